@@ -1,0 +1,51 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# add_subdirectory for each folder that has a CMakeLists.txt, so a layer
+# that is not written yet does not break the build.
+function(velkro_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Warnings as errors on our own code only; generated code is left alone.
+function(velkro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# velkro_library(NAME name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...]
+#                [INCLUDE_DIR dir])
+function(velkro_library)
+  cmake_parse_arguments(ARG "" "NAME;INCLUDE_DIR" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  if(NOT ARG_INCLUDE_DIR)
+    set(ARG_INCLUDE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  target_include_directories(${ARG_NAME} PUBLIC ${ARG_INCLUDE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  velkro_warnings(${ARG_NAME})
+endfunction()
+
+# velkro_test(NAME name SOURCES ... [DEPS ...] [LABELS ...])
+# Every test gets the label of its suite; threaded suites add "threads" so
+# the tsan run can pick them.
+function(velkro_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  velkro_warnings(${ARG_NAME})
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# velkro_bench(NAME name SOURCES ... [DEPS ...])
+function(velkro_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  velkro_warnings(${ARG_NAME})
+endfunction()
