@@ -49,3 +49,13 @@ function(velkro_bench)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   velkro_warnings(${ARG_NAME})
 endfunction()
+
+# velkro_fuzz(NAME fuzz_x SOURCES ... [DEPS ...]): a libFuzzer target
+# (configure with the "fuzz" preset; scripts/fuzz runs every fuzz_* binary).
+function(velkro_fuzz)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  velkro_warnings(${ARG_NAME})
+endfunction()
