@@ -1,0 +1,231 @@
+// The connection to the game server: socket, threads, reply queue and poll.
+//
+// Threads (one set per connection; a connection is one "epoch"):
+//   receive thread  reads the socket and hands each chunk to the handler;
+//   handler thread  reassembles blocks, parses records into replies and
+//                   appends them to `listEvent`;
+//   writer thread   (one per manager) writes queued request frames whole, in
+//                   the order they were issued.
+// The main thread polls `listEvent` (pollReply). Closing a connection moves
+// to a new epoch: the threads of the old one end on their own, and its
+// queued chunks, frames and replies are dropped.
+//
+// Lock order: connectionMutex, then the chunk lock, then the reply queue's
+// lock; never the other way.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "CommonSocket.h"
+#include "FrameCodec.h"
+#include "NetworkSettings.h"
+#include "Queue.h"
+
+namespace google {
+namespace protobuf {
+class Message;
+}
+}  // namespace google
+
+namespace engine {
+class Node;
+}
+
+// A reply waiting in the queue. The queue owns the message until a screen
+// takes it; `serial` tells one head from the next.
+struct QueuedReply {
+  std::unique_ptr<google::protobuf::Message> message;
+  int typeId = 0;
+  std::uint64_t serial = 0;
+};
+using ReplyQueue = Queue<QueuedReply>;
+
+// How the loading overlay is made and shown; filled by the core at start-up
+// (the overlay class lives above this layer).
+struct LoadingOverlayHooks {
+  std::function<engine::Node*()> create;
+  std::function<void(engine::Node*)> show;
+};
+
+// Why the connection is handed over to reconnection.
+enum class ConnectionLoss {
+  Silence,        // a failed read long after the last data
+  FailureRun,     // failed reads for too long
+  ProtocolError,  // the server's byte stream broke the framing rules
+};
+
+struct ConnectionHooks {
+  // Runs on the thread that noticed (the receive or the handler thread), with
+  // no network lock held; it may close, connect and listenData again.
+  std::function<void(ConnectionLoss)> onConnectionLost;
+};
+
+class NetworkManager {
+ public:
+  static constexpr int kPingTypeId = 8888;
+  static constexpr int kPlatformCode = 1;
+  // Main layer of every scene, the loading overlay, the reconnect popup.
+  static constexpr int kMainLayerTag = 2000;
+  static constexpr int kLoadingTag = 5000;
+  static constexpr int kReconnectPopupTag = 5002;
+  static constexpr int kLoadingDepth = 57;
+
+  static NetworkManager* getInstance();
+
+  // A manager of its own (tests); `socket` is not owned and must outlive it.
+  explicit NetworkManager(CommonSocket* socket, NetworkSettings settings = NetworkSettings());
+  virtual ~NetworkManager();
+  NetworkManager(const NetworkManager&) = delete;
+  NetworkManager& operator=(const NetworkManager&) = delete;
+
+  // Settings are read when a connection starts; set them before connect().
+  void setSettings(const NetworkSettings& settings);
+  NetworkSettings getSettings() const;
+  void setConnectionHooks(ConnectionHooks hooks);
+
+  // --- connection ---
+  // Closes any open connection, then tries each server address in turn.
+  // `isConnected()` tells the outcome.
+  void connect();
+  bool connectServer(const char* host, const char* port);
+  // Marks the connection closed, shuts the socket and drops everything
+  // queued for it. Safe from any thread, including the network threads.
+  void closeConnection();
+  bool isConnected() const { return connected_; }
+  // Lost: set by a failed read and by closeConnection; requests are dropped
+  // while it is set.
+  bool isDisconnected() const { return disconnected_; }
+  void setListening(bool listening) { listening_ = listening; }
+  bool isListening() const { return listening_; }
+  std::uint64_t connectionEpoch() const { return epoch_; }
+
+  // --- frames ---
+  static std::vector<char> initData(const google::protobuf::Message& message, int os, int typeId,
+                                    const std::string& sessionId);
+  // Replies of a buffer holding whole blocks, in order (an incomplete last
+  // block is ignored). Stops at a framing error, reported in `error`.
+  static std::vector<std::pair<std::unique_ptr<google::protobuf::Message>, int>> parseFrom(
+      const std::vector<char>& chunk, int size, wire::FrameError* error = nullptr);
+  // A new empty reply of the class of `typeId`, or null for an id without one.
+  static google::protobuf::Message* getTypeMessage(google::protobuf::Message* unused, int typeId);
+  static bool isQuietType(int typeId);
+
+  // --- threads ---
+  // Starts the receive and handler threads of the current connection unless
+  // they run already.
+  void listenData();
+  // Shows the overlay unless the type is quiet, frames the message and
+  // queues it for the writer; dropped while the connection is lost.
+  void requestMessage(const google::protobuf::Message& message, int os, int typeId,
+                      const std::string& sessionId);
+  // Writes one whole frame on the current socket now; false when it could
+  // not be written completely.
+  bool callNetwork(const char* frame, int length);
+  int runningReceiveThreads() const { return receiveThreads_; }
+  int runningHandlerThreads() const { return handlerThreads_; }
+
+  // --- replies ---
+  ReplyQueue listEvent;
+  // Main thread. The head of `listEvent` when it has `typeId` (the caller
+  // owns it), else null; a head of another type that has waited
+  // `headWaitMs` since the first poll saw it is dropped. Any poll but the
+  // ping's that finds a reply queued hides the loading overlay.
+  google::protobuf::Message* pollReply(int typeId);
+
+  // --- loading overlay (main layer tag 2000, overlay tag 5000 at depth 57) ---
+  static void setLoadingOverlayHooks(LoadingOverlayHooks hooks);
+  // Posts the overlay to the main thread; any thread.
+  static void showLoading();
+  // Removes the overlay now; main thread only.
+  static void hideLoading();
+
+  // --- state read by the failed-read rule and the ping ---
+  std::int64_t getLastReceiveTime() const { return lastReceiveTime_; }
+  std::int64_t getLastFailureTime() const { return lastFailureTime_; }
+  std::int64_t getLastDisconnectDuration() const { return lastDisconnectDuration_; }
+  std::int64_t getFirstFailureTime() const { return firstFailureTime_; }
+
+ private:
+  NetworkManager();
+  struct Chunk {
+    std::vector<char> bytes;
+  };
+  struct OutFrame {
+    std::vector<char> bytes;
+    std::uint64_t epoch;
+  };
+  struct Worker {
+    std::thread thread;
+    std::uint64_t epoch = 0;
+    std::shared_ptr<std::atomic<bool>> alive;
+  };
+  struct Retired {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> alive;
+  };
+
+  bool running(std::uint64_t epoch) const { return listening_ && epoch_ == epoch; }
+  void dropConnection();
+  void recvMessage(std::uint64_t epoch);
+  void handlerMessage(std::uint64_t epoch);
+  void writerLoop();
+  void handleReadFailure(std::uint64_t epoch);
+  void handOver(std::uint64_t epoch, ConnectionLoss reason);
+  void sleepUnlessClosed(std::uint64_t epoch, int ms);
+
+  CommonSocket* socket_;
+  mutable std::mutex settingsMutex_;
+  NetworkSettings settings_;
+  ConnectionHooks hooks_;
+
+  std::mutex connectionMutex;
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> disconnected_{false};
+  std::atomic<bool> listening_{true};
+  std::atomic<std::uint64_t> epoch_{0};
+
+  std::atomic<std::int64_t> lastReceiveTime_{0};
+  std::atomic<std::int64_t> lastDisconnectDuration_{0};
+  std::atomic<std::int64_t> lastFailureTime_{0};
+  std::atomic<std::int64_t> firstFailureTime_{-1};
+
+  // Received chunks, from the receive thread to the handler thread.
+  std::mutex chunkMutex_;
+  std::condition_variable chunkReady_;
+  std::deque<Chunk> lstBuffer;
+  std::uint64_t nextSerial_ = 1;  // under the reply queue's lock
+
+  // Request frames, from any thread to the writer.
+  std::mutex writeMutex_;
+  std::condition_variable writeReady_;
+  std::deque<OutFrame> outgoing_;
+  bool stopWriter_ = false;
+
+  // Wakes a thread that pauses between failed reads when its connection ends.
+  std::mutex sleepMutex_;
+  std::condition_variable sleepWake_;
+
+  std::mutex threadsMutex_;
+  Worker receiver_;
+  Worker handler_;
+  std::vector<Retired> retired_;
+  std::atomic<std::uint64_t> handedOver_{0};
+  std::thread writer_;
+  std::atomic<int> receiveThreads_{0};
+  std::atomic<int> handlerThreads_{0};
+
+  // Poll state, main thread only.
+  bool headWaiting_ = false;
+  std::uint64_t headWaitSerial_ = 0;
+  std::int64_t headWaitStart_ = 0;
+};

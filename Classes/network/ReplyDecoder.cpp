@@ -1,0 +1,46 @@
+#include "ReplyDecoder.h"
+
+#include <google/protobuf/message.h>
+
+#include "NetworkManager.h"
+#include "engine/Log.h"
+
+ReplyDecoder::ReplyDecoder(std::size_t maxBlockLength, std::size_t maxInflatedBytes)
+    : stream_(maxBlockLength), parser_(maxInflatedBytes) {}
+
+void ReplyDecoder::reset() {
+  stream_.clear();
+  failed_ = wire::FrameError::None;
+}
+
+wire::FrameError ReplyDecoder::feed(const char* data, std::size_t size, std::vector<ParsedReply>& out) {
+  if (failed_ != wire::FrameError::None) return failed_;
+  stream_.append(data, size);
+  wire::BlockView block;
+  wire::FrameError error = wire::FrameError::None;
+  for (;;) {
+    const auto status = stream_.next(block, &error);
+    if (status == wire::StreamReassembler::Status::NeedMore) return wire::FrameError::None;
+    if (status == wire::StreamReassembler::Status::Error) break;
+    error = parser_.parse(block, [&out](std::uint16_t typeId, const char* body, std::size_t bodySize) {
+      std::unique_ptr<google::protobuf::Message> reply(NetworkManager::getTypeMessage(nullptr, typeId));
+      if (!reply) {
+        engine::log("reply type %d has no reply class, skipped", int(typeId));
+        return;
+      }
+      if (!reply->ParseFromArray(body, int(bodySize))) {
+        engine::log("reply type %d does not parse, skipped", int(typeId));
+        return;
+      }
+      out.emplace_back(std::move(reply), int(typeId));
+    });
+    if (error == wire::FrameError::None) continue;
+    if (!wire::isStreamError(error)) {
+      engine::log("reply block dropped: %s", wire::toString(error));
+      continue;
+    }
+    break;
+  }
+  failed_ = error;
+  return error;
+}
