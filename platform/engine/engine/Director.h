@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/Types.h"
@@ -11,6 +12,7 @@ class ActionManager;
 class EventDispatcher;
 class Scene;
 class Scheduler;
+class TextureCache;
 class View;
 
 // Owns the running scene and drives frames. One frame (`step`):
@@ -27,6 +29,9 @@ class Director {
   // Tears everything down (scenes, timers, actions, listeners, queued tasks,
   // pool, clock); the next getInstance starts fresh.
   static void destroyInstance();
+  // Called by destroyInstance after the scenes are gone, so the other parts
+  // of the engine (caches) can drop what they hold. Kept across instances.
+  static void addDestroyHook(std::function<void()> hook);
 
   Scene* getRunningScene() const { return runningScene_; }
   // Starts the first scene at once; with a scene running, same as replaceScene.
@@ -60,6 +65,8 @@ class Director {
   Scheduler* getScheduler() const { return scheduler_.get(); }
   EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
   ActionManager* getActionManager() const { return actionManager_.get(); }
+  // The shared texture cache (null in a build without pictures).
+  TextureCache* getTextureCache() const;
 
   void step(float dtSeconds);
   std::uint64_t getTotalFrames() const { return totalFrames_; }

@@ -9,9 +9,32 @@
 #include "engine/Transition.h"
 #include "engine/View.h"
 
+#include <vector>
+
+#if __has_include("engine/TextureCache.h")
+#include "engine/TextureCache.h"
+#define ENGINE_HAS_TEXTURE_CACHE 1
+#endif
+
 namespace engine {
 namespace {
 Director* g_director = nullptr;
+std::vector<std::function<void()>>& destroyHooks() {
+  static auto* hooks = new std::vector<std::function<void()>>();
+  return *hooks;
+}
+}  // namespace
+
+void Director::addDestroyHook(std::function<void()> hook) {
+  if (hook) destroyHooks().push_back(std::move(hook));
+}
+
+TextureCache* Director::getTextureCache() const {
+#ifdef ENGINE_HAS_TEXTURE_CACHE
+  return TextureCache::getInstance();
+#else
+  return nullptr;
+#endif
 }
 
 Director* Director::getInstance() {
@@ -22,6 +45,8 @@ Director* Director::getInstance() {
 void Director::destroyInstance() {
   if (!g_director) return;
   g_director->purge();
+  AutoreleasePool::getInstance().clear();
+  for (auto& hook : destroyHooks()) hook();
   AutoreleasePool::getInstance().clear();
   // Objects still retained elsewhere must find their timers and actions
   // gone rather than a dangling manager, so clear before deleting.
