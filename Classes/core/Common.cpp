@@ -1,0 +1,195 @@
+#include "Common.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "CoreConfig.h"
+#include "Gzip.h"
+#include "LoadingManager.h"
+#include "NetworkManager.h"
+#include "ResourceCrypto.h"
+#include "credentials/CredentialStore.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+namespace {
+
+constexpr const char* kCredentialFile = "credentials.dat";
+
+struct GameTagRow {
+  int tag;
+  int zone;
+  const char* titleKey;  // null: no title
+};
+
+// Lobby game tags 57..75.
+const GameTagRow kGameTags[] = {
+    {57, 10, nullptr},
+    {58, 2, "TXT_TITLE_GAME_XITO"},
+    {59, 4, "TXT_TITLE_GAME_PHOM"},
+    {60, -1, nullptr},
+    {61, 17, nullptr},
+    {62, 1, "TXT_TITLE_GAME_BACAY"},
+    {63, 3, "TXT_TITLE_GAME_POKER"},
+    {64, 15, "TXT_TITLE_GAME_XOCDIA"},
+    {65, 21, "TXT_GAME_XOCXOC"},
+    {66, -1, nullptr},
+    {67, 5, "TXT_TITLE_GAME_TLMN"},
+    {68, 6, "TXT_TITLE_GAME_TLMN_SOLO"},
+    {69, 18, nullptr},
+    {70, 19, nullptr},
+    {71, 20, nullptr},
+    {72, 11, "TXT_TITLE_GAME_TLMN_LIENG"},
+    {73, 12, "TXT_TITLE_GAME_MAUBINH"},
+    {74, -1, nullptr},
+    {75, 23, nullptr},
+};
+
+const int kMiniGameZones[] = {17, 18, 19, 20, 22, 23, 25};
+
+}  // namespace
+
+const std::vector<int> Common::moneyType = {50, 100, 500, 2000, 5000, 20000};
+
+Common* Common::getInstance() {
+  static Common* instance = new Common();
+  return instance;
+}
+
+void Common::installServices() {
+  if (!credentials::isStoreInstalled()) {
+    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + kCredentialFile;
+    credentials::setStore(std::make_unique<credentials::FileCredentialStore>(path));
+  }
+  migrateSecretPrefs();
+  core::installResourceDecryptHook();
+  LoadingManager::install();
+}
+
+// --- session ---
+
+std::string Common::getReferenceCode() {
+  referenceCode.clear();
+  return referenceCode;
+}
+
+std::string Common::getSessionId() {
+  std::lock_guard<std::mutex> lock(sessionMutex);
+  if (sessionId == kNoSession) sessionId = credentials::store().get(KEY_SESSION_ID);
+  return sessionId;
+}
+
+void Common::setSessionId(const std::string& id) {
+  std::lock_guard<std::mutex> lock(sessionMutex);
+  sessionId = id;
+}
+
+std::int64_t Common::getUserId() const {
+  return engine::UserDefault::getInstance()->getInt64ForKey(KEY_USER_ID, 0);
+}
+
+void Common::setUserId(std::int64_t userId) {
+  engine::UserDefault::getInstance()->setInt64ForKey(KEY_USER_ID, userId);
+}
+
+int Common::getAvatarId() const {
+  return (avatarId >= kFirstAvatarId && avatarId <= kLastAvatarId) ? avatarId : kFirstAvatarId;
+}
+
+// --- zones ---
+
+int Common::zoneIdOfGameTag(int tag) {
+  for (const auto& row : kGameTags) {
+    if (row.tag == tag) return row.zone;
+  }
+  return -1;
+}
+
+std::string Common::titleKeyOfZone(int zone) {
+  if (zone == -1) return std::string();
+  for (const auto& row : kGameTags) {
+    if (row.zone == zone && row.titleKey != nullptr) return row.titleKey;
+  }
+  return std::string();
+}
+
+int Common::getZoneId() const { return zoneId != -1 ? zoneId : zoneIdOfGameTag(gameTag); }
+
+std::string Common::getTitleGame() const {
+  const std::string key = titleKeyOfZone(getZoneId());
+  return key.empty() ? key : getLanguageStringWithKey(key.c_str());
+}
+
+int Common::getGameMoneyType() const {
+  if (goldMoneyName.empty()) return 1;
+  if (cashMoneyName.empty()) return 2;
+  return 0;
+}
+
+bool Common::inMiniGame(int zone) {
+  return std::find(std::begin(kMiniGameZones), std::end(kMiniGameZones), zone) != std::end(kMiniGameZones);
+}
+
+void Common::openMinigame(int zone) {
+  if (zone == -1 || containInList(miniGameZoneIds, zone)) return;
+  miniGameZoneIds.push_back(zone);
+}
+
+void Common::closeMinigame(int zone) { removeElement(miniGameZoneIds, zone); }
+
+// --- constants and process ---
+
+const char* Common::getScreenShotPath() {
+  screenShotPath = "/sdcard/snapshot.jpg";
+  return screenShotPath.c_str();
+}
+
+int Common::getOS() {
+  if (os == 0) os = 1;
+  return os;
+}
+
+std::int64_t Common::getCurrentTime() { return engine::Clock::nowMs(); }
+
+void Common::sleep(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Common::closeApp() {
+  NetworkManager::getInstance()->closeConnection();
+  engine::Director::getInstance()->end();
+}
+
+google::protobuf::Message* Common::checkEvent(int typeId) {
+  if (isIdle()) return nullptr;
+  return NetworkManager::getInstance()->pollReply(typeId);
+}
+
+// --- resources ---
+
+engine::Texture2D* Common::getTexture2DFromPath(const std::string& path) {
+  auto* cache = engine::TextureCache::getInstance();
+  if (engine::Texture2D* cached = cache->getTextureForKey(path)) return cached;
+
+  const std::vector<unsigned char> data = engine::FileUtils::getInstance()->getDataFromFile(path);
+  std::vector<unsigned char> plain;
+  if (!core::decryptResourceData(data.data(), data.size(), plain)) return nullptr;
+
+  auto* image = new engine::Image();
+  engine::Texture2D* texture = nullptr;
+  if (image->initWithImageData(plain.data(), plain.size())) texture = cache->addImage(image, path);
+  image->release();
+  return texture;
+}
+
+std::vector<char> Common::decompress_gzip2(const char* data, int size) {
+  std::vector<char> out;
+  if (data == nullptr || size <= 0) return out;
+  core::inflateGzip(data, static_cast<std::size_t>(size), out, core::coreConfig().maxInflatedBytes);
+  return out;
+}
