@@ -35,6 +35,9 @@ class ActionManager {
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
 
+  // Marks the start of frame `frame`: what is added from now on first runs
+  // in the frame after it.
+  void beginFrame(std::uint64_t frame) { frame_ = frame; }
   void update(float dt, std::uint64_t frame);
   void update(float dt);
 

@@ -55,6 +55,9 @@ class Scheduler {
   void clearMainThreadTasks();
 
   // One frame: updates, then timers. `frame` is the director's frame number.
+  // Marks the start of frame `frame`: what is added from now on first runs
+  // in the frame after it.
+  void beginFrame(std::uint64_t frame) { frame_ = frame; }
   void update(float dt, std::uint64_t frame);
   void update(float dt);
 

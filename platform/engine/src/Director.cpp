@@ -184,6 +184,8 @@ void Director::step(float dtSeconds) {
   Clock::advance(dtSeconds);
   ++totalFrames_;
   inFrame_ = true;
+  scheduler_->beginFrame(totalFrames_);
+  actionManager_->beginFrame(totalFrames_);
   if (animationRunning_) {
     scheduler_->runMainThreadTasks();
     scheduler_->update(dtSeconds, totalFrames_);
