@@ -234,8 +234,10 @@ TEST_F(ActionTest, RemoveSelfInsideASequenceEndsIt) {
   scene_->addChild(probe);
   int after = 0;
   probe->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
-  h.frames(6);
-  EXPECT_EQ(probe->getParent(), nullptr);
+  h.frames(5);
+  EXPECT_EQ(probe->getParent(), scene_);
+  h.frames(1);
+  EXPECT_EQ(scene_->getChildrenCount(), 1u) << "only the fixture's node is left";
   EXPECT_TRUE(deleted) << "freed at the end of the frame it was removed in";
   EXPECT_EQ(after, 0) << "nothing after the removal runs";
 }

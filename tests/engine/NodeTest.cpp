@@ -20,6 +20,8 @@ class NodeTest : public ::testing::Test {
     for (const Node* c : parent->getChildren()) tags.push_back(c->getTag());
     return tags;
   }
+  // Deletion flags of nodes that live until the harness tears down.
+  bool kept = false, loose = false, removed = false, survivor = false;
   harness::Harness h;
   Scene* scene = nullptr;
 };
@@ -99,7 +101,6 @@ TEST_F(NodeTest, AddingANodeThatHasAParentIsRefused) {
 }
 
 TEST_F(NodeTest, UnreferencedNodesAreFreedAtTheEndOfTheFrame) {
-  bool kept = false, loose = false, removed = false;
   auto* keptNode = Probe::create(nullptr, "kept", &kept);
   scene->addChild(keptNode);
   Probe::create(nullptr, "loose", &loose);  // created, never shown
@@ -119,7 +120,7 @@ TEST_F(NodeTest, UnreferencedNodesAreFreedAtTheEndOfTheFrame) {
 }
 
 TEST_F(NodeTest, RetainedNodeSurvivesRemovalAndCanBeAddedAgain) {
-  bool deleted = false;
+  bool& deleted = survivor;
   auto* n = Probe::create(nullptr, "n", &deleted);
   scene->addChild(n);
   n->retain();
