@@ -1,0 +1,78 @@
+#include "engine/WebView.h"
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+namespace experimental {
+namespace ui {
+
+WebView::WebView() = default;
+WebView::~WebView() = default;
+
+WebView* WebView::create() {
+  struct Access : WebView {};
+  WebView* view = new Access();
+  if (!view->init()) {
+    delete view;
+    return nullptr;
+  }
+  view->autorelease();
+  return view;
+}
+
+bool WebView::init() {
+  if (!Widget::init()) return false;
+  ignoreContentAdaptWithSize(false);
+  return true;
+}
+
+bool WebView::start(const std::string& url, bool addToHistory) {
+  requested_.push_back(url);
+  if (shouldStart_) {
+    ShouldStartLoading callback = shouldStart_;
+    retain();
+    const bool go = callback(this, url);
+    release();
+    if (!go) return false;
+  }
+  current_ = url;
+  if (addToHistory) history_.push_back(url);
+  // Pages finish loading later; the view is kept alive until then.
+  retain();
+  Director::getInstance()->getScheduler()->runOnMainThread([this, url] {
+    if (didFinish_ && current_ == url) {
+      LoadCallback callback = didFinish_;
+      callback(this, url);
+    }
+    release();
+  });
+  return true;
+}
+
+void WebView::loadURL(const std::string& url) { start(url, true); }
+
+void WebView::loadURL(const std::string& url, bool) { start(url, true); }
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  html_ = html;
+  start(baseURL.empty() ? "about:blank" : baseURL, true);
+}
+
+void WebView::loadFile(const std::string& fileName) { start("file://" + fileName, true); }
+
+void WebView::reload() {
+  if (!current_.empty()) start(current_, false);
+}
+
+void WebView::goBack() {
+  if (history_.size() < 2) return;
+  history_.pop_back();
+  start(history_.back(), false);
+}
+
+bool WebView::navigate(const std::string& url) { return start(url, true); }
+
+}  // namespace ui
+}  // namespace experimental
+}  // namespace engine
