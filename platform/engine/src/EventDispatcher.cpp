@@ -150,6 +150,16 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedTouchListeners(
     long long priority;  // smaller first
     std::uint64_t sequence;
   };
+  if (!forBegan) {
+    // Only claimants hear the rest of a touch; with one there is no order
+    // to work out.
+    std::vector<EventListenerTouchOneByOne*> claimants;
+    for (EventListener* l : listeners_) {
+      auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l);
+      if (t && t->registered_ && t->hasClaimed(touchId)) claimants.push_back(t);
+    }
+    if (claimants.size() <= 1) return claimants;
+  }
   std::unordered_map<const Node*, std::size_t> order;
   Scene* scene = Director::getInstance()->getRunningScene();
   if (scene) {
