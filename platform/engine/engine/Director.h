@@ -26,6 +26,8 @@ class View;
 class Director {
  public:
   static Director* getInstance();
+  // The director if one exists; never creates one.
+  static Director* getInstanceIfExists();
   // Tears everything down (scenes, timers, actions, listeners, queued tasks,
   // pool, clock); the next getInstance starts fresh.
   static void destroyInstance();

@@ -42,6 +42,8 @@ Director* Director::getInstance() {
   return g_director;
 }
 
+Director* Director::getInstanceIfExists() { return g_director; }
+
 void Director::destroyInstance() {
   if (!g_director) return;
   g_director->purge();
@@ -54,9 +56,11 @@ void Director::destroyInstance() {
   g_director->scheduler_->clearMainThreadTasks();
   g_director->actionManager_->removeAllActions();
   g_director->eventDispatcher_->removeAllEventListeners();
+  // Anything freed while the director itself goes finds none, rather than
+  // a half-destroyed one.
   Director* old = g_director;
-  delete old;
   g_director = nullptr;
+  delete old;
   Clock::reset();
 }
 
@@ -76,6 +80,7 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
+  if (ended_) animationRunning_ = true;
   ended_ = false;
   endRequested_ = false;
   scene->retain();

@@ -43,11 +43,12 @@ Node::~Node() {
   // Normally the node has exited and been cleaned up by now; a node that was
   // only ever retained elsewhere still must not leave callbacks behind.
   // The director may already be gone during teardown.
-  Director* director = Director::getInstance();
-  director->getActionManager()->removeAllActionsFromTarget(this);
-  director->getScheduler()->unscheduleAllForTarget(this);
-  director->getScheduler()->unscheduleUpdate(this);
-  director->getEventDispatcher()->removeEventListenersForTarget(this);
+  if (Director* director = Director::getInstanceIfExists()) {
+    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getScheduler()->unscheduleUpdate(this);
+    director->getEventDispatcher()->removeEventListenersForTarget(this);
+  }
   for (Node* child : children_) {
     child->parent_ = nullptr;
     child->release();
