@@ -45,6 +45,10 @@ std::string getPrefString(const char* key) {
   return engine::UserDefault::getInstance()->getStringForKey(k, "");
 }
 
+int getStoredLoginType() {
+  return engine::UserDefault::getInstance()->getIntegerForKey(KEY_LOGIN_TYPE, kDefaultLoginType);
+}
+
 bool getPrefs(const char* key) { return engine::UserDefault::getInstance()->getBoolForKey(keyText(key), true); }
 
 std::string getImagePrefs(const char* key) { return getPrefs(key) ? kSwitchOn : kSwitchOff; }

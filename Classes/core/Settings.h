@@ -26,6 +26,10 @@ constexpr const char* KEY_FB_ACCESS_TOKEN = "fb_access_token";
 // "KEY_LOGIN_TYPE" when it was never stored.
 constexpr int kDefaultLoginType = 1;
 
+// "KEY_LOGIN_TYPE": how the user logged in last (1 account, 2 Facebook,
+// 3 Google).
+int getStoredLoginType();
+
 // True for the keys whose values live in the credential store.
 bool isSecretPrefKey(const std::string& key);
 
