@@ -43,10 +43,12 @@ FakeGameServer::~FakeGameServer() {
     std::lock_guard<std::mutex> lock(mutex_);
     connections = connections_;
   }
-  for (auto& c : connections) ::shutdown(c->fd, SHUT_RDWR);
+  for (auto& c : connections) {
+    std::lock_guard<std::mutex> lock(c->writeMutex);
+    if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
+  }
   for (auto& c : connections) {
     if (c->reader.joinable()) c->reader.join();
-    ::close(c->fd);
   }
   if (listenFd_ >= 0) ::close(listenFd_);
   ::close(wakeFd_);
@@ -141,10 +143,14 @@ void FakeGameServer::readLoop(std::shared_ptr<Connection> connection) {
       frame.receivedAt = std::chrono::steady_clock::now();
       handleFrame(std::move(frame), *connection);
     }
-    if (broken) {
-      ::shutdown(connection->fd, SHUT_RDWR);
-      break;
-    }
+    if (broken) break;
+  }
+  {
+    // The reader owns the descriptor: closing it here (not only shutting it
+    // down) makes the client's further writes fail as with a real peer.
+    std::lock_guard<std::mutex> lock(connection->writeMutex);
+    ::close(connection->fd);
+    connection->fd = -1;
   }
   std::lock_guard<std::mutex> lock(mutex_);
   connection->open = false;
@@ -285,7 +291,10 @@ std::shared_ptr<FakeGameServer::Connection> FakeGameServer::newest() const {
 }
 
 void FakeGameServer::closePeer() {
-  if (auto c = newest()) ::shutdown(c->fd, SHUT_RDWR);
+  auto c = newest();
+  if (!c) return;
+  std::lock_guard<std::mutex> lock(c->writeMutex);
+  if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
 }
 
 void FakeGameServer::refuseConnections(bool refuse) {
@@ -299,6 +308,7 @@ bool FakeGameServer::write(const std::string& bytes) {
   auto c = newest();
   if (!c) return false;
   std::lock_guard<std::mutex> lock(c->writeMutex);
+  if (c->fd < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::send(c->fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);

@@ -1,0 +1,48 @@
+// Feeds arbitrary server bytes through the stream reassembler, the block
+// parser and the reply dispatch, cut into reads at places the input picks.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ReplyDecoder.h"
+#include "engine/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    engine::setLogSink([](const std::string&) {});
+    return true;
+  }();
+  (void)quiet;
+  if (size < 1) return 0;
+  // The first byte picks the read size, as the receive thread would see it.
+  const std::size_t readSize = std::size_t(data[0]) * 16 + 1;
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  const std::size_t length = size - 1;
+
+  // Small limits, so that the limits themselves get exercised.
+  ReplyDecoder decoder(64 * 1024, 256 * 1024);
+  std::vector<ParsedReply> replies;
+  for (std::size_t at = 0; at < length; at += readSize) {
+    const std::size_t n = length - at < readSize ? length - at : readSize;
+    if (decoder.feed(bytes + at, n, replies) != wire::FrameError::None) break;
+    replies.clear();
+  }
+
+  // The pure codec alone, in one piece.
+  wire::StreamReassembler stream(64 * 1024);
+  wire::BlockParser parser(256 * 1024);
+  stream.append(bytes, length);
+  wire::BlockView block;
+  std::size_t records = 0;
+  while (stream.next(block) == wire::StreamReassembler::Status::Block) {
+    parser.parse(block, [&](std::uint16_t, const char* body, std::size_t bodySize) {
+      // Touch the first and last byte: out-of-bounds spans show up here.
+      if (bodySize != 0) records += std::size_t(body[0] ^ body[bodySize - 1]) & 1;
+      ++records;
+    });
+  }
+  static volatile std::size_t sink;
+  sink = records;
+  return 0;
+}

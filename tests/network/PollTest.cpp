@@ -1,0 +1,204 @@
+// The reply poll and the loading overlay, on the main thread with the
+// virtual clock.
+#include <gtest/gtest.h>
+#include <google/protobuf/message.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DefaultSocket.h"
+#include "NetworkManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "enter_zone.pb.h"
+#include "ping.pb.h"
+
+namespace {
+
+class Poll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Director::destroyInstance();
+    scene_ = engine::Scene::create();
+    layer_ = engine::Layer::create();
+    scene_->addChild(layer_, 0, NetworkManager::kMainLayerTag);
+    engine::Director::getInstance()->runWithScene(scene_);
+    NetworkManager::setLoadingOverlayHooks({[this] {
+                                              ++created_;
+                                              return engine::Node::create();
+                                            },
+                                            [this](engine::Node*) { ++shown_; }});
+    net_ = std::make_unique<NetworkManager>(&socket_);
+  }
+
+  void TearDown() override {
+    NetworkManager::setLoadingOverlayHooks({});
+    net_.reset();
+    engine::Director::destroyInstance();
+  }
+
+  void queue(int typeId) {
+    auto* reply = NetworkManager::getTypeMessage(nullptr, typeId);
+    ASSERT_NE(reply, nullptr);
+    net_->listEvent.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(reply), typeId, ++serial_});
+  }
+
+  // The type id of what the poll handed out, 0 for nothing.
+  int poll(int typeId) {
+    std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(typeId));
+    return reply ? typeId : 0;
+  }
+
+  void advanceMs(int ms) { engine::Clock::advance(ms / 1000.0); }
+  void runFrame() { engine::Director::getInstance()->step(1.0f / 60); }
+  engine::Node* overlay() const { return layer_->getChildByTag(NetworkManager::kLoadingTag); }
+
+  engine::LogCapture log_;
+  engine::Scene* scene_ = nullptr;
+  engine::Layer* layer_ = nullptr;
+  int created_ = 0;
+  int shown_ = 0;
+  std::uint64_t serial_ = 0;
+  DefaultSocket socket_;  // never connected
+  std::unique_ptr<NetworkManager> net_;
+};
+
+}  // namespace
+
+TEST_F(Poll, TheHeadGoesOnlyToAPollForItsType) {
+  queue(1005);
+  queue(1008);
+  // A screen that polls 1008 before 1005 in each frame.
+  EXPECT_EQ(poll(1008), 0);
+  EXPECT_EQ(poll(1005), 1005);
+  runFrame();
+  EXPECT_EQ(poll(1008), 1008);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_TRUE(net_->listEvent.empty());
+}
+
+TEST_F(Poll, AnUnclaimedHeadBlocksForTwoSecondsThenGoes) {
+  queue(2222);
+  queue(1005);
+  EXPECT_EQ(poll(1005), 0);  // the wait starts here
+  advanceMs(1999);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(net_->listEvent.size(), 2u);
+  advanceMs(1);
+  EXPECT_EQ(poll(1005), 0);  // this poll drops the 2222
+  EXPECT_EQ(net_->listEvent.size(), 1u);
+  EXPECT_EQ(poll(1005), 1005);
+}
+
+TEST_F(Poll, TheWaitIsCountedFromTheFirstPollThatSawTheHead) {
+  queue(2222);
+  advanceMs(5000);  // queued long ago, but nobody looked
+  queue(1005);
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(1000);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(net_->listEvent.size(), 2u);
+  advanceMs(1000);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(poll(1005), 1005);
+}
+
+TEST_F(Poll, ANewHeadWaitsItsOwnTime) {
+  queue(2222);
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(1500);
+  // The head leaves another way (the connection closed, a filter dropped it).
+  net_->listEvent.clear();
+  queue(3333);
+  queue(1005);
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(1000);  // 2500 ms since the first wait began, 1000 for this head
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(net_->listEvent.size(), 2u);
+  advanceMs(1000);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(poll(1005), 1005);
+}
+
+TEST_F(Poll, TheRepliesHandedOutAreWhole) {
+  auto* ping = new BINPingResponse();
+  ping->set_responsecode(true);
+  ping->set_message("kept");
+  net_->listEvent.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(ping), 8888, ++serial_});
+  std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(8888));
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply.get(), ping);
+  EXPECT_EQ(static_cast<BINPingResponse&>(*reply).message(), "kept");
+}
+
+TEST_F(Poll, ShowLoadingAddsOneOverlayOnTheMainThread) {
+  NetworkManager::showLoading();
+  EXPECT_EQ(overlay(), nullptr);  // posted, not yet run
+  runFrame();
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_EQ(overlay()->getLocalZOrder(), NetworkManager::kLoadingDepth);
+  EXPECT_EQ(created_, 1);
+  EXPECT_EQ(shown_, 1);
+  NetworkManager::showLoading();
+  runFrame();
+  EXPECT_EQ(created_, 1);  // the one there is shown again
+  EXPECT_EQ(shown_, 2);
+  EXPECT_EQ(layer_->getChildrenCount(), 1u);
+}
+
+TEST_F(Poll, NoOverlayOverTheReconnectPopup) {
+  layer_->addChild(engine::Node::create(), 58, NetworkManager::kReconnectPopupTag);
+  NetworkManager::showLoading();
+  runFrame();
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_EQ(created_, 0);
+}
+
+TEST_F(Poll, NoMainLayerNoOverlay) {
+  layer_->removeFromParent();
+  NetworkManager::showLoading();
+  runFrame();
+  EXPECT_EQ(created_, 0);
+}
+
+TEST_F(Poll, AnyPollButThePingsHidesTheOverlayOnceARepliesIsQueued) {
+  struct Step {
+    bool queueFirst;  // a 1008 waits in the queue
+    int polled;
+    bool overlayAfter;
+  };
+  const Step steps[] = {
+      {false, 1005, true},  // nothing queued: stays
+      {true, 8888, true},   // the ping's poll never hides it
+      {true, 1005, false},  // another type's head still hides it
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.polled);
+    net_->listEvent.clear();
+    NetworkManager::showLoading();
+    runFrame();
+    ASSERT_NE(overlay(), nullptr);
+    if (s.queueFirst) queue(1008);
+    poll(s.polled);
+    EXPECT_EQ(overlay() != nullptr, s.overlayAfter);
+  }
+}
+
+TEST_F(Poll, QuietRequestsShowNoOverlayAndDroppedOnesStillDo) {
+  // Never connected, then closed: every request is dropped.
+  net_->closeConnection();
+  BINPingRequest body;
+  body.set_disconecttime(0);
+  net_->requestMessage(body, NetworkManager::kPlatformCode, 1011, "s");
+  runFrame();
+  EXPECT_EQ(overlay(), nullptr);
+  net_->requestMessage(body, NetworkManager::kPlatformCode, 1005, "s");
+  runFrame();
+  EXPECT_NE(overlay(), nullptr);
+  EXPECT_TRUE(log_.contains("request 1005 dropped: connection lost"));
+}
