@@ -14,6 +14,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Plist.h"
+#include "engine/ResourceHook.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
@@ -185,6 +189,24 @@ engine::Texture2D* Common::getTexture2DFromPath(const std::string& path) {
   if (image->initWithImageData(plain.data(), plain.size())) texture = cache->addImage(image, path);
   image->release();
   return texture;
+}
+
+engine::ParticleSystemQuad* Common::getParticleSystemQuadFromPath(const std::string& path) {
+  if (!engine::isEncryptedResourcePath(path)) return engine::ParticleSystemQuad::create(path);
+
+  const std::vector<unsigned char> data = engine::FileUtils::getInstance()->getDataFromFile(path);
+  std::vector<unsigned char> plain;
+  if (!core::decryptResourceData(data.data(), data.size(), plain)) {
+    engine::log("particles: cannot decrypt %s", path.c_str());
+    return nullptr;
+  }
+  engine::ValueMap dict;
+  std::string error;
+  if (!engine::plist::parseDictionary(plain.data(), plain.size(), dict, error)) {
+    engine::log("particles: %s is not a particle file: %s", path.c_str(), error.c_str());
+    return nullptr;
+  }
+  return engine::ParticleSystemQuad::create(dict);
 }
 
 std::vector<char> Common::decompress_gzip2(const char* data, int size) {

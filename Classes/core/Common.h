@@ -25,6 +25,7 @@
 namespace engine {
 class Texture2D;
 class Node;
+class ParticleSystemQuad;
 }  // namespace engine
 namespace google {
 namespace protobuf {
@@ -267,6 +268,9 @@ class Common {
   // Texture of an encrypted picture, cached under its path; null when the
   // file is missing or does not decrypt or decode.
   static engine::Texture2D* getTexture2DFromPath(const std::string& path);
+  // Particle system of a particle file; a ".txt" path is decrypted first.
+  // Null when the file is missing, does not decrypt or is no particle file.
+  static engine::ParticleSystemQuad* getParticleSystemQuadFromPath(const std::string& path);
   // Inflated gzip data; empty when the data is not one complete gzip member
   // within the configured cap.
   static std::vector<char> decompress_gzip2(const char* data, int size);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Common.h"
+#include "AnimationManager.h"
 #include "LoadingManager.h"
+#include "SoundManager.h"
 #include "NetworkManager.h"
 #include "credentials/CredentialStore.h"
 #include "engine/Engine.h"
@@ -121,6 +123,32 @@ TEST_F(LoadingTest, InstalledServicesGiveTheNetworkItsOverlay) {
   NetworkManager::hideLoading();
   EXPECT_EQ(layer->getChildByTag(LoadingManager::kTag), nullptr);
   credentials::setStore(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationManagerTest, TheWinAnimationRemovesItselfAfterFourSeconds) {
+  harness::Harness h;
+  auto* scene = engine::Scene::create();
+  h.run(scene);
+  AnimationManager* anim = AnimationManager::getInstance();
+  scene->addChild(anim, 60);
+  anim->show(1, engine::Director::getInstance()->getVisibleSize());
+  EXPECT_GE(h.findAll<engine::Sprite>(anim).size(), static_cast<std::size_t>(AnimationManager::kCoins));
+  h.advance(3900);
+  EXPECT_EQ(anim->getParent(), scene);
+  h.advance(200);
+  EXPECT_EQ(anim->getParent(), nullptr);
+  EXPECT_TRUE(h.findAll<engine::Sprite>(anim).empty());
+}
+
+TEST(SoundManagerTest, PlaysOnlyWhileSoundIsOn) {
+  harness::Harness h;
+  EXPECT_NE(SoundManager::getInstance()->playSound("click.mp3"), 0);
+  engine::UserDefault::getInstance()->setBoolForKey(KEY_SOUND, false);
+  EXPECT_EQ(SoundManager::getInstance()->playSound("click.mp3"), 0);
 }
 
 }  // namespace

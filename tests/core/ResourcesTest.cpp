@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -111,6 +112,25 @@ TEST_F(ResourcesTest, TheResourceKeyIsASetting) {
   EXPECT_NE(Common::getTexture2DFromPath(path2), nullptr);
   core::setCoreConfig(core::defaultCoreConfig());
   EXPECT_NE(Common::getTexture2DFromPath(path), nullptr);
+}
+
+const char* const kParticlePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>maxParticles</key><integer>20</integer>
+  <key>duration</key><real>-1</real>
+  <key>particleLifespan</key><real>1</real>
+</dict></plist>)";
+
+TEST_F(ResourcesTest, ParticleFilesLoadPlainOrEncrypted) {
+  const std::vector<unsigned char> plist(kParticlePlist, kParticlePlist + std::strlen(kParticlePlist));
+  EXPECT_NE(Common::getParticleSystemQuadFromPath(put("win.plist", plist)), nullptr);
+  EXPECT_NE(Common::getParticleSystemQuadFromPath(put("win.txt", sealed(plist))), nullptr);
+  // A plain particle file under a ".txt" name is not decrypted into one.
+  EXPECT_EQ(Common::getParticleSystemQuadFromPath(put("plain.txt", plist)), nullptr);
+  const std::string text = "not a plist";
+  EXPECT_EQ(Common::getParticleSystemQuadFromPath(put("bad.txt", sealed({text.begin(), text.end()}))), nullptr);
+  EXPECT_EQ(Common::getParticleSystemQuadFromPath(h.tempDir() + "/missing.txt"), nullptr);
+  EXPECT_EQ(Common::getParticleSystemQuadFromPath(h.tempDir() + "/missing.plist"), nullptr);
 }
 
 TEST(PackedResources, ThePackToolShipsFilesTheWayTheLoadersReadThem) {
