@@ -146,5 +146,7 @@ class Label : public Node {
 // undecryptable or not a font is not (logged). Shared by labels and
 // widgets that take font names.
 bool checkFontFile(const std::string& path, bool bitmapFont);
+// Forgets the checks (the files may have changed).
+void resetFontChecks();
 
 }  // namespace engine

@@ -47,8 +47,17 @@ Label* makeLabel(Init init) {
 
 }  // namespace
 
+namespace {
+std::unordered_map<std::string, bool>& fontChecks() {
+  static auto* checked = new std::unordered_map<std::string, bool>();
+  return *checked;
+}
+}  // namespace
+
+void resetFontChecks() { fontChecks().clear(); }
+
 bool checkFontFile(const std::string& path, bool bitmapFont) {
-  static std::unordered_map<std::string, bool> checked;
+  auto& checked = fontChecks();
   const std::string key = (bitmapFont ? "b:" : "t:") + path;
   auto it = checked.find(key);
   if (it != checked.end()) return it->second;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "harness/Harness.h"
+
+namespace harness {
+
+// Every text a person would read in the subtree, in draw order: labels,
+// button titles, what edit boxes show (masked for passwords), web view URLs.
+std::vector<std::string> texts(engine::Node* root);
+// Some text of the subtree contains `text`.
+bool showsText(engine::Node* root, const std::string& text);
+// The first button whose title is `title`, or null.
+engine::ui::Button* findButtonByTitle(engine::Node* root, const std::string& title);
+
+// Types into an edit box as a user would (max length enforced), then
+// presses return when `commit`.
+void typeInto(engine::ui::EditBox* box, const std::string& text, bool commit = true);
+// Replaces the whole text the same way.
+void retype(engine::ui::EditBox* box, const std::string& text, bool commit = true);
+
+// Table views: indices of the cells built now, in order.
+std::vector<ssize_t> cellsInView(engine::extension::TableView* table);
+void scrollTableToIndex(engine::extension::TableView* table, ssize_t index);
+void scrollTableToBottom(engine::extension::TableView* table);
+// Brings the cell into view and taps its centre through the dispatcher.
+// False when there is no such cell or nothing took the touch.
+bool touchTableCell(Harness& h, engine::extension::TableView* table, ssize_t index);
+
+// Picture sizes for layouts without the package.
+void registerPictureSize(const std::string& name, float width, float height);
+
+// The running scene as a wireframe picture, PNG or JPEG by the extension.
+bool saveScreenshot(const std::string& path);
+
+}  // namespace harness
