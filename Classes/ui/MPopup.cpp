@@ -1,0 +1,48 @@
+#include "MPopup.h"
+
+#include "PopupSupport.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+
+using namespace engine;
+
+MPopup::MPopup() = default;
+MPopup::~MPopup() = default;
+
+bool MPopup::init() {
+  if (!Node::init()) return false;
+  Director* director = Director::getInstance();
+  visibleSize = director->getVisibleSize();
+  visibleOrigin = director->getVisibleOrigin();
+
+  dimLayer = LayerColor::create(Color4B(0, 0, 0, 220));
+  contentLayer = Layer::create();
+  if (!dimLayer || !contentLayer) return false;
+  dimLayer->setOpacity(0);
+  dimLayer->setContentSize(visibleSize);
+  addChild(dimLayer);
+  popups::blockTouchesBelow(dimLayer);
+
+  contentLayer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  contentLayer->setPosition(0, -0.5f * visibleSize.height);
+  addChild(contentLayer);
+  contentLayer->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(kSlideInSeconds, Vec2::ZERO)),
+                                           CallFunc::create([this] {
+                                             dimLayer->runAction(FadeTo::create(kDimSeconds, kDimOpacity));
+                                           })));
+  return true;
+}
+
+void MPopup::appear() {
+  if (frameSprite) popups::closeOnTouchOutside(frameSprite, [this] { disappear(); });
+}
+
+void MPopup::disappear() {
+  if (closing_) return;
+  closing_ = true;
+  contentLayer->stopAllActions();
+  dimLayer->stopAllActions();
+  dimLayer->runAction(FadeTo::create(kDimSeconds, 0));
+  contentLayer->runAction(Sequence::create(MoveTo::create(kSlideOutSeconds, Vec2(0, -0.5f * visibleSize.height)),
+                                           CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+}

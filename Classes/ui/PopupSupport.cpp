@@ -1,0 +1,39 @@
+#include "PopupSupport.h"
+
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+using namespace engine;
+
+namespace popups {
+
+void blockTouchesBelow(Node* layer) {
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [](Touch*, Event*) { return true; };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void closeOnTouchOutside(Node* frame, std::function<void()> close) {
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [frame, close = std::move(close)](Touch* touch, Event*) {
+    const Vec2 local = frame->convertToNodeSpace(touch->getLocation());
+    const Rect bounds(Vec2::ZERO, frame->getContentSize());
+    if (bounds.containsPoint(local)) return false;
+    close();
+    return true;
+  };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, frame);
+}
+
+Node* mainLayer() {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  return scene ? scene->getChildByTag(2000) : nullptr;
+}
+
+}  // namespace popups

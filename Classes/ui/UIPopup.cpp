@@ -1,0 +1,421 @@
+#include "UIPopup.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MButton.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "MToast.h"
+#include "PopupSupport.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/ScrollView.h"
+#include "engine/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFrameSmall = "04910a2468a41b03ffbbd060af6c3801/bg_popup_small.txt";
+const char* const kFrameNormal = "04910a2468a41b03ffbbd060af6c3801/bg_popup.txt";
+const char* const kContentSmall = "04910a2468a41b03ffbbd060af6c3801/content_popup_small.txt";
+const char* const kContentNormal = "04910a2468a41b03ffbbd060af6c3801/content_popup.txt";
+const char* const kContentTab = "04910a2468a41b03ffbbd060af6c3801/content_popup_tab.txt";
+const char* const kTabStrip = "04910a2468a41b03ffbbd060af6c3801/bg_tab_scroll.txt";
+const char* const kTabArrow = "04910a2468a41b03ffbbd060af6c3801/it_next.txt";
+const char* const kTabHighlight = "04910a2468a41b03ffbbd060af6c3801/item_tab.txt";
+const char* const kTabButton = "50c999c80dda9d1475c8e52348d86e06/retangle.txt";
+const char* const kTopDecoration = "04910a2468a41b03ffbbd060af6c3801/top_popup.txt";
+const char* const kCloseButton = "533929e24532729ec403143a6cdd1998/btn_close.txt";
+
+const char* const kTabBarName = "bg_tab";
+const char* const kHighlightName = "item_tab_click";
+
+// Slot-machine line pickers bring their own frame and hide title and
+// decoration.
+struct SlotFrame {
+  const char* titleKey;
+  const char* frame;
+};
+const SlotFrame kSlotFrames[] = {
+    {"TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE",
+     "971bd474e5a7356bab62ac018ec06c47/305ae8caa399c83d7a62b9bceb37359c/7f85a126abdf2faa75866c43f6c9c538/"
+     "popup_chondong.txt"},
+    {"TXT_TREASURE_TITLE_POPUP_SELECT_LINE",
+     "e32621525e6b6491d71c9a14c495c90f/7f85a126abdf2faa75866c43f6c9c538/popup_chondong.txt"},
+    {"TXT_SLOT777_TITLE_POPUP_SELECT_LINE",
+     "787f0b83eff8bd52e76653d9fb141a9a/7f85a126abdf2faa75866c43f6c9c538/popup_chondong.txt"},
+};
+
+std::string tabName(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "bg_tab%d", index);
+  return name;
+}
+
+// The picture of an existing sprite, by the encrypted-resource rule; one
+// that does not load leaves the sprite as it was.
+void replacePicture(Sprite* sprite, const std::string& path) {
+  if (path.find(".txt") == std::string::npos) {
+    sprite->setTexture(path);
+    return;
+  }
+  if (Texture2D* texture = Common::getTexture2DFromPath(path)) {
+    sprite->setTexture(texture);
+    sprite->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()), false, texture->getContentSize());
+  }
+}
+
+// Children of a tab holder; a scroll view keeps them in its container.
+Node* tabParent(Node* holder) {
+  if (auto* scroll = dynamic_cast<ui::ScrollView*>(holder)) return scroll->getInnerContainer();
+  return holder;
+}
+
+}  // namespace
+
+UIPopup::UIPopup() = default;
+UIPopup::~UIPopup() = default;
+
+bool UIPopup::init() {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2::ZERO);
+  Director* director = Director::getInstance();
+  visibleSize = director->getVisibleSize();
+  visibleOrigin = director->getVisibleOrigin();
+
+  dimLayer = LayerColor::create(Color4B(0, 0, 0, 220));
+  if (!dimLayer) return false;
+  dimLayer->setOpacity(0);
+  dimLayer->setContentSize(visibleSize);
+  addChild(dimLayer);
+  popups::blockTouchesBelow(dimLayer);
+  return true;
+}
+
+void UIPopup::onExit() { Node::onExit(); }
+
+void UIPopup::initPopup(std::string title, POPUP_TYPE type, int initialTab) {
+  const bool small = type == POPUP_TYPE_SMALL;
+  const bool tabs = type == POPUP_TYPE_TAB || type == POPUP_TYPE_TAB_SCROLL;
+
+  frameSprite = MSprite::create(small ? kFrameSmall : kFrameNormal);
+  frameSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
+  addChild(frameSprite);
+
+  bool slotTitle = false;
+  for (const SlotFrame& slot : kSlotFrames) {
+    if (title == getLanguageStringWithKey(slot.titleKey)) {
+      replacePicture(frameSprite, slot.frame);
+      slotTitle = true;
+      break;
+    }
+  }
+  const Size frame = frameSprite->getContentSize();
+
+  contentSprite = MSprite::create(small ? kContentSmall : (tabs ? kContentTab : kContentNormal));
+  contentSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+  frameSprite->addChild(contentSprite);
+  const float contentHeight = contentSprite->getContentSize().height;
+
+  float titleFontSize = 0.f;
+  float titleY = 0.f;
+  float decorationY = 0.f;
+  if (small) {
+    titleFontSize = 0.125f * contentHeight;
+    sizeTitleText = contentHeight / 10.f;
+    sizeContentText = contentHeight / 11.f;
+    contentSprite->setPosition(0.5f * frame.width, 0.07f * frame.height);
+    contentSprite->setOpacity(0);
+    titleY = 0.89f * frame.height;
+    decorationY = 1.02f * frame.height;
+  } else {
+    titleFontSize = contentHeight / 12.f;
+    sizeTitleText = contentHeight / 14.f;
+    sizeContentText = 0.0625f * contentHeight;
+    contentSprite->setPosition(0.5f * frame.width, 0.1f * frame.height);
+    titleY = 0.91f * frame.height;
+    decorationY = 1.01f * frame.height;
+  }
+
+  setContentView();
+
+  if (!title.empty()) {
+    Label* titleLabel = MLabel::createTitle(title, titleFontSize);
+    titleLabel->setTextColor(Color4B(0, 0, 0, 255));
+    titleLabel->setAnchorPoint(Vec2::ZERO);
+    const Size size = titleLabel->getContentSize();
+    titleLabel->setPosition(0.5f * frame.width - 0.5f * size.width, titleY - 0.5f * size.height);
+    titleLabel->setVisible(!slotTitle);
+    frameSprite->addChild(titleLabel);
+  }
+
+  if (tabs) {
+    contentSprite->setPositionY(0.075f * frame.height);
+    const Vec2 barPosition(0.5f * frame.width, 0.5f * contentSprite->getPositionY() + 0.5f * contentHeight +
+                                                   0.5f * 0.86f * frame.height);
+    if (type == POPUP_TYPE_TAB) {
+      auto* bar = ui::Scale9Sprite::createWithSpriteFrameName("bg_tab.png");
+      bar->setName(kTabBarName);
+      bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      bar->setPosition(barPosition);
+      bar->setVisible(false);
+      frameSprite->addChild(bar);
+      setTab(loadComponentsTab(), initialTab);
+    } else {
+      Sprite* strip = MSprite::create(kTabStrip);
+      strip->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      strip->setPosition(barPosition);
+      frameSprite->addChild(strip);
+      const Size stripSize = strip->getContentSize();
+
+      MButton* next = MButton::create(kTabArrow);
+      next->setTag(kArrowNextTag);
+      next->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      next->setPosition(Vec2(0.92f * stripSize.width, 0.5f * stripSize.height));
+      next->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+      strip->addChild(next);
+
+      MButton* prev = MButton::create(kTabArrow);
+      prev->setTag(kArrowPrevTag);
+      prev->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      prev->setScaleX(-prev->getScaleX());
+      prev->setPosition(Vec2(0.08f * stripSize.width, 0.5f * stripSize.height));
+      prev->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+      strip->addChild(prev);
+
+      auto* scroll = ui::ScrollView::create();
+      scroll->setName(kTabBarName);
+      scroll->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+      scroll->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      scroll->setContentSize(Size(0.7f * stripSize.width, stripSize.height));
+      scroll->setScrollBarEnabled(false);
+      scroll->setBounceEnabled(true);
+      scroll->setInertiaScrollEnabled(true);
+      scroll->setTouchEnabled(true);
+      scroll->setPosition(barPosition);
+      frameSprite->addChild(scroll);
+      setTabScroll(loadComponentsTab(), initialTab);
+    }
+  }
+
+  finishLoadContent();
+
+  closeButton_ = MButton::create(kCloseButton, kCloseTag, false);
+  closeButton_->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  closeButton_->setPosition(Vec2(0.97f * frame.width, 0.95f * frame.height));
+  closeButton_->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+  frameSprite->addChild(closeButton_);
+
+  Sprite* decoration = MSprite::create(kTopDecoration);
+  decoration->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  decoration->setPosition(0.5f * frame.width, decorationY);
+  decoration->setVisible(!slotTitle);
+  frameSprite->addChild(decoration);
+
+  setPosition(visibleOrigin.x, visibleOrigin.y - visibleSize.height);
+  appear();
+}
+
+void UIPopup::showPopup() {
+  if (getParent()) return;
+  Node* layer = popups::mainLayer();
+  if (!layer) return;
+  layer->addChild(this, kPopupZOrder);
+}
+
+void UIPopup::appear() {
+  if (frameSprite) popups::closeOnTouchOutside(frameSprite, [this] { disappear(); });
+  runAction(Sequence::create(EaseSineOut::create(MoveTo::create(kSlideSeconds, visibleOrigin)),
+                             CallFunc::create([this] {
+                               dimLayer->runAction(Sequence::create(FadeTo::create(kDimSeconds, kDimOpacity),
+                                                                    CallFunc::create([this] { scheduleUpdate(); })));
+                             })));
+}
+
+void UIPopup::disappear() {
+  // Closing twice (close button, then a touch outside during the slide)
+  // must not stack a second removal; a slide-in still running must not go
+  // on to start the polling.
+  if (closing_) return;
+  closing_ = true;
+  stopAllActions();
+  dimLayer->stopAllActions();
+  dimLayer->runAction(FadeTo::create(kSlideSeconds, 0));
+  if (frameSprite) {
+    frameSprite->runAction(
+        MoveTo::create(kSlideSeconds, Vec2(frameSprite->getPositionX(), visibleOrigin.y - visibleSize.height)));
+  }
+  runAction(Sequence::create(DelayTime::create(kSlideSeconds),
+                             CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+}
+
+void UIPopup::disableTouchOutsite() {
+  if (!frameSprite) return;
+  Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(frameSprite);
+  if (Node* close = frameSprite->getChildByTag(kCloseTag)) close->setVisible(false);
+}
+
+void UIPopup::showMsgThongbao(std::string text) {
+  if (!contentSprite) return;
+  contentSprite->removeChildByTag(kToastTag);
+  MToast* toast = MToast::create();
+  if (!toast) return;
+  toast->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  const Size size = contentSprite->getContentSize();
+  toast->setPosition(0.5f * size.width, 0.25f * size.height);
+  contentSprite->addChild(toast, kToastZOrder, kToastTag);
+  toast->show(text.c_str(), 3.f);
+}
+
+Node* UIPopup::getTabIndex(int index) {
+  if (!frameSprite) return nullptr;
+  Node* holder = frameSprite->getChildByName(kTabBarName);
+  if (!holder) return nullptr;
+  return tabParent(holder)->getChildByName(tabName(index));
+}
+
+void UIPopup::menuCallBack(Ref* sender, TouchEventType event) {
+  if (event != TouchEventType::ENDED) return;
+  auto* node = dynamic_cast<Node*>(sender);
+  if (!node) return;
+  const int tag = node->getTag();
+  if (tag == kCloseTag) {
+    disappear();
+    return;
+  }
+  if (tag != kArrowNextTag && tag != kArrowPrevTag) return;
+
+  auto* scroll = frameSprite ? dynamic_cast<ui::ScrollView*>(frameSprite->getChildByName(kTabBarName)) : nullptr;
+  if (!scroll) return;
+  Node* highlight = scroll->getInnerContainer()->getChildByName(kHighlightName);
+  const float tabWidth = highlight ? highlight->getContentSize().width : 0.f;
+  const float range = scroll->getInnerContainerSize().width - scroll->getContentSize().width;
+  // Every tab fits: there is nothing to scroll (and no step to divide by).
+  if (range <= 0.f || tabWidth <= 0.f) return;
+  const float step = tabWidth * 100.f / range;
+  const float x = scroll->getInnerContainerPosition().x;
+
+  if (tag == kArrowNextTag) {
+    if (x > -range) {
+      tabScrollPercent = std::min(100.f, tabScrollPercent + step);
+      scroll->jumpToPercentHorizontal(tabScrollPercent);
+    }
+    return;
+  }
+  if (x < 0.f) {
+    if (x >= -tabWidth) {
+      scroll->jumpToLeft();
+      tabScrollPercent = 0.f;
+    } else {
+      tabScrollPercent = std::max(0.f, tabScrollPercent - step);
+      scroll->jumpToPercentHorizontal(tabScrollPercent);
+    }
+  }
+}
+
+void UIPopup::menuItemCallBack(Ref* sender, TouchEventType event, int index) {
+  (void)sender;
+  if (event != TouchEventType::ENDED) return;
+  moveIndexTab(index);
+}
+
+void UIPopup::menuItemScrollCallBack(Ref* sender, TouchEventType event, int index) {
+  if (event != TouchEventType::ENDED) return;
+  auto* button = dynamic_cast<Node*>(sender);
+  Node* holder = frameSprite ? frameSprite->getChildByName(kTabBarName) : nullptr;
+  Node* highlight = holder ? tabParent(holder)->getChildByName(kHighlightName) : nullptr;
+  if (button && highlight) highlight->setPosition(button->getPosition());
+  onTabSelected(index);
+}
+
+void UIPopup::removeTabChildren(Node* holder) {
+  Node* parent = tabParent(holder);
+  std::vector<Node*> stale;
+  for (Node* child : parent->getChildren()) {
+    const std::string& name = child->getName();
+    if (name == kHighlightName || name.compare(0, 6, "bg_tab") == 0) stale.push_back(child);
+  }
+  for (Node* child : stale) parent->removeChild(child, true);
+}
+
+void UIPopup::setTab(std::vector<std::string> titles, int initialTab) {
+  auto* bar = frameSprite ? dynamic_cast<ui::Scale9Sprite*>(frameSprite->getChildByName(kTabBarName)) : nullptr;
+  if (titles.empty() || !bar) return;
+  // A rebuild replaces the old tabs rather than stacking new ones on them.
+  removeTabChildren(bar);
+
+  Sprite* highlight = MSprite::create(kTabHighlight);
+  highlight->setName(kHighlightName);
+  highlight->setAnchorPoint(Vec2::ZERO);
+  bar->setVisible(true);
+  const Size barSize = bar->getContentSize();
+  bar->setCapInsets(Rect(0.25f * barSize.width, 0.25f * barSize.height, 0.5f * barSize.width, 0.5f * barSize.height));
+  const Size tab = highlight->getContentSize();
+  bar->setContentSize(Size(tab.width * static_cast<float>(titles.size()), tab.height));
+  bar->addChild(highlight);
+
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const int index = static_cast<int>(i);
+    MButton* button = MButton::createWithSize(kTabButton, tab, titles[i], index);
+    button->setName(tabName(index));
+    button->setPosition(Vec2((static_cast<float>(i) + 0.5f) * tab.width, 0.6f * tab.height));
+    button->addTouchEventListener(
+        [this, index](Ref* sender, TouchEventType event) { menuItemCallBack(sender, event, index); });
+    bar->addChild(button);
+  }
+  moveIndexTab(initialTab);
+}
+
+void UIPopup::moveIndexTab(int index) {
+  Node* bar = frameSprite ? frameSprite->getChildByName(kTabBarName) : nullptr;
+  if (!bar) return;
+  if (Node* highlight = bar->getChildByName(kHighlightName)) {
+    const float tabWidth = highlight->getContentSize().width;
+    highlight->runAction(Sequence::create(MoveTo::create(kTabMoveSeconds, Vec2(static_cast<float>(index) * tabWidth, 0)),
+                                          CallFunc::create([this, index] { onTabSelected(index); })));
+  }
+  const std::string selected = tabName(index);
+  for (Node* child : bar->getChildren()) {
+    auto* button = dynamic_cast<ui::Button*>(child);
+    if (!button || child->getName() == kHighlightName) continue;
+    button->setTitleColor(child->getName() == selected ? Color3B::BLACK : Color3B::WHITE);
+  }
+}
+
+void UIPopup::setTabScroll(std::vector<std::string> titles, int initialTab) {
+  auto* scroll = frameSprite ? dynamic_cast<ui::ScrollView*>(frameSprite->getChildByName(kTabBarName)) : nullptr;
+  if (titles.empty() || !scroll) return;
+  removeTabChildren(scroll);
+
+  Sprite* highlight = MSprite::create(kTabHighlight);
+  highlight->setName(kHighlightName);
+  highlight->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  scroll->addChild(highlight);
+  const Size tab = highlight->getContentSize();
+  const Size view = scroll->getContentSize();
+  scroll->setInnerContainerSize(Size(tab.width * static_cast<float>(titles.size()), view.height));
+  highlight->setPosition((static_cast<float>(initialTab) + 0.5f) * tab.width, 0.5f * tab.height);
+
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const int index = static_cast<int>(i);
+    MButton* button = MButton::createWithSize(kTabButton, tab, titles[i], index);
+    button->setName(tabName(index));
+    button->setPosition(Vec2((static_cast<float>(i) + 0.5f) * tab.width, 0.5f * tab.height));
+    button->addTouchEventListener(
+        [this, index](Ref* sender, TouchEventType event) { menuItemScrollCallBack(sender, event, index); });
+    scroll->addChild(button);
+  }
+
+  const float right = (static_cast<float>(initialTab) + 1.f) * tab.width;
+  if (right > view.width) {
+    scroll->setInnerContainerPosition(Vec2(view.width - right, scroll->getInnerContainerPosition().y));
+  }
+  onTabSelected(initialTab);
+}

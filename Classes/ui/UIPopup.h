@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Types.h"
+#include "engine/Widgets.h"
+
+// Frame kinds of a framed popup: 0 small, 1 normal, 2 with a fixed tab
+// bar, 3 with a scrolling tab strip.
+enum POPUP_TYPE {
+  POPUP_TYPE_SMALL = 0,
+  POPUP_TYPE_NORMAL = 1,
+  POPUP_TYPE_TAB = 2,
+  POPUP_TYPE_TAB_SCROLL = 3,
+};
+
+// The framed popup every dialog of the lobby, room list and account screens
+// stands on: dimmed background, frame with title and close button, optional
+// tabs, slide-in and slide-out, and a touch outside the frame closes it.
+//
+// A subclass allocates itself, runs init() and initPopup(), and the opener
+// calls showPopup(). The subclass's update() (where it polls its replies) is
+// scheduled only after the appear animation has ended.
+class UIPopup : public engine::Node {
+ public:
+  using TouchEventType = engine::ui::Widget::TouchEventType;
+
+  static constexpr int kMainLayerTag = 2000;
+  static constexpr int kPopupZOrder = 53;
+  static constexpr int kCloseTag = 193;
+  static constexpr int kArrowNextTag = 20;
+  static constexpr int kArrowPrevTag = 21;
+  static constexpr int kToastTag = 640;
+  static constexpr int kToastZOrder = 55;
+  static constexpr std::uint8_t kDimOpacity = 200;
+  static constexpr float kSlideSeconds = 0.15f;
+  static constexpr float kDimSeconds = 0.1f;
+  static constexpr float kTabMoveSeconds = 0.1f;
+
+  ~UIPopup() override;
+  bool init() override;
+  void onExit() override;
+
+  virtual void setContentView() {}
+  virtual std::vector<std::string> loadComponentsTab() { return {}; }
+  virtual void onTabSelected(int index) { (void)index; }
+  virtual void finishLoadContent() {}
+  virtual void disappear();
+  virtual void appear();
+
+  void initPopup(std::string title, POPUP_TYPE type, int initialTab);
+  // Adds the popup to the running scene's main layer once; nothing happens
+  // without that layer.
+  void showPopup();
+  // The reconnect popup: neither a touch outside nor the close button closes
+  // it any more.
+  void disableTouchOutsite();
+  void showMsgThongbao(std::string text);
+  engine::Node* getTabIndex(int index);
+  float getSizeTitleText() const { return sizeTitleText; }
+  float getSizeContentText() const { return sizeContentText; }
+
+  void menuCallBack(engine::Ref* sender, TouchEventType event);
+  void menuItemCallBack(engine::Ref* sender, TouchEventType event, int index);
+  void menuItemScrollCallBack(engine::Ref* sender, TouchEventType event, int index);
+  void setTab(std::vector<std::string> titles, int initialTab);
+  void setTabScroll(std::vector<std::string> titles, int initialTab);
+  void moveIndexTab(int index);
+
+  bool isClosing() const { return closing_; }
+  float getTabScrollPercent() const { return tabScrollPercent; }
+
+ protected:
+  UIPopup();
+
+  float tabScrollPercent = 0.f;
+  engine::Size visibleSize;
+  engine::Vec2 visibleOrigin;
+  // Plain sprites: the picture factory may hand back an engine sprite.
+  engine::Sprite* frameSprite = nullptr;
+  engine::LayerColor* dimLayer = nullptr;
+  engine::Sprite* contentSprite = nullptr;
+  float sizeTitleText = 0.f;
+  float sizeContentText = 0.f;
+
+ private:
+  void removeTabChildren(engine::Node* holder);
+  engine::ui::Button* closeButton_ = nullptr;
+  bool closing_ = false;
+};
