@@ -12,6 +12,7 @@
 #include "MSprite.h"
 #include "OnEvenListener.h"
 #include "PopupSupport.h"
+#include "UIKit.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -259,7 +260,7 @@ class NodeConfirm : public engine::Node {
   // it is not shown and the autorelease pool frees it.
   void showDlg(bool dim) {
     if (getParent()) return;
-    engine::Node* layer = popups::mainLayer();
+    engine::Node* layer = kit::mainLayer();
     if (!layer) return;
     popups::closeOnTouchOutside(frameSprite, [this] { dissappear(); });
     setPosition(visibleOrigin);

@@ -5,6 +5,7 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "UIKit.h"
 #include "engine/Types.h"
 
 // The simpler popup base: a dim layer and a sliding content layer into which
@@ -14,8 +15,8 @@
 // dimming have ended.
 class Popup : public engine::Node {
  public:
-  static constexpr int kToastTag = 640;
-  static constexpr int kToastZOrder = 55;
+  static constexpr int kToastTag = kit::kToastTag;
+  static constexpr int kToastZOrder = kit::kToastZOrder;
   static constexpr std::uint8_t kDimOpacity = 200;
   static constexpr float kSlideSeconds = 0.15f;
   static constexpr float kDimSeconds = 0.1f;

@@ -4,7 +4,6 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Scene.h"
 #include "engine/Touch.h"
 
 using namespace engine;
@@ -29,11 +28,6 @@ void closeOnTouchOutside(Node* frame, std::function<void()> close) {
     return true;
   };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, frame);
-}
-
-Node* mainLayer() {
-  Scene* scene = Director::getInstance()->getRunningScene();
-  return scene ? scene->getChildByTag(2000) : nullptr;
 }
 
 }  // namespace popups

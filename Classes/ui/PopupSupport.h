@@ -15,7 +15,4 @@ void blockTouchesBelow(engine::Node* layer);
 // claimed; one inside is left to the frame's buttons (and the blocker).
 void closeOnTouchOutside(engine::Node* frame, std::function<void()> close);
 
-// The running scene's main layer (tag 2000), or null.
-engine::Node* mainLayer();
-
 }  // namespace popups

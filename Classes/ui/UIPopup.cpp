@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
 #include "MLabel.h"
 #include "MSprite.h"
 #include "MToast.h"
 #include "PopupSupport.h"
+#include "UIKit.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/ScrollView.h"
-#include "engine/Texture2D.h"
 
 using namespace engine;
 
@@ -56,19 +55,6 @@ std::string tabName(int index) {
   char name[32];
   std::snprintf(name, sizeof name, "bg_tab%d", index);
   return name;
-}
-
-// The picture of an existing sprite, by the encrypted-resource rule; one
-// that does not load leaves the sprite as it was.
-void replacePicture(Sprite* sprite, const std::string& path) {
-  if (path.find(".txt") == std::string::npos) {
-    sprite->setTexture(path);
-    return;
-  }
-  if (Texture2D* texture = Common::getTexture2DFromPath(path)) {
-    sprite->setTexture(texture);
-    sprite->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()), false, texture->getContentSize());
-  }
 }
 
 // Children of a tab holder; a scroll view keeps them in its container.
@@ -112,7 +98,7 @@ void UIPopup::initPopup(std::string title, POPUP_TYPE type, int initialTab) {
   bool slotTitle = false;
   for (const SlotFrame& slot : kSlotFrames) {
     if (title == getLanguageStringWithKey(slot.titleKey)) {
-      replacePicture(frameSprite, slot.frame);
+      MSprite::loadEnryptTexture(frameSprite, slot.frame);
       slotTitle = true;
       break;
     }
@@ -225,7 +211,7 @@ void UIPopup::initPopup(std::string title, POPUP_TYPE type, int initialTab) {
 
 void UIPopup::showPopup() {
   if (getParent()) return;
-  Node* layer = popups::mainLayer();
+  Node* layer = kit::mainLayer();
   if (!layer) return;
   layer->addChild(this, kPopupZOrder);
 }

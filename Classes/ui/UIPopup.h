@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
+#include "UIKit.h"
 #include "engine/Widgets.h"
 
 // Frame kinds of a framed popup: 0 small, 1 normal, 2 with a fixed tab
@@ -29,13 +30,13 @@ class UIPopup : public engine::Node {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;
 
-  static constexpr int kMainLayerTag = 2000;
-  static constexpr int kPopupZOrder = 53;
+  static constexpr int kMainLayerTag = kit::kMainLayerTag;
+  static constexpr int kPopupZOrder = kit::kPopupZOrder;
   static constexpr int kCloseTag = 193;
   static constexpr int kArrowNextTag = 20;
   static constexpr int kArrowPrevTag = 21;
-  static constexpr int kToastTag = 640;
-  static constexpr int kToastZOrder = 55;
+  static constexpr int kToastTag = kit::kToastTag;
+  static constexpr int kToastZOrder = kit::kToastZOrder;
   static constexpr std::uint8_t kDimOpacity = 200;
   static constexpr float kSlideSeconds = 0.15f;
   static constexpr float kDimSeconds = 0.1f;
