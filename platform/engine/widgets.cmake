@@ -2,6 +2,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 
@@ -32,4 +33,4 @@ list(APPEND VELKRO_ENGINE_SOURCES
   ${_velkro_widgets_dir}/WebView.cpp
   ${_velkro_widgets_dir}/Widgets.cpp
 )
-list(APPEND VELKRO_ENGINE_DEPS PkgConfig::CAIRO PkgConfig::PLIST PNG::PNG JPEG::JPEG ZLIB::ZLIB)
+list(APPEND VELKRO_ENGINE_DEPS PkgConfig::CAIRO PkgConfig::FONTCONFIG PkgConfig::PLIST PNG::PNG JPEG::JPEG ZLIB::ZLIB)

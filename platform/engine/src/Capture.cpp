@@ -1,9 +1,11 @@
 #include "engine/Capture.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "ImageCodec.h"
@@ -337,8 +339,22 @@ cairo_surface_t* surfaceFromImage(Image* image) {
   return surface;
 }
 
+// cairo and fontconfig keep font caches for the life of the process; free
+// them at exit so leak checkers see only our own allocations.
+void releaseFontCachesAtExit() {
+  static const bool registered = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
 // Draws `root` onto `surface`.
 void paint(cairo_surface_t* surface, Node* root, const WireframeRenderer::Mapping& mapping) {
+  releaseFontCachesAtExit();
   cairo_t* cr = cairo_create(surface);
   Canvas canvas{cr, mapping};
   AffineTransform parent = AffineTransform::IDENTITY;
