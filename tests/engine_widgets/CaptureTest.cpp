@@ -180,8 +180,9 @@ TEST_F(CaptureTest, RenderTextureSavesTheSceneIntoTheWritableFolder) {
   auto* rt = engine::RenderTexture::create(320, 180);
   ASSERT_NE(rt, nullptr);
   rt->begin();
-  rt->render(scene);
+  scene->visit();
   rt->end();
+  scene->visit();  // after end() nothing draws
   std::string saved;
   EXPECT_TRUE(
       rt->saveToFile("snapshot.png", true, [&](engine::RenderTexture*, const std::string& path) { saved = path; }));

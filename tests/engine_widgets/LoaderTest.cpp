@@ -241,11 +241,15 @@ TEST_F(LoaderTest, MissingPicturesArePlaceholdersOfTheirRegisteredSize) {
   EXPECT_TRUE(h.logged("no sprite frame chip5.png"));
 }
 
-TEST_F(LoaderTest, LoadedPicturesWinOverRegisteredSizes) {
+TEST_F(LoaderTest, PicturesThatAreThereWinOverRegisteredSizes) {
   harness::registerPictureSize("p/real.png", 10, 10);
   write("p/real.png", testimg::png(30, 20));
+  EXPECT_EQ(engine::PictureSizes::getInstance().sizeOf("p/real.png"), Size(30, 20)) << "read from the header";
   ASSERT_NE(Sprite::create("p/real.png"), nullptr);
-  EXPECT_EQ(engine::PictureSizes::getInstance().sizeOf("p/real.png"), Size(30, 20));
+  EXPECT_EQ(Sprite::create("p/real.png")->getContentSize(), Size(30, 20));
+  write("p/broken.png", {1, 2, 3});
+  harness::registerPictureSize("p/broken.png", 10, 10);
+  EXPECT_EQ(engine::PictureSizes::getInstance().sizeOf("p/broken.png"), Size(10, 10));
 }
 
 TEST_F(LoaderTest, FontsFollowTheEncryptedRule) {

@@ -36,8 +36,9 @@ class WireframeRenderer {
   static Image* renderRunningScene();
 };
 
-// Renders nodes off screen and saves the result. Headless there is no
-// visit(): call render(node) between begin() and end() (or without them).
+// Renders nodes off screen and saves the result: between begin() and end()
+// every node->visit() draws that node (and its subtree, at its world
+// position); render(node) does the same at any time.
 class RenderTexture : public Node {
  public:
   using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
@@ -45,9 +46,9 @@ class RenderTexture : public Node {
   static RenderTexture* create(int width, int height);
   ~RenderTexture() override;
 
-  void begin() {}
+  void begin();
   void beginWithClear(float r, float g, float b, float a);
-  void end() {}
+  void end();
   void clear(float r, float g, float b, float a);
   // Draws the node (at its world position) onto what is there.
   void render(Node* node);

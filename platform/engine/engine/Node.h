@@ -172,6 +172,13 @@ class Node : public Ref {
   virtual void cleanup();
   bool isRunning() const { return running_; }
 
+  // --- drawing ------------------------------------------------------------
+  // Headless there is no renderer walking the tree; visit() hands the node
+  // to whatever draws off screen at the moment (a RenderTexture between
+  // begin() and end()) and does nothing otherwise.
+  virtual void visit();
+  static void setVisitHook(std::function<void(Node*)> hook);
+
   // --- description --------------------------------------------------------
   virtual const char* kind() const { return "Node"; }
   // Image and text shown by the node, empty when it has none.

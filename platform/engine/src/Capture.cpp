@@ -415,6 +415,7 @@ Image* WireframeRenderer::renderRunningScene() {
 RenderTexture::RenderTexture() = default;
 
 RenderTexture::~RenderTexture() {
+  end();
   if (image_) image_->release();
 }
 
@@ -439,7 +440,16 @@ RenderTexture* RenderTexture::create(int width, int height) {
   return rt;
 }
 
-void RenderTexture::beginWithClear(float r, float g, float b, float a) { clear(r, g, b, a); }
+void RenderTexture::begin() {
+  Node::setVisitHook([this](Node* node) { render(node); });
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  clear(r, g, b, a);
+  begin();
+}
+
+void RenderTexture::end() { Node::setVisitHook(nullptr); }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
   WireframeRenderer::Mapping m;

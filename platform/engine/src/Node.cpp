@@ -439,4 +439,19 @@ void Node::dumpTreeInto(std::string& out, int depth) const {
 
 void Node::dumpExtra(std::string&, int) const {}
 
+// ---- drawing ----------------------------------------------------------------
+
+namespace {
+std::function<void(Node*)>& visitHook() {
+  static auto* hook = new std::function<void(Node*)>();
+  return *hook;
+}
+}  // namespace
+
+void Node::setVisitHook(std::function<void(Node*)> hook) { visitHook() = std::move(hook); }
+
+void Node::visit() {
+  if (visitHook()) visitHook()(this);
+}
+
 }  // namespace engine

@@ -147,6 +147,12 @@ Size PictureSizes::sizeOf(const std::string& name) const {
   if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
     return frame->getOriginalSize();
   }
+  // A picture that is there is loaded (and cached) for its header's size.
+  if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
+    if (Texture2D* texture = TextureCache::getInstance()->addImage(name)) {
+      if (!texture->isPlaceholder()) return texture->getContentSize();
+    }
+  }
   Size size;
   if (registeredSize(name, size)) return size;
   return defaultSize_;
