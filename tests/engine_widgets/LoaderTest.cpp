@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,10 +93,23 @@ std::vector<unsigned char> pngWithBadIhdr() {
 }
 std::vector<unsigned char> pngClaimingAHugeSize() {
   auto d = testimg::png(8, 8);
-  // 100000 x 100000 in IHDR (the CRC no longer matches either).
+  // 100000 x 100000 in IHDR, with a matching CRC: only our cap stops it.
   const unsigned char big[4] = {0x00, 0x01, 0x86, 0xA0};
   std::copy(big, big + 4, d.begin() + 16);
   std::copy(big, big + 4, d.begin() + 20);
+  const uLong crc = crc32(0L, d.data() + 12, 17);  // chunk type and data
+  for (int i = 0; i < 4; ++i) d[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+  return d;
+}
+std::vector<unsigned char> jpegClaimingAHugeSize() {
+  auto d = testimg::jpeg(8, 8);
+  for (std::size_t i = 2; i + 9 < d.size(); ++i) {
+    if (d[i] == 0xFF && d[i + 1] == 0xC0) {  // baseline frame header: height, then width
+      d[i + 5] = d[i + 7] = 0xEA;
+      d[i + 6] = d[i + 8] = 0x60;  // 60000
+      break;
+    }
+  }
   return d;
 }
 std::vector<unsigned char> truncatedJpeg() {
@@ -122,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoaderBadImage,
     ::testing::Values(BadImageCase{"truncated_png_header", truncatedPngHeader},
                       BadImageCase{"png_bad_ihdr", pngWithBadIhdr}, BadImageCase{"png_huge_size", pngClaimingAHugeSize},
+                      BadImageCase{"jpeg_huge_size", jpegClaimingAHugeSize},
                       BadImageCase{"truncated_jpeg", truncatedJpeg},
                       BadImageCase{"jpeg_without_frame", jpegWithoutFrame}, BadImageCase{"not_a_picture", notAPicture}),
     [](const ::testing::TestParamInfo<BadImageCase>& info) { return std::string(info.param.name); });
@@ -321,6 +337,49 @@ TEST_F(LoaderTest, SkeletonRecordsItsFilesAndRejectsUndecryptableData) {
   EXPECT_TRUE(node->isLooping());
   writeText("anim/plain_but_named_txt.txt", "{\"skeleton\":{}}", false);
   EXPECT_EQ(engine::spine::SkeletonAnimation::createWithJsonFile("anim/plain_but_named_txt.txt", ""), nullptr);
+}
+
+// Damaged copies of good files: every one either loads or is refused, and
+// nothing crashes or allocates past the caps (run under the sanitizers).
+TEST(LoaderRobustness, DamagedFilesNeverCrash) {
+  harness::Harness h;
+  const std::string sheet = kSheet;
+  const std::vector<std::vector<unsigned char>> originals = {testimg::png(33, 17), testimg::jpeg(21, 9),
+                                                             std::vector<unsigned char>(sheet.begin(), sheet.end())};
+  std::mt19937 rng(1234);
+  for (const auto& original : originals) {
+    for (int round = 0; round < 300; ++round) {
+      std::vector<unsigned char> d = original;
+      const int edits = 1 + static_cast<int>(rng() % 4);
+      for (int e = 0; e < edits; ++e) {
+        const std::size_t at = rng() % d.size();
+        switch (rng() % 3) {
+          case 0:
+            d[at] = static_cast<unsigned char>(rng());
+            break;
+          case 1:
+            d.resize(std::max<std::size_t>(1, at));
+            break;
+          default:
+            d.insert(d.begin() + static_cast<long>(at), static_cast<unsigned char>(rng()));
+            break;
+        }
+      }
+      auto* image = new engine::Image();
+      if (image->initWithImageData(d.data(), d.size())) {
+        EXPECT_LE(static_cast<long long>(image->getWidth()) * image->getHeight(), 4096LL * 4096LL);
+        if (image->getData()) {
+          EXPECT_EQ(image->getDataLen(), std::size_t(image->getWidth()) * image->getHeight() * 4);
+        }
+      }
+      image->release();
+      engine::ValueMap map;
+      std::string error;
+      engine::plist::parseDictionary(d.data(), d.size(), map, error);
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(
+          map, engine::TextureCache::getInstance()->addImage("missing.png"));
+    }
+  }
 }
 
 }  // namespace
