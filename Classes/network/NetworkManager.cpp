@@ -339,16 +339,30 @@ bool NetworkManager::callNetwork(const char* frame, int length) {
 }
 
 void NetworkManager::writerLoop() {
+  // Frames queued together go out in one write, whole and in order.
+  constexpr std::size_t kBatchBytes = 64 * 1024;
+  std::deque<OutFrame> batch;
+  std::vector<char> joined;
   std::unique_lock<std::mutex> lock(writeMutex_);
   for (;;) {
     writeReady_.wait(lock, [this] { return stopWriter_ || !outgoing_.empty(); });
     if (stopWriter_) return;
-    OutFrame frame = std::move(outgoing_.front());
-    outgoing_.pop_front();
+    batch.swap(outgoing_);
     lock.unlock();
-    // A frame issued for a connection that has since closed is not sent on
-    // the next one.
-    if (frame.epoch == epoch_ && connected_) callNetwork(frame.bytes.data(), int(frame.bytes.size()));
+    const std::uint64_t epoch = epoch_;
+    joined.clear();
+    for (OutFrame& frame : batch) {
+      // A frame issued for a connection that has since closed is not sent
+      // on the next one.
+      if (frame.epoch != epoch) continue;
+      if (!joined.empty() && joined.size() + frame.bytes.size() > kBatchBytes) {
+        if (connected_) callNetwork(joined.data(), int(joined.size()));
+        joined.clear();
+      }
+      joined.insert(joined.end(), frame.bytes.begin(), frame.bytes.end());
+    }
+    if (!joined.empty() && connected_ && epoch_ == epoch) callNetwork(joined.data(), int(joined.size()));
+    batch.clear();
     lock.lock();
   }
 }

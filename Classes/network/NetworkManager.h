@@ -26,16 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include <google/protobuf/message.h>
+
 #include "CommonSocket.h"
 #include "FrameCodec.h"
 #include "NetworkSettings.h"
 #include "Queue.h"
-
-namespace google {
-namespace protobuf {
-class Message;
-}
-}  // namespace google
 
 namespace engine {
 class Node;

@@ -7,13 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "FrameCodec.h"
+#include <google/protobuf/message.h>
 
-namespace google {
-namespace protobuf {
-class Message;
-}
-}  // namespace google
+#include "FrameCodec.h"
 
 using ParsedReply = std::pair<std::unique_ptr<google::protobuf::Message>, int>;
 

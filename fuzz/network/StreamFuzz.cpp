@@ -8,6 +8,11 @@
 #include "ReplyDecoder.h"
 #include "engine/Log.h"
 
+namespace {
+// Read by nothing; keeps the byte reads below from being optimised away.
+volatile std::size_t g_sink;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
     engine::setLogSink([](const std::string&) {});
@@ -42,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++records;
     });
   }
-  static volatile std::size_t sink;
-  sink = records;
+  g_sink = records;
   return 0;
 }
