@@ -261,4 +261,52 @@ TEST_F(WidgetsTest, ParticleSunRecordsWhatItWasGiven) {
   EXPECT_TRUE(sun->isActive()) << "an endless system keeps going";
 }
 
+TEST_F(WidgetsTest, TextWidgetSizesToItsText) {
+  auto* text = engine::ui::Text::create("Xin chào", "fonts/MyriadPro_Cond.txt", 20);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getContentSize(), Size(80, 20));
+  text->setString("Chào");
+  EXPECT_EQ(text->getContentSize(), Size(40, 20));
+  scene->addChild(text);
+  EXPECT_TRUE(harness::showsText(scene, "Chào"));
+}
+
+// The kit derives its own widgets and initialises them itself.
+class KitButton : public engine::ui::Button {
+ public:
+  static KitButton* create(const std::string& path) {
+    auto* b = new KitButton();
+    if (!b->init(path)) {
+      delete b;
+      return nullptr;
+    }
+    b->autorelease();
+    return b;
+  }
+};
+
+class KitEditBox : public engine::ui::EditBox {
+ public:
+  static KitEditBox* create(const Size& size) {
+    auto* b = new KitEditBox();
+    if (!b->initWithSizeAndBackgroundSprite(size, engine::ui::Scale9Sprite::create("field.png"))) {
+      delete b;
+      return nullptr;
+    }
+    b->autorelease();
+    return b;
+  }
+};
+
+TEST_F(WidgetsTest, SubclassesInitialiseLikeTheFactories) {
+  harness::registerPictureSize("btn.png", 90, 40);
+  KitButton* button = KitButton::create("btn.png");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->getContentSize(), Size(90, 40));
+  EXPECT_TRUE(button->isTouchEnabled());
+  KitEditBox* box = KitEditBox::create(Size(200, 40));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getBackground()->getContentSize(), Size(200, 40));
+}
+
 }  // namespace

@@ -35,6 +35,8 @@ class EditBox : public Widget {
   static EditBox* create(const Size& size, const std::string& normalImage,
                          TextureResType texType = TextureResType::LOCAL);
   bool init() override;
+  // For subclasses: what create() does.
+  virtual bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground);
   ~EditBox() override;
 
   // No delegate call: only typing reports changes.

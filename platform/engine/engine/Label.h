@@ -38,6 +38,15 @@ class Label : public Node {
   static constexpr float kDefaultBMFontSize = 24.f;
 
   bool init() override;
+  // For subclasses: what the factories do (after init()).
+  virtual bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                           const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                           TextVAlignment vAlignment = TextVAlignment::TOP);
+  virtual bool initWithBMFont(const std::string& fontFile, const std::string& text,
+                              TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+  virtual bool initWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                  const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                  TextVAlignment vAlignment = TextVAlignment::TOP);
 
   virtual void setString(const std::string& text);
   const std::string& getString() const { return text_; }

@@ -14,6 +14,7 @@ class ProgressTimer : public Node, public ProtectedChildren {
 
   static ProgressTimer* create(Sprite* sprite);
   bool init() override;
+  virtual bool initWithSprite(Sprite* sprite);
 
   void setSprite(Sprite* sprite);
   Sprite* getSprite() const { return sprite_; }

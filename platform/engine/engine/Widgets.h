@@ -103,6 +103,9 @@ class Button : public Widget {
   static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                         const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
   bool init() override;
+  // For subclasses: what create(...) does.
+  virtual bool init(const std::string& normalImage, const std::string& selectedImage = "",
+                    const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
   ~Button() override;
 
   void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
@@ -176,6 +179,10 @@ class CheckBox : public Widget {
                           const std::string& cross, const std::string& backgroundDisabled,
                           const std::string& crossDisabled, TextureResType texType = TextureResType::LOCAL);
   bool init() override;
+  // For subclasses: what create(...) does.
+  virtual bool init(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                    const std::string& backgroundDisabled, const std::string& crossDisabled,
+                    TextureResType texType = TextureResType::LOCAL);
   ~CheckBox() override;
 
   void loadTextureBackGround(const std::string& name, TextureResType texType = TextureResType::LOCAL);
@@ -298,6 +305,40 @@ class LoadingBar : public Widget {
   Direction direction_ = Direction::LEFT;
   bool scale9_ = false;
   Rect capInsets_;
+};
+
+// A text widget: a label with the widget's touch handling.
+class Text : public Widget {
+ public:
+  static Text* create();
+  static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+  bool init() override;
+  virtual bool init(const std::string& text, const std::string& fontName, float fontSize);
+
+  void setString(const std::string& text);
+  const std::string& getString() const { return label_->getString(); }
+  void setFontSize(float size);
+  float getFontSize() const { return label_->getFontSize(); }
+  // A font file (TrueType) or a system font name.
+  void setFontName(const std::string& name);
+  const std::string& getFontName() const { return label_->getFontName(); }
+  void setTextColor(const Color4B& color) { label_->setTextColor(color); }
+  const Color4B& getTextColor() const { return label_->getTextColor(); }
+  // Zero: the size follows the text.
+  void setTextAreaSize(const Size& size);
+  void setTextHorizontalAlignment(TextHAlignment h) { label_->setHorizontalAlignment(h); }
+  void setTextVerticalAlignment(TextVAlignment v) { label_->setVerticalAlignment(v); }
+  Label* getVirtualRenderer() const { return label_; }
+
+  const char* kind() const override { return "Text"; }
+  std::string describeText() const override { return label_->getString(); }
+
+ protected:
+  Text();
+  Size pictureSize() const override { return label_ ? label_->getContentSize() : Size::ZERO; }
+
+ private:
+  Label* label_ = nullptr;  // a protected child
 };
 
 }  // namespace ui

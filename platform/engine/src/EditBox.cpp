@@ -18,20 +18,25 @@ EditBox::~EditBox() = default;
 EditBox* EditBox::create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite*, Scale9Sprite*) {
   struct Access : EditBox {};
   EditBox* box = new Access();
-  if (!box->init()) {
+  if (!box->initWithSizeAndBackgroundSprite(size, normalBackground)) {
     delete box;
     return nullptr;
   }
   box->autorelease();
+  return box;
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground) {
+  if (!init()) return false;
   if (normalBackground) {
-    box->background_ = normalBackground;
+    background_ = normalBackground;
     normalBackground->setAnchorPoint(Vec2::ZERO);
     normalBackground->setPosition(Vec2::ZERO);
-    box->addProtectedChild(normalBackground, -1);
+    addProtectedChild(normalBackground, -1);
   }
-  box->ignoreContentAdaptWithSize(false);
-  box->setContentSize(size);
-  return box;
+  ignoreContentAdaptWithSize(false);
+  setContentSize(size);
+  return true;
 }
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {

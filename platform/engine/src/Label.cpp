@@ -85,40 +85,51 @@ Label* Label::create() {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-  return makeLabel([&](Label* l) {
-    if (!l->setTTFFontFile(fontFile)) return false;
-    l->fontSize_ = fontSize;
-    l->dimensions_ = dimensions;
-    l->hAlignment_ = hAlignment;
-    l->vAlignment_ = vAlignment;
-    l->setString(text);
-    return true;
-  });
+  return makeLabel(
+      [&](Label* l) { return l->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment); });
 }
 
 Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth, const Vec2& /*imageOffset*/) {
-  return makeLabel([&](Label* l) {
-    if (!l->setBMFontFilePath(fontFile)) return false;
-    l->fontSize_ = kDefaultBMFontSize;
-    l->hAlignment_ = hAlignment;
-    l->maxLineWidth_ = static_cast<float>(maxLineWidth > 0 ? maxLineWidth : 0);
-    l->setString(text);
-    return true;
-  });
+  return makeLabel([&](Label* l) { return l->initWithBMFont(fontFile, text, hAlignment, maxLineWidth); });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-  return makeLabel([&](Label* l) {
-    l->setSystemFontName(font);
-    l->fontSize_ = fontSize;
-    l->dimensions_ = dimensions;
-    l->hAlignment_ = hAlignment;
-    l->vAlignment_ = vAlignment;
-    l->setString(text);
-    return true;
-  });
+  return makeLabel(
+      [&](Label* l) { return l->initWithSystemFont(text, font, fontSize, dimensions, hAlignment, vAlignment); });
+}
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  if (!setTTFFontFile(fontFile)) return false;
+  fontSize_ = fontSize > 0.f ? fontSize : 0.f;
+  dimensions_ = dimensions;
+  hAlignment_ = hAlignment;
+  vAlignment_ = vAlignment;
+  setString(text);
+  return true;
+}
+
+bool Label::initWithBMFont(const std::string& fontFile, const std::string& text, TextHAlignment hAlignment,
+                           int maxLineWidth) {
+  if (!setBMFontFilePath(fontFile)) return false;
+  fontSize_ = kDefaultBMFontSize;
+  hAlignment_ = hAlignment;
+  maxLineWidth_ = static_cast<float>(maxLineWidth > 0 ? maxLineWidth : 0);
+  setString(text);
+  return true;
+}
+
+bool Label::initWithSystemFont(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+                               TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  setSystemFontName(font);
+  fontSize_ = fontSize > 0.f ? fontSize : 0.f;
+  dimensions_ = dimensions;
+  hAlignment_ = hAlignment;
+  vAlignment_ = vAlignment;
+  setString(text);
+  return true;
 }
 
 bool Label::init() {

@@ -11,13 +11,18 @@ ProgressTimer::ProgressTimer() = default;
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   struct Access : ProgressTimer {};
   ProgressTimer* timer = new Access();
-  if (!timer->init()) {
+  if (!timer->initWithSprite(sprite)) {
     delete timer;
     return nullptr;
   }
-  timer->setSprite(sprite);
   timer->autorelease();
   return timer;
+}
+
+bool ProgressTimer::initWithSprite(Sprite* sprite) {
+  if (!init()) return false;
+  setSprite(sprite);
+  return true;
 }
 
 bool ProgressTimer::init() {

@@ -235,14 +235,26 @@ Button* Button::create() { return makeWidget<Button>(); }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType) {
-  Button* button = makeWidget<Button>();
-  if (button) button->loadTextures(normalImage, selectedImage, disableImage, texType);
+  struct Access : Button {};
+  Button* button = new Access();
+  if (!button->init(normalImage, selectedImage, disableImage, texType)) {
+    delete button;
+    return nullptr;
+  }
+  button->autorelease();
   return button;
 }
 
 bool Button::init() {
   if (!Widget::init()) return false;
   setTouchEnabled(true);
+  return true;
+}
+
+bool Button::init(const std::string& normalImage, const std::string& selectedImage, const std::string& disableImage,
+                  TextureResType texType) {
+  if (!init()) return false;
+  loadTextures(normalImage, selectedImage, disableImage, texType);
   return true;
 }
 
@@ -343,14 +355,25 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
 CheckBox* CheckBox::create(const std::string& background, const std::string& backgroundSelected,
                            const std::string& cross, const std::string& backgroundDisabled,
                            const std::string& crossDisabled, TextureResType texType) {
-  CheckBox* box = makeWidget<CheckBox>();
-  if (!box) return nullptr;
-  box->loadTextureBackGround(background, texType);
-  box->backgroundSelectedName_ = backgroundSelected;
-  box->loadTextureFrontCross(cross, texType);
-  box->backgroundDisabledName_ = backgroundDisabled;
-  box->crossDisabledName_ = crossDisabled;
+  struct Access : CheckBox {};
+  CheckBox* box = new Access();
+  if (!box->init(background, backgroundSelected, cross, backgroundDisabled, crossDisabled, texType)) {
+    delete box;
+    return nullptr;
+  }
+  box->autorelease();
   return box;
+}
+
+bool CheckBox::init(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                    const std::string& backgroundDisabled, const std::string& crossDisabled, TextureResType texType) {
+  if (!init()) return false;
+  loadTextureBackGround(background, texType);
+  backgroundSelectedName_ = backgroundSelected;
+  loadTextureFrontCross(cross, texType);
+  backgroundDisabledName_ = backgroundDisabled;
+  crossDisabledName_ = crossDisabled;
+  return true;
 }
 
 bool CheckBox::init() {
@@ -520,6 +543,64 @@ void LoadingBar::setScale9Enabled(bool enabled) {
 }
 
 Size LoadingBar::pictureSize() const { return frameSize(texture_); }
+
+// --- Text -----------------------------------------------------------------
+
+Text::Text() = default;
+
+Text* Text::create() { return makeWidget<Text>(); }
+
+Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
+  struct Access : Text {};
+  Text* widget = new Access();
+  if (!widget->init(text, fontName, fontSize)) {
+    delete widget;
+    return nullptr;
+  }
+  widget->autorelease();
+  return widget;
+}
+
+bool Text::init() {
+  if (!Widget::init()) return false;
+  label_ = Label::createWithSystemFont("", "", 10.f);
+  if (!label_) return false;
+  label_->setAnchorPoint(Vec2::ZERO);
+  addProtectedChild(label_, 0);
+  updateSizeFromPicture();
+  return true;
+}
+
+bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
+  if (!init()) return false;
+  setFontName(fontName);
+  label_->setFontSize(fontSize);
+  setString(text);
+  return true;
+}
+
+void Text::setString(const std::string& text) {
+  label_->setString(text);
+  updateSizeFromPicture();
+}
+
+void Text::setFontSize(float size) {
+  label_->setFontSize(size);
+  updateSizeFromPicture();
+}
+
+void Text::setFontName(const std::string& name) {
+  if (isFontFile(name)) {
+    if (!label_->setTTFFontFile(name)) log("text: cannot use font %s", name.c_str());
+  } else {
+    label_->setSystemFontName(name);
+  }
+}
+
+void Text::setTextAreaSize(const Size& size) {
+  label_->setDimensions(size.width, size.height);
+  updateSizeFromPicture();
+}
 
 }  // namespace ui
 }  // namespace engine

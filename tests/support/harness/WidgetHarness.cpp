@@ -33,6 +33,8 @@ void collect(engine::Node* node, std::vector<std::string>& out) {
     text = label->getString();
   else if (auto* button = dynamic_cast<engine::ui::Button*>(node))
     text = button->getTitleText();
+  else if (auto* widget = dynamic_cast<engine::ui::Text*>(node))
+    text = widget->getString();
   else if (auto* box = dynamic_cast<engine::ui::EditBox*>(node))
     text = box->getDisplayedText();
   else if (auto* web = dynamic_cast<engine::experimental::ui::WebView*>(node))
