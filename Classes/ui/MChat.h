@@ -1,0 +1,39 @@
+// A chat bubble over a seat: the toast's box with a smaller fixed font that
+// wraps at the box's width. Like the toast, it starts when it is added.
+#pragma once
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Scale9Sprite.h"
+
+class MChat : public engine::LayerColor {
+ public:
+  static constexpr float kFontSize = 28.f;
+
+  static MChat* create();
+
+  ~MChat() override;
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+
+  void initUI();
+  // Shows `text` for `seconds` between 0.3 s fades, wrapping 20 units inside
+  // the box's width, then removes the bubble.
+  void showWithWrap(const char* text, float seconds);
+  // The same, wrapping at twice the box's width less 20.
+  void show(const char* text, float seconds);
+  void initParams();
+  void onHideToast();
+
+  engine::ui::Scale9Sprite* getBackground() const { return background; }
+  engine::Label* getLabelMessage() const { return labelMessage; }
+
+  const char* kind() const override { return "MChat"; }
+
+ protected:
+  MChat();
+
+  engine::ui::Scale9Sprite* background = nullptr;
+  engine::Label* labelMessage = nullptr;
+};

@@ -1,0 +1,143 @@
+#include "MLabel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Common.h"
+#include "UIKit.h"
+#include "engine/Actions.h"
+
+using engine::Color3B;
+using engine::Label;
+using engine::Vec2;
+
+namespace {
+
+Label* ttf(const std::string& text, const std::string& font, float size) {
+  return Label::createWithTTF(text, font, size, engine::Size::ZERO, engine::TextHAlignment::LEFT,
+                              engine::TextVAlignment::TOP);
+}
+
+Label* bmfont(const std::string& font, const std::string& text) {
+  return Label::createWithBMFont(font, text, engine::TextHAlignment::LEFT, 0, Vec2::ZERO);
+}
+
+Label* lowerLeft(Label* label) {
+  if (label) label->setAnchorPoint(Vec2(0, 0));
+  return label;
+}
+
+Label* centred(Label* label) {
+  if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  return label;
+}
+
+float notNegative(float seconds) { return std::max(0.f, seconds); }
+
+}  // namespace
+
+MLabel::MLabel() = default;
+MLabel::~MLabel() = default;
+
+bool MLabel::init() { return Label::init(); }
+
+MLabel* MLabel::create() {
+  auto* label = new MLabel();
+  if (!label->init()) {
+    delete label;
+    return nullptr;
+  }
+  label->autorelease();
+  return label;
+}
+
+Label* MLabel::create(std::string text, float size, bool bold) { return lowerLeft(ttf(text, kit::font(bold), size)); }
+
+Label* MLabel::create(std::string text, float size, Color3B color, bool bold) {
+  Label* label = create(text, size, bold);
+  if (label) label->setColor(color);
+  return label;
+}
+
+Label* MLabel::create(std::string text, float size, Color3B color, int tag, bool bold) {
+  Label* label = create(text, size, color, bold);
+  if (label) label->setTag(tag);
+  return label;
+}
+
+Label* MLabel::create(std::string fontFile, std::string text, float size) { return centred(ttf(text, fontFile, size)); }
+
+Label* MLabel::create(std::string text, std::string fontFile) { return bmfont(fontFile, text); }
+
+Label* MLabel::createTitle(std::string text, float size) { return lowerLeft(ttf(text, kit::kFontTitle, size)); }
+
+Label* MLabel::createTitleGame(std::string text, float size, Color3B color) {
+  Label* label = lowerLeft(ttf(text, kit::kFontTitleGame, size));
+  if (label) label->setColor(color);
+  return label;
+}
+
+Label* MLabel::createBMFont(std::string fontFile, int value) {
+  return centred(bmfont(fontFile, std::to_string(value)));
+}
+
+Label* MLabel::createBMFont(std::string fontFile, std::string text) { return centred(bmfont(fontFile, text)); }
+
+Label* MLabel::createClockCountDown(int seconds, float size) {
+  return centred(ttf(std::to_string(seconds), kit::kFontTitle, size));
+}
+
+Label* MLabel::createCountDown(int seconds) {
+  Label* label = bmfont(kit::kFontCountDown, std::to_string(seconds));
+  if (!label || seconds <= 0) return label;
+  std::vector<engine::FiniteTimeAction*> steps;
+  steps.reserve(2 * static_cast<std::size_t>(seconds) + 2);
+  for (int i = 0; i < seconds; ++i) {
+    const std::string shown = std::to_string(seconds - i - 1);
+    steps.push_back(engine::DelayTime::create(1.f));
+    // The action belongs to the label and stops with it, so the label
+    // outlives every call.
+    steps.push_back(engine::CallFunc::create([label, shown] { label->setString(shown); }));
+  }
+  steps.push_back(engine::DelayTime::create(1.f));
+  steps.push_back(engine::RemoveSelf::create());
+  label->runAction(engine::Sequence::create(steps));
+  return label;
+}
+
+std::string MLabel::moneyChangeText(long long amount) {
+  const std::string formatted = Common::numberFormatWithCommas(amount);
+  return amount > 0 ? "+" + formatted : formatted;
+}
+
+Label* MLabel::createUpdateMoney(long long amount, float delay) {
+  Label* label = bmfont(amount > 0 ? kit::kFontMoneyWon : kit::kFontMoneyLost, moneyChangeText(amount));
+  if (!label) return nullptr;
+  label->setScale(1.3f);
+  label->runAction(engine::Sequence::create(
+      engine::MoveBy::create(0.5f, Vec2(0, 15)), engine::DelayTime::create(notNegative(delay)),
+      engine::Spawn::create(engine::MoveBy::create(1.f, Vec2(0, 10)), engine::FadeOut::create(1.5f)),
+      engine::RemoveSelf::create()));
+  return label;
+}
+
+Label* MLabel::createUpdateMoneySlots(long long amount, float delay) {
+  Label* label = bmfont(kit::kFontSlotMoney, moneyChangeText(amount));
+  if (!label) return nullptr;
+  label->runAction(engine::Sequence::create(
+      engine::MoveBy::create(0.5f, Vec2(0, 15)), engine::DelayTime::create(notNegative(delay)),
+      engine::Spawn::create(engine::MoveBy::create(1.f, Vec2(0, 10)), engine::FadeOut::create(1.5f)),
+      engine::RemoveSelf::create()));
+  return label;
+}
+
+Label* MLabel::createUpdateMoneyXocdia(long long amount) {
+  Label* label = bmfont(amount > 0 ? kit::kFontMoneyWon : kit::kFontMoneyLost, moneyChangeText(amount));
+  if (!label) return nullptr;
+  label->setScale(1.3f);
+  label->runAction(engine::Sequence::create(
+      engine::DelayTime::create(0.2f),
+      engine::Spawn::create(engine::MoveBy::create(1.75f, Vec2(0, 40)), engine::FadeOut::create(1.f)),
+      engine::RemoveSelf::create()));
+  return label;
+}
