@@ -155,7 +155,7 @@ class NodeConfirm : public engine::Node {
     frameSprite->addChild(messageLabel);
 
     titleLabel = MLabel::createTitle("", 0.8f * h);
-    titleLabel->setTextColor(engine::Color4B(0, 0, 0, 255));
+    titleLabel->setColor(engine::Color3B::BLACK);
     titleLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     titleLabel->setPosition(0.5f * W, 0.895f * H);
     frameSprite->addChild(titleLabel);
@@ -315,7 +315,7 @@ class NodeConfirm : public engine::Node {
 
   engine::LayerColor* dimLayer = nullptr;
   engine::Label* titleLabel = nullptr;
-  MEditBox* editBox = nullptr;
+  engine::ui::EditBox* editBox = nullptr;
   engine::Label* messageLabel = nullptr;
   OnEvenListener<T>* listener = nullptr;
   MButton* okButton = nullptr;

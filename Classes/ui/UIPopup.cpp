@@ -134,7 +134,7 @@ void UIPopup::initPopup(std::string title, POPUP_TYPE type, int initialTab) {
 
   if (!title.empty()) {
     Label* titleLabel = MLabel::createTitle(title, titleFontSize);
-    titleLabel->setTextColor(Color4B(0, 0, 0, 255));
+    titleLabel->setColor(Color3B::BLACK);
     titleLabel->setAnchorPoint(Vec2::ZERO);
     const Size size = titleLabel->getContentSize();
     titleLabel->setPosition(0.5f * frame.width - 0.5f * size.width, titleY - 0.5f * size.height);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MPopup.h"
 #include "MSprite.h"
 #include "Popup.h"
 #include "PopupFixture.h"
@@ -70,6 +71,24 @@ class ProbeSimplePopup : public Popup {
   Layer* content() const { return contentLayer; }
   Node* frame() const { return frameSprite; }
   int updates = 0;
+};
+
+class ProbeMPopup : public MPopup {
+ public:
+  static ProbeMPopup* make() {
+    auto* popup = new ProbeMPopup();
+    if (!popup->init()) {
+      delete popup;
+      return nullptr;
+    }
+    popup->autorelease();
+    popup->frameSprite = MSprite::create("04910a2468a41b03ffbbd060af6c3801/bg_popup.txt");
+    popup->frameSprite->setPosition(popup->visibleSize.width * 0.5f - 400, popup->visibleSize.height * 0.5f - 250);
+    popup->contentLayer->addChild(popup->frameSprite);
+    return popup;
+  }
+  Layer* content() const { return contentLayer; }
+  LayerColor* dim() const { return dimLayer; }
 };
 
 class PopupBaseTest : public popuptest::SceneTest {
@@ -239,6 +258,22 @@ TEST_F(PopupBaseTest, ClosingDuringTheSlideInNeverStartsPolling) {
   h.advance(400);
   EXPECT_EQ(popup->getParent(), nullptr);
   EXPECT_EQ(popup->updates, 0);
+}
+
+TEST_F(PopupBaseTest, CentredBaseSlidesUpAtOnceAndSlowlyOut) {
+  auto* popup = ProbeMPopup::make();
+  Held<ProbeMPopup> keep(popup);
+  main->addChild(popup, 53);
+  popup->appear();
+  h.advance(320);
+  EXPECT_FLOAT_EQ(popup->content()->getPositionY(), 0.f);
+  EXPECT_EQ(popup->dim()->getOpacity(), 200);
+
+  h.tapAt(screenCorner());
+  h.advance(400);
+  EXPECT_NE(popup->getParent(), nullptr) << "the slide-out takes 0.5 s";
+  h.advance(150);
+  EXPECT_EQ(popup->getParent(), nullptr);
 }
 
 // --- fixed tabs ------------------------------------------------------------

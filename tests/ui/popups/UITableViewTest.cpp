@@ -271,7 +271,7 @@ TEST_F(UITableViewTest, ColumnTitlesSitCentredOnTheHeader) {
   EXPECT_FLOAT_EQ(titles[0]->getPositionX(), 75.f);
   EXPECT_FLOAT_EQ(titles[1]->getPositionX(), 375.f);
   EXPECT_FLOAT_EQ(titles[0]->getPositionY(), 380.f - 25.f);
-  EXPECT_EQ(titles[0]->getTextColor(), Color4B(232, 176, 41, 255));
+  EXPECT_EQ(titles[0]->getColor(), Color3B(232, 176, 41));
 }
 
 struct ColumnCase {
