@@ -32,6 +32,7 @@
 #include "FrameCodec.h"
 #include "NetworkSettings.h"
 #include "Queue.h"
+#include "RequestSenders.h"
 
 namespace engine {
 class Node;
@@ -66,7 +67,7 @@ struct ConnectionHooks {
   std::function<void(ConnectionLoss)> onConnectionLost;
 };
 
-class NetworkManager {
+class NetworkManager : public RequestSenders {
  public:
   static constexpr int kPingTypeId = 8888;
   static constexpr int kPlatformCode = 1;
@@ -123,7 +124,10 @@ class NetworkManager {
   // Shows the overlay unless the type is quiet, frames the message and
   // queues it for the writer; dropped while the connection is lost.
   void requestMessage(const google::protobuf::Message& message, int os, int typeId,
-                      const std::string& sessionId);
+                      const std::string& sessionId) override;
+  // Starts the ping thread with this ping unless it runs already.
+  void startPing(const google::protobuf::Message& ping, int os, int typeId,
+                 const std::string& sessionId) override;
   // Writes one whole frame on the current socket now; false when it could
   // not be written completely.
   bool callNetwork(const char* frame, int length);
