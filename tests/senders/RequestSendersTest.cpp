@@ -21,15 +21,11 @@
 #include "map_field_entry.pb.h"
 #include "update_user_info.pb.h"
 
-#ifdef VELKRO_SENDERS_WITH_NETWORK
 #include <type_traits>
 
 #include "NetworkManager.h"
 static_assert(std::is_base_of_v<RequestSenders, NetworkManager>,
               "the screens reach every sender through NetworkManager");
-#else
-#include "FrameCodec.h"
-#endif
 
 namespace {
 
@@ -39,11 +35,7 @@ constexpr char kStoredSession[] = "session-7f3a";
 
 std::vector<char> frameOf(const Message& message, int os, int typeId,
                           const std::string& sessionId) {
-#ifdef VELKRO_SENDERS_WITH_NETWORK
   return NetworkManager::initData(message, os, typeId, sessionId);
-#else
-  return wire::buildFrame(std::uint8_t(os), std::uint16_t(typeId), sessionId, message);
-#endif
 }
 
 // What the server reads from one request frame.
@@ -502,9 +494,7 @@ TEST_P(SenderTable, FrameCarriesTypeSessionAndExactlyTheNamedFields) {
   EXPECT_EQ(decoded->typeId, c.typeId);
   EXPECT_EQ(decoded->platform, 1);
   EXPECT_EQ(decoded->sessionId, c.session == Session::Empty ? "" : kStoredSession);
-#ifdef VELKRO_SENDERS_WITH_NETWORK
   EXPECT_EQ(NetworkManager::isQuietType(decoded->typeId), c.quiet);
-#endif
 
   std::unique_ptr<Message> body(s.message->New());
   ASSERT_TRUE(body->ParsePartialFromString(decoded->body)) << "body is not a " << c.messageType;
