@@ -9,6 +9,7 @@
 #include "LoadingManager.h"
 #include "NetworkManager.h"
 #include "ResourceCrypto.h"
+#include "Settings.h"
 #include "credentials/CredentialStore.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -73,6 +74,12 @@ void Common::installServices() {
   migrateSecretPrefs();
   core::installResourceDecryptHook();
   LoadingManager::install();
+  // Requests carry the stored session and platform code, and the two
+  // automatic table settings, read when each request is built.
+  RequestSenders::setSessionIdProvider([] { return Common::getInstance()->getSessionId(); });
+  RequestSenders::setPlatformCodeProvider([] { return Common::getInstance()->getOS(); });
+  RequestSenders::setAutoReadyProvider([] { return getPrefs(KEY_AUTO_READY); });
+  RequestSenders::setAutoDenyInvitationProvider([] { return getPrefs(KEY_DENY_INVITES); });
 }
 
 // --- session ---

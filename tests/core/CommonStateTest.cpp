@@ -8,6 +8,9 @@
 #include "credentials/CredentialStore.h"
 #include "engine/Engine.h"
 #include "harness/Harness.h"
+#include "NetworkManager.h"
+#include "login.pb.h"
+#include "logout.pb.h"
 
 namespace {
 
@@ -251,6 +254,37 @@ TEST(StoredSettings, NoSecretReachesTheSettingsFileOrTheLog) {
   }
   Common::getInstance()->setSessionId(Common::kNoSession);
   credentials::setStore(nullptr);
+}
+
+
+// A sender that records what it would frame.
+class RecordingSenders : public RequestSenders {
+ public:
+  void requestMessage(const google::protobuf::Message&, int os, int typeId,
+                      const std::string& sessionId) override {
+    sent.push_back({os, typeId, sessionId});
+  }
+  void startPing(const google::protobuf::Message&, int, int, const std::string&) override {}
+  struct Sent {
+    int os;
+    int typeId;
+    std::string sessionId;
+  };
+  std::vector<Sent> sent;
+};
+
+TEST_F(CommonState, InstalledServicesPutTheStoredSessionIntoRequests) {
+  Common::installServices();
+  c->setSessionId("sess-42");
+  RecordingSenders senders;
+  senders.getLogoutMessageFromServer(true);
+  senders.getLoginMessageFromServer("lan", "pw");
+  ASSERT_EQ(senders.sent.size(), 2u);
+  EXPECT_EQ(senders.sent[0].typeId, 1004);
+  EXPECT_EQ(senders.sent[0].sessionId, "sess-42");
+  EXPECT_EQ(senders.sent[0].os, 1);
+  EXPECT_EQ(senders.sent[1].sessionId, "") << "login goes out without a session";
+  RequestSenders::setSessionIdProvider(nullptr);
 }
 
 }  // namespace
