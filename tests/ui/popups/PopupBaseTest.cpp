@@ -115,11 +115,17 @@ TEST_P(AppearTest, PollsOnlyAfterSlideInAndDimming) {
     auto* p = ProbeSimplePopup::make();
     main->addChild(p, 53);
     p->appear();
-    popup = p, dim = p->dim(), updates = &p->updates, sliding = p->content();
+    popup = p;
+    dim = p->dim();
+    updates = &p->updates;
+    sliding = p->content();
   } else {
     auto* p = ProbePopup::make(static_cast<POPUP_TYPE>(c.type), {"A", "B"});
     p->showPopup();
-    popup = p, dim = p->dim(), updates = &p->updates, sliding = p;
+    popup = p;
+    dim = p->dim();
+    updates = &p->updates;
+    sliding = p;
   }
   Held<Node> keep(popup);
   EXPECT_FLOAT_EQ(sliding->getPositionY(), visibleOrigin.y - visibleSize.height) << "starts one screen below";
@@ -366,17 +372,15 @@ TEST_P(ArrowTest, ScrollsByOneTabWithinTheStrip) {
   auto* popup = ProbePopup::make(POPUP_TYPE_TAB_SCROLL, titles(c.tabs), c.initialTab);
   popup->showPopup();
   h.advance(300);
-  Node* strip = popup->tabStrip();
   for (int tag : c.presses) {
     Node* arrow = harness::Harness::find(popup->frame(), tag);
     ASSERT_NE(arrow, nullptr);
-    popup->menuCallBack(arrow, ui::Widget::TouchEventType::ENDED);
+    h.tap(arrow);
   }
   const float percent = popup->getTabScrollPercent();
   EXPECT_TRUE(std::isfinite(percent));
   EXPECT_NEAR(percent, c.percent, 0.01f);
   EXPECT_NEAR(popup->tabStrip()->getInnerContainerPosition().x, c.x, 0.5f);
-  (void)strip;
 }
 
 // Ten tabs: range 1000 - 350 = 650, one tab is 100 / 650 = 15.38 %.
