@@ -1,0 +1,65 @@
+#include "CommandLine.h"
+
+namespace devserver {
+
+namespace {
+
+bool parsePort(const std::string& text, std::uint16_t& port) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + unsigned(c - '0');
+  }
+  if (value > 65535) return false;
+  port = std::uint16_t(value);
+  return true;
+}
+
+}  // namespace
+
+const char* usage() {
+  return "usage: devserver [--port N] [--password-file FILE]\n"
+         "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
+         "  --port N              listen on port N (default: one the system picks)\n"
+         "  --password-file FILE  the demo account's password is the first line of FILE\n"
+         "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo\").\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::function<const char*(const char*)>& env,
+                             const std::function<bool(const std::string&, std::string&)>& readFile) {
+  CommandLine cl;
+  if (const char* fromEnv = env(kPasswordVariable)) cl.password = fromEnv;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--port") {
+      if (!hasValue || !parsePort(args[i + 1], cl.port)) {
+        cl.error = "--port needs a number from 0 to 65535";
+        return cl;
+      }
+      ++i;
+    } else if (a == "--password-file") {
+      std::string content;
+      if (!hasValue || !readFile(args[i + 1], content)) {
+        cl.error = "--password-file needs a readable file";
+        return cl;
+      }
+      const std::size_t end = content.find_first_of("\r\n");
+      cl.password = content.substr(0, end);
+      ++i;
+    } else if (a.rfind("--password", 0) == 0) {
+      cl.error = "the password is not taken as an argument: use --password-file or " + std::string(kPasswordVariable);
+      return cl;
+    } else {
+      cl.error = "unknown argument: " + a;
+      return cl;
+    }
+  }
+  if (cl.password.empty()) cl.error = "the demo password is empty";
+  return cl;
+}
+
+}  // namespace devserver

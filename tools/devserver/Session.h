@@ -1,0 +1,109 @@
+// One client connection's conversation with the devserver: each request
+// frame in, the replies out, and the pushes that fall due later. No sockets
+// and no clock of its own: the caller passes the time, so the whole
+// conversation can be replayed in a test.
+#pragma once
+
+#include <google/protobuf/message.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameData.h"
+
+namespace devserver {
+
+using Millis = std::chrono::milliseconds;
+
+struct Settings {
+  std::string userName = "demo";
+  std::string password = "demo";  // never logged
+};
+
+// One reply or push, to be written as one record.
+struct Reply {
+  std::uint16_t typeId = 0;
+  std::shared_ptr<const google::protobuf::Message> message;
+};
+
+struct Outcome {
+  bool known = false;           // the server answers this type id
+  std::vector<Reply> replies;   // in order; empty for an unknown type
+  std::string note;             // one log line; never holds a secret
+};
+
+class Session {
+ public:
+  // `newSessionId` makes the session id of each accepted login.
+  Session(Settings settings, std::function<std::string()> newSessionId);
+
+  Outcome handle(std::uint16_t typeId, const std::string& sessionId, const std::string& body, Millis now);
+
+  // Pushes due at `now`, in time order; each is delivered once.
+  std::vector<Reply> takeDue(Millis now);
+  std::optional<Millis> nextDue() const;
+
+  bool loggedIn() const { return loggedIn_; }
+  std::int64_t cash() const { return cash_; }
+  std::int64_t gold() const { return gold_; }
+
+  static constexpr std::int64_t kUserId = 100001;
+
+ private:
+  struct Seat {
+    Table table;
+    std::int64_t regularMoney[kRegularCount];
+    int visit;
+  };
+  struct Timed {
+    Millis due;
+    std::uint64_t order;
+    enum class What { Headline, TableEvent } what;
+    int step;   // index into the table script
+    int visit;  // the table visit it belongs to, or 0
+  };
+
+  bool sessionMatches(const std::string& sessionId) const;
+  void schedule(Millis due, Timed::What what, int step, int visit);
+  void leaveTable();
+  std::int64_t& balance(Currency currency) { return currency == Currency::Cash ? cash_ : gold_; }
+  std::shared_ptr<google::protobuf::Message> tableEvent(int step);
+
+  void initialize(const std::string& body, Outcome& out);
+  void login(const std::string& body, Outcome& out, Millis now);
+  void logout(const std::string& body, Outcome& out);
+  void ping(const std::string& body, Outcome& out);
+  void enterZone(const std::string& body, Outcome& out);
+  void exitZone(const std::string& body, Outcome& out);
+  void filterRoom(const std::string& body, Outcome& out);
+  void enterRoom(const std::string& body, Outcome& out, Millis now);
+  void enterRoomGroup(const std::string& body, Outcome& out, Millis now);
+  void seat(int zoneId, const Table* table, Outcome& out, Millis now);
+  void exitRoom(const std::string& body, Outcome& out);
+  void cancelExit(const std::string& body, Outcome& out);
+  void chat(const std::string& body, Outcome& out);
+  void chatHistoryOf(const std::string& body, Outcome& out);
+  void jar(const std::string& body, Outcome& out);
+  void userStatus(const std::string& body, Outcome& out);
+  void questNotification(const std::string& body, Outcome& out);
+
+  Settings settings_;
+  std::function<std::string()> newSessionId_;
+  bool loggedIn_ = false;
+  std::string sessionId_;
+  std::int64_t cash_ = 0;
+  std::int64_t gold_ = 0;
+  int zoneId_ = -1;
+  std::optional<Seat> seat_;
+  int visits_ = 0;
+  int jarRequests_ = 0;
+  std::uint64_t order_ = 0;
+  std::vector<Timed> timeline_;
+};
+
+}  // namespace devserver
