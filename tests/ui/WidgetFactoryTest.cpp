@@ -5,15 +5,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "KitFixture.h"
 #include "MButton.h"
 #include "MSprite.h"
 #include "UIKit.h"
+#include "CoreConfig.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "xxtea/Xxtea.h"
 
 using engine::Size;
 using engine::Vec2;
+using kittest::Held;
 using kittest::KitTest;
 
 namespace {
@@ -210,6 +215,61 @@ TEST_F(PictureTest, encryptedReplacementTakesTheWholePicture) {
   EXPECT_EQ(sprite->getContentSize(), Size(90, 60));
   EXPECT_EQ(sprite->getTextureRect().size, Size(90, 60));
   EXPECT_EQ(sprite->getTextureRect().origin, Vec2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A real encrypted picture of the package, written the way the package
+// stores it.
+class PackagedPictureTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    dir = h.tempDir() + "/package/";
+    engine::FileUtils::getInstance()->addSearchPath(dir);
+  }
+
+  void writeEncryptedPicture(const std::string& name, int width, int height) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width * height * 4), 200);
+    Held<engine::Image> image(new engine::Image());
+    image->release();  // Held keeps the only reference
+    ASSERT_TRUE(image->initWithRawData(rgba.data(), rgba.size(), width, height));
+    const std::string png = h.tempDir() + "/plain.png";
+    ASSERT_TRUE(image->saveToFile(png, false));
+    const std::vector<unsigned char> plain = engine::FileUtils::getInstance()->getDataFromFile(png);
+    ASSERT_FALSE(plain.empty());
+    const std::vector<unsigned char> sealed =
+        xxtea::encrypt(plain.data(), plain.size(), xxtea::makeKey(core::coreConfig().resourceKey));
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeDataToFile(sealed, dir + name));
+  }
+
+  std::string dir;
+};
+
+TEST_F(PackagedPictureTest, encryptedPicturesShowAtTheirOwnSize) {
+  writeEncryptedPicture("btn_real.txt", 48, 20);
+
+  engine::Sprite* sprite = MSprite::create("btn_real.txt");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->getContentSize(), Size(48, 20));
+  ASSERT_NE(sprite->getTexture(), nullptr);
+  EXPECT_FALSE(sprite->getTexture()->isPlaceholder());
+
+  MButton* first = MButton::create("btn_real.txt", "OK", 1);
+  MButton* second = MButton::create("btn_real.txt", "Huỷ", 2);
+  EXPECT_EQ(first->getContentSize(), Size(48, 20));
+  EXPECT_EQ(second->getContentSize(), Size(48, 20));
+  EXPECT_FLOAT_EQ(first->getTitleFontSize(), 0.55f * 20);
+
+  // The picture stays valid while the buttons show it, frames after the
+  // pool has been drained.
+  main->addChild(first);
+  main->addChild(second);
+  h.frames(3);
+  EXPECT_EQ(first->getNormalTextureSize(), Size(48, 20));
+  EXPECT_EQ(second->getCurrentImage(), "btn_real.txt");
 }
 
 }  // namespace
