@@ -1,0 +1,9 @@
+# The table base: card rules, players, seats, rules and the table nodes.
+velkro_test(NAME lobby_tablebase_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CardTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CardHandlerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlayerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TableRulesTest.cpp
+  DEPS velkro_lobby velkro_harness
+  LABELS lobby)
