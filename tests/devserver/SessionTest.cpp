@@ -1,0 +1,545 @@
+#include "Session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "filter_room.pb.h"
+#include "initialize.pb.h"
+#include "instant_message.pb.h"
+#include "jar.pb.h"
+#include "login.pb.h"
+#include "logout.pb.h"
+#include "notification.pb.h"
+#include "open_id_login.pb.h"
+#include "ping.pb.h"
+#include "update_money.pb.h"
+
+namespace devserver {
+namespace {
+
+const char* const kPassword = "s3cret-pw";
+
+template <class T>
+const T& as(const Reply& r) {
+  const T* m = dynamic_cast<const T*>(r.message.get());
+  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
+  return *m;
+}
+
+std::string initializeBody(const std::string& version = "1000000") {
+  BINInitializeRequest m;
+  m.set_cp("71");
+  m.set_appversion(version);
+  m.set_deviceid("device");
+  m.set_deviceinfo("headless");
+  m.set_country("vn");
+  m.set_language("vi");
+  m.set_pakagename("vn.velkro");
+  m.set_referencecode("");
+  return m.SerializeAsString();
+}
+
+std::string loginBody(const std::string& user, const std::string& password) {
+  BINLoginRequest m;
+  m.set_username(user);
+  m.set_password(password);
+  return m.SerializeAsString();
+}
+
+std::string enterZoneBody(int zone) {
+  BINEnterZoneRequest m;
+  m.set_zoneid(zone);
+  return m.SerializeAsString();
+}
+
+std::string filterBody(int zone, int group) {
+  BINFilterRoomRequest m;
+  m.set_zoneid(zone);
+  m.set_roomtype(1);
+  m.set_firstresult(0);
+  m.set_maxresult(-1);
+  m.set_orderbyfield(2);
+  m.set_asc(false);
+  m.set_roomgroup(group);
+  return m.SerializeAsString();
+}
+
+std::string enterRoomBody(int zone, int room) {
+  BINEnterRoomRequest m;
+  m.set_zoneid(zone);
+  m.set_roomindex(room);
+  m.set_password("");
+  return m.SerializeAsString();
+}
+
+std::string exitRoomBody(int zone, int room) {
+  BINExitRoomRequest m;
+  m.set_zoneid(zone);
+  m.set_roomindex(room);
+  return m.SerializeAsString();
+}
+
+std::string chatBody(int zone, const std::string& text, int emoticon = 0) {
+  BINInstantMessageRequest m;
+  m.set_scope(2);
+  m.set_zoneid(zone);
+  m.set_instantmessage(text);
+  m.set_textemoticonid(emoticon);
+  return m.SerializeAsString();
+}
+
+std::string jarBody(int zone, int type) {
+  BINJarRequest m;
+  m.set_zoneid(zone);
+  m.set_jartype(type);
+  return m.SerializeAsString();
+}
+
+std::string pingBody() {
+  BINPingRequest m;
+  m.set_disconecttime(0);
+  return m.SerializeAsString();
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() : session_(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); }) {}
+
+  Outcome send(std::uint16_t type, const std::string& body, Millis at = Millis(0)) {
+    return session_.handle(type, sid_, body, at);
+  }
+  void login(Millis at = Millis(0)) {
+    const Outcome out = session_.handle(1001, "", loginBody("demo", kPassword), at);
+    ASSERT_EQ(out.replies.size(), 1u);
+    sid_ = as<BINLoginResponse>(out.replies[0]).sessionid();
+    ASSERT_FALSE(sid_.empty());
+  }
+  void seatAt(int zone, int room, Millis at = Millis(0)) {
+    ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(zone), at).replies.at(0)).responsecode());
+    ASSERT_TRUE(as<BINEnterRoomResponse>(send(1008, enterRoomBody(zone, room), at).replies.at(0)).responsecode());
+  }
+  std::vector<std::uint16_t> typesDue(Millis at) {
+    std::vector<std::uint16_t> types;
+    for (const Reply& r : session_.takeDue(at)) types.push_back(r.typeId);
+    return types;
+  }
+
+  int ids_ = 0;
+  Session session_;
+  std::string sid_;
+};
+
+// Each request, from a given state, with the reply types it must get and
+// the fields the client acts on.
+struct Case {
+  const char* name;
+  bool loggedIn;
+  int zone;  // entered before the request; -1 none
+  std::uint16_t type;
+  std::function<std::string()> body;
+  std::vector<std::uint16_t> replyTypes;
+  std::function<void(const Outcome&)> check;
+};
+
+TEST_F(SessionTest, RequestsGetTheirReplies) {
+  const Case cases[] = {
+      {"initialize", false, -1, 1111, [] { return initializeBody(); }, {1111},
+       [](const Outcome& o) {
+         const auto& r = as<BINInitializeResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_EQ(r.currentappversion(), "1000000");  // never older than the client: no update dialog
+         EXPECT_FALSE(r.forceupdate());
+         EXPECT_EQ(r.cashcurrency(), "Zup");
+         EXPECT_EQ(r.goldcurrency(), "Xu");
+         EXPECT_FALSE(r.enablepurchasecash());
+         const std::set<int> zones(r.enablegameids().begin(), r.enablegameids().end());
+         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 15, 21}));
+       }},
+      {"initialize without a numeric version", false, -1, 1111, [] { return initializeBody("beta"); }, {1111},
+       [](const Outcome& o) {
+         const auto& r = as<BINInitializeResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_EQ(r.currentappversion(), "1");
+       }},
+      {"initialize without its required fields", false, -1, 1111, [] { return std::string(); }, {1111},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINInitializeResponse>(o.replies[0]).responsecode()); }},
+      {"login with the right password", false, -1, 1001, [] { return loginBody("demo", kPassword); }, {1001},
+       [](const Outcome& o) {
+         const auto& r = as<BINLoginResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_EQ(r.sessionid(), "sid-1");
+         EXPECT_EQ(r.userinfo().userid(), Session::kUserId);
+         EXPECT_EQ(r.userinfo().username(), "demo");
+         // A display name equal to the account name would open the rename popup.
+         EXPECT_NE(r.userinfo().displayname(), "demo");
+         EXPECT_GT(r.userinfo().cash(), 0);
+         EXPECT_GT(r.userinfo().gold(), 0);
+         EXPECT_FALSE(r.hasplayingmatch());  // else the client waits for a table
+         EXPECT_FALSE(r.enabletx());         // else the lobby blocks until Tai Xiu opens
+         EXPECT_FALSE(r.noticetext().empty());
+       }},
+      {"login with a wrong password", false, -1, 1001, [] { return loginBody("demo", "wrong-pw"); }, {1001},
+       [](const Outcome& o) {
+         const auto& r = as<BINLoginResponse>(o.replies[0]);
+         EXPECT_FALSE(r.responsecode());
+         EXPECT_FALSE(r.has_sessionid());
+         EXPECT_FALSE(r.message().empty());
+       }},
+      {"login with the password's first part", false, -1, 1001, [] { return loginBody("demo", "s3cret"); }, {1001},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINLoginResponse>(o.replies[0]).responsecode()); }},
+      {"login with the password and more", false, -1, 1001, [] { return loginBody("demo", "s3cret-pw!"); }, {1001},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINLoginResponse>(o.replies[0]).responsecode()); }},
+      {"login of another account", false, -1, 1001, [] { return loginBody("other", kPassword); }, {1001},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINLoginResponse>(o.replies[0]).responsecode()); }},
+      {"open-id login answered as a login", false, -1, 1003,
+       [] {
+         BINOpenIdLoginRequest m;
+         m.set_channel(1);
+         m.set_openid("1;token");
+         return m.SerializeAsString();
+       },
+       {1001}, [](const Outcome& o) { EXPECT_FALSE(as<BINLoginResponse>(o.replies[0]).responsecode()); }},
+      {"ping", false, -1, 8888, [] { return pingBody(); }, {8888},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINPingResponse>(o.replies[0]).disconnect()); }},
+      {"jar of every zone before login", false, -1, 1239, [] { return jarBody(-1, -1); }, {1239},
+       [](const Outcome& o) {
+         const auto& r = as<BINJarResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         std::set<int> types;
+         for (const auto& j : r.jarinfo()) {
+           EXPECT_EQ(j.gameid(), 25);
+           EXPECT_GT(j.value(), 0);
+           types.insert(j.jartype());
+         }
+         EXPECT_EQ(types, (std::set<int>{1, 2, 3}));
+       }},
+      {"enter a card game", true, -1, 1005, [] { return enterZoneBody(5); }, {1005},
+       [](const Outcome& o) {
+         const auto& r = as<BINEnterZoneResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_EQ(r.zoneid(), 5);
+         EXPECT_TRUE(r.enabledisplayroomlist());
+         EXPECT_TRUE(r.has_defaultroomtypeload());
+         ASSERT_GT(r.cashroomconfigs_size(), 0);
+         for (const auto& c : r.cashroomconfigs()) EXPECT_TRUE(c.viproom());
+         for (const auto& c : r.goldroomconfigs()) EXPECT_FALSE(c.viproom());
+       }},
+      {"enter the Tai Xiu zone", true, -1, 1005, [] { return enterZoneBody(17); }, {1005},
+       [](const Outcome& o) {
+         const auto& r = as<BINEnterZoneResponse>(o.replies[0]);
+         EXPECT_FALSE(r.responsecode());
+         EXPECT_EQ(r.zoneid(), 17);  // the client clears its mini-game zone on it
+         EXPECT_FALSE(r.message().empty());
+       }},
+      {"enter a zone that does not exist", true, -1, 1005, [] { return enterZoneBody(99); }, {1005},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINEnterZoneResponse>(o.replies[0]).responsecode()); }},
+      {"enter a zone without login", false, -1, 1005, [] { return enterZoneBody(5); }, {1005},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINEnterZoneResponse>(o.replies[0]).responsecode()); }},
+      {"room list of the ordinary group", true, 5, 1006, [] { return filterBody(5, 1); }, {1006},
+       [](const Outcome& o) {
+         const auto& r = as<BINFilterRoomResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         ASSERT_GE(r.roomplays_size(), 3);
+         std::set<int> indexes;
+         bool someFull = false, someFree = false;
+         for (const auto& room : r.roomplays()) {
+           EXPECT_TRUE(indexes.insert(room.roomindex()).second) << "room index twice";
+           EXPECT_EQ(room.playersize(), 4);
+           EXPECT_FALSE(room.viproom());
+           EXPECT_GE(room.minentermoney(), room.minbet());
+           someFull |= room.enteringplayer() == room.playersize();
+           someFree |= room.enteringplayer() < room.playersize();
+         }
+         EXPECT_TRUE(someFull);
+         EXPECT_TRUE(someFree);
+       }},
+      {"room list of the VIP group plays for cash", true, 3, 1006, [] { return filterBody(3, 3); }, {1006},
+       [](const Outcome& o) {
+         const auto& r = as<BINFilterRoomResponse>(o.replies[0]);
+         ASSERT_GT(r.roomplays_size(), 0);
+         for (const auto& room : r.roomplays()) {
+           EXPECT_TRUE(room.viproom());
+           EXPECT_EQ(room.playersize(), 5);
+         }
+       }},
+      {"room list of a dice game carries the betting settings", true, 15, 1006, [] { return filterBody(15, 1); },
+       {1006},
+       [](const Outcome& o) {
+         const auto& r = as<BINFilterRoomResponse>(o.replies[0]);
+         ASSERT_GT(r.roomplays_size(), 0);
+         for (const auto& room : r.roomplays()) {
+           const std::string& config = room.roomconfig();
+           const std::size_t at = config.find("\"betSteps\":\"");
+           ASSERT_NE(at, std::string::npos) << config;
+           const std::string steps = config.substr(at + 12, config.find('"', at + 12) - at - 12);
+           EXPECT_EQ(std::count(steps.begin(), steps.end(), ','), 3) << steps;  // exactly four chips
+           EXPECT_EQ(steps.substr(0, steps.find(',')), std::to_string(room.minbet()));
+         }
+       }},
+      {"enter a table: three players seated", true, 5, 1008, [] { return enterRoomBody(5, 0); }, {1008},
+       [](const Outcome& o) {
+         const auto& r = as<BINEnterRoomResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_EQ(r.zoneid(), 5);
+         ASSERT_TRUE(r.has_roomplay());
+         EXPECT_EQ(r.roomplay().roomindex(), 0);
+         EXPECT_EQ(r.roomplay().enteringplayer(), 3);
+         ASSERT_EQ(r.playingplayers_size(), 3);
+         std::set<std::int64_t> ids;
+         std::set<int> seats;
+         for (const auto& p : r.playingplayers()) {
+           ids.insert(p.userid());
+           seats.insert(p.tableindex());
+           EXPECT_GE(p.tableindex(), 0);
+           EXPECT_LT(p.tableindex(), 4);
+         }
+         EXPECT_EQ(ids.size(), 3u);
+         EXPECT_EQ(seats.size(), 3u);
+         EXPECT_EQ(ids.count(Session::kUserId), 1u);
+         EXPECT_EQ(ids.count(r.owneruserid()), 1u);
+         EXPECT_NE(r.owneruserid(), Session::kUserId);
+         EXPECT_EQ(r.enterroomstatus(), 1);
+         EXPECT_FALSE(r.roomisplaying());
+       }},
+      {"enter a full table", true, 5, 1008, [] { return enterRoomBody(5, 2); }, {1008},
+       [](const Outcome& o) {
+         const auto& r = as<BINEnterRoomResponse>(o.replies[0]);
+         EXPECT_FALSE(r.responsecode());
+         EXPECT_EQ(r.zoneid(), 5);
+         EXPECT_FALSE(r.has_roomplay());
+       }},
+      {"enter a table too dear for the account", true, 5, 1008, [] { return enterRoomBody(5, 13); }, {1008},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINEnterRoomResponse>(o.replies[0]).responsecode()); }},
+      {"enter a table that does not exist", true, 5, 1008, [] { return enterRoomBody(5, 7); }, {1008},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINEnterRoomResponse>(o.replies[0]).responsecode()); }},
+      {"quick play seats the user, answered as enter-room", true, 4, 1026,
+       [] {
+         BINEnterRoomGroupRequest m;
+         m.set_zoneid(4);
+         m.set_roomgroupid(-1);
+         m.set_viproom(true);
+         return m.SerializeAsString();
+       },
+       {1008},
+       [](const Outcome& o) {
+         const auto& r = as<BINEnterRoomResponse>(o.replies[0]);
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_TRUE(r.roomplay().viproom());
+         EXPECT_LT(r.roomplay().enteringplayer(), 5);
+       }},
+      {"chat outside a table", true, 5, 1215, [] { return chatBody(5, "hello"); }, {1215},
+       [](const Outcome& o) { EXPECT_FALSE(as<BINInstantMessageResponse>(o.replies[0]).responsecode()); }},
+      {"a type the server does not know", true, 5, 1202, [] { return std::string("\x08\x01", 2); }, {},
+       [](const Outcome& o) { EXPECT_FALSE(o.known); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ids_ = 0;
+    session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+    sid_.clear();
+    if (c.loggedIn) login();
+    if (c.zone >= 0) {
+      ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(c.zone)).replies.at(0)).responsecode());
+    }
+    const Outcome out = send(c.type, c.body());
+    std::vector<std::uint16_t> types;
+    for (const Reply& r : out.replies) types.push_back(r.typeId);
+    EXPECT_EQ(types, c.replyTypes);
+    if (types == c.replyTypes) c.check(out);
+    for (const Reply& r : out.replies) {
+      EXPECT_TRUE(r.message->IsInitialized()) << "the client drops a reply without its required fields";
+    }
+  }
+}
+
+TEST_F(SessionTest, RequestsOfASessionNeedItsId) {
+  login();
+  const std::string good = sid_;
+  for (const std::string& wrong : {std::string(), std::string("-1"), good + "x", good.substr(0, good.size() - 1)}) {
+    sid_ = wrong;
+    SCOPED_TRACE(wrong);
+    const Outcome out = send(1005, enterZoneBody(5));
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_EQ(out.replies[0].typeId, 1005);
+    EXPECT_FALSE(as<BINEnterZoneResponse>(out.replies[0]).responsecode());
+  }
+  sid_ = good;
+  EXPECT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(5)).replies.at(0)).responsecode());
+}
+
+TEST_F(SessionTest, LogoutAndANewLoginEndTheOldSession) {
+  login();
+  const std::string first = sid_;
+  login();
+  EXPECT_NE(sid_, first);
+  const std::string second = sid_;
+  sid_ = first;
+  EXPECT_FALSE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(5)).replies.at(0)).responsecode());
+
+  sid_ = second;
+  BINLogoutRequest logout;
+  logout.set_dologout(true);
+  EXPECT_TRUE(as<BINLogoutResponse>(send(1004, logout.SerializeAsString()).replies.at(0)).responsecode());
+  EXPECT_FALSE(session_.loggedIn());
+  EXPECT_FALSE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(5)).replies.at(0)).responsecode());
+}
+
+TEST_F(SessionTest, HeadlineFollowsTheLogin) {
+  login(Millis(10000));
+  EXPECT_TRUE(typesDue(Millis(10000 + kHeadlineAfterLoginMs - 1)).empty());
+  const std::vector<Reply> due = session_.takeDue(Millis(10000 + kHeadlineAfterLoginMs));
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].typeId, 2222);
+  const auto& h = as<BINHeadLineResponse>(due[0]);
+  EXPECT_TRUE(h.responsecode());
+  EXPECT_GE(h.headlines_size(), 1);
+  EXPECT_FALSE(session_.nextDue().has_value());
+  EXPECT_TRUE(typesDue(Millis(60000)).empty()) << "a push is delivered once";
+}
+
+TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
+  login();
+  session_.takeDue(Millis(5000));  // the headline
+  const std::int64_t goldBefore = session_.gold();
+  seatAt(5, 1, Millis(20000));
+
+  // Nothing lands while the client is still opening the table.
+  EXPECT_TRUE(typesDue(Millis(20000 + 1000)).empty());
+
+  std::vector<Reply> pushes = session_.takeDue(Millis(20000 + 60000));
+  ASSERT_GE(pushes.size(), 4u);
+  std::int64_t lastGold = goldBefore;
+  int chats = 0, money = 0;
+  for (const Reply& p : pushes) {
+    if (p.typeId == 1215) {
+      const auto& m = as<BINInstantMessageResponse>(p);
+      EXPECT_TRUE(m.responsecode());
+      EXPECT_EQ(m.scope(), 2);  // the table shows only its own room's lines
+      EXPECT_EQ(m.zoneid(), 5);
+      EXPECT_EQ(m.roomindex(), 1);
+      EXPECT_NE(m.senderuserid(), Session::kUserId);
+      EXPECT_TRUE(!m.instantmessage().empty() || m.textemoticonid() > 0);
+      ++chats;
+    } else {
+      ASSERT_EQ(p.typeId, 1018);
+      const auto& m = as<BINUpdateMoneyResponse>(p);
+      EXPECT_TRUE(m.responsecode());
+      EXPECT_EQ(m.zoneid(), 5);
+      std::int64_t sum = 0;
+      bool mine = false;
+      for (const auto& box : m.moneyboxes()) {
+        EXPECT_FALSE(box.iscash()) << "room 1 plays for gold";
+        EXPECT_GE(box.currentmoney(), 0);
+        sum += box.changemoney();
+        if (box.userid() == Session::kUserId) {
+          mine = true;
+          EXPECT_EQ(box.currentmoney(), lastGold + box.changemoney());
+          lastGold = box.currentmoney();
+        }
+      }
+      EXPECT_TRUE(mine);
+      EXPECT_EQ(sum, 0) << "money moves between players";
+      ++money;
+    }
+  }
+  EXPECT_GE(chats, 2);
+  EXPECT_GE(money, 1);
+  EXPECT_EQ(session_.gold(), lastGold);
+}
+
+TEST_F(SessionTest, LeavingTheTableStopsItsPushes) {
+  login();
+  const std::int64_t gold = session_.gold();
+  seatAt(5, 1, Millis(0));
+  const std::vector<Reply> early = session_.takeDue(Millis(2000));  // headline and the first line
+  ASSERT_EQ(early.size(), 2u);
+  const Outcome out = send(1012, exitRoomBody(5, 1), Millis(2100));
+  const auto& exit = as<BINExitRoomResponse>(out.replies.at(0));
+  EXPECT_TRUE(exit.responsecode());
+  EXPECT_EQ(exit.zoneid(), 5);
+  ASSERT_TRUE(exit.has_exitaftermatchend());  // without it the table stays
+  EXPECT_FALSE(exit.exitaftermatchend());
+  EXPECT_FALSE(session_.nextDue().has_value()) << "nothing left to wake the server for";
+  EXPECT_TRUE(typesDue(Millis(120000)).empty());
+  EXPECT_EQ(session_.gold(), gold) << "a cancelled money push moved no money";
+
+  // Leaving again is refused; the client goes back through enter-zone.
+  EXPECT_FALSE(as<BINExitRoomResponse>(send(1012, exitRoomBody(5, 1)).replies.at(0)).responsecode());
+  EXPECT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(5)).replies.at(0)).responsecode());
+}
+
+TEST_F(SessionTest, MovingToAnotherTableDropsTheFirstTablesPushes) {
+  login();
+  session_.takeDue(Millis(5000));
+  seatAt(5, 0, Millis(10000));
+  seatAt(4, 3, Millis(11000));
+  const std::vector<Reply> pushes = session_.takeDue(Millis(120000));
+  EXPECT_EQ(pushes.size(), tableScript().size()) << "one table's worth, not two";
+  for (const Reply& p : pushes) {
+    if (p.typeId == 1215) {
+      EXPECT_EQ(as<BINInstantMessageResponse>(p).zoneid(), 4);
+      EXPECT_EQ(as<BINInstantMessageResponse>(p).roomindex(), 3);
+    } else {
+      EXPECT_EQ(as<BINUpdateMoneyResponse>(p).zoneid(), 4);
+    }
+  }
+}
+
+TEST_F(SessionTest, ChatAtTheTableComesBackToTheSender) {
+  login();
+  seatAt(11, 4);
+  const Outcome out = send(1215, chatBody(11, "Xin chào"));
+  ASSERT_EQ(out.replies.size(), 1u);
+  const auto& m = as<BINInstantMessageResponse>(out.replies[0]);
+  EXPECT_TRUE(m.responsecode());
+  EXPECT_EQ(m.senderuserid(), Session::kUserId);
+  EXPECT_EQ(m.instantmessage(), "Xin chào");
+  EXPECT_EQ(m.zoneid(), 11);
+  EXPECT_EQ(m.roomindex(), 4);
+  EXPECT_EQ(m.scope(), 2);
+
+  EXPECT_FALSE(as<BINInstantMessageResponse>(send(1215, chatBody(11, std::string(5000, 'a'))).replies.at(0))
+                   .responsecode());
+  EXPECT_FALSE(as<BINInstantMessageResponse>(send(1215, chatBody(5, "wrong zone")).replies.at(0)).responsecode());
+}
+
+TEST_F(SessionTest, JackpotsOnlyGrow) {
+  std::int64_t last[4] = {0, 0, 0, 0};
+  for (int round = 0; round < 5; ++round) {
+    const Outcome out = send(1239, jarBody(-1, -1));
+    const auto& r = as<BINJarResponse>(out.replies.at(0));
+    for (const auto& j : r.jarinfo()) {
+      EXPECT_GT(j.value(), last[j.jartype()]);
+      last[j.jartype()] = j.value();
+    }
+  }
+  const Outcome out = send(1239, jarBody(25, 2));
+  const auto& one = as<BINJarResponse>(out.replies.at(0));
+  ASSERT_EQ(one.jarinfo_size(), 1);
+  EXPECT_EQ(one.jarinfo(0).jartype(), 2);
+}
+
+TEST_F(SessionTest, ThePasswordAndSessionIdStayOutOfTheLog) {
+  std::vector<Outcome> outcomes;
+  outcomes.push_back(session_.handle(1001, "", loginBody("demo", "wrong-guess"), Millis(0)));
+  outcomes.push_back(session_.handle(1001, "", loginBody("demo", kPassword), Millis(0)));
+  sid_ = as<BINLoginResponse>(outcomes.back().replies.at(0)).sessionid();
+  outcomes.push_back(send(1005, enterZoneBody(5)));
+  outcomes.push_back(session_.handle(1005, "forged", enterZoneBody(5), Millis(0)));
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(o.note.find(kPassword), std::string::npos) << o.note;
+    EXPECT_EQ(o.note.find("wrong-guess"), std::string::npos) << o.note;
+    EXPECT_EQ(o.note.find(sid_), std::string::npos) << o.note;
+    for (const Reply& r : o.replies) {
+      EXPECT_EQ(r.message->SerializeAsString().find(kPassword), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace devserver
