@@ -201,7 +201,12 @@ bool LoopbackServer::readFrom(Connection& c) {
 
 void LoopbackServer::queue(Connection& c, const std::vector<Reply>& replies) {
   for (const Reply& r : replies) {
-    c.output += fakeserver::block(fakeserver::record(r.typeId, *r.message));
+    try {
+      c.output += fakeserver::block(fakeserver::record(r.typeId, *r.message));
+    } catch (const std::length_error&) {
+      // A record holds at most 64 KiB; no reply of this server comes near it.
+      log("connection " + std::to_string(c.number) + ": reply " + std::to_string(r.typeId) + " too large, dropped");
+    }
   }
 }
 
