@@ -20,10 +20,10 @@ TEST(CommandLine, ParsesPortAndPasswordSources) {
   const std::map<std::string, std::string> files = {
       {"pw.txt", "from-file\nsecond line\n"}, {"crlf.txt", "windows\r\n"}, {"empty.txt", ""}};
   const Case cases[] = {
-      {"defaults", {}, nullptr, 0, "demo", false},
-      {"port", {"--port", "2240"}, nullptr, 2240, "demo", false},
-      {"port zero picks one", {"--port", "0"}, nullptr, 0, "demo", false},
-      {"highest port", {"--port", "65535"}, nullptr, 65535, "demo", false},
+      {"defaults", {}, nullptr, 0, "demo1234", false},
+      {"port", {"--port", "2240"}, nullptr, 2240, "demo1234", false},
+      {"port zero picks one", {"--port", "0"}, nullptr, 0, "demo1234", false},
+      {"highest port", {"--port", "65535"}, nullptr, 65535, "demo1234", false},
       {"port too large", {"--port", "65536"}, nullptr, 0, "", true},
       {"port not a number", {"--port", "22x"}, nullptr, 0, "", true},
       {"negative port", {"--port", "-1"}, nullptr, 0, "", true},

@@ -10,7 +10,7 @@ namespace devserver {
 
 struct CommandLine {
   std::uint16_t port = 0;
-  std::string password = "demo";  // never logged
+  std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
   bool help = false;
   std::string error;  // set when the command line cannot be used
 };

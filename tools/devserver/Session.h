@@ -22,7 +22,7 @@ using Millis = std::chrono::milliseconds;
 
 struct Settings {
   std::string userName = "demo";
-  std::string password = "demo";  // never logged
+  std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
 };
 
 // One reply or push, to be written as one record.
