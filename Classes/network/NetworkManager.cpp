@@ -57,6 +57,7 @@ NetworkManager::NetworkManager(CommonSocket* socket, NetworkSettings settings)
 
 NetworkManager::~NetworkManager() {
   closeConnection();
+  stopPingThread();
   {
     std::lock_guard<std::mutex> lock(writeMutex_);
     stopWriter_ = true;

@@ -89,6 +89,10 @@ class NetworkManager : public RequestSenders {
   void setSettings(const NetworkSettings& settings);
   NetworkSettings getSettings() const;
   void setConnectionHooks(ConnectionHooks hooks);
+  // Whether the application is in the background: the ping thread then
+  // sends at most `backgroundPingLimit` pings in a row. Called on the ping
+  // thread.
+  void setIdleProvider(std::function<bool()> isIdle);
 
   // --- connection ---
   // Closes any open connection, then tries each server address in turn.
@@ -131,6 +135,7 @@ class NetworkManager : public RequestSenders {
   // Writes one whole frame on the current socket now; false when it could
   // not be written completely.
   bool callNetwork(const char* frame, int length);
+  bool isPingThreadRunning() const { return pingThreadRunning_; }
   int runningReceiveThreads() const { return receiveThreads_; }
   int runningHandlerThreads() const { return handlerThreads_; }
 
@@ -182,11 +187,16 @@ class NetworkManager : public RequestSenders {
   void handleReadFailure(std::uint64_t epoch);
   void handOver(std::uint64_t epoch, ConnectionLoss reason);
   void sleepUnlessClosed(std::uint64_t epoch, int ms);
+  // Ping.cpp: the ping thread's body, and its end when the manager goes.
+  void sendPing(std::vector<char> frame);
+  bool waitPingInterval(std::int64_t startMs, std::int64_t intervalMs);
+  void stopPingThread();
 
   CommonSocket* socket_;
   mutable std::mutex settingsMutex_;
   NetworkSettings settings_;
   ConnectionHooks hooks_;
+  std::function<bool()> isIdle_;  // under settingsMutex_
 
   std::mutex connectionMutex;
   std::atomic<bool> connected_{false};
@@ -222,6 +232,13 @@ class NetworkManager : public RequestSenders {
   std::atomic<std::uint64_t> handedOver_{0};
   std::thread writer_;
   std::atomic<int> receiveThreads_{0};
+
+  // The ping thread: one at a time, it outlives connections.
+  std::mutex pingMutex_;
+  std::condition_variable pingWake_;
+  std::thread pingThread_;
+  std::atomic<bool> pingThreadRunning_{false};
+  bool stopPing_ = false;  // under pingMutex_
   std::atomic<int> handlerThreads_{0};
 
   // Poll state, main thread only.

@@ -1,0 +1,511 @@
+#include "BaseScene.h"
+
+#include <google/protobuf/message.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "AppRegistry.h"
+#include "IntroScene.h"
+#include "MChat.h"
+#include "MNotify.h"
+#include "MToast.h"
+#include "NetworkManager.h"
+#include "NodeConfirm.h"
+#include "OnEvenListener.h"
+#include "PlatformServices.h"
+#include "PopupMessageBox.h"
+#include "Reconnection.h"
+#include "Settings.h"
+#include "UIKit.h"
+#include "UIPopup.h"
+#include "bridge/BridgeSettings.h"
+#include "enter_room.pb.h"
+#include "engine/Actions.h"
+#include "engine/Capture.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "iap.pb.h"
+#include "initialize.pb.h"
+#include "level.pb.h"
+#include "notification.pb.h"
+#include "payment.pb.h"
+#include "ping.pb.h"
+#include "session_expired.pb.h"
+#include "verify.pb.h"
+
+namespace {
+
+constexpr int kInitializeType = 1111;
+constexpr int kPingType = 8888;
+constexpr int kSessionExpiredType = 9999;
+constexpr int kEmergencyType = 3333;
+constexpr int kHeadLineType = 2222;
+constexpr int kLevelUpType = 1219;
+constexpr int kMedalType = 1220;
+constexpr int kIapCompleteType = 1242;
+constexpr int kUserVerifyType = 1232;
+constexpr int kPaymentStatusType = 1257;
+constexpr int kEnterRoomType = 1008;
+
+constexpr const char* kEmoticonFormat = "9aeed3fec956683e45cc7dbe93b18662/a9f9d8e350078ddabbc6420dc08b5d57/%02d.txt";
+
+// Takes the reply of that type off the head of the queue, typed; null when
+// the head is something else.
+template <class T>
+std::unique_ptr<T> take(int typeId) {
+  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
+  if (!message) return nullptr;
+  T* typed = dynamic_cast<T*>(message.get());
+  if (!typed) return nullptr;
+  message.release();
+  return std::unique_ptr<T>(typed);
+}
+
+void showMessageBox(const std::string& text) {
+  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
+}
+
+// The update prompt's listener: OK opens the download address. It keeps
+// its own copy of the address, never the reply.
+class InitializeOnEventListener : public OnEvenListener<int> {
+ public:
+  explicit InitializeOnEventListener(std::string url) : downloadUrl(std::move(url)) {}
+  void onEvent(int code, int) override {
+    if (code == eventCodes[0]) {
+      PlatformServices::openUrl(downloadUrl);
+    } else if (code == eventCodes[3]) {
+      BaseScene::goGame();
+    }
+  }
+
+ private:
+  std::string downloadUrl;
+};
+
+}  // namespace
+
+BaseScene* BaseScene::create() {
+  auto* layer = new BaseScene();
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+BaseScene::BaseScene() = default;
+BaseScene::~BaseScene() = default;
+
+bool BaseScene::init() {
+  if (!engine::Layer::init()) return false;
+  engine::Director* director = engine::Director::getInstance();
+  visibleSize = director->getVisibleSize();
+  visibleWidth = visibleSize.width;
+  visibleHeight = visibleSize.height;
+  visibleOrigin = director->getVisibleOrigin();
+  originX = visibleOrigin.x;
+  originY = visibleOrigin.y;
+  setTag(kTag);
+  return true;
+}
+
+void BaseScene::onEnter() { engine::Layer::onEnter(); }
+void BaseScene::onExit() { engine::Layer::onExit(); }
+
+engine::Node* BaseScene::runningMainLayer() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  return scene ? scene->getChildByTag(kTag) : nullptr;
+}
+
+// --- per-frame polls ---
+
+void BaseScene::update(float) {
+  initialMessageResponseHandler();
+  pingResponseHandler();
+  sessionExpiredHandler();
+  getEmergencyNotificationResponse();
+  levelResponseHandler();
+  medalResonseHandler();
+  getIapCompleteResponse();
+  if (!getChildByTag(kUserInfoPopupTag)) getUserVerifyResponse();
+  getPaymentStatusResponse();
+}
+
+void BaseScene::initialMessageResponseHandler() {
+  auto reply = take<BINInitializeResponse>(kInitializeType);
+  if (!reply) return;
+  NetworkManager::setInitialize(reply->responsecode());
+  if (!reply->responsecode()) {
+    showMessageBox(reply->message());
+    return;
+  }
+  Common* common = Common::getInstance();
+  common->setCashMoneyName(reply->cashcurrency());
+  common->setGoldMoneyName(reply->goldcurrency());
+  common->setEnablePurchaseCash(reply->enablepurchasecash());
+  common->setEnablePurchaseCard(reply->enablepurchasecard());
+  common->setEnablePurchaseSms(reply->enablepurchasesms());
+  common->setEnablePurchaseIap(reply->enablepurchaseiap());
+  common->setEnableTopup(reply->enabletopup());
+  common->setServerAppVersion(Common::convertStringToInt(reply->currentappversion()));
+  common->setFanpageUrl(reply->fanpageurl());
+  common->setWebsiteUrl(reply->websiteurl());
+  common->setHotLines(std::vector<std::string>(reply->hotlines().begin(), reply->hotlines().end()));
+  common->setEnableCashToGold(reply->enablecashtogold());
+  common->setCashToGoldRatio(reply->cashtogoldratio());
+  common->setEnableQuickPlay(reply->enablequickplay());
+  common->setEnableCashTranfer(reply->enablecashtransfer());
+  common->setEnableGiftCode(reply->enablegiftcode());
+  common->setResetPwSmsSyntax(reply->resetpwsmssyntax());
+  common->setResetPassTargetNumber(reply->resetpwsmsnumber());
+
+  common->setMiniGameZoneId(-1);
+  common->clearMiniGame();
+  if (appRegistry().hideMiniGameBubbleInfo) appRegistry().hideMiniGameBubbleInfo(true);
+
+  common->setEnableGameIds(std::vector<int>(reply->enablegameids().begin(), reply->enablegameids().end()));
+
+  if (PlatformServices::getVersionCode() >= common->getServerAppVersion()) {
+    goGame();
+    return;
+  }
+  if (reply->forceupdate()) {
+    common->setForceUpdate(true);
+    auto listener = std::make_unique<InitializeOnEventListener>(reply->downloadurl());
+    auto* dialog = NodeConfirm<int>::create(std::move(listener), kUpdateTitle, reply->message(), 2);
+    if (!dialog) return;
+    // Placed at the visible origin over the main layer; a touch outside the
+    // frame closes it, and it swallows every touch below.
+    dialog->showDlg(false);
+    return;
+  }
+  common->setUpdateMessage(reply->message());
+  goGame();
+}
+
+void BaseScene::endSession(const std::string& message) {
+  deletePref(Common::KEY_SESSION_ID);
+  Common::getInstance()->setSessionId(Common::kNoSession);
+  if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);
+  NetworkManager* network = NetworkManager::getInstance();
+  if (network->isConnected()) network->closeConnection();
+  scheduleOnce([this](float dt) { goToIntroScene(dt); }, kBackToIntroSeconds, "goToIntroScene");
+}
+
+void BaseScene::pingResponseHandler() {
+  auto reply = take<BINPingResponse>(kPingType);
+  if (reply && reply->disconnect()) endSession(reply->message());
+}
+
+void BaseScene::sessionExpiredHandler() {
+  // The server ended the session: like the ping's disconnect order, rather
+  // than going on with a session the server no longer knows.
+  auto reply = take<BINSessionExpiredResponse>(kSessionExpiredType);
+  if (reply) endSession(reply->message());
+}
+
+void BaseScene::getEmergencyNotificationResponse() {
+  auto reply = take<BINEmergencyNotificationResponse>(kEmergencyType);
+  if (!reply || !reply->responsecode()) return;
+  Common* common = Common::getInstance();
+  std::string text;
+  for (const std::string& line : reply->notifications()) text += line + " ";
+  common->setNotifycationEmergency(text);
+  const bool headlines = reply->headlines_size() > 0;
+  if (headlines) common->setHeadLineEmergency(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
+  if (auto* ticker = dynamic_cast<MNotify*>(getChildByTag(kNotifyTag))) {
+    if (!text.empty()) {
+      ticker->show(text.c_str());
+    } else if (headlines) {
+      ticker->showHeadLine();
+    }
+  }
+}
+
+void BaseScene::getHeadLineResponse() {
+  auto reply = take<BINHeadLineResponse>(kHeadLineType);
+  if (!reply || !reply->responsecode() || reply->headlines_size() == 0) return;
+  Common::getInstance()->setHeadLineNotify(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
+}
+
+void BaseScene::levelResponseHandler() {
+  auto reply = take<BINLevelUpResponse>(kLevelUpType);
+  if (!reply) return;
+  if (reply->responsecode() && reply->levelup()) {
+    if (appRegistry().levelUpNode) {
+      if (engine::Node* node = appRegistry().levelUpNode(reply->newlevel().level())) addChild(node, kLevelUpZOrder);
+    }
+  } else if (reply->has_message()) {
+    showToast(reply->message().c_str(), kMessageToastSeconds);
+  }
+}
+
+void BaseScene::medalResonseHandler() {
+  auto reply = take<BINMedalUpResponse>(kMedalType);
+  if (reply && reply->has_message()) showToast(reply->message().c_str(), kMessageToastSeconds);
+}
+
+void BaseScene::getIapCompleteResponse() {
+  auto reply = take<BINCompleteIAPResponse>(kIapCompleteType);
+  if (!reply) return;
+  engine::log("iap complete response %s", reply->DebugString().c_str());
+  if (reply->has_message()) showMessageBox(reply->message());
+}
+
+void BaseScene::getUserVerifyResponse() {
+  auto reply = take<BINUserVerifyResponse>(kUserVerifyType);
+  if (!reply) return;
+  if (reply->responsecode()) {
+    Common::getInstance()->setAccountVerify(reply->userverified());
+    if (reply->userverified()) {
+      if (engine::Node* mark = getChildByName(kAttentionName)) mark->removeFromParentAndCleanup(true);
+    }
+    getUserVerifyCallBack();
+  }
+  if (reply->has_message()) showMessageBox(reply->message());
+}
+
+void BaseScene::getPaymentStatusResponse() {
+  auto reply = take<BINPaymentStatusResponse>(kPaymentStatusType);
+  if (!reply) return;
+  if (reply->responsecode()) {
+    Common* common = Common::getInstance();
+    if (reply->has_enablepurchasecash()) common->setEnablePurchaseCash(reply->enablepurchasecash());
+    if (reply->has_enabletopup()) common->setEnableTopup(reply->enabletopup());
+    if (reply->has_enablecashtogold()) common->setEnableCashToGold(reply->enablecashtogold());
+    if (reply->has_enablecashtransfer()) common->setEnableCashTranfer(reply->enablecashtransfer());
+    if (reply->has_enablegiftcode()) common->setEnableGiftCode(reply->enablegiftcode());
+  }
+  if (!reply->message().empty()) showMessageBox(reply->message());
+}
+
+void BaseScene::onEventMoneyMiniGame(bool, long long) {}
+
+void BaseScene::removeOutTablePlay(engine::Node* avatar) {
+  if (avatar && avatar->getParent() == this) removeChild(avatar, true);
+}
+
+// --- session ---
+
+void BaseScene::connect() {
+  NetworkManager* network = NetworkManager::getInstance();
+  if (network->isConnected()) network->closeConnection();
+  engine::log("BaseScene::connect() bat dau connect toi server");
+  network->connect();
+  if (!network->isConnected()) {
+    engine::log("BaseScene::connect() chua connect, justReconnect");
+    Reconnection::justReconnect();
+    return;
+  }
+  engine::log("BaseScene::connect() da connect gui ping va init");
+  network->setListening(true);
+  network->listenData();
+  network->getInitializeMessageFromServer(Common::getCp(), std::to_string(PlatformServices::getVersionCode()),
+                                          Common::getCountry(), Common::getLanguage(),
+                                          PlatformServices::getDeviceId(), PlatformServices::getDeviceInfo(),
+                                          PlatformServices::getPackageName(), "");
+  network->getPingMessageFromServer(0);
+  Common::getInstance()->setTryToConnect(0);
+}
+
+void BaseScene::goGame() {
+  Common* common = Common::getInstance();
+  if (!common->isFirstIntro()) common->setFirstIntro(true);
+  if (!appRegistry().loginScene) {
+    engine::log("BaseScene::goGame: no login scene");
+    return;
+  }
+  if (engine::Scene* login = appRegistry().loginScene()) engine::Director::getInstance()->replaceScene(login);
+}
+
+void BaseScene::goToIntroScene(float) { engine::Director::getInstance()->replaceScene(IntroScene::createScene()); }
+
+// --- mini-games ---
+
+void BaseScene::handlerMessageMiniGame(int zoneId, google::protobuf::Message* reply, int typeId) {
+  if (!reply) return;
+  const int tag = miniGameOverlayTag(zoneId);
+  if (typeId == kEnterRoomType) {
+    if (zoneId == 0) return;
+    const auto* enter = dynamic_cast<const BINEnterRoomResponse*>(reply);
+    if (enter && enter->responsecode()) {
+      Common::getInstance()->setMiniGameZoneId(zoneId);
+      auto& overlays = appRegistry().miniGameOverlays;
+      auto it = overlays.find(zoneId);
+      if (tag != -1 && it != overlays.end() && it->second) {
+        engine::Node* overlay = it->second(this);
+        auto* handler = dynamic_cast<EventHandlerMessageMiniGame*>(overlay);
+        if (overlay && handler) {
+          overlay->setPosition(MVec2(0, 0));
+          addChild(overlay, kMiniGameZOrder);
+          handler->onHandlerMessage(reply, kEnterRoomType);
+        } else {
+          engine::log("mini-game %d: no overlay", zoneId);
+        }
+      }
+      Common::getInstance()->openMinigame(zoneId);
+      return;
+    }
+  }
+  if (tag == -1) return;
+  if (auto* handler = dynamic_cast<EventHandlerMessageMiniGame*>(getChildByTag(tag))) {
+    handler->onHandlerMessage(reply, typeId);
+  }
+}
+
+// --- shared operations ---
+
+void BaseScene::showToast(const char* text, float seconds) {
+  if (text == nullptr || *text == '\0') return;
+  removeChildByTag(kToastTag, true);
+  MToast* toast = MToast::create();
+  if (!toast) return;
+  toast->setTag(kToastTag);
+  engine::Node* background = toast->getBackground();
+  const int zone = Common::getInstance()->getMiniGameZoneId();
+  if (background) {
+    if (Common::inMiniGame(zone)) {
+      engine::Node* overlay = getChildByTag(miniGameOverlayTag(zone));
+      auto* handler = dynamic_cast<EventHandlerMessageMiniGame*>(overlay);
+      engine::Node* frame = handler ? handler->getMiniGameFrame() : nullptr;
+      if (frame) {
+        background->setPosition(
+            MVec2(frame->getPositionX() + frame->getContentSize().width / 2, visibleHeight / 2));
+      }
+    } else {
+      background->setPosition(MVec2(visibleWidth / 2, visibleHeight / 2));
+    }
+  }
+  toast->show(text, seconds);
+  addChild(toast, kToastZOrder);
+}
+
+void BaseScene::showPopup(UIPopup* popup) {
+  if (!popup || popup->getParent()) return;
+  if (engine::Node* layer = runningMainLayer()) layer->addChild(popup, kPopupZOrder);
+}
+
+void BaseScene::dissmissPopupConfirm() {
+  engine::Node* layer = runningMainLayer();
+  if (layer && layer->getChildByTag(kConfirmTag)) layer->removeChildByTag(kConfirmTag, true);
+}
+
+int BaseScene::emoticonIndex(int emoticonId) {
+  // Any id, negative ones included, lands in 1..16.
+  const int n = ((emoticonId % 16) + 16) % 16;
+  return n == 0 ? 16 : n;
+}
+
+std::string BaseScene::emoticonPicture(int emoticonId) {
+  char path[128];
+  std::snprintf(path, sizeof(path), kEmoticonFormat, emoticonIndex(emoticonId));
+  return path;
+}
+
+void BaseScene::showMessageChat(int emoticonId, const char* text, engine::Node* seat, float seconds) {
+  if (!seat) return;
+  const engine::Vec2 at = seat->getPosition();
+  if (emoticonId != 0) {
+    const std::string path = emoticonPicture(emoticonId);
+    engine::Texture2D* texture = kit::decryptedTexture(path);
+    engine::Sprite* emoticon = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
+    if (!emoticon) {
+      engine::log("emoticon picture missing: %s", path.c_str());
+      return;
+    }
+    emoticon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    emoticon->setPosition(at);
+    addChild(emoticon, kChatZOrder);
+    auto* bounce = engine::Sequence::create(engine::MoveBy::create(0.4f, engine::Vec2(0, 10)),
+                                            engine::MoveBy::create(0.4f, engine::Vec2(0, -10)), nullptr);
+    emoticon->runAction(engine::Sequence::create(engine::Repeat::create(bounce, 3), engine::FadeOut::create(1.f),
+                                                 engine::RemoveSelf::create(), nullptr));
+    return;
+  }
+  MChat* bubble = MChat::create();
+  if (!bubble) return;
+  const auto* info = dynamic_cast<const ChatSeat*>(seat);
+  const int index = info ? info->getPositionIndex() : 0;
+  const float pictureHeight = info ? info->getSeatPictureHeight() : seat->getContentSize().height;
+  const int zone = Common::getInstance()->getZoneId();
+  if (zone == 4 || zone == 5 || zone == 6 || zone == 12) {
+    if (index == 2 || index == 3) {
+      bubble->setAnchorPoint(engine::Vec2(0, 1));
+    } else if (index == 0) {
+      bubble->setAnchorPoint(engine::Vec2(0, 0));
+    } else {
+      bubble->setAnchorPoint(engine::Vec2(1, 1));
+    }
+    bubble->setPosition(at);
+  } else {
+    bubble->setAnchorPoint((index == 1 || index == 2) ? engine::Vec2(1, 0) : engine::Vec2(0, 0));
+    bubble->setPosition(at.x, at.y + 0.3f * pictureHeight);
+  }
+  bubble->initParams();
+  bubble->showWithWrap(text ? text : "", seconds);
+  addChild(bubble, kChatZOrder);
+}
+
+void BaseScene::captureScreenShareFace() {
+  engine::Director* director = engine::Director::getInstance();
+  engine::Scene* scene = director->getRunningScene();
+  const engine::Size win = director->getWinSize();
+  bool saved = false;
+  if (scene) {
+    if (engine::RenderTexture* texture = engine::RenderTexture::create(int(win.width), int(win.height))) {
+      texture->begin();
+      scene->visit();
+      texture->end();
+      saved = texture->saveToFile(kSnapshotFile, engine::Image::Format::JPG, false);
+    }
+  }
+  if (!saved) {
+    showToast("Some Error, Please try again!", kMessageToastSeconds);
+    return;
+  }
+  NetworkManager::showLoading();
+  const std::string path = engine::FileUtils::getInstance()->getWritablePath() + kSnapshotFile;
+  scheduleOnce([this, path](float) { shareFaceBook(path); }, 1.f, "shareFaceBook");
+}
+
+void BaseScene::shareFaceBook(const std::string& path) {
+  const std::string target = bridge::bridgeSettings().screenshotSharePath;
+  auto* image = new engine::Image();
+  if (image->initWithImageFile(path) && !image->saveToFile(target, true)) {
+    engine::log("screenshot not copied to %s", target.c_str());
+  }
+  image->release();
+  engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+  PlatformServices::shareContentFace(target);
+}
+
+// --- the login scene's filter ---
+
+std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
+  std::vector<int32_t> accepted = {kInitializeType, kPingType,       kEmergencyType,  kLevelUpType,
+                                   kMedalType,      kIapCompleteType, kUserVerifyType, kPaymentStatusType};
+  if (state == LOGIN) accepted.insert(accepted.end(), {1001, 1239, kEnterRoomType, 7777});
+  return accepted;
+}
+
+bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
+  std::unique_ptr<google::protobuf::Message> dropped;
+  const bool pass = NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
+    if (queue.empty()) return false;
+    const int head = queue.front().typeId;
+    for (int32_t type : accepted) {
+      if (type == head) return true;
+    }
+    dropped = std::move(queue.front().message);
+    queue.pop_front();
+    return false;
+  });
+  return pass;
+}

@@ -1,0 +1,230 @@
+#include "PlatformServices.h"
+
+#include <cctype>
+#include <memory>
+
+#include "BaseScene.h"
+#include "AppRegistry.h"
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MButton.h"
+#include "NetworkManager.h"
+#include "OnEvenListener.h"
+#include "PopupMessageBox.h"
+#include "Settings.h"
+#include "bridge/BridgeSettings.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/NativeEntryPoints.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/Transition.h"
+
+namespace {
+
+constexpr int kLoadingTag = 5000;
+constexpr int kMessageBoxTag = 5010;
+constexpr int kConfirmTag = 5020;
+
+void onMainThread(std::function<void()> task) {
+  engine::Director::getInstance()->getScheduler()->runOnMainThread(std::move(task));
+}
+
+// The exit question on the login screen: OK closes the application.
+class CloseAppEventListener : public OnEvenListener<int> {
+ public:
+  void onEventClickMessageBox(int) override { Common::getInstance()->closeApp(); }
+};
+
+void backOnLogin() {
+  engine::Node* layer = BaseScene::runningMainLayer();
+  if (!layer || layer->getChildByTag(kMessageBoxTag)) return;
+  PopupMessageBox* box = PopupMessageBox::create();
+  if (!box) return;
+  box->setEvent(std::make_unique<CloseAppEventListener>());
+  box->showPopup(getLanguageStringWithKey("TXT_CONFIRM_EXIT_GAME"));
+}
+
+void backOnRegistration() {
+  if (!appRegistry().loginScene) return;
+  engine::Scene* login = appRegistry().loginScene();
+  if (login) engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.25f, login));
+}
+
+void backOnTable() {
+  engine::Node* layer = BaseScene::runningMainLayer();
+  if (!layer || layer->getChildByTag(kLoadingTag)) return;
+  engine::log("vao day!");
+  auto* button = dynamic_cast<MButton*>(layer->getChildByTag(PlatformServices::kTableBackButtonTag));
+  if (!button) return;
+  TableExitState& state = tableExitState();
+  NetworkManager* network = NetworkManager::getInstance();
+  const int zone = Common::getInstance()->getZoneId();
+  if (!state.checkExitRoom) {
+    network->getExitRoomMessageFromServer(zone, state.roomIndex);
+  } else {
+    network->getCancelExitRoomMessageFromServer(zone, state.roomIndex);
+  }
+  button->loadDecryptTextTure(PlatformServices::kTableBackButtonPicture);
+  state.checkExitRoom = !state.checkExitRoom;
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+  std::size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i >= text.size()) return false;
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- outgoing ---
+
+void PlatformServices::copyToClipboard(const std::string& text) { bridge::copyToClipBoardJNI(text); }
+
+bool PlatformServices::isWebAddress(const std::string& address) {
+  if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
+  const std::size_t hostStart = address.find("//") + 2;
+  if (hostStart >= address.size()) return false;
+  // No control characters or spaces anywhere.
+  for (unsigned char c : address) {
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
+  const char first = address[hostStart];
+  return first != '/' && first != '?' && first != '#';
+}
+
+bool PlatformServices::openUrl(const std::string& address) {
+  if (!isWebAddress(address)) {
+    engine::log("openUrl: refused an address that is not http or https");
+    return false;
+  }
+  bridge::openURLX(address);
+  return true;
+}
+
+int PlatformServices::getVersionCode() { return bridge::getVersionCodeJNI(); }
+std::string PlatformServices::getDeviceId() { return bridge::GetIdJNI(); }
+std::string PlatformServices::getDeviceInfo() { return bridge::GetNameJNI(); }
+std::string PlatformServices::getAppVersion() { return bridge::GetVersionApp(); }
+std::string PlatformServices::getPackageName() { return bridge::GetPackageName(); }
+void PlatformServices::saveAlbum(const std::string& picturePath) { bridge::CallSaveAlbum(picturePath); }
+void PlatformServices::loginFacebook() { bridge::callLoginFacebook(); }
+void PlatformServices::loginGoogle() { bridge::callLoginGoogle(); }
+void PlatformServices::purcharseZup(int productIndex) { bridge::onPurchaseZup(productIndex); }
+void PlatformServices::startServicePurchase() { bridge::startServiceIAP(); }
+void PlatformServices::shareContentFace(const std::string& picturePath) { bridge::shareFace(picturePath); }
+void PlatformServices::callPhone(const std::string& number) { bridge::CallMobileJNI(number); }
+void PlatformServices::viewMessageSms(const std::string& number, const std::string& text) {
+  bridge::ShowSmsMessageJNI(number, text);
+}
+void PlatformServices::showVideoReWardAdmob() { bridge::showRewardedVideoAdMobJNI(); }
+void PlatformServices::askForPermission() { bridge::askForPermissionJNI(); }
+bool PlatformServices::hasPermission() { return bridge::hasPermissionJNI(); }
+std::string PlatformServices::getNetworkStrength() { return bridge::GetNetworkStrength(); }
+
+void PlatformServices::openIdConnectRequest(int channel) {
+  if (channel == 1) {
+    loginFacebook();
+  } else if (channel == 2) {
+    loginGoogle();
+  }
+}
+
+// --- incoming ---
+
+void PlatformServices::installEntryPoints() {
+  bridge::NativeEntryPoints e;
+  e.backPreviousScene = &PlatformServices::backPreviousScene;
+  e.grantPermissionResult = &PlatformServices::grantPermissionResult;
+  e.callCloseSocket = [] {};
+  e.facebookLoginCallBack = &PlatformServices::facebookLoginCallBack;
+  e.googleLoginCallBack = &PlatformServices::googleLoginCallBack;
+  e.adsCallback = &PlatformServices::adsCallback;
+  e.callIapPurchase = &PlatformServices::callIapPurchase;
+  e.getPublicKey = &PlatformServices::getPublicKey;
+  e.isNetworkConnected = &PlatformServices::isNetworkConnected;
+  bridge::setNativeEntryPoints(std::move(e));
+}
+
+void PlatformServices::backPreviousScene() {
+  // The key comes on a platform thread; everything it looks at (the game
+  // state, the open mini-games, the scene graph, the table's exit flag)
+  // belongs to the main thread, so all of it is decided there.
+  onMainThread([] {
+    Common* common = Common::getInstance();
+    switch (common->getGameState()) {
+      case LOGIN:
+        backOnLogin();
+        break;
+      case REGISTER:
+        backOnRegistration();
+        break;
+      case SHOW_GAME: {
+        if (common->isOpenMinigame()) break;
+        engine::Node* layer = BaseScene::runningMainLayer();
+        if (layer && !layer->getChildByTag(kConfirmTag) && appRegistry().lobbyExitPrompt) {
+          appRegistry().lobbyExitPrompt();
+        }
+        break;
+      }
+      case SCENE_TABLE:
+        if (!common->isOpenMinigame()) NetworkManager::getInstance()->getExitZoneMessageFromServer(common->getZoneId());
+        break;
+      case PLAY_SCENE:
+        if (!common->isOpenMinigame()) backOnTable();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void PlatformServices::grantPermissionResult(int result) {
+  if (result == 1) BaseScene::connect();
+}
+
+void PlatformServices::facebookLoginCallBack(const std::string& accessToken, const std::string& userId,
+                                             const std::string& firstName, const std::string& lastName) {
+  // Stored settings and the game state are the main thread's.
+  onMainThread([accessToken, userId, firstName, lastName] {
+    setPrefString(KEY_FB_ID, userId);
+    setPrefString(KEY_FB_FIRST_NAME, firstName);
+    setPrefString(KEY_FB_LAST_NAME, lastName);
+    setPrefString(KEY_FB_ACCESS_TOKEN, accessToken);  // the credential store
+    const std::string openId = userId + ";" + accessToken;
+    NetworkManager* network = NetworkManager::getInstance();
+    if (Common::getInstance()->getGameState() == LOGIN) {
+      network->getOpenIdLoginMessageFromServer(1, openId, firstName, lastName);
+    } else {
+      network->getOpenIdConnectRequest(1, openId);
+    }
+  });
+}
+
+void PlatformServices::googleLoginCallBack(const std::string& userId, const std::string& idToken,
+                                           const std::string& accessToken, const std::string& firstName,
+                                           const std::string& lastName, const std::string& email) {
+  onMainThread([userId, idToken, accessToken, firstName, lastName, email] {
+    const std::string openId = userId + ";" + idToken + ";" + accessToken;
+    NetworkManager* network = NetworkManager::getInstance();
+    if (Common::getInstance()->getGameState() == LOGIN) {
+      network->getOpenIdLoginMessageWithGoogleFromServer(2, openId, firstName, lastName, email);
+    } else {
+      network->getOpenIdConnectRequest(2, openId);
+    }
+  });
+}
+
+void PlatformServices::adsCallback() { NetworkManager::getInstance()->getbonus(1); }
+
+void PlatformServices::callIapPurchase(int pId, const std::string& productId, const std::string& packageName,
+                                       const std::string& purchaseToken, const std::string& developerPayload) {
+  NetworkManager::getInstance()->getIapFinishRequest(pId, productId, packageName, purchaseToken, developerPayload);
+}
+
+std::string PlatformServices::getPublicKey() { return bridge::bridgeSettings().storePublicKey; }
+
+bool PlatformServices::isNetworkConnected() { return NetworkManager::getInstance()->isConnected(); }
