@@ -5,5 +5,8 @@ velkro_test(NAME lobby_tablebase_test
     ${CMAKE_CURRENT_LIST_DIR}/CardHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableRulesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CardSpriteTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AvatarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MiniGameViewTest.cpp
   DEPS velkro_lobby velkro_harness
   LABELS lobby)

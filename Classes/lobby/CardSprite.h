@@ -1,0 +1,144 @@
+// Cards on screen. CardSprite is a card of the user's own hand: a tap raises
+// or lowers it and tells the game; in Ba Cay a tap turns it face up instead.
+// OtherCardSprite is a card of another seat or of a table pile, with the
+// moves of Tien Len and Phom.
+#pragma once
+
+#include <string>
+
+#include "Card.h"
+#include "engine/Sprite.h"
+
+class CardSpriteMoveDelegate {
+ public:
+  // `wasRaised`: the card was raised before the tap (and is now lowered).
+  virtual void onEventCardSpriteMove(int cardId, float x, float y, bool wasRaised) = 0;
+
+ protected:
+  ~CardSpriteMoveDelegate() = default;
+};
+
+enum CardState { CARD_RESTING = 0, CARD_RAISED = 1, CARD_PLAYED = 2 };
+
+class CardSprite : public engine::Sprite {
+ public:
+  static constexpr float kRaise = 50.f;
+
+  // A blank card: resting, posY 0, no picture.
+  static CardSprite* create();
+  // Face up. Null (and a log line) when the id is not a card.
+  static CardSprite* create(Card card, int curentX, float width, CardSpriteMoveDelegate* delegate);
+  // Face down ("card_cover.png"), with touch handling in every zone.
+  static CardSprite* createCard(Card card, int curentX, float width, CardSpriteMoveDelegate* delegate);
+  // Face up, no touch handling.
+  static CardSprite* createCard(Card card, float width);
+
+  virtual Card getCard() const { return card; }
+  virtual void setCard(Card c) { card = c; }
+  virtual engine::Vec2 getCurrentPos() const { return currentPos; }
+  virtual void setCurrentPos(engine::Vec2 p) { currentPos = p; }
+  virtual int getCurentX() const { return curentX; }
+  virtual void setCurentX(int x) { curentX = x; }
+
+  void addHidden();
+  void showHidden(bool show);
+
+  void setPosY(float y) { posY = y; }
+  float getPosY() const { return posY; }
+  // Raised, posY + 50 (the argument is not used).
+  void setMoveUp(int unused);
+  void setMoveDown();
+
+  void setState(CardState s) { state = s; }
+  CardState getState() const { return state; }
+  void setSuggest(bool v) { suggest = v; }
+  bool getSuggest() const { return suggest; }
+  void setReady(bool v) { ready = v; }
+  bool getReady() const { return ready; }
+  void setNumberValue(int v) { numberValue = v; }
+  int getNumberValue() const { return numberValue; }
+  void setFlip(bool v) { flip = v; }
+  bool isFlip() const { return flip; }
+  void setEvent(CardSpriteMoveDelegate* d) { event = d; }
+  bool hasTouchHandling() const { return touchHandling; }
+
+  float getWidth() const { return getContentSize().width; }
+  float getHeight() const { return getContentSize().height; }
+  engine::Size getSize() const { return getContentSize(); }
+
+  // Turns a face-down card face up (a quarter turn, the face, a quarter turn).
+  void flipCard();
+
+  const char* kind() const override { return "CardSprite"; }
+
+ protected:
+  CardSprite() = default;
+
+ private:
+  bool initCard(const std::string& frame, Card c, int x, float width);
+  void addEvents();
+  void tapped(float x, float y);
+
+  CardState state = CARD_RESTING;
+  float posY = 0;
+  engine::Sprite* hiddenMask = nullptr;
+  Card card;
+  engine::Vec2 currentPos;
+  int curentX = 0;
+  int numberValue = 0;
+  bool ready = false;
+  bool suggest = false;
+  bool flip = false;
+  bool touchHandling = false;
+  CardSpriteMoveDelegate* event = nullptr;
+};
+
+class OtherCardSprite : public engine::Sprite {
+ public:
+  static constexpr int kHiddenTag = 1;
+
+  // Face up, anchored at the middle. Null (and a log line) when the id is
+  // not a card.
+  static OtherCardSprite* create(int id, float width);
+  // The same, anchored at the lower left corner.
+  static OtherCardSprite* createSelf(int id, float width);
+  // The back of a card, anchored at the lower left corner.
+  static OtherCardSprite* createCardCover(float width);
+
+  // The picture of an id at the table in play: Phom, Ba Cay and Mau Binh
+  // have their own numbering, every other game the plain id.
+  static std::string getSpriteName(int id);
+
+  virtual bool getHighLight() const { return highLight; }
+  virtual void setHighLight(bool v) { highLight = v; }
+  int getValue() const { return value; }
+  void setValue(int v) { value = v; }
+
+  void addHidden();
+  void showHidden(bool show);
+  float getWidth() const { return getContentSize().width; }
+  float getHeight() const { return getContentSize().height; }
+
+  // Where a card played by another seat (Tien Len) lands.
+  static engine::Vec2 centerTarget(int count, int index, engine::Vec2 origin, engine::Size size, float w,
+                                   int offsetX);
+  void setMoveToCenter(int count, int index, engine::Vec2 origin, engine::Size size, float w, int offsetX);
+  void setMoveToCenterSelf(int count, int index, engine::Vec2 origin, engine::Size size, float w, int offsetX);
+  void setMoveToCenterPhom(int seat, int index, engine::Vec2 origin, engine::Size size, float w);
+  static engine::Vec2 getCardPostionPhom(int seat, int index, float w);
+  void setMoveHaBaiPhom(engine::Vec2 origin, int unusedSeat, int index, int count, int row, int rows,
+                        engine::Vec2 unusedOrigin, engine::Size unusedSize, float w, bool unused);
+  void setMoveFromToPhom(engine::Vec2 from, engine::Vec2 to);
+
+  const char* kind() const override { return "OtherCardSprite"; }
+
+ protected:
+  OtherCardSprite() = default;
+
+ private:
+  static OtherCardSprite* build(const std::string& frame, int id, float width, const engine::Vec2& anchor);
+  void moveToCenter(const engine::Vec2& target, float scaleSeconds, float rotateSeconds);
+
+  bool highLight = false;
+  int value = 0;
+};

@@ -1,0 +1,112 @@
+#include "MiniGameView.h"
+
+#include <utility>
+
+#include "Common.h"
+#include "MSprite.h"
+#include "TableRules.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Particles.h"
+#include "engine/Skeleton.h"
+
+namespace {
+
+constexpr const char* kLight = "971bd474e5a7356bab62ac018ec06c47/light.txt";
+constexpr const char* kCoin =
+    "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/8b1a3b92e0a6004ec3568a4e20836ad6/coin.txt";
+constexpr const char* kNohuJson =
+    "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/80482cebfd91cc7d4dd7d4eaba5e4aa1/"
+    "nohu_json.txt";
+constexpr const char* kNohuAtlas =
+    "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/80482cebfd91cc7d4dd7d4eaba5e4aa1/"
+    "nohu_atlas.txt";
+
+}  // namespace
+
+MiniGameView::~MiniGameView() = default;
+
+bool MiniGameView::init() {
+  if (!engine::Node::init()) return false;
+  visibleSize = engine::Director::getInstance()->getVisibleSize();
+  setContentSize(visibleSize);
+  return true;
+}
+
+void MiniGameView::onExit() { engine::Node::onExit(); }
+
+void MiniGameView::setBinUpdateMoney(std::unique_ptr<BINUpdateMoneyResponse> update) {
+  updateMoneyResponse = std::move(update);
+}
+
+void MiniGameView::setOriginMoney() {
+  if (updateMoneyResponse) {
+    Common* common = Common::getInstance();
+    table::applyOwnMoneyBoxes(*updateMoneyResponse, common->getUserId(), [this, common](bool cash, std::int64_t money) {
+      if (cash) {
+        common->setCash(money);
+      } else {
+        common->setGold(money);
+      }
+      if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, money);
+    });
+  }
+  spinning = false;
+}
+
+void MiniGameView::showNoHu() {
+  jackpotShowing = true;
+  auto* node = engine::Node::create();
+  node->setName(kCelebrationName);
+  const engine::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2);
+
+  auto* layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), visibleSize.width, visibleSize.height);
+  node->addChild(layer);
+  layer->runAction(engine::Sequence::create(engine::DelayTime::create(5.f), engine::FadeOut::create(0.1f)));
+
+  engine::ParticleSystemQuad* coin = Common::getParticleSystemQuadFromPath(kCoin);
+  if (coin) {
+    coin->setPosition(visibleSize.width / 2, visibleSize.height);
+    coin->setVisible(false);
+    node->addChild(coin);
+  }
+  auto* nohu = engine::spine::SkeletonAnimation::createWithJsonFile(kNohuJson, kNohuAtlas, 1.f);
+  if (nohu) {
+    nohu->setAnimation(0, "animation", true);
+    nohu->setPosition(centre);
+    nohu->setVisible(false);
+    node->addChild(nohu);
+  }
+
+  engine::Sprite* first = MSprite::create(kLight);
+  engine::Sprite* second = MSprite::create(kLight);
+  for (engine::Sprite* light : {first, second}) {
+    if (!light) continue;
+    light->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    light->setPosition(centre);
+    light->setScale(0.1f);
+    node->addChild(light);
+  }
+  if (first) {
+    first->runAction(engine::Sequence::create(engine::ScaleTo::create(0.25f, 1.f), engine::CallFunc::create([=] {
+                                                if (nohu) nohu->setVisible(true);
+                                                if (coin) coin->setVisible(true);
+                                                first->runAction(engine::RepeatForever::create(
+                                                    engine::RotateBy::create(0.5f, 10.f)));
+                                              })));
+  }
+  if (second) {
+    second->runAction(engine::ScaleTo::create(0.5f, 1.f));
+    second->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.5f, -10.f)));
+  }
+
+  node->runAction(engine::Sequence::create(engine::DelayTime::create(kCelebrationSeconds),
+                                           engine::CallFunc::create([this] {
+                                             setOriginMoney();
+                                             jackpotShowing = false;
+                                             ready = true;
+                                           }),
+                                           engine::RemoveSelf::create()));
+  addChild(node, kCelebrationZOrder);
+}

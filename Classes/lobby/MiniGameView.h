@@ -1,0 +1,61 @@
+// Base node of every mini-game overlay (Tai Xiu, the lucky wheel, mini poker,
+// mini three cards, the slot machines): the visible size, the currency it
+// plays for, the spin and jackpot flags, the money update to apply when an
+// animation ends, and the jackpot celebration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "MiniGameDelegates.h"
+#include "engine/Node.h"
+#include "update_money.pb.h"
+
+class MiniGameView : public engine::Node {
+ public:
+  static constexpr int kCelebrationZOrder = 53;
+  static constexpr float kCelebrationSeconds = 7.f;
+  static constexpr const char* kCelebrationName = "nohu_celebration";
+
+  ~MiniGameView() override;
+  bool init() override;
+  void onExit() override;
+
+  // Keeps the update until setOriginMoney applies it; replaces any earlier.
+  void setBinUpdateMoney(std::unique_ptr<BINUpdateMoneyResponse> update);
+  // The kept update (still owned here), or null.
+  BINUpdateMoneyResponse* getBINUpdateMoneyResponse() const { return updateMoneyResponse.get(); }
+  // Applies the kept update's boxes of the user, each by its own currency,
+  // tells the hosting scene, and ends the spin.
+  void setOriginMoney();
+  // The jackpot celebration; setOriginMoney runs when it ends, 7 s later.
+  void showNoHu();
+
+  void setMoneyDelegate(MiniGameMoneyDelegate* d) { moneyDelegate = d; }
+  MiniGameMoneyDelegate* getMoneyDelegate() const { return moneyDelegate; }
+  bool getIsCash() const { return isCash; }
+  void setIsCash(bool v) { isCash = v; }
+  bool isSpinning() const { return spinning; }
+  void setSpinning(bool v) { spinning = v; }
+  bool isJackpotShowing() const { return jackpotShowing; }
+  void setJackpotShowing(bool v) { jackpotShowing = v; }
+  bool isReady() const { return ready; }
+  void setReady(bool v) { ready = v; }
+  engine::Size getVisibleSize() const { return visibleSize; }
+
+  const char* kind() const override { return "MiniGameView"; }
+
+ protected:
+  MiniGameView() = default;
+
+  engine::Size visibleSize;
+  engine::Node* frameNode = nullptr;
+  float dragOffsetX = 0;
+  float dragOffsetY = 0;
+  bool isCash = true;
+  bool spinning = false;
+  bool jackpotShowing = false;
+  bool ready = true;
+  std::unique_ptr<BINUpdateMoneyResponse> updateMoneyResponse;
+  MiniGameMoneyDelegate* moneyDelegate = nullptr;  // the hosting scene; not owned
+};

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "MiniGameView.h"
+#include "TableFixture.h"
+
+namespace {
+
+class Overlay : public MiniGameView {
+ public:
+  static Overlay* create() { return engine::createAutoreleased<Overlay>(); }
+};
+
+class Host : public MiniGameMoneyDelegate {
+ public:
+  void onEventMoneyMiniGame(bool isCash, std::int64_t money) override { reports.push_back({isCash, money}); }
+  std::vector<std::pair<bool, std::int64_t>> reports;
+};
+
+class MiniGameViewTest : public lobbytest::TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    Common::getInstance()->setUserId(me);
+    Common::getInstance()->setCash(100);
+    Common::getInstance()->setGold(200);
+    overlay = Overlay::create();
+    overlay->setMoneyDelegate(&host);
+    main->addChild(overlay, 52);
+  }
+  std::unique_ptr<BINUpdateMoneyResponse> update(
+      std::initializer_list<std::tuple<std::int64_t, bool, std::int64_t, std::int64_t>> boxes) {
+    auto u = std::make_unique<BINUpdateMoneyResponse>();
+    u->set_responsecode(true);
+    for (auto [user, cash, current, shown] : boxes) {
+      BINMoneyBox* b = u->add_moneyboxes();
+      b->set_userid(user);
+      b->set_iscash(cash);
+      b->set_changemoney(shown);
+      b->set_currentmoney(current);
+      b->set_displaychangemoney(shown);
+    }
+    return u;
+  }
+  const std::int64_t me = 4000000000LL;
+  Host host;
+  Overlay* overlay = nullptr;
+};
+
+TEST_F(MiniGameViewTest, SizedToTheScreen) {
+  EXPECT_EQ(overlay->getContentSize().width, engine::Director::getInstance()->getVisibleSize().width);
+  EXPECT_TRUE(overlay->getIsCash());
+  EXPECT_TRUE(overlay->isReady());
+  EXPECT_FALSE(overlay->isSpinning());
+  EXPECT_EQ(overlay->getBINUpdateMoneyResponse(), nullptr);
+}
+
+TEST_F(MiniGameViewTest, AppliesEachOwnBoxByItsCurrency) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::tuple<std::int64_t, bool, std::int64_t, std::int64_t>> boxes;
+    std::int64_t cash, gold;
+    std::vector<std::pair<bool, std::int64_t>> reports;
+  } cases[] = {
+      {"a win in cash", {{4000000000LL, true, 150, 50}}, 150, 200, {{true, 150}}},
+      {"a gold box in a cash overlay goes to gold", {{4000000000LL, false, 900, 700}}, 100, 900, {{false, 900}}},
+      {"a loss still updates", {{4000000000LL, true, 60, -40}}, 60, 200, {{true, 60}}},
+      {"no shown change still sets the balance", {{4000000000LL, true, 100, 0}}, 100, 200, {{true, 100}}},
+      {"another user's box changes nothing", {{42, true, 5, 5}}, 100, 200, {}},
+  };
+  for (const Case& c : cases) {
+    Common::getInstance()->setCash(100);
+    Common::getInstance()->setGold(200);
+    host.reports.clear();
+    overlay->setSpinning(true);
+    overlay->setBinUpdateMoney(update(c.boxes));
+    overlay->setOriginMoney();
+    EXPECT_EQ(Common::getInstance()->getCash(), c.cash) << c.what;
+    EXPECT_EQ(Common::getInstance()->getGold(), c.gold) << c.what;
+    EXPECT_EQ(host.reports, c.reports) << c.what;
+    EXPECT_FALSE(overlay->isSpinning()) << c.what;
+  }
+}
+
+TEST_F(MiniGameViewTest, WithoutAnUpdateOnlyTheSpinEnds) {
+  overlay->setSpinning(true);
+  overlay->setOriginMoney();
+  EXPECT_FALSE(overlay->isSpinning());
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_EQ(Common::getInstance()->getCash(), 100);
+}
+
+TEST_F(MiniGameViewTest, JackpotCelebrationLastsSevenSeconds) {
+  overlay->setBinUpdateMoney(update({{4000000000LL, true, 777777, 777677}}));
+  overlay->setReady(false);
+  overlay->setSpinning(true);
+  overlay->showNoHu();
+  engine::Node* show = overlay->getChildByName(MiniGameView::kCelebrationName);
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->getLocalZOrder(), 53);
+  EXPECT_TRUE(overlay->isJackpotShowing());
+
+  h.advance(6900);
+  EXPECT_NE(overlay->getChildByName(MiniGameView::kCelebrationName), nullptr);
+  EXPECT_TRUE(host.reports.empty());
+  EXPECT_FALSE(overlay->isReady());
+
+  h.advance(200);
+  EXPECT_EQ(overlay->getChildByName(MiniGameView::kCelebrationName), nullptr);
+  EXPECT_FALSE(overlay->isJackpotShowing());
+  EXPECT_TRUE(overlay->isReady());
+  EXPECT_FALSE(overlay->isSpinning());
+  EXPECT_EQ(Common::getInstance()->getCash(), 777777);
+  EXPECT_EQ(host.reports, (std::vector<std::pair<bool, std::int64_t>>{{true, 777777}}));
+}
+
+}  // namespace
