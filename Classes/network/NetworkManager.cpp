@@ -264,6 +264,7 @@ void NetworkManager::handlerMessage(std::uint64_t epoch) {
         // either comes after these or sees them go.
         if (epoch_ != epoch) return;
         for (ParsedReply& reply : parsed) {
+          if (tracing_) trace(false, reply.second, reply.first->GetTypeName());
           queue.push_back(QueuedReply{std::move(reply.first), reply.second, nextSerial_++});
         }
       });
@@ -333,6 +334,7 @@ void NetworkManager::requestMessage(const google::protobuf::Message& message, in
     outgoing_.push_back(OutFrame{std::move(frame), epoch_});
   }
   writeReady_.notify_one();
+  if (tracing_) trace(true, typeId, message.GetTypeName());
 }
 
 bool NetworkManager::callNetwork(const char* frame, int length) {

@@ -93,6 +93,11 @@ class NetworkManager : public RequestSenders {
   // sends at most `backgroundPingLimit` pings in a row. Called on the ping
   // thread.
   void setIdleProvider(std::function<bool()> isIdle);
+  // Called with (true, type id, class name) for each request queued for
+  // writing and (false, ...) for each reply parsed off the wire; never with
+  // field values. On the network threads and the senders' threads.
+  using TraceHook = std::function<void(bool sent, int typeId, const std::string& className)>;
+  void setTraceHook(TraceHook hook);
 
   // --- connection ---
   // Closes any open connection, then tries each server address in turn.
@@ -197,6 +202,9 @@ class NetworkManager : public RequestSenders {
   NetworkSettings settings_;
   ConnectionHooks hooks_;
   std::function<bool()> isIdle_;  // under settingsMutex_
+  TraceHook trace_;               // under settingsMutex_
+  std::atomic<bool> tracing_{false};
+  void trace(bool sent, int typeId, const std::string& className);
 
   std::mutex connectionMutex;
   std::atomic<bool> connected_{false};
@@ -239,6 +247,8 @@ class NetworkManager : public RequestSenders {
   std::thread pingThread_;
   std::atomic<bool> pingThreadRunning_{false};
   bool stopPing_ = false;  // under pingMutex_
+  std::string pingClassName_;  // set before the ping thread starts
+  int pingTypeId_ = 0;
   std::atomic<int> handlerThreads_{0};
 
   // Poll state, main thread only.

@@ -19,6 +19,21 @@ void NetworkManager::setIdleProvider(std::function<bool()> isIdle) {
   isIdle_ = std::move(isIdle);
 }
 
+void NetworkManager::setTraceHook(TraceHook hook) {
+  std::lock_guard<std::mutex> lock(settingsMutex_);
+  tracing_ = bool(hook);
+  trace_ = std::move(hook);
+}
+
+void NetworkManager::trace(bool sent, int typeId, const std::string& className) {
+  TraceHook hook;
+  {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    hook = trace_;
+  }
+  if (hook) hook(sent, typeId, className);
+}
+
 void NetworkManager::startPing(const google::protobuf::Message& ping, int os, int typeId,
                                const std::string& sessionId) {
   std::vector<char> frame = initData(ping, os, typeId, sessionId);
@@ -28,6 +43,8 @@ void NetworkManager::startPing(const google::protobuf::Message& ping, int os, in
   // A thread that has finished its loop is joined before the next starts.
   if (pingThread_.joinable()) pingThread_.join();
   pingThreadRunning_ = true;
+  pingClassName_ = ping.GetTypeName();
+  pingTypeId_ = typeId;
   pingThread_ = std::thread(&NetworkManager::sendPing, this, std::move(frame));
 }
 
@@ -71,6 +88,7 @@ void NetworkManager::sendPing(std::vector<char> frame) {
           outgoing_.push_back(OutFrame{frame, epoch_});
         }
         writeReady_.notify_one();
+        if (tracing_) trace(true, pingTypeId_, pingClassName_);
       }
     }
     const std::int64_t now = engine::Clock::nowMs();

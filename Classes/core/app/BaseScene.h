@@ -114,6 +114,8 @@ class BaseScene : public engine::Layer, public MiniGameMoneyDelegate {
   // The running scene's main layer, or null.
   static engine::Node* runningMainLayer();
 
+  const char* kind() const override { return "BaseScene"; }
+
  protected:
   BaseScene();
 

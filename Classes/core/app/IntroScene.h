@@ -40,6 +40,8 @@ class IntroScene : public BaseScene {
   void gotoStartScene(float);
   void updateProgress(float);
 
+  const char* kind() const override { return "IntroScene"; }
+
   float getDelay() const { return delay; }
   engine::ui::LoadingBar* getProgressBar() const { return progressBar; }
 

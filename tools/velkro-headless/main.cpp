@@ -1,0 +1,439 @@
+// velkro-headless: runs the client on the headless engine in real time, so a
+// person can use it without a phone. It prints what a player would see (one
+// line per scene change, toast, message box and dialog), saves wireframe
+// screenshots on request and replays an input script.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "AppRegistry.h"
+#include "BaseScene.h"
+#include "Common.h"
+#include "Composition.h"
+#include "MLabel.h"
+#include "MToast.h"
+#include "NetworkManager.h"
+#include "Options.h"
+#include "PopupMessageBox.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/NativeEntryPoints.h"
+#include "engine/Capture.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EditBox.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/MessageBox.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+std::mutex g_outMutex;
+
+void onSignal(int) { g_stop = true; }
+
+double elapsed() { return engine::Clock::elapsedSeconds(); }
+
+void say(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  std::printf("%8.3f %s\n", elapsed(), line.c_str());
+  std::fflush(stdout);
+}
+
+// Stands in for the login scene until the real one joins the build.
+class LoginStandIn : public BaseScene {
+ public:
+  static engine::Scene* createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = new LoginStandIn();
+    if (!layer->init()) {
+      delete layer;
+      return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+  }
+  bool init() override {
+    if (!BaseScene::init()) return false;
+    Common::getInstance()->setGameState(LOGIN);
+    if (engine::Label* title = MLabel::create("login scene", 48, true)) {
+      title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      title->setPosition(MVec2(visibleWidth / 2, visibleHeight / 2));
+      addChild(title);
+    }
+    scheduleUpdate();
+    return true;
+  }
+  void onEnter() override {
+    BaseScene::onEnter();
+    say("login scene");
+  }
+  const char* kind() const override { return "LoginStandIn"; }
+};
+
+void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
+  if (!node) return;
+  visit(node);
+  for (engine::Node* child : node->getChildren()) walk(child, visit);
+}
+
+std::string textsOf(engine::Node* root) {
+  std::string out;
+  walk(root, [&](engine::Node* n) {
+    auto* label = dynamic_cast<engine::Label*>(n);
+    if (!label || label->getString().empty() || !label->isVisible()) return;
+    if (!out.empty()) out += " | ";
+    out += label->getString();
+  });
+  return out;
+}
+
+engine::Node* findTag(engine::Node* root, int tag) {
+  // Breadth first: the shallowest match.
+  std::vector<engine::Node*> level{root};
+  while (!level.empty()) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      for (engine::Node* child : n->getChildren()) {
+        if (child->getTag() == tag) return child;
+        next.push_back(child);
+      }
+    }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
+engine::Node* findPath(const std::vector<int>& tags) {
+  engine::Node* node = engine::Director::getInstance()->getRunningScene();
+  for (int tag : tags) {
+    if (!node) return nullptr;
+    node = findTag(node, tag);
+  }
+  return node;
+}
+
+std::string pathText(const std::vector<int>& tags) {
+  std::string s;
+  for (int t : tags) s += (s.empty() ? "" : " ") + std::to_string(t);
+  return s;
+}
+
+// Prints what changed on the screen since the last frame.
+class Observer {
+ public:
+  void look() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* layer = scene ? scene->getChildByTag(BaseScene::kTag) : nullptr;
+    if (layer && layer != lastLayer_) {
+      lastLayer_ = layer;
+      say(std::string("scene ") + layer->kind());
+    }
+    std::set<engine::Node*> now;
+    walk(scene, [&](engine::Node* n) {
+      std::string line;
+      if (auto* toast = dynamic_cast<MToast*>(n)) {
+        line = "toast: " + (toast->getLabelMessage() ? toast->getLabelMessage()->getString() : std::string());
+      } else if (auto* box = dynamic_cast<PopupMessageBox*>(n)) {
+        line = "message box: " + (box->getMessageLabel() ? box->getMessageLabel()->getString() : std::string());
+      } else if (n->getTag() == 5020 || n->getTag() == 5002) {
+        line = std::string("dialog ") + n->kind() + ": " + textsOf(n);
+      } else {
+        return;
+      }
+      now.insert(n);
+      if (!seen_.count(n)) say(line);
+    });
+    seen_.swap(now);
+    const auto& calls = engine::messageBoxCalls();
+    for (; nativeBoxes_ < calls.size(); ++nativeBoxes_) {
+      say("message box: " + calls[nativeBoxes_].title + ": " + calls[nativeBoxes_].message);
+    }
+  }
+
+ private:
+  engine::Node* lastLayer_ = nullptr;
+  std::set<engine::Node*> seen_;
+  std::size_t nativeBoxes_ = 0;
+};
+
+// Replays the input script, one command at a time, between frames.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(std::vector<runner::Command> commands, AppDelegate& app) : commands_(std::move(commands)), app_(app) {}
+
+  // False when a command failed (the run then stops).
+  bool tick() {
+    while (next_ < commands_.size()) {
+      const runner::Command& c = commands_[next_];
+      if (!started_) {
+        started_ = true;
+        startedAt_ = elapsed();
+      }
+      const double waited = elapsed() - startedAt_;
+      bool done = true;
+      switch (c.kind) {
+        case runner::Command::Kind::Sleep:
+          done = waited >= c.seconds;
+          break;
+        case runner::Command::Kind::WaitScene: {
+          engine::Node* layer = BaseScene::runningMainLayer();
+          done = layer && c.text == layer->kind();
+          if (!done && waited >= c.seconds) return fail(c, "no scene " + c.text + " in time");
+          break;
+        }
+        case runner::Command::Kind::WaitText: {
+          done = textsOf(engine::Director::getInstance()->getRunningScene()).find(c.text) != std::string::npos;
+          if (!done && waited >= c.seconds) return fail(c, "no text \"" + c.text + "\" in time");
+          break;
+        }
+        case runner::Command::Kind::Tap: {
+          engine::Node* node = findPath(c.tags);
+          if (!node) return fail(c, "nothing at " + pathText(c.tags));
+          const engine::Size s = node->getContentSize();
+          const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+          auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+          dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
+          dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
+          say("tap " + pathText(c.tags));
+          break;
+        }
+        case runner::Command::Kind::Type: {
+          auto* box = dynamic_cast<engine::ui::EditBox*>(findPath(c.tags));
+          if (!box) return fail(c, "no edit box at " + pathText(c.tags));
+          std::string value;
+          if (!resolve(c.text, value)) return fail(c, "no value for the text");
+          box->setText(value);
+          if (box->getDelegate()) box->getDelegate()->editBoxReturn(box);
+          say("type " + pathText(c.tags));  // never the text: it may be a password
+          break;
+        }
+        case runner::Command::Kind::Back:
+          bridge::java::backPreviousScene();
+          say("back key");
+          break;
+        case runner::Command::Kind::Background:
+          app_.enterBackground();
+          say("background");
+          break;
+        case runner::Command::Kind::Foreground:
+          app_.enterForeground();
+          say("foreground");
+          break;
+        case runner::Command::Kind::Screenshot:
+          shoot(c.text);
+          break;
+      }
+      if (!done) return true;
+      ++next_;
+      started_ = false;
+    }
+    return true;
+  }
+
+  static void shoot(const std::string& file) {
+    engine::utils::captureScreen(file, [](bool ok, const std::string& path) {
+      say(ok ? "screenshot " + path : "screenshot failed: " + path);
+    });
+  }
+
+ private:
+  bool fail(const runner::Command& c, const std::string& why) {
+    say("script line " + std::to_string(c.line) + ": " + why);
+    return false;
+  }
+
+  // "$NAME": the environment; "-": one line of standard input.
+  static bool resolve(const std::string& source, std::string& value) {
+    if (source == "-") return bool(std::getline(std::cin, value));
+    if (source.size() > 1 && source[0] == '$') {
+      const char* v = std::getenv(source.c_str() + 1);
+      if (!v) return false;
+      value = v;
+      return true;
+    }
+    value = source;
+    return true;
+  }
+
+  std::vector<runner::Command> commands_;
+  AppDelegate& app_;
+  std::size_t next_ = 0;
+  bool started_ = false;
+  double startedAt_ = 0;
+};
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+std::string absolute(const std::string& dir) {
+  if (!dir.empty() && dir[0] == '/') return dir;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof(cwd))) return dir;
+  return std::string(cwd) + "/" + dir;
+}
+
+// The Java side of a desktop: permission granted when asked, nothing else.
+void installJavaSide() {
+  bridge::setStaticMethod(bridge::kAppActivity, "askForPermission", "()V", [](const std::vector<bridge::JavaValue>&) {
+    engine::Director::getInstance()->getScheduler()->runOnMainThread([] { bridge::java::grantPermissionResult(1); });
+    return bridge::JavaValue();
+  });
+  bridge::setStaticMethod(bridge::kEngineActivity, "openURLX", "(Ljava/lang/String;)V",
+                          [](const std::vector<bridge::JavaValue>& args) {
+                            if (!args.empty()) {
+                              if (auto* url = std::get_if<std::string>(&args[0])) say("open url " + *url);
+                            }
+                            return bridge::JavaValue();
+                          });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const runner::Options options =
+      runner::parseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VELKRO_SERVER"));
+  if (options.help) {
+    std::fputs(runner::usage(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "velkro-headless: %s\n%s", options.error.c_str(), runner::usage());
+    return 2;
+  }
+  std::vector<runner::Command> script;
+  if (!options.scriptPath.empty()) {
+    std::string text, error;
+    if (!readFile(options.scriptPath, text)) {
+      std::fprintf(stderr, "velkro-headless: cannot read %s\n", options.scriptPath.c_str());
+      return 2;
+    }
+    if (!runner::parseScript(text, script, error)) {
+      std::fprintf(stderr, "velkro-headless: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-headless-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::perror("velkro-headless: temporary folder");
+      return 1;
+    }
+    dataDir = pattern;
+  }
+  dataDir = absolute(dataDir);
+  if (dataDir.back() != '/') dataDir += '/';
+
+  if (!options.verbose) engine::setLogSink([](const std::string&) {});
+  std::signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  files->setWritablePath(dataDir);
+  for (const std::string& dir : options.resourceDirs) files->addSearchPath(absolute(dir));
+
+  NetworkManager* network = NetworkManager::getInstance();
+  NetworkSettings settings = network->getSettings();
+  if (!options.serverHost.empty()) {
+    settings.serverNames = {options.serverHost};
+    settings.serverPort = options.serverPort;
+  }
+  network->setSettings(settings);
+  if (options.traceNetwork) {
+    network->setTraceHook([](bool sent, int typeId, const std::string& className) {
+      say(std::string(sent ? "send " : "recv ") + std::to_string(typeId) + " " + className);
+    });
+  }
+  say("server " + settings.serverNames.front() + ":" + settings.serverPort);
+
+  velkro::installSubsystems();
+  if (!appRegistry().loginScene) appRegistry().loginScene = &LoginStandIn::createScene;
+  installJavaSide();
+
+  // The main loop: real time onto the engine's clock, 60 frames a second.
+  using Steady = std::chrono::steady_clock;
+  engine::Clock::setBaseMs(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count());
+  AppDelegate app;
+  if (!app.launch()) return 1;
+  engine::Director* director = engine::Director::getInstance();
+  Observer observer;
+  ScriptPlayer player(std::move(script), app);
+  std::string shotDir = absolute(options.screenshotDir);
+  if (shotDir.back() != '/') shotDir += '/';
+  int shots = 0;
+  double nextEvery = options.screenshotEvery;
+  std::vector<double> at = options.screenshotAt;
+  auto shot = [&] {
+    char name[64];
+    std::snprintf(name, sizeof(name), "shot-%04d.png", ++shots);
+    ScriptPlayer::shoot(shotDir + name);
+  };
+
+  int exitCode = 0;
+  auto last = Steady::now();
+  while (!director->isEnded() && !g_stop) {
+    const auto frameStart = Steady::now();
+    const double dt = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    director->step(static_cast<float>(dt));
+    observer.look();
+    if (!player.tick()) {
+      exitCode = 1;
+      break;
+    }
+    const double t = elapsed();
+    if (options.screenshotEvery > 0 && t >= nextEvery) {
+      shot();
+      nextEvery += options.screenshotEvery;
+    }
+    for (auto it = at.begin(); it != at.end();) {
+      if (t >= *it) {
+        shot();
+        it = at.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (options.seconds > 0 && t >= options.seconds) break;
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Steady::duration>(
+                                                   std::chrono::duration<double>(director->getAnimationInterval())));
+  }
+  // One more frame delivers a capture asked for in the last one.
+  director->step(0);
+  say(g_stop ? "stopped by signal" : "stopped");
+  network->setTraceHook(nullptr);
+  network->closeConnection();
+  return exitCode;
+}
