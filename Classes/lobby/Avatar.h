@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "BaseScene.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
 class MCircleBar;
 
-class Avatar : public engine::Node {
+class Avatar : public engine::Node, public ChatSeat {
  public:
   // The tap panel on the main layer and its buttons.
   static constexpr int kPanelTag = 299;
@@ -44,7 +45,8 @@ class Avatar : public engine::Node {
   void showPlayer(bool playing);
 
   bool isPlayer() const { return player; }
-  int getPositionIndex() const { return positionIndex; }
+  int getPositionIndex() const override { return positionIndex; }
+  float getSeatPictureHeight() const override { return picture ? picture->getContentSize().height : 0; }
   bool getPassUp() const { return passUp; }
   int getNumberCard() const { return numberCard; }
   float getWidth() const { return getContentSize().width; }

@@ -16,7 +16,7 @@ class Overlay : public MiniGameView {
 
 class Host : public MiniGameMoneyDelegate {
  public:
-  void onEventMoneyMiniGame(bool isCash, std::int64_t money) override { reports.push_back({isCash, money}); }
+  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.push_back({isCash, money}); }
   std::vector<std::pair<bool, std::int64_t>> reports;
 };
 

@@ -8,5 +8,5 @@ velkro_test(NAME lobby_tablebase_test
     ${CMAKE_CURRENT_LIST_DIR}/CardSpriteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AvatarTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MiniGameViewTest.cpp
-  DEPS velkro_lobby velkro_harness
+  DEPS velkro_lobby_tablebase velkro_harness
   LABELS lobby)
