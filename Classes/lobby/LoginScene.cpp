@@ -1,0 +1,637 @@
+#include "LoginScene.h"
+
+#include <memory>
+#include <utility>
+
+#include "AppRegistry.h"
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MButton.h"
+#include "MEditBox.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "NetworkManager.h"
+#include "PlatformServices.h"
+#include "PopupMessageBox.h"
+#include "PopupResetPass.h"
+#include "RegisterScene.h"
+#include "Settings.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/Transition.h"
+#include "engine/UserDefault.h"
+#include "enter_room.pb.h"
+#include "jar.pb.h"
+#include "login.pb.h"
+#include "reset_password.pb.h"
+
+namespace {
+
+constexpr int kLoginType = 1001;
+constexpr int kEnterRoomType = 1008;
+constexpr int kJarType = 1239;
+constexpr int kResetPasswordType = 7777;
+constexpr int kSlotZone = 25;
+
+constexpr const char* kBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bkg.txt";
+constexpr const char* kBottomBar = "85c6a3e464c3d8a9603d7e2074eda499/bottom_menu.txt";
+constexpr const char* kTopBar = "85c6a3e464c3d8a9603d7e2074eda499/top_menu.txt";
+constexpr const char* kFieldFrame = "2f50106b77e4d94ca063bb8933539d4b/edit_box.txt";
+constexpr const char* kInfoStrip = "50c999c80dda9d1475c8e52348d86e06/sprite_thongtin.txt";
+constexpr const char* kSlotIcon = "85c6a3e464c3d8a9603d7e2074eda499/icon_nongtrai.txt";
+constexpr const char* kJarBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bg_money.txt";
+constexpr const char* kLogo = "b7008fcbc1a30262f4d9501dbd67cdb8/logo_intro.txt";
+
+constexpr const char* kJarLabelNames[] = {"jar_treasure_type1", "jar_treasure_type2", "jar_treasure_type3"};
+
+struct GameIcon {
+  const char* picture;
+  int tag;
+};
+constexpr GameIcon kGameIcons[] = {
+    {"85c6a3e464c3d8a9603d7e2074eda499/icon_xocdia.txt", 64}, {"85c6a3e464c3d8a9603d7e2074eda499/icon_tlmn.txt", 67},
+    {"85c6a3e464c3d8a9603d7e2074eda499/icon_poker.txt", 63},  {"85c6a3e464c3d8a9603d7e2074eda499/icon_xito.txt", 58},
+    {"85c6a3e464c3d8a9603d7e2074eda499/icon_maubinh.txt", 73}, {"85c6a3e464c3d8a9603d7e2074eda499/icon_lieng.txt", 72},
+    {"85c6a3e464c3d8a9603d7e2074eda499/icon_phom.txt", 59},   {"85c6a3e464c3d8a9603d7e2074eda499/icon_bacay.txt", 62},
+    {"85c6a3e464c3d8a9603d7e2074eda499/icon_zarn.txt", 75},
+};
+
+// How a running match's table is made, by zone.
+struct TableKind {
+  int zone;
+  int gameTag;
+  bool betsRatio;  // the room's configuration goes to the table
+};
+constexpr TableKind kTables[] = {
+    {1, 62, false},  {2, 58, false},  {3, 63, false},  {11, 72, false}, {4, 59, false},
+    {12, 73, false}, {5, 67, false},  {6, 68, false},  {15, 64, true},  {21, 65, true},
+};
+
+template <class T>
+std::unique_ptr<T> take(int typeId) {
+  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
+  if (!message) return nullptr;
+  T* typed = dynamic_cast<T*>(message.get());
+  if (!typed) return nullptr;
+  message.release();
+  return std::unique_ptr<T>(typed);
+}
+
+void showMessageBox(const std::string& text) {
+  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
+}
+
+engine::Size sizeOf(engine::Node* node) { return node ? node->getContentSize() : engine::Size(0, 0); }
+
+}  // namespace
+
+LoginSceneSettings& loginSceneSettings() {
+  static LoginSceneSettings* settings = new LoginSceneSettings();
+  return *settings;
+}
+
+LoginSceneLinks& loginSceneLinks() {
+  static LoginSceneLinks* links = new LoginSceneLinks();
+  return *links;
+}
+
+const char* checkLoginForm(const std::string& name, const std::string& password) {
+  if (name.empty()) return "TXT_REMIND1";
+  if (name.find(' ') != std::string::npos) return "TXT_REMIND2";
+  if (password.empty()) return "TXT_REMIND3";
+  if (name.size() < 3 || name.size() > 12) return "TXT_REMIND4";
+  if (password.size() < 6 || password.size() > 12) return "TXT_REMIND5";
+  return nullptr;
+}
+
+LoginScene::LoginScene() = default;
+LoginScene::~LoginScene() = default;
+
+engine::Scene* LoginScene::createScene() {
+  engine::Scene* scene = engine::Scene::create();
+  LoginScene* layer = LoginScene::create();
+  if (!scene || !layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
+LoginScene* LoginScene::create() {
+  auto* layer = new LoginScene();
+  if (layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool LoginScene::init() {
+  if (!BaseScene::init()) return false;
+  Common::getInstance()->setGameState(LOGIN);
+
+  background = MSprite::create(kBackground, visibleSize);
+  if (!background) background = engine::Node::create();
+  background->setAnchorPoint(engine::Vec2(0, 0));
+  background->setPosition(visibleOrigin);
+  addChild(background);
+
+  contentNode = engine::Node::create();
+  contentNode->setContentSize(visibleSize);
+  contentNode->setPosition(visibleOrigin);
+  addChild(contentNode);
+
+  buildBottomBar();
+  buildTopBar();
+  buildGameList();
+
+  startAutomaticLogin();
+
+  acceptedTypes = BaseScene::registerFilterMsg(LOGIN);
+  scheduleUpdate();
+
+  // The slot machine's jackpots: at once, then every 5 s, for as long as the
+  // background lives.
+  background->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      engine::CallFunc::create([] { NetworkManager::getInstance()->getJarRequest(-1, -1); }),
+      engine::DelayTime::create(kJarIntervalSeconds))));
+  return true;
+}
+
+void LoginScene::buildBottomBar() {
+  engine::Node* bar = MSprite::create(kBottomBar);
+  if (!bar) return;
+  const engine::Size barSize = sizeOf(bar);
+  bottomBarHeight = barSize.height;
+  bar->setAnchorPoint(engine::Vec2(0, 0));
+  bar->setPosition(visibleWidth / 2 - barSize.width / 2, 0);
+  contentNode->addChild(bar);
+
+  Common* common = Common::getInstance();
+  const bool giftCode = common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms();
+  const float w5 = barSize.width / 5;
+  struct Item {
+    const char* picture;
+    int tag;
+  };
+  const Item items[] = {
+      {"85c6a3e464c3d8a9603d7e2074eda499/sg_homthu.txt", kMailTag},
+      {"533929e24532729ec403143a6cdd1998/btn_cuahang.txt", kShopTag},
+      {"533929e24532729ec403143a6cdd1998/btn_showgame_vongquay.txt", kWheelTag},
+      giftCode ? Item{"533929e24532729ec403143a6cdd1998/btn_gift.txt", kGiftTag}
+               : Item{"533929e24532729ec403143a6cdd1998/btn_thongbao.png", kEventsTag},
+      {"533929e24532729ec403143a6cdd1998/btn_top_user.txt", kRankingTag},
+  };
+  float mailX = 0.5f * w5;
+  float y = 0;
+  const float wheelX = barSize.width / 2;
+  const float xs[] = {mailX, mailX + 0.9f * w5, wheelX, wheelX + 1.1f * w5, 4.5f * w5};
+  for (int i = 0; i < 5; ++i) {
+    MButton* button = MButton::create(items[i].picture, items[i].tag, false);
+    if (!button) continue;
+    if (i == 0) y = 0.1f * button->getContentSize().height;
+    button->setAnchorPoint(engine::Vec2(0.5f, 0));
+    button->setPosition(xs[i], i == 2 ? 0.f : y);
+    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+    if (items[i].tag == kShopTag) button->setVisible(common->isEnabledTopup());
+    bar->addChild(button);
+  }
+}
+
+void LoginScene::buildTopBar() {
+  topBar = MSprite::create(kTopBar);
+  if (!topBar) topBar = engine::Node::create();
+  const engine::Size barSize = sizeOf(topBar);
+  topBar->setAnchorPoint(engine::Vec2(0.5f, 1));
+  topBar->setPosition(visibleWidth / 2, visibleHeight);
+  contentNode->addChild(topBar);
+
+  auto attach = [this](MButton* button) {
+    button->setAnchorPoint(engine::Vec2(0, 0.5f));
+    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+    topBar->addChild(button);
+  };
+  const float y = 0.52f * barSize.height;
+  MButton* facebook = MButton::create("533929e24532729ec403143a6cdd1998/btn_fb.txt", kFacebookTag, false);
+  MButton* google = MButton::create("533929e24532729ec403143a6cdd1998/btn_google.txt", kGoogleTag, false);
+  MButton* registration = MButton::create("2f50106b77e4d94ca063bb8933539d4b/btn_dang_ky.txt", kRegisterTag, false);
+  MButton* loginButton = MButton::create("2f50106b77e4d94ca063bb8933539d4b/btn_dangnhap.txt", kLoginTag, false);
+  MButton* forgot = MButton::create("2f50106b77e4d94ca063bb8933539d4b/remember.txt", kForgotTag, false);
+  if (!facebook || !google || !registration || !loginButton || !forgot) return;
+  const float fbWidth = facebook->getContentSize().width;
+  const float g = fbWidth / 3.3f;
+  facebook->setPosition(0.8f * fbWidth, y);
+  google->setPosition(facebook->getPositionX() + fbWidth + g, y);
+  registration->setPosition(barSize.width - registration->getContentSize().width - 0.8f * fbWidth, y);
+  loginButton->setPosition(registration->getPositionX() - g - 0.9f * loginButton->getContentSize().width, y);
+  forgot->setPosition(loginButton->getPositionX() - g / 2 - forgot->getContentSize().width, y);
+  forgot->setVisible(false);
+  for (MButton* b : {facebook, google, registration, loginButton, forgot}) attach(b);
+
+  // The two fields side by side, centred between Google and forgot-password.
+  engine::Node* nameFrame = MSprite::create(kFieldFrame);
+  engine::Node* passwordFrame = MSprite::create(kFieldFrame);
+  if (!nameFrame || !passwordFrame) return;
+  const engine::Size frame = sizeOf(nameFrame);
+  const float left = google->getPositionX() + google->getContentSize().width;
+  const float right = forgot->getPositionX();
+  const float total = 2 * frame.width + g / 2;
+  const float x0 = left + (right - left - total) / 2;
+  for (engine::Node* f : {nameFrame, passwordFrame}) f->setAnchorPoint(engine::Vec2(0, 0.5f));
+  nameFrame->setPosition(x0, y);
+  passwordFrame->setPosition(x0 + frame.width + g / 2, y);
+  topBar->addChild(nameFrame);
+  topBar->addChild(passwordFrame);
+
+  const engine::Size fieldSize(frame.width * 0.8f, frame.height * 0.8f);
+  userNameField = MEditBox::create(fieldSize, 0.6f * frame.height);
+  passwordField = MEditBox::createPassword(fieldSize, 0.6f * frame.height);
+  if (!userNameField || !passwordField) return;
+  userNameField->setPlaceHolder(getLanguageStringWithKey("TXT_ENTERUSERNAME"));
+  userNameField->setTag(kUserNameTag);
+  userNameField->setMaxLength(kMaxNameLength);
+  userNameField->setText(getPrefString(KEY_USER_NAME));
+  passwordField->setPlaceHolder(getLanguageStringWithKey("CR_ROOM_PASSWORD"));
+  passwordField->setTag(kPasswordTag);
+  passwordField->setMaxLength(kMaxPasswordLength);
+  passwordField->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
+  passwordField->setText(getPrefString(KEY_USER_PASSWORD));  // the credential store
+  const std::pair<engine::Node*, engine::ui::EditBox*> fields[] = {{nameFrame, userNameField},
+                                                                    {passwordFrame, passwordField}};
+  for (const auto& field : fields) {
+    field.second->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    field.second->setPosition(frame.width / 2, frame.height / 2);
+    field.first->addChild(field.second);
+  }
+}
+
+void LoginScene::buildGameList() {
+  infoStrip = MSprite::create(kInfoStrip);
+  if (!infoStrip) infoStrip = engine::Node::create();
+  infoStrip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  const float stripHeight = sizeOf(infoStrip).height;
+  infoStrip->setPosition(visibleWidth / 2, topBar->getPositionY() - 0.8f * stripHeight);
+  infoStrip->setVisible(false);
+  contentNode->addChild(infoStrip);
+
+  const float bottomHeight = bottomBarHeight;
+  const float listWidth = 0.75f * visibleWidth;
+  float listHeight = (infoStrip->getPositionY() - stripHeight) - 1.1f * bottomHeight;
+  if (listHeight < 0) listHeight = 0;
+  gameList = engine::ui::ScrollView::create();
+  gameList->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+  gameList->setBounceEnabled(true);
+  gameList->setInertiaScrollEnabled(true);
+  gameList->setContentSize(engine::Size(listWidth, listHeight));
+  gameList->setPosition(0.25f * visibleWidth, 1.1f * bottomHeight);
+  contentNode->addChild(gameList);
+
+  const float w = listWidth / 5.5f;
+  const float g = (listWidth / 5 - w) / 2;
+  gameIconSize = engine::Size(w, 1.13f * w);
+  gameList->setInnerContainerSize(engine::Size(5 * w + 4 * g, listHeight));
+  const std::vector<int> enabled = Common::getInstance()->getEnableGameIds();
+  for (int i = 0; i < 9; ++i) {
+    MButton* icon = MButton::createGameIcon(kGameIcons[i].picture, gameIconSize, kGameIcons[i].tag);
+    if (!icon) continue;
+    icon->setScale(0.95f);
+    icon->setPosition((i / 2 + 0.5f) * (w + g), (0.78f - 0.475f * (i % 2)) * listHeight);
+    if (!Common::containInList(enabled, Common::zoneIdOfGameTag(kGameIcons[i].tag))) icon->setOpacity(150);
+    gameList->addChild(icon);
+  }
+
+  engine::Node* slot = MSprite::create(kSlotIcon);
+  if (!slot) slot = engine::Node::create();
+  const engine::Size slotSize = sizeOf(slot);
+  slot->setAnchorPoint(engine::Vec2(0, 0));
+  slot->setTag(kSlotIconTag);
+  slot->setPosition(0.1075f * visibleWidth - slotSize.width / 2,
+                    gameList->getPositionY() + listHeight / 2 - 0.43f * slotSize.height);
+  contentNode->addChild(slot);
+
+  engine::Node* jarBackground = MSprite::create(kJarBackground);
+  const float labelSize = 0.45f * sizeOf(jarBackground).height;
+  float labelY = slot->getPositionY() + 0.225f * slotSize.height;
+  for (int type = 3; type >= 1; --type) {
+    engine::Label* label = MLabel::create(" ", labelSize > 0 ? labelSize : 20.f, engine::Color3B(255, 234, 0), true);
+    if (!label) continue;
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setName(kJarLabelNames[type - 1]);
+    label->setPosition(slot->getPositionX() + 0.55f * slotSize.width, labelY);
+    labelY -= 1.1f * label->getContentSize().height;
+    contentNode->addChild(label);
+  }
+}
+
+void LoginScene::startAutomaticLogin() {
+  Common* common = Common::getInstance();
+  if (common->isDisconnectToLogin()) return;
+  common->setDisconnectToLogin(true);
+  const int type = getStoredLoginType();
+  bool applies = false;
+  if (type == 1) applies = userNameField && !userNameField->getText().empty();
+  if (type == 2 || type == 3) applies = true;
+  if (!applies) return;
+
+  contentNode->setVisible(false);
+  engine::Node* logo = MSprite::create(kLogo);
+  if (logo) {
+    logo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    logo->setPosition(MVec2(0.5f * visibleWidth, 0.45f * visibleHeight));
+    addChild(logo, 0, kLogoTag);
+  }
+  // Should nothing answer (a sign-in the user dismissed on the platform),
+  // the controls come back rather than leaving only the logo.
+  scheduleOnce([this](float) { showControls(); }, loginSceneSettings().autoLoginWaitSeconds, "auto_login_wait");
+  loginGame(type);
+}
+
+void LoginScene::showControls() {
+  unschedule("auto_login_wait");
+  if (contentNode) contentNode->setVisible(true);
+  if (engine::Node* logo = getChildByTag(kLogoTag)) logo->removeFromParent();
+}
+
+void LoginScene::update(float dt) {
+  // The Facebook guard counts time, not replies: every frame.
+  if (facebookBusy) {
+    facebookBusyTime += dt;
+    if (facebookBusyTime > kFacebookBusySeconds) {
+      facebookBusy = false;
+      facebookBusyTime = 0;
+    }
+  }
+  if (leaving) return;
+  if (!BaseScene::filterMessage(acceptedTypes)) return;
+  BaseScene::update(dt);
+  loginResponseHandler();
+  enterRoomResponseHandler();
+  resetPasswordResponseHandler();
+  jarResponseHandler();
+}
+
+void LoginScene::menuCallBack(engine::Ref* sender, TouchEventType event) {
+  if (event != TouchEventType::BEGAN) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node) return;
+  switch (node->getTag()) {
+    case kFacebookTag:
+      setPrefInterger(KEY_LOGIN_TYPE, 2);
+      loginGame(2);
+      break;
+    case kLoginTag:
+      setPrefInterger(KEY_LOGIN_TYPE, 1);
+      loginGame(1);
+      break;
+    case kRegisterTag: {
+      engine::Scene* next = RegisterScene::createScene();
+      if (next) engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.25f, next));
+      break;
+    }
+    case kGoogleTag:
+      setPrefInterger(KEY_LOGIN_TYPE, 3);
+      loginGame(3);
+      break;
+    case kForgotTag:
+      if (!getChildByTag(kResetPopupTag)) {
+        if (PopupResetPass* popup = PopupResetPass::create()) {
+          addChild(popup, kPopupZOrder, kResetPopupTag);
+          popup->appear();
+        }
+      }
+      break;
+    default:
+      showToast(getLanguageStringWithKey("PLEASE_LOGIN").c_str(), 2.f);
+      break;
+  }
+}
+
+void LoginScene::loginGame(int mode) {
+  if (mode == 2) {
+    if (facebookBusy) return;
+    facebookBusy = true;
+    facebookBusyTime = 0;
+    facebookRetried = false;
+    loginMode = 2;
+    const std::string token = getPrefString(KEY_FB_ACCESS_TOKEN);
+    if (!token.empty()) {
+      NetworkManager::getInstance()->getOpenIdLoginMessageFromServer(
+          1, getPrefString(KEY_FB_ID) + ";" + token, getPrefString(KEY_FB_FIRST_NAME), getPrefString(KEY_FB_LAST_NAME));
+    } else {
+      PlatformServices::loginFacebook();
+    }
+    return;
+  }
+  if (mode == 3) {
+    loginMode = 3;
+    PlatformServices::loginGoogle();
+    return;
+  }
+  login();
+}
+
+void LoginScene::login() {
+  const std::string name = userNameField ? userNameField->getText() : std::string();
+  const std::string password = passwordField ? passwordField->getText() : std::string();
+  if (const char* refusal = checkLoginForm(name, password)) {
+    showMessageBox(getLanguageStringWithKey(refusal));
+    showControls();
+    return;
+  }
+  loginMode = 1;
+  NetworkManager::getInstance()->getLoginMessageFromServer(name, password);
+}
+
+void LoginScene::keepCredentials() {
+  if (loginMode != 1) return;
+  setPrefString(KEY_USER_NAME, userNameField ? userNameField->getText() : std::string());
+  setPrefString(KEY_USER_PASSWORD, passwordField ? passwordField->getText() : std::string());
+}
+
+void LoginScene::openLobby(const std::string& message) {
+  unschedule("reentry_wait");
+  unschedule("auto_login_wait");
+  if (!loginSceneLinks().lobbyScene) return;
+  engine::Scene* lobby = loginSceneLinks().lobbyScene(message, true);
+  if (!lobby) return;
+  leaving = true;
+  unscheduleUpdate();
+  engine::Director::getInstance()->replaceScene(lobby);
+}
+
+void LoginScene::loginResponseHandler() {
+  auto reply = take<BINLoginResponse>(kLoginType);
+  if (!reply) return;
+  if (reply->responsecode()) {
+    Common* common = Common::getInstance();
+    common->setLoginType(reply->has_userinfo() ? reply->userinfo().usertype() : 0);
+    if (loginMode == 2) facebookRetried = false;
+    setPrefString(Common::KEY_SESSION_ID, reply->sessionid());
+    common->setSessionId(reply->sessionid());
+    common->setUserId(reply->has_userinfo() ? reply->userinfo().userid() : 0);
+    hasPlayingMatch = reply->hasplayingmatch();
+    if (reply->has_userinfo()) saveUserInfo(reply->userinfo());
+    if (reply->has_usersetting()) saveUserSetting(reply->usersetting());
+    if (reply->has_enableevent()) common->setEnableEvent(reply->enableevent());
+    if (reply->has_enablenotification()) common->setEnableNotification(reply->enablenotification());
+    if (reply->has_enabletx()) common->setEnableTaixiu(reply->enabletx());
+    if (reply->has_noticetext()) common->setNoticeText(reply->noticetext());
+    if (!hasPlayingMatch) {
+      keepCredentials();
+      openLobby(reply->message());
+      return;
+    }
+    // The server sends the running table's enter-room reply next; should it
+    // not come, the lobby opens after a while instead of waiting forever.
+    unschedule("auto_login_wait");
+    const std::string message = reply->message();
+    scheduleOnce(
+        [this, message](float) {
+          keepCredentials();
+          showControls();
+          openLobby(message);
+        },
+        loginSceneSettings().reentryWaitSeconds, "reentry_wait");
+    return;
+  }
+
+  if (loginMode == 2) {
+    deletePref(KEY_FB_ACCESS_TOKEN);
+    deletePref(KEY_FB_ID);
+    deletePref(KEY_FB_FIRST_NAME);
+    deletePref(KEY_FB_LAST_NAME);
+    if (!facebookRetried) {
+      facebookRetried = true;
+      PlatformServices::loginFacebook();
+      return;
+    }
+  }
+  showControls();
+  showMessageBox(reply->message());
+}
+
+void LoginScene::saveUserInfo(const BINUserInfo& info) {
+  Common* common = Common::getInstance();
+  common->setUserName(info.username());
+  if (info.has_displayname()) common->setDisplayName(info.displayname());
+  if (info.has_level()) {
+    common->setLevel(info.level().level());
+    common->setMaxExp(static_cast<int>(info.level().maxexp()));
+  }
+  if (info.has_exp()) common->setExp(static_cast<int>(info.exp()));
+  if (info.has_cash()) common->setCash(info.cash());
+  if (info.has_gold()) common->setGold(info.gold());
+  if (info.has_avatarid()) common->setAvatarId(info.avatarid());
+  if (info.has_mobile()) common->setPhoneNunber(info.mobile());
+  if (info.has_accountverified()) common->setAccountVerify(info.accountverified());
+  if (info.has_disablecashtransaction()) common->setDisableCashTransaction(info.disablecashtransaction());
+  if (info.has_securitykeyset()) common->setSecurityKeySeted(info.securitykeyset());
+}
+
+void LoginScene::saveUserSetting(const BINUserSetting& setting) {
+  Common* common = Common::getInstance();
+  engine::UserDefault* defaults = engine::UserDefault::getInstance();
+  if (setting.has_autoready()) {
+    common->setAutoReady(setting.autoready());
+    defaults->setBoolForKey(KEY_AUTO_READY, setting.autoready());
+  }
+  if (setting.has_autodenyinvitation()) {
+    common->setAutoDenyInvitation(setting.autodenyinvitation());
+    defaults->setBoolForKey(KEY_DENY_INVITES, setting.autodenyinvitation());
+  }
+}
+
+bool LoginScene::openTable(const BINEnterRoomResponse& reply) {
+  const TableKind* kind = nullptr;
+  for (const TableKind& row : kTables) {
+    if (row.zone == reply.zoneid()) kind = &row;
+  }
+  if (!kind) return false;
+  auto& factories = appRegistry().tableScenes;
+  auto factory = factories.find(kind->zone);
+  if (factory == factories.end() || !factory->second) return false;
+
+  Common* common = Common::getInstance();
+  const BINRoomPlay& room = reply.roomplay();
+  TableSceneArgs args;
+  args.roomIndex = room.roomindex();
+  args.playing.assign(reply.playingplayers().begin(), reply.playingplayers().end());
+  args.waiting.assign(reply.waitingplayers().begin(), reply.waitingplayers().end());
+  args.createRoom = common->getUserId() == reply.owneruserid();
+  args.gameTag = kind->gameTag;
+  args.displayRoomList = true;
+  args.passwordRequired = room.passwordrequired();
+  args.vipRoom = room.viproom();
+  args.minBet = room.minbet();
+  args.reply = &reply;
+  if (kind->betsRatio) args.betsRatio = room.roomconfig();
+  args.hostId = -1;
+
+  common->setZoneId(kind->zone);
+  // The Xoc Dia tables read the owner from here, as after the room list.
+  common->setOwnerUserId(static_cast<int>(reply.owneruserid()));
+  engine::Scene* table = factory->second(args);
+  if (!table) return false;
+  unschedule("reentry_wait");
+  unschedule("auto_login_wait");
+  leaving = true;
+  unscheduleUpdate();
+  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.1f, table));
+  return true;
+}
+
+void LoginScene::enterRoomResponseHandler() {
+  auto reply = take<BINEnterRoomResponse>(kEnterRoomType);
+  if (!reply || !reply->responsecode()) return;
+  if (!reply->has_zoneid() || !reply->has_roomplay()) return;
+  openTable(*reply);
+}
+
+void LoginScene::resetPasswordResponseHandler() {
+  auto reply = take<BINResetPasswordResponse>(kResetPasswordType);
+  if (!reply) return;
+  if (reply->responsecode()) {
+    showToast(kResetDoneText, 3.f);
+  } else {
+    showToast(reply->message().c_str(), 3.f);
+  }
+}
+
+engine::Label* LoginScene::jarLabel(int jarType) const {
+  if (jarType < 1 || jarType > 3 || !contentNode) return nullptr;
+  return dynamic_cast<engine::Label*>(contentNode->getChildByName(kJarLabelNames[jarType - 1]));
+}
+
+void LoginScene::jarResponseHandler() {
+  auto reply = take<BINJarResponse>(kJarType);
+  if (!reply) return;
+  if (!reply->message().empty()) showToast(reply->message().c_str(), 2.f);
+  if (!reply->responsecode()) return;
+  for (const BINJarInfo& info : reply->jarinfo()) {
+    const int zone = static_cast<int>(info.gameid());
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kJarType);
+    if (info.gameid() != kSlotZone) continue;
+    engine::Label* label = jarLabel(info.jartype());
+    if (!label) continue;
+    const std::string shown = label->getString();
+    const long long from = shown == " " ? 0 : Common::convertStringToLongLong(Common::replace(shown, '.', ""));
+    updateLabelAnimation(label, from, info.value());
+  }
+}
+
+void LoginScene::updateLabelAnimation(engine::Label* label, long long from, long long to) {
+  if (!label) return;
+  if (from < to) {
+    label->stopAllActions();
+    label->runAction(engine::ActionFloat::create(1.f, static_cast<float>(from), static_cast<float>(to),
+                                                 [label](float value) {
+                                                   label->setString(Common::numberFormatWithCommas(
+                                                       static_cast<long long>(value)));
+                                                 }));
+    return;
+  }
+  label->setString(Common::numberFormatWithCommas(to));
+}
