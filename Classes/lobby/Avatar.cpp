@@ -78,7 +78,10 @@ bool Avatar::init() {
   pictureFrame->setPosition(c);
   addChild(pictureFrame);
   timerRing = MCircleBar::createWithPer(0, 0);
-  if (timerRing) timerRing->setPosition(c);
+  if (timerRing) {
+    timerRing->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    timerRing->setPosition(c);
+  }
 
   const engine::Size plate = nameBackground->getContentSize();
   nameBackground->setName("money_name_bkg");

@@ -120,7 +120,7 @@ float PlayScene::posYCard() { return visibleOrigin.y + cardWidth() * Card::kHeig
 engine::Vec2 PlayScene::getPositionAvatar(int seat) {
   table::SeatFrame f;
   if (tablePicture) {
-    f.table = engine::Rect(tablePicture->getPosition(), tablePicture->getContentSize());
+    f.table = tablePicture->getBoundingBox();
   }
   f.visibleOrigin = visibleOrigin;
   f.visibleSize = visibleSize;
@@ -142,7 +142,12 @@ void PlayScene::initMenu() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
 
-  if (engine::Sprite* bkg = MSprite::create(kTableFolder + "table_bkg.txt", visibleSize)) {
+  if (engine::Sprite* bkg = MSprite::create(kTableFolder + "table_bkg.txt")) {
+    const engine::Size bs = bkg->getContentSize();
+    if (bs.width > 0 && bs.height > 0) {
+      bkg->setScaleX(W / bs.width);
+      bkg->setScaleY(H / bs.height);
+    }
     bkg->setPosition(visibleOrigin);
     addChild(bkg);
   }
@@ -182,11 +187,13 @@ void PlayScene::initMenu() {
   addChild(screenshotButton);
 
   const float c = (zone == 15 || zone == 21) ? 0.8f : 0.85f;
-  const engine::Size tableSize = engine::PictureSizes::getInstance().sizeOf(kTableFolder + "table.txt");
-  const float tableW = c * W;
-  const float tableH = tableSize.width > 0 ? tableSize.height * tableW / tableSize.width : 0;
-  tablePicture = MSprite::create(kTableFolder + "table.txt", engine::Size(tableW, tableH));
-  if (tablePicture) {
+  // Scaled, not resized: every seat position is measured from its box.
+  tablePicture = MSprite::create(kTableFolder + "table.txt");
+  if (tablePicture && tablePicture->getContentSize().width > 0) {
+    const float tableW = c * W;
+    const float scale = tableW / tablePicture->getContentSize().width;
+    const float tableH = tablePicture->getContentSize().height * scale;
+    tablePicture->setScale(scale);
     tablePicture->setPosition(visibleOrigin.x + (W - tableW) / 2, visibleOrigin.y + (H - tableH) / 2);
     addChild(tablePicture);
   }

@@ -10,3 +10,12 @@ velkro_test(NAME lobby_tablebase_test
     ${CMAKE_CURRENT_LIST_DIR}/MiniGameViewTest.cpp
   DEPS velkro_lobby_tablebase velkro_harness
   LABELS lobby)
+
+# The table scene: replies through the process's reply queue, whose
+# NetworkManager runs its writer thread.
+velkro_test(NAME lobby_playscene_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaySceneTest.cpp
+  DEPS velkro_lobby_tablebase velkro_harness
+  LABELS lobby threads)
+target_compile_definitions(lobby_playscene_test PRIVATE
+  LOBBY_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")

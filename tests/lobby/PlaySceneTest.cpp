@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppRegistry.h"
+#include "NetworkManager.h"
+#include "PlayScene.h"
+#include "TableFixture.h"
+#include "engine/Skeleton.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "harness/WidgetHarness.h"
+#include "instant_message.pb.h"
+#include "jar.pb.h"
+#include "send_text_emoticon.pb.h"
+
+namespace {
+
+class TestTable : public PlayScene {
+ public:
+  static TestTable* create() { return engine::createAutoreleased<TestTable>(); }
+  void seatPlayers(const std::vector<std::int64_t>& ids) {
+    for (std::size_t seat = 0; seat < ids.size(); ++seat) {
+      Avatar* a = Avatar::create();
+      a->loadAvatar(100001 + static_cast<int>(seat), static_cast<int>(seat), std::to_string(ids[seat]),
+                    "player " + std::to_string(seat), "250000", roomIndex, true);
+      a->setPosition(getPositionAvatar(static_cast<int>(seat)));
+      avatars.push_back(a);
+      addChild(a);
+      showBtnInvite(static_cast<int>(seat), false);
+    }
+  }
+  using PlayScene::avatars;
+  using PlayScene::capacity;
+};
+
+class PlaySceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table::setSendersForTesting(&senders);
+    resetAppRegistry();
+    Common* c = Common::getInstance();
+    c->setZoneId(5);
+    c->setUserId(me);
+    c->setIdle(false);
+    NetworkManager::getInstance()->listEvent.clear();
+    PlayScene::roomListScene = nullptr;
+  }
+  void TearDown() override {
+    table::setSendersForTesting(nullptr);
+    PlayScene::roomListScene = nullptr;
+    NetworkManager::getInstance()->listEvent.clear();
+    Common* c = Common::getInstance();
+    c->setZoneId(-1);
+    c->setUserId(0);
+    c->setEnableGameIds({});
+    resetAppRegistry();
+  }
+
+  TestTable* open(int zone = 5, bool vip = false) {
+    Common::getInstance()->setZoneId(zone);
+    auto* scene = engine::Scene::create();
+    table = TestTable::create();
+    PlayScene::setRoomIndex(7);
+    table->setVipRoom(vip);
+    table->setMinBet(1000);
+    table->initMenu();
+    scene->addChild(table);
+    h.run(scene);
+    return table;
+  }
+
+  template <class T>
+  void reply(T* message, int typeId) {
+    NetworkManager::getInstance()->listEvent.push(
+        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    h.frames(2);
+  }
+
+  void exitReply(bool accepted, bool afterMatchEnd, bool withFlag = true) {
+    auto* r = new BINExitRoomResponse();
+    r->set_responsecode(accepted);
+    r->set_zoneid(Common::getInstance()->getZoneId());
+    if (withFlag) r->set_exitaftermatchend(afterMatchEnd);
+    reply(r, 1012);
+  }
+
+  void chat(int n, int room = 7) {
+    auto* r = new BINInstantMessageResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(Common::getInstance()->getZoneId());
+    r->set_scope(2);
+    r->set_roomindex(room);
+    r->set_senderuserid(me);
+    r->set_instantmessage("line " + std::to_string(n));
+    reply(r, 1215);
+  }
+
+  void press() {
+    table->menuCallBack(PlayScene::kBackTag);
+    h.frames(1);
+  }
+
+  const std::int64_t me = 5000000001LL;
+  harness::Harness h;
+  lobbytest::RecordingSenders senders;
+  TestTable* table = nullptr;
+  std::uint64_t serial = 0;
+};
+
+TEST_F(PlaySceneTest, SeatsAndInviteButtonsByZone) {
+  struct Case {
+    int zone, seats;
+  } cases[] = {{6, 2}, {21, 9}, {3, 5}, {1, 6}, {5, 4}};
+  for (const Case& c : cases) {
+    open(c.zone);
+    EXPECT_EQ(table->capacity, c.seats) << c.zone;
+    for (int seat = 0; seat < 10; ++seat) {
+      bool has = h.findByName("invite_play_" + std::to_string(seat)) != nullptr;
+      EXPECT_EQ(has, seat < c.seats) << "zone " << c.zone << " seat " << seat;
+    }
+  }
+}
+
+TEST_F(PlaySceneTest, BackKeyFollowsTheExitReplies) {
+  open();
+  press();
+  EXPECT_EQ(senders.types(), (std::vector<int>{1012}));
+  // No answer yet: the next press asks again instead of cancelling.
+  press();
+  EXPECT_EQ(senders.types(), (std::vector<int>{1012, 1012}));
+  exitReply(true, true);
+  EXPECT_TRUE(harness::showsText(h.scene(), "TXT_REGISTER_EXITROOM"));
+  EXPECT_TRUE(PlayScene::isExitRegistered());
+  press();
+  EXPECT_EQ(senders.types(), (std::vector<int>{1012, 1012, 1020}));
+  EXPECT_EQ(senders.last<BINCancelExitAfterMatchEndRequest>().roomindex(), 7);
+  table->cancelExitReplied(true, me);
+  press();
+  EXPECT_EQ(senders.types().back(), 1012);
+  // A refused exit leaves the state as it was.
+  exitReply(false, true);
+  EXPECT_FALSE(PlayScene::isExitRegistered());
+}
+
+TEST_F(PlaySceneTest, ConfirmedExitReturnsToTheRoomListEvenWithoutTheDisplayFlag) {
+  open();
+  int built = 0;
+  bool lackMoney = false;
+  PlayScene::roomListScene = [&](bool, int, bool notEnough, const std::string&) {
+    ++built;
+    lackMoney = notEnough;
+    return engine::Scene::create();
+  };
+  // Before leaving, an enter-zone reply without the flag keeps the table.
+  auto* early = new BINEnterZoneResponse();
+  early->set_responsecode(true);
+  early->set_zoneid(5);
+  reply(early, 1005);
+  EXPECT_EQ(built, 0);
+
+  auto* exit = new BINExitRoomResponse();
+  exit->set_responsecode(true);
+  exit->set_zoneid(5);
+  exit->set_exitaftermatchend(false);
+  exit->set_notenoughmoney(true);
+  reply(exit, 1012);
+  ASSERT_EQ(senders.types(), (std::vector<int>{1005}));
+  EXPECT_EQ(senders.last<BINEnterZoneRequest>().zoneid(), 5);
+
+  auto* zone = new BINEnterZoneResponse();
+  zone->set_responsecode(true);
+  zone->set_zoneid(5);
+  reply(zone, 1005);
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(lackMoney);
+}
+
+TEST_F(PlaySceneTest, ExitReplyWithoutItsFlagChangesNothing) {
+  open();
+  exitReply(true, false, /*withFlag=*/false);
+  EXPECT_TRUE(senders.sent.empty());
+  EXPECT_FALSE(PlayScene::isExitRegistered());
+}
+
+TEST_F(PlaySceneTest, ChatKeepsTheLatestTwentyLinesOfThisRoom) {
+  open();
+  for (int i = 1; i <= 21; ++i) chat(i);
+  chat(99, /*room=*/3);  // another room of the zone
+  auto lines = table->getChatHistory();
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front().text, "line 2");
+  EXPECT_EQ(lines.back().text, "line 21");
+  EXPECT_EQ(lines.back().senderUserId, me);
+}
+
+TEST_F(PlaySceneTest, ChatHistoryReplyKeepsItsLastTwenty) {
+  open();
+  auto* r = new BINInstantMessageHistoryResponse();
+  r->set_responsecode(true);
+  r->set_scope(2);
+  r->set_zoneid(5);
+  for (int i = 1; i <= 30; ++i) r->add_instantmessages()->set_instantmessage("old " + std::to_string(i));
+  reply(r, 1255);
+  auto lines = table->getChatHistory();
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front().text, "old 11");
+}
+
+TEST_F(PlaySceneTest, ThrownItems) {
+  open();
+  table->seatPlayers({me, 42, 43, 44});
+  auto throwItem = [&](int code, std::int64_t to) {
+    auto* r = new BINSendTextEmoticonResponse();
+    r->set_responsecode(true);
+    r->set_textemoticonid(code);
+    r->set_senderuserid(me);
+    r->set_targetuserid(to);
+    reply(r, 1025);
+  };
+  auto effects = [&]() { return h.findAll<engine::spine::SkeletonAnimation>(table); };
+
+  throwItem(299, 42);
+  EXPECT_TRUE(effects().empty());
+  EXPECT_EQ(h.findByName("nem_1_dan.png"), nullptr);
+
+  throwItem(295, 42);  // the bear: at the target at once, nothing flies
+  ASSERT_EQ(effects().size(), 1u);
+  EXPECT_NE(effects()[0]->getSkeletonFile().find("bear_json.txt"), std::string::npos);
+  h.advance(1900);
+  EXPECT_TRUE(effects().empty());
+
+  throwItem(293, 43);  // the bomb flies first
+  EXPECT_TRUE(effects().empty());
+  h.advance(850);
+  ASSERT_EQ(effects().size(), 1u);
+  EXPECT_NE(effects()[0]->getSkeletonFile().find("bomb_json.txt"), std::string::npos);
+  Avatar* target = table->findAvatarOfPlayer(43);
+  EXPECT_NEAR(effects()[0]->getPositionY(), target->getPositionY() - 0.1f * target->getHeight(), 0.01);
+
+  throwItem(296, 777);  // a target that is not seated
+  h.advance(900);
+  EXPECT_EQ(effects().size(), 1u);
+}
+
+TEST_F(PlaySceneTest, MiniGamePickNotEnabled) {
+  open();
+  Common::getInstance()->setEnableGameIds({18, 19});
+  table->onEventIconMiniGame(20);
+  h.frames(1);
+  EXPECT_TRUE(senders.sent.empty());
+  EXPECT_TRUE(harness::showsText(h.scene(), "MSG_COMING"));
+  table->onEventIconMiniGame(19);
+  EXPECT_EQ(senders.types(), (std::vector<int>{1005}));
+}
+
+TEST_F(PlaySceneTest, OverlayBalanceOnlyInTheRoomsCurrency) {
+  open(5, /*vip=*/true);
+  table->seatPlayers({me, 42});
+  Avatar* own = table->findAvatarOfPlayer(me);
+  const std::string before = own->getMoneyLabel()->getString();
+  table->onEventMoneyMiniGame(false, 999999);
+  EXPECT_EQ(own->getMoneyLabel()->getString(), before);
+  table->onEventMoneyMiniGame(true, 999999);
+  EXPECT_EQ(own->getMoneyLabel()->getString(), Common::numberFormatWithCommas(999999));
+}
+
+TEST_F(PlaySceneTest, JackpotReachesEachMiniGameOnce) {
+  open();
+  struct Overlay : engine::Node, EventHandlerMessageMiniGame {
+    void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
+    std::vector<int> seen;
+  };
+  auto* overlay = new Overlay();
+  overlay->init();
+  overlay->autorelease();
+  table->addChild(overlay, 52, 600);  // zone 18's tag
+  auto* r = new BINJarResponse();
+  r->set_responsecode(true);
+  for (int zone : {18, 18, 5, 18}) {
+    BINJarInfo* info = r->add_jarinfo();
+    info->set_gameid(zone);
+    info->set_value(1);
+  }
+  reply(r, 1239);
+  EXPECT_EQ(overlay->seen, (std::vector<int>{1239}));
+}
+
+TEST_F(PlaySceneTest, ScreenshotGoesToThePlatformPath) {
+  open();
+  const std::string old = PlayScene::screenshotPathFormat;
+  PlayScene::screenshotPathFormat = h.tempDir() + "/screenshot_%lld.png";
+  table->capture();
+  h.frames(3);
+  PlayScene::screenshotPathFormat = old;
+  EXPECT_TRUE(h.logged("Capture screen success."));
+  EXPECT_TRUE(harness::showsText(h.scene(), "CAPTURE_IMG_SUCCESS"));
+  bool found = false;
+  for (const auto& entry : std::filesystem::directory_iterator(h.tempDir())) {
+    if (entry.path().filename().string().rfind("screenshot_", 0) == 0) found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(PlaySceneTest, WireframeOfAFourSeatTable) {
+  engine::PictureSizes::getInstance().registerSize("table.txt", engine::Size(1000, 460));
+  engine::PictureSizes::getInstance().registerSize("avatar100001.txt", engine::Size(96, 96));
+  open(5);
+  table->seatPlayers({me, 42, 43, 44});
+  table->findAvatarOfPlayer(42)->loadCardCover(table->cardWidth() * 0.8f, 1, 13, false);
+  table->findAvatarOfPlayer(42)->setNumberCard(13);
+  h.frames(1);
+  const std::string dir = LOBBY_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/four_seat_table.png";
+  ASSERT_TRUE(harness::saveScreenshot(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  engine::PictureSizes::getInstance().reset();
+}
+
+}  // namespace
