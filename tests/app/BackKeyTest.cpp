@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "engine/UserDefault.h"
 #include "engine/Layer.h"
+#include "exit_room.pb.h"
 
 using namespace std::chrono_literals;
 using apptest::AppFixture;
@@ -65,12 +66,21 @@ TEST_F(BackKey, OnRegistrationGoesBackToLogin) {
 }
 
 TEST_F(BackKey, AtTheTableRegistersAndCancelsTheExitInTurn) {
+  // Each request shows the loading overlay until its reply comes; the key
+  // does nothing while the overlay is up.
+  for (int type : {1012, 1020}) {
+    server.onRequest(type, [type](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+      BINExitRoomResponse reply;
+      reply.set_responsecode(true);
+      s.reply(type, reply);
+    });
+  }
   startSession();
   sitAtTable();
-  press();
-  press();
-  press();
-  ASSERT_TRUE(pumpUntil([&] { return tableRequests().size() == 3; }, 1000));
+  for (std::size_t n = 1; n <= 3; ++n) {
+    press();
+    ASSERT_TRUE(pumpUntil([&] { return tableRequests().size() == n && !h.findPath({2000, 5000}); }, 3000)) << n;
+  }
   EXPECT_EQ(tableRequests(), (std::vector<int>{1012, 1020, 1012}));
   EXPECT_TRUE(tableExitState().checkExitRoom);
 }

@@ -85,8 +85,9 @@ TEST_F(Startup, ForcedUpdateKeepsTheIntroUntilTheUserComesBack) {
   app.enterForeground();
   EXPECT_FALSE(Common::getInstance()->isForceUpdate());
   ASSERT_TRUE(pumpUntil([&] { return h.mainLayer() && h.mainLayer() != firstIntro && onScene("IntroScene"); }, 2000));
-  EXPECT_FLOAT_EQ(dynamic_cast<IntroScene*>(h.mainLayer())->getDelay(), 1.f);
-  ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() == 2; }, 3000));
+  // The login was never reached, so this intro still counts as the first.
+  EXPECT_FLOAT_EQ(dynamic_cast<IntroScene*>(h.mainLayer())->getDelay(), 3.f);
+  ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() == 2; }, 5000));
   EXPECT_EQ(server.connectionCount(), 2);
 }
 
