@@ -14,7 +14,9 @@ velkro_test(NAME lobby_tablebase_test
 # The table scene: replies through the process's reply queue, whose
 # NetworkManager runs its writer thread.
 velkro_test(NAME lobby_playscene_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaySceneTest.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PlaySceneTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlayCardSceneTest.cpp
   DEPS velkro_lobby_tablebase velkro_harness
   LABELS lobby threads)
 target_compile_definitions(lobby_playscene_test PRIVATE
