@@ -1,0 +1,8 @@
+# The lobby: the lobby scene, the Tien Len chooser, and the frame with the
+# jackpot labels that the login screen draws too.
+list(APPEND VELKRO_LOBBY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/JackpotLabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LobbyFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PopupSelectGame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowGame.cpp
+)
