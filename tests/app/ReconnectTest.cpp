@@ -37,6 +37,20 @@ TEST_F(Reconnect, PeerCloseReconnectsOnceDirectly) {
   EXPECT_EQ(Common::getInstance()->getTryToConnect(), 0);
 }
 
+TEST_F(Reconnect, ASilentServerIsReconnectedDirectlyOnceItsReadTimesOut) {
+  NetworkSettings s = NetworkManager::getInstance()->getSettings();
+  s.receiveTimeoutMs = 300;
+  s.silenceLimitMs = 1000;
+  NetworkManager::getInstance()->setSettings(s);
+  startSession();
+  // The server answers nothing more, not even the pings: the first read
+  // that times out finds the last data older than the silence limit.
+  ASSERT_TRUE(pumpUntil([&] { return server.connectionCount() == 2; }, 60000));
+  EXPECT_TRUE(h.log().contains("just reconnect down")) << "reconnected for the silence";
+  ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() == 2; }, 2000));
+  EXPECT_EQ(popup(), nullptr);
+}
+
 TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
   startSession();
   server.refuseConnections(true);
