@@ -360,8 +360,8 @@ TEST_F(Login, RunningMatchPutsTheUserBackAtTheTableOfItsZone) {
     stubTable(c.zone == 5 ? 6 : 5);  // another zone's table must not be made
     storeAccount("abc", "secret1");
     afterReconnection();
-    scene = runLogin();
     const std::size_t before = sent(kLogin);
+    scene = runLogin();
     ASSERT_TRUE(pumpUntil([&] { return sent(kLogin) == before + 1; }));
     reply(kLogin, accepted("s-play", 7, true));
     pumpFor(Millis(100));
