@@ -10,6 +10,7 @@
 #include "NetworkManager.h"
 #include "ResourceCrypto.h"
 #include "Settings.h"
+#include "bridge/BridgeSettings.h"
 #include "credentials/CredentialStore.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -156,7 +157,7 @@ void Common::closeMinigame(int zone) { removeElement(miniGameZoneIds, zone); }
 // --- constants and process ---
 
 const char* Common::getScreenShotPath() {
-  screenShotPath = "/sdcard/snapshot.jpg";
+  screenShotPath = bridge::bridgeSettings().screenshotSharePath;
   return screenShotPath.c_str();
 }
 
