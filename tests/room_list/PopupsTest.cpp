@@ -1,0 +1,271 @@
+// The popups of the room list family: table creation, the rule picker, the
+// players outside a dice table and the invitation popup.
+#include "MButton.h"
+#include "NodeChangeRule.h"
+#include "PopupCreateRoom.h"
+#include "PopupInviteToPlay.h"
+#include "PopupViewPlayerOutsite.h"
+#include "RoomListFixture.h"
+#include "create_room.pb.h"
+#include "invite_to_play.pb.h"
+
+namespace roomtest {
+namespace {
+
+using TouchEventType = engine::ui::Widget::TouchEventType;
+
+BINRoomConfig level(int group, int minBet, int players) {
+  BINRoomConfig c;
+  c.set_roomgroupid(group);
+  c.set_viproom(true);
+  c.set_mincash(0);
+  c.set_mingold(0);
+  c.set_minlevel(0);
+  c.set_roomcapacity(players);
+  c.set_playersize(players);
+  c.set_minbet(minBet);
+  c.set_tax(0);
+  c.set_active(true);
+  return c;
+}
+
+TEST_F(RoomListTest, CreateRoomPreselectsTheThirdLevelAndSendsThePickedOne) {
+  struct Case {
+    int levels;
+    int preselected;
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 0}, Case{3, 2}, Case{5, 2}}) {
+    std::vector<BINRoomConfig> configs;
+    for (int i = 0; i < c.levels; ++i) configs.push_back(level(10 + i, 100 * (i + 1), 4));
+    Common::getInstance()->setCashRoomList(configs);
+    Common::getInstance()->setZoneId(5);
+    senders.sent.clear();
+    PopupCreateRoom* popup = PopupCreateRoom::createPopup("t", POPUP_TYPE_SMALL, 0);
+    ASSERT_TRUE(popup);
+    popup->retain();
+    EXPECT_EQ(popup->getSelectedIndex(), c.preselected) << c.levels;
+    // One to eight levels fill exactly the list's height.
+    EXPECT_FLOAT_EQ(popup->getLevelList()->getInnerContainerSize().height,
+                    popup->getLevelList()->getContentSize().height);
+    engine::Node* ok = harness::Harness::find(popup, PopupCreateRoom::kOkTag);
+    ASSERT_TRUE(ok);
+    if (c.levels > 1) {
+      engine::Node* second = harness::Harness::find(popup->getLevelList(), 1);
+      popup->moneyPopupCallBack(second, TouchEventType::ENDED);
+      popup->moneyPopupCallBack(second, TouchEventType::ENDED);
+      EXPECT_EQ(popup->getSelectedIndex(), 1);
+      EXPECT_EQ(popup->getSelectionMarker()->getPosition().x, second->getPosition().x);
+    }
+    popup->menuPopupCallBack(ok, TouchEventType::ENDED);
+    const auto sent = senders.of<BINCreateRoomRequest>(1007);
+    ASSERT_EQ(sent.size(), c.levels ? 1u : 0u);
+    if (c.levels) {
+      const int picked = c.levels > 1 ? 1 : 0;
+      EXPECT_EQ(sent[0]->zoneid(), 5);
+      EXPECT_EQ(sent[0]->roomgroupid(), 10 + picked);
+      EXPECT_EQ(sent[0]->minbet(), 100 * (picked + 1));
+      EXPECT_EQ(sent[0]->playersize(), 4);
+      EXPECT_TRUE(sent[0]->viproom());
+      EXPECT_EQ(sent[0]->password(), "");
+      EXPECT_FALSE(sent[0]->has_roomname());
+    }
+    popup->release();
+  }
+}
+
+class Listener : public OnEvenListener<bool> {
+ public:
+  void onEvent(int code, bool state) override { events.emplace_back(code, state); }
+  std::vector<std::pair<int, bool>> events;
+};
+
+TEST_F(RoomListTest, RulePickerTogglesAndReportsEachTap) {
+  ASSERT_TRUE(openRoomList(5));
+  Listener l;
+  const int codes[] = {7, 9};
+  const bool ticked[] = {true, false};
+  auto* panel = new NodeChangeRule(&l, {"a", "b"}, {"A", "B"}, codes, ticked, 2);
+  panel->autorelease();
+  ASSERT_TRUE(panel->isBuilt());
+  // Two rows fill no more than the view.
+  EXPECT_FLOAT_EQ(panel->getList()->getInnerContainerSize().height, panel->getList()->getContentSize().height);
+  const auto rows = h.findAll<MButton>(panel->getList());
+  ASSERT_EQ(rows.size(), 2u);
+  struct Tap {
+    int row;
+    int code;
+    bool state;
+  };
+  // Row 0 starts ticked: false then true; row 1: true.
+  const Tap taps[] = {{0, 7, false}, {0, 7, true}, {1, 9, true}};
+  list->addChild(panel, 53, 700);
+  panel->appear();
+  h.advance(400);
+  const auto live = h.findAll<MButton>(panel->getList());
+  for (const Tap& t : taps) {
+    l.events.clear();
+    engine::Sprite* box = nullptr;
+    harness::Harness::walk(live[static_cast<std::size_t>(t.row)], [&box](engine::Node* n) {
+      auto* sp = dynamic_cast<engine::Sprite*>(n);
+      if (sp && !box && sp->getImageName() == NodeChangeRule::kBoxPicture) box = sp;
+    });
+    ASSERT_TRUE(box);
+    panel->menuPopupCallBack(live[static_cast<std::size_t>(t.row)], TouchEventType::ENDED, box, nullptr, "", "",
+                             t.code);
+    ASSERT_EQ(l.events.size(), 1u);
+    EXPECT_EQ(l.events[0], std::make_pair(t.code, t.state));
+  }
+}
+
+TEST_F(RoomListTest, RulePickerClosesOnAnOutsideTouchThatNothingElseGets) {
+  ASSERT_TRUE(openRoomList(5));
+  Listener l;
+  const int codes[] = {1, 2, 3, 4};
+  const bool ticked[] = {false, false, false, false};
+  auto* panel = new NodeChangeRule(&l, {"a", "b", "c", "d"}, {"A", "B", "C", "D"}, codes, ticked, 4);
+  panel->autorelease();
+  // Four rows scroll: 4 x frame height / 2.5.
+  EXPECT_FLOAT_EQ(panel->getList()->getInnerContainerSize().height, 1.6f * panel->getFrame()->getContentSize().height);
+  list->addChild(panel, 53, 700);
+  panel->appear();
+  h.advance(400);
+  panel->retain();
+  senders.sent.clear();
+  // The quick-play button lies outside the panel.
+  engine::Node* quick = h.find(SceneTable::kQuickPlayTag);
+  ASSERT_TRUE(quick);
+  EXPECT_TRUE(h.tapBegan(quick));
+  h.touchEnded(harness::Harness::worldCenter(quick));
+  EXPECT_EQ(senders.count(1026), 0);
+  h.advance(400);
+  EXPECT_TRUE(panel->isClosed());
+  EXPECT_EQ(panel->getParent(), nullptr);
+  EXPECT_TRUE(l.events.empty());
+  panel->release();
+}
+
+TEST_F(RoomListTest, PlayersOutsideGridRowsAndHostMark) {
+  PopupViewPlayerOutsite* popup = PopupViewPlayerOutsite::createPopup("t", POPUP_TYPE_SMALL, 0);
+  ASSERT_TRUE(popup);
+  popup->retain();
+  const float CH = popup->getPlayerGrid()->getContentSize().height;
+  struct Case {
+    int players;
+    long long host;
+    float inner;  // in content heights
+    int marks;
+  };
+  const Case cases[] = {{0, 0, 1.f, 0}, {5, 3, 1.f, 1}, {9, 0, 1.5f, 0}, {2, 99, 1.f, 0}};
+  for (const Case& c : cases) {
+    std::vector<OutsidePlayer> players;
+    for (int i = 0; i < c.players; ++i) players.push_back({100000 + i, "p", std::to_string(i), 10, 20});
+    popup->setHostId(c.host);
+    popup->setVipRoom(true);
+    popup->setLstUserOutsite(players);
+    EXPECT_FLOAT_EQ(popup->getPlayerGrid()->getInnerContainerSize().height, c.inner * CH) << c.players;
+    int marks = 0;
+    harness::Harness::walk(popup->getPlayerGrid(), [&marks](engine::Node* n) {
+      auto* s = dynamic_cast<engine::Sprite*>(n);
+      if (s && s->getImageName() == PopupViewPlayerOutsite::kHostMark) ++marks;
+    });
+    EXPECT_EQ(marks, c.marks) << c.players;
+  }
+  // A player whose id text is "0" is no host when there is none.
+  popup->setHostId(0);
+  popup->setLstUserOutsite(std::vector<OutsidePlayer>{{0, "z", "0", 0, 0}});
+  int marks = 0;
+  harness::Harness::walk(popup->getPlayerGrid(), [&marks](engine::Node* n) {
+    auto* s = dynamic_cast<engine::Sprite*>(n);
+    if (s && s->getImageName() == PopupViewPlayerOutsite::kHostMark) ++marks;
+  });
+  EXPECT_EQ(marks, 0);
+  popup->release();
+}
+
+BINUserInfo user(std::int64_t id, int avatar) {
+  BINUserInfo u;
+  u.set_userid(id);
+  u.set_username("u");
+  u.set_displayname("d");
+  u.set_avatarid(avatar);
+  u.set_cash(5);
+  u.set_gold(6);
+  return u;
+}
+
+TEST_F(RoomListTest, InvitationSelectionSequences) {
+  const std::int64_t big = (std::int64_t(1) << 35) + 1;
+  struct Step {
+    enum Kind { SelectAll, Tick, Untick } kind;
+    std::int64_t id;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::int64_t> sent;  // empty: nothing sent
+  };
+  const Case cases[] = {
+      {"select all then untick one", {{Step::SelectAll, 0}, {Step::Untick, 2}}, {1, big}},
+      {"select all twice", {{Step::SelectAll, 0}, {Step::SelectAll, 0}}, {}},
+      {"tick twice", {{Step::Tick, big}, {Step::Untick, big}, {Step::Tick, 1}}, {1}},
+      {"nobody", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Common::getInstance()->setZoneId(5);
+    senders.sent.clear();
+    PopupInviteToPlay* popup = PopupInviteToPlay::createPopup("t", POPUP_TYPE_NORMAL, 0);
+    ASSERT_TRUE(popup);
+    popup->showPopup();
+    popup->getLookupUserToInviteFromServer(4);
+    ASSERT_EQ(senders.of<BINLookUpUserToInviteRequest>(1027).size(), 1u);
+    EXPECT_EQ(senders.of<BINLookUpUserToInviteRequest>(1027)[0]->maxresult(), 20);
+    BINLookUpUserToInviteResponse found;
+    found.set_responsecode(true);
+    *found.add_suggestusers() = user(1, 0);
+    *found.add_suggestusers() = user(2, 0);
+    *found.add_suggestusers() = user(big, 0);
+    queue(1027, found);
+    popup->lookupUserToInviteResponse();
+    engine::Node* selectAll = harness::Harness::find(popup, PopupInviteToPlay::kSelectAllTag);
+    ASSERT_TRUE(selectAll);
+    for (const Step& s : c.steps) {
+      if (s.kind == Step::SelectAll) popup->menuPopupCallBack(selectAll, TouchEventType::ENDED);
+      if (s.kind == Step::Tick) popup->addItemSelected(s.id);
+      if (s.kind == Step::Untick) popup->removeItemSelected(s.id);
+    }
+    popup->retain();
+    popup->menuPopupCallBack(harness::Harness::find(popup, PopupInviteToPlay::kInviteTag), TouchEventType::ENDED);
+    const auto invites = senders.of<BINInviteToRoomRequest>(1028);
+    if (c.sent.empty()) {
+      EXPECT_TRUE(invites.empty());
+    } else {
+      ASSERT_EQ(invites.size(), 1u);
+      EXPECT_EQ(invites[0]->roomindex(), 4);
+      EXPECT_EQ(std::vector<std::int64_t>(invites[0]->targetuserids().begin(), invites[0]->targetuserids().end()),
+                c.sent);
+    }
+    popup->release();
+  }
+}
+
+TEST_F(RoomListTest, InvitationRowTickAndAvatar) {
+  struct Case {
+    int avatar;
+    const char* picture;
+  };
+  for (const Case c : {Case{100005, "avatar100005.txt"}, Case{12, "avatar0.txt"}}) {
+    ItemInviteToPlay* row = ItemInviteToPlay::create(engine::Size(400, 60), user(3, c.avatar), true, false, nullptr);
+    ASSERT_TRUE(row);
+    const std::string& p = row->getAvatarPicture();
+    EXPECT_EQ(p.substr(p.size() - std::string(c.picture).size()), c.picture);
+    EXPECT_FALSE(row->isTicked());
+    row->setRadioChecked();
+    EXPECT_TRUE(row->isTicked());
+    row->setRadioChecked();
+    EXPECT_FALSE(row->isTicked());
+  }
+}
+
+}  // namespace
+}  // namespace roomtest
