@@ -294,10 +294,12 @@ void ShowGame::buildTopBar() {
     }
   }
 
-  // Gold box at the name's x on the bottom of the bar; cash box at the centre.
+  // Gold box after the name block on the bottom of the bar; cash box at the
+  // centre.
+  const float goldX = nameRight + 0.1f * avatarHeight;
   goldBox = MButton::create(lobbyframe::kMoneyBoxPicture, kGoldBoxTag, false);
   if (goldBox) {
-    goldBox->setPosition(nameX, 0);
+    goldBox->setPosition(goldX, 0);
     bar->addChild(goldBox);
     const engine::Size box = goldBox->getContentSize();
     if (engine::Sprite* icon = MSprite::create(kGoldIconPicture)) {
@@ -362,11 +364,12 @@ void ShowGame::buildTopBar() {
     }
   }
 
-  // With both currencies the gold box fills the room up to the right group;
-  // its label keeps its shape.
+  // With both currencies the gold box fills the room after the name block,
+  // up to the cash box (or the right group); its label keeps its shape.
   const int moneyType = common->getGameMoneyType();
   if (goldBox && moneyType != 1 && moneyType != 2) {
-    const float room = groupLeft - 0.05f * barSize.width - nameX;
+    const float limit = cashBox && cashBox->getPositionX() > goldX ? cashBox->getPositionX() : groupLeft;
+    const float room = limit - 0.02f * barSize.width - goldX;
     const float width = goldBox->getContentSize().width;
     if (width > 0 && room > 0) {
       const float scale = room / width;
@@ -374,7 +377,6 @@ void ShowGame::buildTopBar() {
       if (goldLabel) goldLabel->setScaleX(1.f / scale);
     }
   }
-  (void)nameRight;
 
   // Badges on the mail and shop buttons of the bottom bar.
   auto badge = [](engine::Node* button, bool mail, engine::Sprite*& sprite, engine::Label*& label, const char* text) {
