@@ -572,7 +572,7 @@ bool LoginScene::openTable(const BINEnterRoomResponse& reply) {
 
   common->setZoneId(kind->zone);
   // The Xoc Dia tables read the owner from here, as after the room list.
-  common->setOwnerUserId(static_cast<int>(reply.owneruserid()));
+  common->setOwnerUserId(reply.owneruserid());
   engine::Scene* table = factory->second(args);
   if (!table) return false;
   unschedule("reentry_wait");
