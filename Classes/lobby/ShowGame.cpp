@@ -639,6 +639,10 @@ void ShowGame::onClickExit() {
   if (dialog) dialog->showDlg(true);
 }
 
+void ShowGame::promptExitOfRunningLobby() {
+  if (auto* lobby = dynamic_cast<ShowGame*>(BaseScene::runningMainLayer())) lobby->onClickExit();
+}
+
 // --- delegates ---
 
 void ShowGame::onEventIconMiniGame(int zone) {

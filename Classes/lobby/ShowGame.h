@@ -132,6 +132,9 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   void menuCallBack(engine::Ref* sender, TouchEventType event);
   void gameItemCallBack(engine::Ref* sender, TouchEventType event);
   void onClickExit();
+  // The back key's entry (appRegistry().lobbyExitPrompt): the logout prompt
+  // of the running lobby, if the lobby is running.
+  static void promptExitOfRunningLobby();
   void enableTouchGameZone(bool enable);
 
   // The polls, one reply type each.

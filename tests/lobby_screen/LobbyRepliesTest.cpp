@@ -280,6 +280,13 @@ TEST_F(LobbyTest, ConfirmedLogoutSendsTheRequestAndItsReplyReturnsToTheIntro) {
   EXPECT_EQ(getPrefString(Common::KEY_SESSION_ID), "");
 }
 
+TEST_F(LobbyTest, BackKeyEntryOpensThePromptOnlyOnTheRunningLobby) {
+  ShowGame::promptExitOfRunningLobby();  // nothing running yet
+  openLobby();
+  ShowGame::promptExitOfRunningLobby();
+  EXPECT_NE(h.findPath({2000, NodeConfirm<int>::kTag}), nullptr);
+}
+
 TEST_F(LobbyTest, RefusedLogoutKeepsTheLobbyAndShowsWhy) {
   openLobby();
   auto* reply = new BINLogoutResponse();
