@@ -211,11 +211,13 @@ class Common {
   // Language key of a zone's title; empty when it has none.
   static std::string titleKeyOfZone(int zone);
   std::string getTitleGame() const;
-  int getOwnerUserId() const { return ownerUserId; }
-  void setOwnerUserId(int v) { ownerUserId = v; }
+  std::int64_t getOwnerUserId() const { return ownerUserId; }
+  void setOwnerUserId(std::int64_t v) { ownerUserId = v; }
   // The same member as the owner user id (the room list keeps its tab there).
-  int getCurrentRoom() const { return ownerUserId; }
-  void setCurrentRoom(int v) { ownerUserId = v; }
+  // The room list's selected tab; kept apart from the owner id, which a tab
+  // number would otherwise overwrite.
+  int getCurrentRoom() const { return currentRoom; }
+  void setCurrentRoom(int v) { currentRoom = v; }
   int getRequestRoomType() const { return requestRoomType; }
   void setRequestRoomType(int v) { requestRoomType = v; }
   std::vector<BINRoomConfig> getCashRoomList() const { return cashRoomList; }
@@ -362,7 +364,8 @@ class Common {
   std::string screenShotPath;
   std::atomic<int> tryToConnect{0};
   int os = 0;
-  int ownerUserId = 0;
+  std::int64_t ownerUserId = 0;
+  int currentRoom = 0;
   int avatarId = 0;
   int level = 0;
   int exp = 0;

@@ -65,7 +65,7 @@ TEST_F(BackKey, OnRegistrationGoesBackToLogin) {
   EXPECT_TRUE(pumpUntil([&] { return onScene("LoginStub"); }, 1000));
 }
 
-TEST_F(BackKey, AtTheTableRegistersAndCancelsTheExitInTurn) {
+TEST_F(BackKey, AtTheTableAsksByTheExitStateAndLeavesItToTheReplies) {
   // Each request shows the loading overlay until its reply comes; the key
   // does nothing while the overlay is up.
   for (int type : {1012, 1020}) {
@@ -77,12 +77,16 @@ TEST_F(BackKey, AtTheTableRegistersAndCancelsTheExitInTurn) {
   }
   startSession();
   sitAtTable();
+  // What the table's reply handler would record: nothing, registered, still
+  // registered (a refused cancel leaves it so).
+  const bool registeredBefore[] = {false, true, true};
   for (std::size_t n = 1; n <= 3; ++n) {
+    tableExitState().checkExitRoom = registeredBefore[n - 1];
     press();
     ASSERT_TRUE(pumpUntil([&] { return tableRequests().size() == n && !h.findPath({2000, 5000}); }, 3000)) << n;
+    EXPECT_EQ(tableExitState().checkExitRoom, registeredBefore[n - 1]) << "a press only asks";
   }
-  EXPECT_EQ(tableRequests(), (std::vector<int>{1012, 1020, 1012}));
-  EXPECT_TRUE(tableExitState().checkExitRoom);
+  EXPECT_EQ(tableRequests(), (std::vector<int>{1012, 1020, 1020}));
 }
 
 struct Blocked {

@@ -128,14 +128,12 @@ TEST_F(SeatingTest, OwnerComparedOnAllSixtyFourBits) {
 }
 
 TEST_F(SeatingTest, StoredOwnerKeepsItsHighHalf) {
-  if (sizeof(Common::getInstance()->getOwnerUserId()) < sizeof(std::int64_t))
-    GTEST_SKIP() << "the process state still keeps the owner in 32 bits";
   ASSERT_TRUE(openRoomList(11));
   BINEnterRoomResponse r = enterReply(11);
   const std::int64_t owner = (std::int64_t(1) << 33) + 5;
   r.set_owneruserid(owner);
   deliver(1008, r);
-  EXPECT_EQ(static_cast<std::int64_t>(Common::getInstance()->getOwnerUserId()), owner);
+  EXPECT_EQ(Common::getInstance()->getOwnerUserId(), owner);
 }
 
 TEST(SeatingRules, HostAndRemainingCardsFromTheArguments) {

@@ -65,8 +65,8 @@ void backOnTable() {
   } else {
     network->getCancelExitRoomMessageFromServer(zone, state.roomIndex);
   }
-  button->loadDecryptTextTure(PlatformServices::kTableBackButtonPicture);
-  state.checkExitRoom = !state.checkExitRoom;
+  // The flag and the button follow the server's exit and cancel replies,
+  // which the table handles; a press only asks.
 }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
