@@ -111,16 +111,6 @@ bool parseInt64(const std::string& text, std::int64_t* out) {
 
 std::string text(const char* key) { return getLanguageStringWithKey(key); }
 
-// The table registry's arguments carry the remaining-card text once they
-// have a field for it.
-template <class A>
-auto setCardRemainingCount(A& args, const std::string& value, int)
-    -> decltype(args.cardRemainingCount = value, void()) {
-  args.cardRemainingCount = value;
-}
-template <class A>
-void setCardRemainingCount(A&, const std::string&, long) {}
-
 }  // namespace
 
 // ---------------------------------------------------------------- rules ----
@@ -898,7 +888,7 @@ void SceneTable::openTable(const roomlist::TableEntry& entry) {
   owner = entry.args.createRoom;
   leaveBubble();
   TableSceneArgs args = entry.args;
-  setCardRemainingCount(args, entry.cardRemainingCount, 0);
+  args.cardRemainingCount = entry.cardRemainingCount;
   engine::Scene* table = found->second(args);
   if (!table) return;
   engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, table));

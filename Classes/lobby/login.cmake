@@ -4,5 +4,3 @@ list(APPEND VELKRO_LOBBY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RegisterScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupResetPass.cpp
 )
-# The login and registration scenes stand on the start-up layer's base scene.
-cmake_language(DEFER CALL target_link_libraries velkro_lobby PUBLIC velkro_app)

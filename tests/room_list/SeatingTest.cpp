@@ -108,6 +108,15 @@ TEST_F(SeatingTest, EnterRoomArgumentsPerZone) {
   }
 }
 
+TEST_F(SeatingTest, TableGetsTheRemainingCardCounts) {
+  ASSERT_TRUE(openRoomList(5));
+  BINEnterRoomResponse r = enterReply(5);
+  addArg(r, "cardRemainingCount", "13,9");
+  deliver(1008, r);
+  ASSERT_EQ(got.calls, 1);
+  EXPECT_EQ(got.args.cardRemainingCount, "13,9");
+}
+
 TEST_F(SeatingTest, OwnerComparedOnAllSixtyFourBits) {
   struct Case {
     std::int64_t me, owner;

@@ -35,6 +35,8 @@ struct TableSceneArgs {
   const BINEnterRoomResponse* reply = nullptr;  // not owned; valid during the call
   std::string betsRatio;
   std::int64_t hostId = -1;
+  // The reply's "cardRemainingCount" argument, empty when absent.
+  std::string cardRemainingCount;
 };
 
 struct AppRegistry {
