@@ -15,6 +15,7 @@
 #include "PopupMessageBox.h"
 #include "PopupResetPass.h"
 #include "RegisterScene.h"
+#include "ReplyPoll.h"
 #include "Settings.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -70,16 +71,6 @@ constexpr TableKind kTables[] = {
     {1, 62, false},  {2, 58, false},  {3, 63, false},  {11, 72, false}, {4, 59, false},
     {12, 73, false}, {5, 67, false},  {6, 68, false},  {15, 64, true},  {21, 65, true},
 };
-
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
-  if (!message) return nullptr;
-  T* typed = dynamic_cast<T*>(message.get());
-  if (!typed) return nullptr;
-  message.release();
-  return std::unique_ptr<T>(typed);
-}
 
 void showMessageBox(const std::string& text) {
   if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
@@ -463,7 +454,7 @@ void LoginScene::openLobby(const std::string& message) {
 }
 
 void LoginScene::loginResponseHandler() {
-  auto reply = take<BINLoginResponse>(kLoginType);
+  auto reply = takeReply<BINLoginResponse>(kLoginType);
   if (!reply) return;
   if (reply->responsecode()) {
     Common* common = Common::getInstance();
@@ -584,14 +575,14 @@ bool LoginScene::openTable(const BINEnterRoomResponse& reply) {
 }
 
 void LoginScene::enterRoomResponseHandler() {
-  auto reply = take<BINEnterRoomResponse>(kEnterRoomType);
+  auto reply = takeReply<BINEnterRoomResponse>(kEnterRoomType);
   if (!reply || !reply->responsecode()) return;
   if (!reply->has_zoneid() || !reply->has_roomplay()) return;
   openTable(*reply);
 }
 
 void LoginScene::resetPasswordResponseHandler() {
-  auto reply = take<BINResetPasswordResponse>(kResetPasswordType);
+  auto reply = takeReply<BINResetPasswordResponse>(kResetPasswordType);
   if (!reply) return;
   if (reply->responsecode()) {
     showToast(kResetDoneText, 3.f);
@@ -606,7 +597,7 @@ engine::Label* LoginScene::jarLabel(int jarType) const {
 }
 
 void LoginScene::jarResponseHandler() {
-  auto reply = take<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(kJarType);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), 2.f);
   if (!reply->responsecode()) return;

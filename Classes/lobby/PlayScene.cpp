@@ -12,6 +12,7 @@
 #include "MNotify.h"
 #include "MSprite.h"
 #include "PlatformServices.h"
+#include "ReplyPoll.h"
 #include "TableSenders.h"
 #include "UIKit.h"
 #include "RequestSenders.h"
@@ -53,16 +54,6 @@ enum ReplyType {
   kChatHistory = 1255,
   kHeadLine = 2222,
 };
-
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  google::protobuf::Message* m = Common::getInstance()->checkEvent(typeId);
-  if (!m) return nullptr;
-  if (auto* t = dynamic_cast<T*>(m)) return std::unique_ptr<T>(t);
-  engine::log("reply %d of an unexpected class dropped", typeId);
-  delete m;
-  return nullptr;
-}
 
 table::ChatLine chatLine(int emoticon, std::string text, std::int64_t sender, std::string name, std::string colour) {
   table::ChatLine l;
@@ -382,7 +373,7 @@ void PlayScene::update(float dt) {
 }
 
 void PlayScene::enterZoneResponse() {
-  auto reply = take<BINEnterZoneResponse>(kEnterZone);
+  auto reply = takeReply<BINEnterZoneResponse>(kEnterZone);
   if (!reply || !reply->has_zoneid()) return;
   Common* common = Common::getInstance();
   const int zone = reply->zoneid();
@@ -410,7 +401,7 @@ void PlayScene::enterZoneResponse() {
 }
 
 void PlayScene::chatResponse() {
-  auto reply = take<BINInstantMessageResponse>(kChat);
+  auto reply = takeReply<BINInstantMessageResponse>(kChat);
   if (!reply) return;
   showMessage(reply->message());
   const int zone = reply->zoneid();
@@ -429,7 +420,7 @@ void PlayScene::chatResponse() {
 }
 
 void PlayScene::chatHistoryResponse() {
-  auto reply = take<BINInstantMessageHistoryResponse>(kChatHistory);
+  auto reply = takeReply<BINInstantMessageHistoryResponse>(kChatHistory);
   if (!reply) return;
   showMessage(reply->message());
   const int zone = reply->zoneid();
@@ -447,14 +438,14 @@ void PlayScene::chatHistoryResponse() {
 }
 
 void PlayScene::lockRoomResponse() {
-  auto reply = take<BINLockRoomResponse>(kLockRoom);
+  auto reply = takeReply<BINLockRoomResponse>(kLockRoom);
   if (!reply) return;
   if (reply->responsecode()) passWordRequired = reply->lock();
   showMessage(reply->message());
 }
 
 void PlayScene::enterRoomResponseOfMiniGame() {
-  auto reply = take<BINEnterRoomResponse>(kEnterRoom);
+  auto reply = takeReply<BINEnterRoomResponse>(kEnterRoom);
   if (!reply) return;
   showMessage(reply->message());
   if (reply->has_zoneid() && Common::inMiniGame(reply->zoneid()))
@@ -462,7 +453,7 @@ void PlayScene::enterRoomResponseOfMiniGame() {
 }
 
 void PlayScene::viewUserInfoResponse() {
-  auto reply = take<BINViewUserInfoResponse>(kViewUserInfo);
+  auto reply = takeReply<BINViewUserInfoResponse>(kViewUserInfo);
   if (!reply) return;
   if (reply->responsecode() && reply->has_userinfo() && !getChildByTag(kPlayerCardTag)) {
     engine::log("player card not available at this table");
@@ -471,7 +462,7 @@ void PlayScene::viewUserInfoResponse() {
 }
 
 void PlayScene::textEmoticonResponse() {
-  auto reply = take<BINSendTextEmoticonResponse>(kTextEmoticon);
+  auto reply = takeReply<BINSendTextEmoticonResponse>(kTextEmoticon);
   if (!reply) return;
   if (reply->responsecode()) {
     Avatar* from = findAvatarOfPlayer(reply->senderuserid());
@@ -482,12 +473,12 @@ void PlayScene::textEmoticonResponse() {
 }
 
 void PlayScene::invitationAnswerResponse() {
-  auto reply = take<BINRelyInvitationResponse>(kInvitationAnswer);
+  auto reply = takeReply<BINRelyInvitationResponse>(kInvitationAnswer);
   if (reply) showMessage(reply->message());
 }
 
 void PlayScene::exitRoomResponse() {
-  auto reply = take<BINExitRoomResponse>(kExitRoom);
+  auto reply = takeReply<BINExitRoomResponse>(kExitRoom);
   if (!reply) return;
   showMessage(reply->message());
   if (!reply->responsecode() || !reply->has_zoneid()) return;
@@ -513,7 +504,7 @@ void PlayScene::exitRoomResponse() {
 }
 
 void PlayScene::jarResponse() {
-  auto reply = take<BINJarResponse>(kJar);
+  auto reply = takeReply<BINJarResponse>(kJar);
   if (!reply) return;
   showMessage(reply->message());
   if (!reply->responsecode()) return;
@@ -527,7 +518,7 @@ void PlayScene::jarResponse() {
 }
 
 void PlayScene::exitZoneResponse() {
-  auto reply = take<BINExitZoneResponse>(kExitZone);
+  auto reply = takeReply<BINExitZoneResponse>(kExitZone);
   if (!reply) return;
   showMessage(reply->message());
   if (reply->has_zoneid() && Common::inMiniGame(reply->zoneid()))

@@ -11,6 +11,7 @@
 #include "MSprite.h"
 #include "NetworkManager.h"
 #include "PopupMessageBox.h"
+#include "ReplyPoll.h"
 #include "Settings.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -36,16 +37,6 @@ constexpr const char* kCancelPicture = "2f50106b77e4d94ca063bb8933539d4b/btn_huy
 constexpr const char* kNameIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_taikhoan.txt";
 constexpr const char* kPasswordIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_matkhau.txt";
 constexpr const char* kPlaceholderFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_BoldCond.txt";
-
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
-  if (!message) return nullptr;
-  T* typed = dynamic_cast<T*>(message.get());
-  if (!typed) return nullptr;
-  message.release();
-  return std::unique_ptr<T>(typed);
-}
 
 void showMessageBox(const std::string& text) {
   if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
@@ -240,7 +231,7 @@ void RegisterScene::update(float dt) {
   BaseScene::update(dt);
   if (leaving) return;
 
-  if (auto reply = take<BINLoginResponse>(kLoginType)) {
+  if (auto reply = takeReply<BINLoginResponse>(kLoginType)) {
     if (reply->responsecode()) {
       Common* common = Common::getInstance();
       setPrefString(Common::KEY_SESSION_ID, reply->sessionid());
@@ -271,7 +262,7 @@ void RegisterScene::update(float dt) {
     }
   }
 
-  if (auto reply = take<BINRegisterResponse>(kRegisterType)) {
+  if (auto reply = takeReply<BINRegisterResponse>(kRegisterType)) {
     if (reply->responsecode()) {
       NetworkManager::getInstance()->getLoginMessageFromServer(registeredName, registeredPassword);
     } else {

@@ -20,6 +20,7 @@
 #include "PlatformServices.h"
 #include "PopupCreateRoom.h"
 #include "PopupMessageBox.h"
+#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TextFormat.h"
 #include "UIPopup.h"
@@ -69,16 +70,6 @@ constexpr const char* kButtonFolder = "533929e24532729ec403143a6cdd1998/";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
 constexpr const char* kBoldFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_BoldCond.txt";
 constexpr const char* kPlainFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_Cond.txt";
-
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
-  if (!message) return nullptr;
-  T* typed = dynamic_cast<T*>(message.get());
-  if (!typed) return nullptr;
-  message.release();
-  return std::unique_ptr<T>(typed);
-}
 
 // The reply head and zone of any reply, read by field name.
 std::string messageOf(const google::protobuf::Message& m) {
@@ -826,7 +817,7 @@ void SceneTable::handleCommon(int typeId) {
 }
 
 void SceneTable::userStatusResponse() {
-  auto reply = take<BINUserStatusResponse>(kUserStatusType);
+  auto reply = takeReply<BINUserStatusResponse>(kUserStatusType);
   if (!reply) return;
   if (reply->responsecode()) {
     unreadMailCount = reply->unreadmailcount();
@@ -844,7 +835,7 @@ void SceneTable::userStatusResponse() {
 }
 
 void SceneTable::enterZoneResponse() {
-  auto reply = take<BINEnterZoneResponse>(kEnterZoneType);
+  auto reply = takeReply<BINEnterZoneResponse>(kEnterZoneType);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (Common::inMiniGame(reply->zoneid()) && !reply->responsecode())
@@ -852,7 +843,7 @@ void SceneTable::enterZoneResponse() {
 }
 
 void SceneTable::filterRoomResponse() {
-  auto reply = take<BINFilterRoomResponse>(kFilterRoomType);
+  auto reply = takeReply<BINFilterRoomResponse>(kFilterRoomType);
   if (!reply || !reply->responsecode()) return;
   // An empty reply empties the grid: the tables of the previous tab must
   // not stand under the new one.
@@ -895,7 +886,7 @@ void SceneTable::openTable(const roomlist::TableEntry& entry) {
 }
 
 void SceneTable::enterRoomResponse(int typeId) {
-  auto reply = take<BINEnterRoomResponse>(typeId);
+  auto reply = takeReply<BINEnterRoomResponse>(typeId);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->has_zoneid()) return;
@@ -923,7 +914,7 @@ void SceneTable::enterRoomResponse(int typeId) {
 }
 
 void SceneTable::createRoomResponse() {
-  auto reply = take<BINCreateRoomResponse>(kCreateRoomType);
+  auto reply = takeReply<BINCreateRoomResponse>(kCreateRoomType);
   if (!reply) return;
   if (!reply->responsecode()) {
     showRoomMoneyPrompt(reply->message());
@@ -936,7 +927,7 @@ void SceneTable::createRoomResponse() {
 }
 
 void SceneTable::jarResponse() {
-  auto reply = take<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(kJarType);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->responsecode()) return;
@@ -950,7 +941,7 @@ void SceneTable::jarResponse() {
 }
 
 void SceneTable::inviteToRoomResponseHandler() {
-  auto reply = take<BINInviteToRoomResponse>(kInviteType);
+  auto reply = takeReply<BINInviteToRoomResponse>(kInviteType);
   if (!reply) return;
   Common* common = Common::getInstance();
   if (!reply->responsecode()) {
@@ -990,7 +981,7 @@ void SceneTable::replyToInviteResponse() {
 }
 
 void SceneTable::exitZoneResponse() {
-  auto reply = take<BINExitZoneResponse>(kExitZoneType);
+  auto reply = takeReply<BINExitZoneResponse>(kExitZoneType);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->has_zoneid()) return;
@@ -1014,7 +1005,7 @@ void SceneTable::exitZoneResponse() {
 }
 
 void SceneTable::updateMoneyResponse() {
-  auto reply = take<BINUpdateMoneyResponse>(kMoneyUpdateType);
+  auto reply = takeReply<BINUpdateMoneyResponse>(kMoneyUpdateType);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->has_zoneid()) return;

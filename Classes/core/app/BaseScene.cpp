@@ -16,6 +16,7 @@
 #include "PlatformServices.h"
 #include "PopupMessageBox.h"
 #include "Reconnection.h"
+#include "ReplyPoll.h"
 #include "Settings.h"
 #include "UIKit.h"
 #include "UIPopup.h"
@@ -54,18 +55,6 @@ constexpr int kPaymentStatusType = 1257;
 constexpr int kEnterRoomType = 1008;
 
 constexpr const char* kEmoticonFormat = "9aeed3fec956683e45cc7dbe93b18662/a9f9d8e350078ddabbc6420dc08b5d57/%02d.txt";
-
-// Takes the reply of that type off the head of the queue, typed; null when
-// the head is something else.
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
-  if (!message) return nullptr;
-  T* typed = dynamic_cast<T*>(message.get());
-  if (!typed) return nullptr;
-  message.release();
-  return std::unique_ptr<T>(typed);
-}
 
 void showMessageBox(const std::string& text) {
   if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
@@ -139,7 +128,7 @@ void BaseScene::update(float) {
 }
 
 void BaseScene::initialMessageResponseHandler() {
-  auto reply = take<BINInitializeResponse>(kInitializeType);
+  auto reply = takeReply<BINInitializeResponse>(kInitializeType);
   if (!reply) return;
   NetworkManager::setInitialize(reply->responsecode());
   if (!reply->responsecode()) {
@@ -200,19 +189,19 @@ void BaseScene::endSession(const std::string& message) {
 }
 
 void BaseScene::pingResponseHandler() {
-  auto reply = take<BINPingResponse>(kPingType);
+  auto reply = takeReply<BINPingResponse>(kPingType);
   if (reply && reply->disconnect()) endSession(reply->message());
 }
 
 void BaseScene::sessionExpiredHandler() {
   // The server ended the session: like the ping's disconnect order, rather
   // than going on with a session the server no longer knows.
-  auto reply = take<BINSessionExpiredResponse>(kSessionExpiredType);
+  auto reply = takeReply<BINSessionExpiredResponse>(kSessionExpiredType);
   if (reply) endSession(reply->message());
 }
 
 void BaseScene::getEmergencyNotificationResponse() {
-  auto reply = take<BINEmergencyNotificationResponse>(kEmergencyType);
+  auto reply = takeReply<BINEmergencyNotificationResponse>(kEmergencyType);
   if (!reply || !reply->responsecode()) return;
   Common* common = Common::getInstance();
   std::string text;
@@ -230,13 +219,13 @@ void BaseScene::getEmergencyNotificationResponse() {
 }
 
 void BaseScene::getHeadLineResponse() {
-  auto reply = take<BINHeadLineResponse>(kHeadLineType);
+  auto reply = takeReply<BINHeadLineResponse>(kHeadLineType);
   if (!reply || !reply->responsecode() || reply->headlines_size() == 0) return;
   Common::getInstance()->setHeadLineNotify(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
 }
 
 void BaseScene::levelResponseHandler() {
-  auto reply = take<BINLevelUpResponse>(kLevelUpType);
+  auto reply = takeReply<BINLevelUpResponse>(kLevelUpType);
   if (!reply) return;
   if (reply->responsecode() && reply->levelup()) {
     if (appRegistry().levelUpNode) {
@@ -248,19 +237,19 @@ void BaseScene::levelResponseHandler() {
 }
 
 void BaseScene::medalResonseHandler() {
-  auto reply = take<BINMedalUpResponse>(kMedalType);
+  auto reply = takeReply<BINMedalUpResponse>(kMedalType);
   if (reply && reply->has_message()) showToast(reply->message().c_str(), kMessageToastSeconds);
 }
 
 void BaseScene::getIapCompleteResponse() {
-  auto reply = take<BINCompleteIAPResponse>(kIapCompleteType);
+  auto reply = takeReply<BINCompleteIAPResponse>(kIapCompleteType);
   if (!reply) return;
   engine::log("iap complete response %s", reply->DebugString().c_str());
   if (reply->has_message()) showMessageBox(reply->message());
 }
 
 void BaseScene::getUserVerifyResponse() {
-  auto reply = take<BINUserVerifyResponse>(kUserVerifyType);
+  auto reply = takeReply<BINUserVerifyResponse>(kUserVerifyType);
   if (!reply) return;
   if (reply->responsecode()) {
     Common::getInstance()->setAccountVerify(reply->userverified());
@@ -273,7 +262,7 @@ void BaseScene::getUserVerifyResponse() {
 }
 
 void BaseScene::getPaymentStatusResponse() {
-  auto reply = take<BINPaymentStatusResponse>(kPaymentStatusType);
+  auto reply = takeReply<BINPaymentStatusResponse>(kPaymentStatusType);
   if (!reply) return;
   if (reply->responsecode()) {
     Common* common = Common::getInstance();
