@@ -18,7 +18,9 @@
 #include "Popup.h"
 #include "PopupMessageBox.h"
 #include "PopupSelectGame.h"
+#include "ReplyPoll.h"
 #include "Settings.h"
+#include "TableRules.h"
 #include "UIKit.h"
 #include "UIPopup.h"
 #include "bet.pb.h"
@@ -93,18 +95,6 @@ const engine::Color3B kHeadlineColors[4] = {
 
 RequestSenders* g_testSenders = nullptr;
 
-// Takes the reply of that type off the head of the queue; null when the
-// head is something else.
-template <class T>
-std::unique_ptr<T> take(int typeId) {
-  std::unique_ptr<google::protobuf::Message> message(Common::getInstance()->checkEvent(typeId));
-  if (!message) return nullptr;
-  T* typed = dynamic_cast<T*>(message.get());
-  if (!typed) return nullptr;
-  message.release();
-  return std::unique_ptr<T>(typed);
-}
-
 std::string moneyText(std::int64_t amount) { return Common::numberFormatWithCommas(amount); }
 
 // The logout prompt's choice: OK sends the logout request. The dialog owns it.
@@ -141,17 +131,15 @@ void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId
                         const std::function<void(bool isCash, std::int64_t balance)>& shown) {
   if (!reply.responsecode()) return;
   Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply.moneyboxes()) {
-    if (box.userid() != userId) continue;
-    // The push carries the balance after the change: set, never add.
-    if (box.iscash()) {
-      common->setCash(box.currentmoney());
-      if (shown) shown(true, common->getCash());
+  // The push carries the balance after the change: set, never add.
+  table::applyOwnMoneyBoxes(reply, userId, [&](bool isCash, std::int64_t money) {
+    if (isCash) {
+      common->setCash(money);
     } else {
-      common->setGold(box.currentmoney());
-      if (shown) shown(false, common->getGold());
+      common->setGold(money);
     }
-  }
+    if (shown) shown(isCash, money);
+  });
 }
 
 // --- creation ---
@@ -705,7 +693,7 @@ void ShowGame::toastMessage(const google::protobuf::Message& reply) {
 }
 
 void ShowGame::getHeadLineResponse() {
-  auto reply = take<BINHeadLineResponse>(kHeadLineType);
+  auto reply = takeReply<BINHeadLineResponse>(kHeadLineType);
   if (!reply || !reply->responsecode() || reply->headlines_size() == 0) return;
   Common::getInstance()->setHeadLineNotify(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
   getNodeHello(tickerContent);
@@ -719,7 +707,7 @@ void ShowGame::setBadge(engine::Node* badge, engine::Label* label, int count) {
 }
 
 void ShowGame::getUserStatusResponse() {
-  auto reply = take<BINUserStatusResponse>(kUserStatusType);
+  auto reply = takeReply<BINUserStatusResponse>(kUserStatusType);
   if (!reply) return;
   if (reply->responsecode()) {
     unreadMailCount = reply->unreadmailcount();
@@ -731,7 +719,7 @@ void ShowGame::getUserStatusResponse() {
 }
 
 void ShowGame::enterZoneResponse() {
-  auto reply = take<BINEnterZoneResponse>(kEnterZoneType);
+  auto reply = takeReply<BINEnterZoneResponse>(kEnterZoneType);
   if (!reply) return;
   toastMessage(*reply);
   Common* common = Common::getInstance();
@@ -786,7 +774,7 @@ void ShowGame::leaveForRoomList(bool displayRoomList, int roomType) {
 }
 
 void ShowGame::enterRoomResponseHandler() {
-  auto reply = take<BINEnterRoomResponse>(kEnterRoomType);
+  auto reply = takeReply<BINEnterRoomResponse>(kEnterRoomType);
   if (!reply) return;
   toastMessage(*reply);
   if (!reply->has_zoneid()) return;
@@ -799,7 +787,7 @@ namespace {
 // only to an open overlay of their zone.
 template <class T, class Route>
 void consume(ShowGame* lobby, int typeId, Route routeWhen) {
-  auto reply = take<T>(typeId);
+  auto reply = takeReply<T>(typeId);
   if (!reply) return;
   if (!reply->message().empty()) lobby->showToast(reply->message().c_str(), kToastSeconds);
   if (routeWhen(*reply)) lobby->handlerMessageMiniGame(reply->zoneid(), reply.get(), typeId);
@@ -821,7 +809,7 @@ void ShowGame::exitZoneResponseHandler() {
 }
 
 void ShowGame::turnResponseHandler() {
-  auto reply = take<BINTurnResponse>(kTurnType);
+  auto reply = takeReply<BINTurnResponse>(kTurnType);
   if (!reply) return;
   engine::log("turn response: %s", reply->DebugString().c_str());
   toastMessage(*reply);
@@ -856,14 +844,14 @@ void ShowGame::instantMessageHistoryResponseHandler() {
 }
 
 void ShowGame::getQuestNotifycationResponse() {
-  auto reply = take<BINQuestNotificationResponse>(kQuestNotificationType);
+  auto reply = takeReply<BINQuestNotificationResponse>(kQuestNotificationType);
   if (!reply) return;
   toastMessage(*reply);
   if (reply->responsecode() && reply->type() == 1) setBadge(questBadge, questBadgeLabel, reply->completedquests());
 }
 
 void ShowGame::updateMoneyResponseHandler() {
-  auto reply = take<BINUpdateMoneyResponse>(kUpdateMoneyType);
+  auto reply = takeReply<BINUpdateMoneyResponse>(kUpdateMoneyType);
   if (!reply) return;
   toastMessage(*reply);
   if (!reply->has_zoneid()) return;
@@ -881,14 +869,14 @@ void ShowGame::updateMoneyResponseHandler() {
 }
 
 void ShowGame::jarResponseHandler() {
-  auto reply = take<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(kJarType);
   if (!reply) return;
   toastMessage(*reply);
   lobbyframe::applyJarReply(*reply, this, [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), kJarType); });
 }
 
 void ShowGame::logoutResponseHandler() {
-  auto reply = take<BINLogoutResponse>(kLogoutType);
+  auto reply = takeReply<BINLogoutResponse>(kLogoutType);
   if (!reply) return;
   if (!reply->responsecode()) {
     showToastText(reply->message(), kToastSeconds);
