@@ -1,5 +1,6 @@
 # The room list of a game: the table grid and its tabs, table creation,
-# invitations, the rule picker and the players outside a dice table.
+# invitations, the rule picker, the players outside a dice table, and the
+# table-password prompts and creation item that no screen opens yet.
 list(APPEND VELKRO_LOBBY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SceneTableHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTable.cpp
@@ -7,4 +8,7 @@ list(APPEND VELKRO_LOBBY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PopupInviteToPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeChangeRule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupViewPlayerOutsite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PasswordPopup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PopupLockTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ItemCreateRoom.cpp
 )

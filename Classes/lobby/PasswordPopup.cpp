@@ -1,0 +1,120 @@
+#include "PasswordPopup.h"
+
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MButton.h"
+#include "MEditBox.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "RequestSenders.h"
+#include "SceneTableHooks.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+
+using engine::Vec2;
+
+bool TablePasswordForm::build(engine::Node* frame, const char* titleKey, engine::ui::EditBoxDelegate* delegate,
+                              std::function<void(engine::Ref*, engine::ui::Widget::TouchEventType)> onButton) {
+  const engine::Size size = frame->getContentSize();
+  const float text = size.height / 10;
+
+  title = MLabel::createTitle(getLanguageStringWithKey(titleKey), text);
+  if (title) {
+    title->setColor(engine::Color3B(231, 187, 0));
+    title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    title->setPosition(size.width / 2, 0.8f * size.height);
+    frame->addChild(title);
+  }
+
+  field = MEditBox::createPassword(engine::Size(0.7f * size.width, size.height / 6), size.height / 12);
+  if (!field) return false;
+  field->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
+  field->setMaxLength(kMaxLength);
+  field->setPlaceHolder(getLanguageStringWithKey("CR_ROOM_INPUT_PASSWORD"));
+  field->setPlaceholderFontColor(engine::Color3B(131, 194, 223));
+  field->setFontColor(engine::Color3B(131, 194, 223));
+  field->setAnchorPoint(Vec2(0.5f, 0.5f));
+  field->setPosition(size.width / 2, 0.52f * size.height);
+  field->setDelegate(delegate);
+  frame->addChild(field);
+
+  ok = MButton::create(kOkPicture, getLanguageStringWithKey("TXT_OK"), kOkTag);
+  cancel = MButton::create(kCancelPicture, getLanguageStringWithKey("TXT_CANCEL_"), kCancelTag);
+  if (!ok || !cancel) return false;
+  ok->setAnchorPoint(Vec2(0.5f, 0.5f));
+  ok->setPosition(0.3f * size.width, 0.22f * size.height);
+  cancel->setAnchorPoint(Vec2(0.5f, 0.5f));
+  cancel->setPosition(0.7f * size.width, 0.22f * size.height);
+  ok->addTouchEventListener(onButton);
+  cancel->addTouchEventListener(onButton);
+  frame->addChild(ok);
+  frame->addChild(cancel);
+  return true;
+}
+
+PasswordPopup::PasswordPopup() = default;
+PasswordPopup::~PasswordPopup() = default;
+
+PasswordPopup* PasswordPopup::create(int roomIndex) {
+  auto* popup = new PasswordPopup();
+  popup->setRoomIndex(roomIndex);
+  if (!popup->init()) {
+    delete popup;
+    return nullptr;
+  }
+  popup->autorelease();
+  return popup;
+}
+
+void PasswordPopup::onExit() { Popup::onExit(); }
+
+bool PasswordPopup::init() {
+  if (!Popup::init()) return false;
+  frameSprite = MSprite::create(TablePasswordForm::kFramePicture);
+  if (!frameSprite) return false;
+  frameSprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+  frameSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+  contentLayer->addChild(frameSprite);
+  return form.build(frameSprite, "TXT_GO_TO_TABLE", this,
+                    [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+}
+
+void PasswordPopup::disappear() { Popup::disappear(); }
+void PasswordPopup::appear() { Popup::appear(); }
+
+void PasswordPopup::editBoxEditingDidBegin(engine::ui::EditBox*) {
+  password.clear();
+  passwordSent = false;
+}
+
+void PasswordPopup::editBoxEditingDidEnd(engine::ui::EditBox* editBox) {
+  password = editBox ? editBox->getText() : std::string();
+  if (!password.empty()) sendEnterRoom();
+}
+
+void PasswordPopup::editBoxTextChanged(engine::ui::EditBox*, const std::string&) {}
+void PasswordPopup::editBoxReturn(engine::ui::EditBox*) {}
+
+void PasswordPopup::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
+  if (type != TouchEventType::ENDED || isClosing()) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node) return;
+  switch (node->getTag()) {
+    case TablePasswordForm::kOkTag:
+      // A tap on OK ends the typing first, as it does on a device; that
+      // stores the password and sends it.
+      if (form.field && form.field->isEditing()) form.field->closeKeyboard();
+      if (!password.empty() && !passwordSent) sendEnterRoom();
+      break;
+    case TablePasswordForm::kCancelTag:
+      disappear();
+      break;
+    default:
+      break;
+  }
+}
+
+void PasswordPopup::sendEnterRoom() {
+  passwordSent = true;
+  roomListSenders().getEnterRoomMessageFromServer(Common::getInstance()->getZoneId(), roomIndex, password);
+}
