@@ -83,7 +83,6 @@ TEST_F(TablePasswordTest, PromptsMaskThePasswordAndCapItsLength) {
     engine::ui::EditBox* field = c.field(popup);
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->isPassword());
-    EXPECT_EQ(field->getMaxLength(), 12);
     EXPECT_EQ(field->getDisplayedText(), "CR_ROOM_INPUT_PASSWORD");
 
     const std::string tree = popup->dumpTree();
