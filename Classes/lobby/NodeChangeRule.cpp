@@ -119,6 +119,9 @@ void NodeChangeRule::appear() {
     return true;
   };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, frameSprite);
+  // The panel fades in where it stands: the content layer waits one visible
+  // height below for a slide that this panel does not make.
+  contentLayer->setPosition(visibleOrigin);
   contentLayer->setOpacity(0);
   contentLayer->runAction(engine::Sequence::create(engine::FadeIn::create(kFadeSeconds),
                                                    engine::CallFunc::create([this] { closed = false; })));

@@ -6,6 +6,7 @@
 #include "PopupInviteToPlay.h"
 #include "PopupViewPlayerOutsite.h"
 #include "RoomListFixture.h"
+#include "harness/WidgetHarness.h"
 #include "create_room.pb.h"
 #include "invite_to_play.pb.h"
 
@@ -79,8 +80,19 @@ class Listener : public OnEvenListener<bool> {
   std::vector<std::pair<int, bool>> events;
 };
 
+// Pictures of a real panel: the placeholder default would make the scroll
+// view as tall as nothing, hiding the rows.
+void registerRulePickerPictures() {
+  harness::registerPictureSize("bg_popup.txt", 300, 250);
+  harness::registerPictureSize("icon_arrow.txt", 30, 20);
+  harness::registerPictureSize("btn_clicked.txt", 280, 90);
+  harness::registerPictureSize("bg_checkbox.txt", 40, 40);
+  harness::registerPictureSize("btn_cyan.txt", 150, 60);
+}
+
 TEST_F(RoomListTest, RulePickerTogglesAndReportsEachTap) {
   ASSERT_TRUE(openRoomList(5));
+  registerRulePickerPictures();
   Listener l;
   const int codes[] = {7, 9};
   const bool ticked[] = {true, false};
@@ -101,20 +113,20 @@ TEST_F(RoomListTest, RulePickerTogglesAndReportsEachTap) {
   list->addChild(panel, 53, 700);
   panel->appear();
   h.advance(400);
+  // The faded-in panel stands on the screen, not a screen below it.
+  const engine::Rect screen(engine::Director::getInstance()->getVisibleOrigin(),
+                            engine::Director::getInstance()->getVisibleSize());
+  EXPECT_TRUE(screen.containsPoint(harness::Harness::worldCenter(panel->getFrame())));
   const auto live = h.findAll<MButton>(panel->getList());
   for (const Tap& t : taps) {
+    SCOPED_TRACE(t.row);
     l.events.clear();
-    engine::Sprite* box = nullptr;
-    harness::Harness::walk(live[static_cast<std::size_t>(t.row)], [&box](engine::Node* n) {
-      auto* sp = dynamic_cast<engine::Sprite*>(n);
-      if (sp && !box && sp->getImageName() == NodeChangeRule::kBoxPicture) box = sp;
-    });
-    ASSERT_TRUE(box);
-    panel->menuPopupCallBack(live[static_cast<std::size_t>(t.row)], TouchEventType::ENDED, box, nullptr, "", "",
-                             t.code);
+    EXPECT_TRUE(h.tap(live[static_cast<std::size_t>(t.row)]));
     ASSERT_EQ(l.events.size(), 1u);
     EXPECT_EQ(l.events[0], std::make_pair(t.code, t.state));
   }
+  EXPECT_FALSE(panel->isClosed());
+  EXPECT_EQ(panel->getParent(), list);
 }
 
 TEST_F(RoomListTest, RulePickerClosesOnAnOutsideTouchThatNothingElseGets) {
