@@ -3,6 +3,7 @@
 #include "LanguageManager.h"
 #include "NodeConfirm.h"
 #include "RoomListFixture.h"
+#include "harness/WidgetHarness.h"
 #include "invite_to_play.pb.h"
 
 namespace roomtest {
@@ -18,6 +19,15 @@ BINInviteToRoomResponse invitation(int roomIndex) {
 
 class InvitationTest : public RoomListTest {
  protected:
+  void SetUp() override {
+    RoomListTest::SetUp();
+    // The dialog's own pictures, so that its buttons lie apart as on a device.
+    harness::registerPictureSize("bg_popup_small.txt", 600, 400);
+    harness::registerPictureSize("btn_blue.txt", 120, 50);
+    harness::registerPictureSize("btn_cyan.txt", 120, 50);
+    harness::registerPictureSize("btn_yellow.txt", 120, 50);
+    harness::registerPictureSize("btn_close.txt", 60, 60);
+  }
   NodeConfirm<BINRoomPlay>* dialog() const {
     return dynamic_cast<NodeConfirm<BINRoomPlay>*>(h.findPath({2000, NodeConfirm<BINRoomPlay>::kTag}));
   }
@@ -87,9 +97,7 @@ TEST_F(InvitationTest, AnswersSendOnlyOnConfirm) {
     ASSERT_TRUE(dialog()) << c.button;
     engine::Node* button = harness::Harness::find(dialog(), c.button);
     ASSERT_TRUE(button) << c.button;
-    // The close button may be hidden by the three-button layout: press it
-    // through its handler.
-    dialog()->menuPopupCallBack(button, engine::ui::Widget::TouchEventType::ENDED);
+    EXPECT_TRUE(h.tap(button));
     const auto answers = senders.of<BINRelyInvitationRequest>(1029);
     ASSERT_EQ(static_cast<int>(answers.size()), c.answers) << c.button;
     if (c.answers) {
@@ -105,8 +113,7 @@ TEST_F(InvitationTest, AnswersSendOnlyOnConfirm) {
 TEST_F(InvitationTest, DenyAllOutlivesTheRoomList) {
   ASSERT_TRUE(openRoomList(5));
   deliver(1028, invitation(1));
-  dialog()->menuPopupCallBack(harness::Harness::find(dialog(), NodeConfirm<BINRoomPlay>::kThirdTag),
-                              engine::ui::Widget::TouchEventType::ENDED);
+  EXPECT_TRUE(h.tap(harness::Harness::find(dialog(), NodeConfirm<BINRoomPlay>::kThirdTag)));
   ASSERT_TRUE(openRoomList(4));
   deliver(1028, invitation(2));
   EXPECT_FALSE(dialog());

@@ -8,6 +8,7 @@
 #include "RoomListFixture.h"
 #include "create_room.pb.h"
 #include "enter_room.pb.h"
+#include "harness/WidgetHarness.h"
 
 namespace roomtest {
 namespace {
@@ -294,6 +295,11 @@ class MoneyPromptTest : public SeatingTest {
  protected:
   void SetUp() override {
     SeatingTest::SetUp();
+    // The box's own pictures: with every picture the 100 x 50 default its
+    // close button would lie over the middle of OK.
+    harness::registerPictureSize("bg_popup_small.txt", 600, 400);
+    harness::registerPictureSize("btn_blue.txt", 120, 50);
+    harness::registerPictureSize("btn_close.txt", 60, 60);
     Common::getInstance()->setEnablePurchaseCash(true);
     roomListHooks().topUpPopup = [this](const std::string&, int type, int) -> UIPopup* {
       topUpTypes.push_back(type);
@@ -333,9 +339,7 @@ TEST_F(MoneyPromptTest, RefusalAfterATapUsesTheTappedTable) {
   h.advance(500);
   engine::Node* ok = h.findPath({2000, PopupMessageBox::kTag, PopupMessageBox::kOkTag});
   ASSERT_TRUE(ok);
-  auto* box = dynamic_cast<PopupMessageBox*>(h.findPath({2000, PopupMessageBox::kTag}));
-  ASSERT_TRUE(box);
-  box->menuCallBack(ok, engine::ui::Widget::TouchEventType::ENDED);
+  EXPECT_TRUE(h.tap(ok));
   EXPECT_EQ(topUpTypes, std::vector<int>{2});
 }
 
