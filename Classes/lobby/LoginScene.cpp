@@ -102,23 +102,7 @@ const char* checkLoginForm(const std::string& name, const std::string& password)
 LoginScene::LoginScene() = default;
 LoginScene::~LoginScene() = default;
 
-engine::Scene* LoginScene::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  LoginScene* layer = LoginScene::create();
-  if (!scene || !layer) return nullptr;
-  scene->addChild(layer);
-  return scene;
-}
-
-LoginScene* LoginScene::create() {
-  auto* layer = new LoginScene();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
+engine::Scene* LoginScene::createScene() { return engine::sceneWith<LoginScene>(); }
 
 bool LoginScene::init() {
   if (!BaseScene::init()) return false;

@@ -78,7 +78,7 @@ class LoginScene : public BaseScene {
   static constexpr const char* kResetDoneText = "rest mat khau thanh cong";
 
   static engine::Scene* createScene();
-  static LoginScene* create();
+  ENGINE_CREATE_FUNC(LoginScene)
 
   ~LoginScene() override;
   bool init() override;

@@ -32,16 +32,6 @@ const char* checkResetForm(const std::string& name, const std::string& otp, cons
 PopupResetPass::PopupResetPass() = default;
 PopupResetPass::~PopupResetPass() = default;
 
-PopupResetPass* PopupResetPass::create() {
-  auto* popup = new PopupResetPass();
-  if (popup->init()) {
-    popup->autorelease();
-    return popup;
-  }
-  delete popup;
-  return nullptr;
-}
-
 void PopupResetPass::onExit() { Popup::onExit(); }
 
 bool PopupResetPass::init() {

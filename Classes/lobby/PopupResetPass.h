@@ -26,7 +26,7 @@ class PopupResetPass : public Popup {
   static constexpr int kMaxPasswordLength = 12;
   static constexpr const char* kTitle = "QU\xC3\x8A" "N M\xE1\xBA\xAC" "T KH\xE1\xBA\xA8U";
 
-  static PopupResetPass* create();
+  ENGINE_CREATE_FUNC(PopupResetPass)
 
   ~PopupResetPass() override;
   bool init() override;

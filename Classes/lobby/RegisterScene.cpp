@@ -56,23 +56,7 @@ const char* checkRegisterForm(const std::string& name, const std::string& passwo
 RegisterScene::RegisterScene() = default;
 RegisterScene::~RegisterScene() = default;
 
-engine::Scene* RegisterScene::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  RegisterScene* layer = RegisterScene::create();
-  if (!scene || !layer) return nullptr;
-  scene->addChild(layer);
-  return scene;
-}
-
-RegisterScene* RegisterScene::create() {
-  auto* layer = new RegisterScene();
-  if (layer->init()) {
-    layer->autorelease();
-    return layer;
-  }
-  delete layer;
-  return nullptr;
-}
+engine::Scene* RegisterScene::createScene() { return engine::sceneWith<RegisterScene>(); }
 
 bool RegisterScene::init() {
   if (!BaseScene::init()) return false;

@@ -32,7 +32,7 @@ class RegisterScene : public BaseScene, public engine::ui::EditBoxDelegate {
   static constexpr int kMaxLength = 12;
 
   static engine::Scene* createScene();
-  static RegisterScene* create();
+  ENGINE_CREATE_FUNC(RegisterScene)
 
   ~RegisterScene() override;
   bool init() override;

@@ -314,16 +314,6 @@ SceneTable::SceneTable() = default;
 
 SceneTable::~SceneTable() { *alive = false; }
 
-SceneTable* SceneTable::create() {
-  auto* layer = new SceneTable();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
-
 engine::Scene* SceneTable::createScene(bool enableDisplayRoomList, int roomType,
                                        bool notEnoughMoney, std::string message) {
   engine::Scene* scene = engine::Scene::create();

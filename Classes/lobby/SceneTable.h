@@ -112,7 +112,7 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   // The room list scene; the caller replaces the running scene with it.
   static engine::Scene* createScene(bool enableDisplayRoomList, int roomType, bool notEnoughMoney,
                                     std::string message);
-  static SceneTable* create();
+  ENGINE_CREATE_FUNC(SceneTable)
 
   ~SceneTable() override;
   bool init() override;

@@ -147,16 +147,6 @@ void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId
 ShowGame::ShowGame() = default;
 ShowGame::~ShowGame() = default;
 
-ShowGame* ShowGame::create() {
-  auto* lobby = new ShowGame();
-  if (!lobby->init()) {
-    delete lobby;
-    return nullptr;
-  }
-  lobby->autorelease();
-  return lobby;
-}
-
 engine::Scene* ShowGame::createScene(std::string message, bool afterLogin) {
   engine::Scene* scene = engine::Scene::create();
   ShowGame* lobby = ShowGame::create();

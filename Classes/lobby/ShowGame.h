@@ -117,7 +117,7 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   static constexpr float kComingSoonSeconds = 3.f;
 
   static engine::Scene* createScene(std::string message, bool afterLogin);
-  static ShowGame* create();
+  ENGINE_CREATE_FUNC(ShowGame)
 
   ~ShowGame() override;
   bool init() override;

@@ -23,16 +23,6 @@ bool MButton::init() { return Button::init(); }
 
 void MButton::onExit() { Button::onExit(); }
 
-MButton* MButton::create() {
-  auto* button = new MButton();
-  if (!button->init()) {
-    delete button;
-    return nullptr;
-  }
-  button->autorelease();
-  return button;
-}
-
 void MButton::loadNormal(const std::string& path) {
   if (kit::isEncryptedPath(path)) {
     loadDecryptTextTure(path);

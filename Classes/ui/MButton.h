@@ -17,7 +17,7 @@ class MButton : public engine::ui::Button {
   // Tag of the toggle picture of a settings row.
   static constexpr int kSettingToggleTag = 32;
 
-  static MButton* create();
+  ENGINE_CREATE_FUNC(MButton)
   static MButton* create(std::string path);
   // The flag is not used.
   static MButton* create(std::string path, int tag, bool unused);

@@ -6,16 +6,6 @@
 MChat::MChat() = default;
 MChat::~MChat() = default;
 
-MChat* MChat::create() {
-  auto* chat = new MChat();
-  if (!chat->init()) {
-    delete chat;
-    return nullptr;
-  }
-  chat->autorelease();
-  return chat;
-}
-
 bool MChat::init() {
   if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
   initUI();

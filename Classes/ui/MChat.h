@@ -10,7 +10,7 @@ class MChat : public engine::LayerColor {
  public:
   static constexpr float kFontSize = 28.f;
 
-  static MChat* create();
+  ENGINE_CREATE_FUNC(MChat)
 
   ~MChat() override;
   bool init() override;

@@ -6,16 +6,6 @@
 MCheckbox::MCheckbox() = default;
 MCheckbox::~MCheckbox() = default;
 
-MCheckbox* MCheckbox::create() {
-  auto* box = new MCheckbox();
-  if (!box->init()) {
-    delete box;
-    return nullptr;
-  }
-  box->autorelease();
-  return box;
-}
-
 bool MCheckbox::init() {
   if (!Node::init()) return false;
   switchPicture = MSprite::create("toogle_off.png");

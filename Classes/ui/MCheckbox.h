@@ -9,7 +9,7 @@
 
 class MCheckbox : public engine::Node {
  public:
-  static MCheckbox* create();
+  ENGINE_CREATE_FUNC(MCheckbox)
 
   ~MCheckbox() override;
   bool init() override;

@@ -41,16 +41,6 @@ MLabel::~MLabel() = default;
 
 bool MLabel::init() { return Label::init(); }
 
-MLabel* MLabel::create() {
-  auto* label = new MLabel();
-  if (!label->init()) {
-    delete label;
-    return nullptr;
-  }
-  label->autorelease();
-  return label;
-}
-
 Label* MLabel::create(std::string text, float size, bool bold) { return lowerLeft(ttf(text, kit::font(bold), size)); }
 
 Label* MLabel::create(std::string text, float size, Color3B color, bool bold) {

@@ -14,7 +14,7 @@
 
 class MLabel : public engine::Label {
  public:
-  static MLabel* create();
+  ENGINE_CREATE_FUNC(MLabel)
   static engine::Label* create(std::string text, float size, bool bold);
   static engine::Label* create(std::string text, float size, engine::Color3B color, bool bold);
   static engine::Label* create(std::string text, float size, engine::Color3B color, int tag, bool bold);

@@ -21,16 +21,6 @@ constexpr float kGap = 5.f;
 MNotify::MNotify() = default;
 MNotify::~MNotify() = default;
 
-MNotify* MNotify::create() {
-  auto* notify = new MNotify();
-  if (!notify->init()) {
-    delete notify;
-    return nullptr;
-  }
-  notify->autorelease();
-  return notify;
-}
-
 bool MNotify::init() {
   if (!LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;
   initUI();

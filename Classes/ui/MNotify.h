@@ -16,7 +16,7 @@ class MNotify : public engine::LayerColor {
   static constexpr float kScrollSpeed = 100.f;   // units a second, leftwards
   static constexpr float kLeaveSeconds = 1.5f;
 
-  static MNotify* create();
+  ENGINE_CREATE_FUNC(MNotify)
 
   ~MNotify() override;
   bool init() override;

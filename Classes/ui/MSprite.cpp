@@ -21,16 +21,6 @@ bool MSprite::init() { return Sprite::init(); }
 
 void MSprite::onExit() { Sprite::onExit(); }
 
-MSprite* MSprite::create() {
-  auto* sprite = new MSprite();
-  if (!sprite->init()) {
-    delete sprite;
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
-}
-
 Sprite* MSprite::create(std::string path) {
   MSprite* sprite = create();
   if (!sprite) return nullptr;

@@ -10,7 +10,7 @@
 
 class MSprite : public engine::Sprite {
  public:
-  static MSprite* create();
+  ENGINE_CREATE_FUNC(MSprite)
   // The picture of `path`; a decrypted picture comes back as a plain sprite.
   // A picture that cannot be read leaves an MSprite without texture.
   static engine::Sprite* create(std::string path);

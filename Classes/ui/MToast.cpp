@@ -5,16 +5,6 @@
 MToast::MToast() = default;
 MToast::~MToast() = default;
 
-MToast* MToast::create() {
-  auto* toast = new MToast();
-  if (!toast->init()) {
-    delete toast;
-    return nullptr;
-  }
-  toast->autorelease();
-  return toast;
-}
-
 bool MToast::init() {
   if (!Node::init()) return false;
   initUI();

@@ -13,7 +13,7 @@ class MToast : public engine::Node {
  public:
   static constexpr const char* kBackgroundFrame = "background_toast.png";
 
-  static MToast* create();
+  ENGINE_CREATE_FUNC(MToast)
 
   ~MToast() override;
   bool init() override;

@@ -15,16 +15,6 @@ using engine::Vec2;
 PopupMessageBox::PopupMessageBox() = default;
 PopupMessageBox::~PopupMessageBox() = default;
 
-PopupMessageBox* PopupMessageBox::create() {
-  auto* box = new PopupMessageBox();
-  if (!box->init()) {
-    delete box;
-    return nullptr;
-  }
-  box->autorelease();
-  return box;
-}
-
 bool PopupMessageBox::init() {
   if (!Node::init()) return false;
   engine::Director* director = engine::Director::getInstance();

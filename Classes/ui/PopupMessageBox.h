@@ -33,7 +33,7 @@ class PopupMessageBox : public engine::Node {
   static constexpr const char* kClosePicture = "533929e24532729ec403143a6cdd1998/btn_close.txt";
 
   // The whole box, placed at the visible origin, not yet shown.
-  static PopupMessageBox* create();
+  ENGINE_CREATE_FUNC(PopupMessageBox)
 
   ~PopupMessageBox() override;
   bool init() override;

@@ -21,16 +21,6 @@ const char* const kInvisibleRow = "50c999c80dda9d1475c8e52348d86e06/bg_item_null
 UITab::UITab() = default;
 UITab::~UITab() = default;
 
-UITab* UITab::create() {
-  auto* tab = new UITab();
-  if (!tab->init()) {
-    delete tab;
-    return nullptr;
-  }
-  tab->autorelease();
-  return tab;
-}
-
 bool UITab::init() { return Node::init(); }
 
 void UITab::onExit() { Node::onExit(); }

@@ -30,7 +30,7 @@ class UITab : public engine::Node {
   static constexpr const char* kHighlightName = "item_tab_style_2";
 
   // Allocated and initialised, autoreleased; the host then calls initTab().
-  static UITab* create();
+  ENGINE_CREATE_FUNC(UITab)
   ~UITab() override;
   bool init() override;
   void onExit() override;

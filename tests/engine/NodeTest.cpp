@@ -119,6 +119,57 @@ TEST_F(NodeTest, UnreferencedNodesAreFreedAtTheEndOfTheFrame) {
   EXPECT_FALSE(kept);
 }
 
+// A factory-made node whose constructor is protected and whose init can be
+// told to fail.
+class Gated : public engine::Node {
+ public:
+  ENGINE_CREATE_FUNC(Gated)
+  ~Gated() override { ++deletions; }
+  bool init() override { return allow && Node::init(); }
+  static bool allow;
+  static int deletions;
+
+ protected:
+  Gated() = default;
+};
+bool Gated::allow = true;
+int Gated::deletions = 0;
+
+TEST_F(NodeTest, FactoriesPoolWhatInitsAndDeleteWhatDoesNot) {
+  struct Case {
+    bool allow;
+    bool wrapInScene;
+  };
+  const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.allow ? "init succeeds" : "init fails") + (c.wrapInScene ? ", in a scene" : ""));
+    Gated::allow = c.allow;
+    Gated::deletions = 0;
+    Node* made = nullptr;
+    if (c.wrapInScene) {
+      Scene* wrapper = sceneWith<Gated>();
+      ASSERT_EQ(wrapper != nullptr, c.allow);
+      if (wrapper) {
+        ASSERT_EQ(wrapper->getChildrenCount(), 1u);
+        made = dynamic_cast<Gated*>(wrapper->getChildren().front());
+        EXPECT_NE(made, nullptr);
+      }
+    } else {
+      made = Gated::create();
+      EXPECT_EQ(made != nullptr, c.allow);
+    }
+    if (c.allow) {
+      EXPECT_EQ(Gated::deletions, 0) << "pooled, not freed at once";
+      EXPECT_TRUE(AutoreleasePool::getInstance().contains(made));
+    } else {
+      EXPECT_EQ(Gated::deletions, 1) << "a failed init is deleted at once";
+    }
+    h.frames(1);
+    EXPECT_EQ(Gated::deletions, 1) << "nobody kept it, so the frame's end frees it";
+  }
+  Gated::allow = true;
+}
+
 TEST_F(NodeTest, RetainedNodeSurvivesRemovalAndCanBeAddedAgain) {
   bool& deleted = survivor;
   auto* n = Probe::create(nullptr, "n", &deleted);

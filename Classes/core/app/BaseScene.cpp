@@ -79,16 +79,6 @@ class InitializeOnEventListener : public OnEvenListener<int> {
 
 }  // namespace
 
-BaseScene* BaseScene::create() {
-  auto* layer = new BaseScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
-
 BaseScene::BaseScene() = default;
 BaseScene::~BaseScene() = default;
 

@@ -54,7 +54,7 @@ class BaseScene : public engine::Layer, public MiniGameMoneyDelegate {
   static constexpr const char* kSnapshotFile = "snapshot.jpg";
   static constexpr const char* kUpdateTitle = "C\xE1\xBA\xADp nh\xE1\xBA\xADt";
 
-  static BaseScene* create();
+  ENGINE_CREATE_FUNC(BaseScene)
 
   ~BaseScene() override;
   bool init() override;

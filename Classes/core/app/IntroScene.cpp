@@ -33,16 +33,6 @@ engine::Scene* IntroScene::createScene() {
   return scene;
 }
 
-IntroScene* IntroScene::create() {
-  auto* layer = new IntroScene();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
-
 IntroScene::IntroScene() = default;
 IntroScene::~IntroScene() = default;
 

@@ -30,7 +30,7 @@ class IntroScene : public BaseScene {
   static const char* const kSpriteSheets[16];
 
   static engine::Scene* createScene();
-  static IntroScene* create();
+  ENGINE_CREATE_FUNC(IntroScene)
 
   ~IntroScene() override;
   bool init() override;

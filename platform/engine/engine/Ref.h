@@ -71,12 +71,12 @@ class RefPtr {
   T* ptr_ = nullptr;
 };
 
-// `new T(args...)`, then `init()`; autoreleased on success, deleted and null
-// on failure. The usual body of a static `create`.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
-  T* object = new T(std::forward<Args>(args)...);
-  if (object->init()) {
+// Hands `object` to the pool when `initialised`; otherwise deletes it and
+// gives null. The tail of every static `create`; a class with a protected
+// constructor makes the object in its own factory and passes it here.
+template <class T>
+T* autoreleaseIfInitialised(T* object, bool initialised) {
+  if (initialised) {
     object->autorelease();
     return object;
   }
@@ -84,8 +84,20 @@ T* createAutoreleased(Args&&... args) {
   return nullptr;
 }
 
+// `new T(args...)`, then `init()`; autoreleased on success, deleted and null
+// on failure. The usual body of a static `create`.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+  T* object = new T(std::forward<Args>(args)...);
+  return autoreleaseIfInitialised(object, object->init());
+}
+
 }  // namespace engine
 
-// Declares `static T* create()` calling `T::init()`.
-#define ENGINE_CREATE_FUNC(T) \
-  static T* create() { return ::engine::createAutoreleased<T>(); }
+// Declares `static T* create()` calling `T::init()`. Expanded inside T, so a
+// protected constructor will do.
+#define ENGINE_CREATE_FUNC(T)                                          \
+  static T* create() {                                                 \
+    T* object = new T();                                               \
+    return ::engine::autoreleaseIfInitialised(object, object->init()); \
+  }

@@ -15,4 +15,14 @@ class Scene : public Node {
   Scene();
 };
 
+// A new scene holding a new `Layer::create()`; null when either fails.
+template <class Layer>
+Scene* sceneWith() {
+  Scene* scene = Scene::create();
+  Layer* layer = Layer::create();
+  if (!scene || !layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
 }  // namespace engine
