@@ -1,5 +1,6 @@
 #include "engine/EditBox.h"
 
+#include "MakeAutoreleased.h"
 #include "TextLayout.h"
 
 namespace engine {
@@ -16,14 +17,8 @@ EditBox::EditBox() = default;
 EditBox::~EditBox() = default;
 
 EditBox* EditBox::create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite*, Scale9Sprite*) {
-  struct Access : EditBox {};
-  EditBox* box = new Access();
-  if (!box->initWithSizeAndBackgroundSprite(size, normalBackground)) {
-    delete box;
-    return nullptr;
-  }
-  box->autorelease();
-  return box;
+  return detail::makeAutoreleased<EditBox>(
+      [&](EditBox* box) { return box->initWithSizeAndBackgroundSprite(size, normalBackground); });
 }
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground) {

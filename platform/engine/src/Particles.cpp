@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MakeAutoreleased.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int kMaxParticles = 100000;
 constexpr std::size_t kMaxEmbeddedBytes = std::size_t(16) * 1024 * 1024;
-
-template <class T, class Init>
-T* make(Init init) {
-  struct Access : T {};
-  T* system = new Access();
-  if (!init(system)) {
-    delete system;
-    return nullptr;
-  }
-  system->autorelease();
-  return system;
-}
 
 float num(const ValueMap& d, const char* key, float fallback = 0.f) {
   auto it = d.find(key);
@@ -106,11 +95,12 @@ ParticleSystem::~ParticleSystem() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-  return make<ParticleSystem>([&](ParticleSystem* p) { return p->initWithFile(plistFile); });
+  return detail::makeAutoreleased<ParticleSystem>([&](ParticleSystem* p) { return p->initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
-  return make<ParticleSystem>([&](ParticleSystem* p) { return p->initWithTotalParticles(numberOfParticles); });
+  return detail::makeAutoreleased<ParticleSystem>(
+      [&](ParticleSystem* p) { return p->initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleSystem::init() { return initWithTotalParticles(150); }
@@ -228,19 +218,22 @@ void ParticleSystem::update(float dt) {
 ParticleSystemQuad::ParticleSystemQuad() = default;
 
 ParticleSystemQuad* ParticleSystemQuad::create() {
-  return make<ParticleSystemQuad>([](ParticleSystemQuad* p) { return p->init(); });
+  return detail::makeAutoreleased<ParticleSystemQuad>([](ParticleSystemQuad* p) { return p->init(); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-  return make<ParticleSystemQuad>([&](ParticleSystemQuad* p) { return p->initWithFile(plistFile); });
+  return detail::makeAutoreleased<ParticleSystemQuad>(
+      [&](ParticleSystemQuad* p) { return p->initWithFile(plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
-  return make<ParticleSystemQuad>([&](ParticleSystemQuad* p) { return p->initWithDictionary(dictionary); });
+  return detail::makeAutoreleased<ParticleSystemQuad>(
+      [&](ParticleSystemQuad* p) { return p->initWithDictionary(dictionary); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
-  return make<ParticleSystemQuad>([&](ParticleSystemQuad* p) { return p->initWithTotalParticles(numberOfParticles); });
+  return detail::makeAutoreleased<ParticleSystemQuad>(
+      [&](ParticleSystemQuad* p) { return p->initWithTotalParticles(numberOfParticles); });
 }
 
 ParticleSun::ParticleSun() = default;
@@ -248,7 +241,8 @@ ParticleSun::ParticleSun() = default;
 ParticleSun* ParticleSun::create() { return createWithTotalParticles(350); }
 
 ParticleSun* ParticleSun::createWithTotalParticles(int numberOfParticles) {
-  return make<ParticleSun>([&](ParticleSun* p) { return p->initWithTotalParticles(numberOfParticles); });
+  return detail::makeAutoreleased<ParticleSun>(
+      [&](ParticleSun* p) { return p->initWithTotalParticles(numberOfParticles); });
 }
 
 bool ParticleSun::initWithTotalParticles(int numberOfParticles) {

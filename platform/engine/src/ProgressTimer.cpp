@@ -4,19 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "MakeAutoreleased.h"
+
 namespace engine {
 
 ProgressTimer::ProgressTimer() = default;
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-  struct Access : ProgressTimer {};
-  ProgressTimer* timer = new Access();
-  if (!timer->initWithSprite(sprite)) {
-    delete timer;
-    return nullptr;
-  }
-  timer->autorelease();
-  return timer;
+  return detail::makeAutoreleased<ProgressTimer>([&](ProgressTimer* timer) { return timer->initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

@@ -1,5 +1,6 @@
 #include "engine/Scale9Sprite.h"
 
+#include "MakeAutoreleased.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -7,30 +8,14 @@
 namespace engine {
 namespace ui {
 
-namespace {
-
-template <class Init>
-Scale9Sprite* make(Init init) {
-  struct Access : Scale9Sprite {};
-  Scale9Sprite* s = new Access();
-  if (!init(s)) {
-    delete s;
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
-}
-
-}  // namespace
-
 Scale9Sprite::Scale9Sprite() = default;
 
 Scale9Sprite* Scale9Sprite::create() {
-  return make([](Scale9Sprite* s) { return s->init(); });
+  return detail::makeAutoreleased<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
-  return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
@@ -40,14 +25,14 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, co
     return nullptr;
   }
   const Rect r = rect.size.width > 0.f || rect.size.height > 0.f ? rect : Rect(Vec2::ZERO, texture->getContentSize());
-  return make([&](Scale9Sprite* s) {
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
     s->capInsets_ = capInsets;
     return s->initWithTexture(texture, r, false);
   });
 }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-  return make([&](Scale9Sprite* s) {
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
     s->capInsets_ = capInsets;
     return s->initWithFile(file);
   });
@@ -55,23 +40,23 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
   if (!frame) return nullptr;
-  return make([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame); });
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
   if (!frame) return nullptr;
-  return make([&](Scale9Sprite* s) {
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
     s->capInsets_ = capInsets;
     return s->initWithSpriteFrame(frame);
   });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name) {
-  return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name); });
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-  return make([&](Scale9Sprite* s) {
+  return detail::makeAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) {
     s->capInsets_ = capInsets;
     return s->initWithSpriteFrameName(name);
   });

@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MakeAutoreleased.h"
+
 namespace engine {
 namespace ui {
 
 namespace {
-
-template <class T>
-T* makeWidget() {
-  struct Access : T {};
-  T* widget = new Access();
-  if (!widget->init()) {
-    delete widget;
-    return nullptr;
-  }
-  widget->autorelease();
-  return widget;
-}
 
 const char* const kAutoScrollKey = "ui.scrollview.autoscroll";
 
@@ -49,7 +39,7 @@ void dropStrays(std::vector<Widget*>& list, const Node* container) {
 
 Layout::Layout() = default;
 
-Layout* Layout::create() { return makeWidget<Layout>(); }
+Layout* Layout::create() { return detail::makeAutoreleased<Layout>(); }
 
 bool Layout::init() {
   if (!Widget::init()) return false;
@@ -68,7 +58,7 @@ bool Layout::clippingRect(Rect& rect) const {
 ScrollView::ScrollView() = default;
 ScrollView::~ScrollView() = default;
 
-ScrollView* ScrollView::create() { return makeWidget<ScrollView>(); }
+ScrollView* ScrollView::create() { return detail::makeAutoreleased<ScrollView>(); }
 
 bool ScrollView::init() {
   if (!Layout::init()) return false;
@@ -246,7 +236,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
 ListView::ListView() = default;
 ListView::~ListView() { releaseAll(items_); }
 
-ListView* ListView::create() { return makeWidget<ListView>(); }
+ListView* ListView::create() { return detail::makeAutoreleased<ListView>(); }
 
 bool ListView::init() { return ScrollView::init(); }
 
@@ -374,7 +364,7 @@ void ListView::doLayout() {
 PageView::PageView() = default;
 PageView::~PageView() { releaseAll(pages_); }
 
-PageView* PageView::create() { return makeWidget<PageView>(); }
+PageView* PageView::create() { return detail::makeAutoreleased<PageView>(); }
 
 bool PageView::init() {
   if (!ScrollView::init()) return false;

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "MakeAutoreleased.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ResourceHook.h"
@@ -38,26 +39,14 @@ SkeletonAnimation::SkeletonAnimation() = default;
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json, const std::string& atlas,
                                                          float scale) {
-  struct Access : SkeletonAnimation {};
-  SkeletonAnimation* node = new Access();
-  if (!node->initWithFiles(json, atlas, scale, true)) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return detail::makeAutoreleased<SkeletonAnimation>(
+      [&](SkeletonAnimation* node) { return node->initWithFiles(json, atlas, scale, true); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithBinaryFile(const std::string& binary, const std::string& atlas,
                                                            float scale) {
-  struct Access : SkeletonAnimation {};
-  SkeletonAnimation* node = new Access();
-  if (!node->initWithFiles(binary, atlas, scale, false)) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return detail::makeAutoreleased<SkeletonAnimation>(
+      [&](SkeletonAnimation* node) { return node->initWithFiles(binary, atlas, scale, false); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& data, const std::string& atlas, float scale) {

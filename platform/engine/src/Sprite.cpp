@@ -1,28 +1,12 @@
 #include "engine/Sprite.h"
 
+#include "MakeAutoreleased.h"
 #include "engine/Log.h"
 #include "engine/PictureSizes.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
-
-namespace {
-
-template <class Init>
-Sprite* makeSprite(Init init) {
-  // Not createAutoreleased: the constructor is protected.
-  struct Access : Sprite {};
-  Sprite* sprite = new Access();
-  if (!init(sprite)) {
-    delete sprite;
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
-}
-
-}  // namespace
 
 SpriteFrame* placeholderFrame(const std::string& name) {
   if (!PictureSizes::getInstance().placeholdersEnabled()) return nullptr;
@@ -44,37 +28,37 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-  return makeSprite([](Sprite* s) { return s->init(); });
+  return detail::makeAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-  return makeSprite([&](Sprite* s) { return s->initWithFile(filename); });
+  return detail::makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
   Texture2D* texture = TextureCache::getInstance()->addImage(filename);
   if (!texture) return nullptr;
-  return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, false); });
+  return detail::makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, false); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
   if (!texture) return nullptr;
-  return makeSprite(
+  return detail::makeAutoreleased<Sprite>(
       [&](Sprite* s) { return s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
   if (!texture) return nullptr;
-  return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+  return detail::makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
   if (!frame) return nullptr;
-  return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+  return detail::makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-  return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+  return detail::makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MakeAutoreleased.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -14,18 +15,6 @@ namespace engine {
 namespace ui {
 
 namespace {
-
-template <class T>
-T* makeWidget() {
-  struct Access : T {};
-  T* widget = new Access();
-  if (!widget->init()) {
-    delete widget;
-    return nullptr;
-  }
-  widget->autorelease();
-  return widget;
-}
 
 void hold(SpriteFrame*& slot, SpriteFrame* frame) {
   if (frame) frame->retain();
@@ -88,7 +77,7 @@ Widget::~Widget() {
   }
 }
 
-Widget* Widget::create() { return makeWidget<Widget>(); }
+Widget* Widget::create() { return detail::makeAutoreleased<Widget>(); }
 
 bool Widget::init() {
   if (!Node::init()) return false;
@@ -231,18 +220,12 @@ Button::~Button() {
   drop(disabled_);
 }
 
-Button* Button::create() { return makeWidget<Button>(); }
+Button* Button::create() { return detail::makeAutoreleased<Button>(); }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType) {
-  struct Access : Button {};
-  Button* button = new Access();
-  if (!button->init(normalImage, selectedImage, disableImage, texType)) {
-    delete button;
-    return nullptr;
-  }
-  button->autorelease();
-  return button;
+  return detail::makeAutoreleased<Button>(
+      [&](Button* button) { return button->init(normalImage, selectedImage, disableImage, texType); });
 }
 
 bool Button::init() {
@@ -346,7 +329,7 @@ CheckBox::CheckBox() = default;
 
 CheckBox::~CheckBox() { drop(background_); }
 
-CheckBox* CheckBox::create() { return makeWidget<CheckBox>(); }
+CheckBox* CheckBox::create() { return detail::makeAutoreleased<CheckBox>(); }
 
 CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType texType) {
   return create(background, "", cross, "", "", texType);
@@ -355,14 +338,9 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& cro
 CheckBox* CheckBox::create(const std::string& background, const std::string& backgroundSelected,
                            const std::string& cross, const std::string& backgroundDisabled,
                            const std::string& crossDisabled, TextureResType texType) {
-  struct Access : CheckBox {};
-  CheckBox* box = new Access();
-  if (!box->init(background, backgroundSelected, cross, backgroundDisabled, crossDisabled, texType)) {
-    delete box;
-    return nullptr;
-  }
-  box->autorelease();
-  return box;
+  return detail::makeAutoreleased<CheckBox>([&](CheckBox* box) {
+    return box->init(background, backgroundSelected, cross, backgroundDisabled, crossDisabled, texType);
+  });
 }
 
 bool CheckBox::init(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
@@ -412,10 +390,10 @@ Slider::Slider() = default;
 
 Slider::~Slider() { drop(bar_); }
 
-Slider* Slider::create() { return makeWidget<Slider>(); }
+Slider* Slider::create() { return detail::makeAutoreleased<Slider>(); }
 
 Slider* Slider::create(const std::string& barTexture, const std::string& normalBallTexture, TextureResType texType) {
-  Slider* slider = makeWidget<Slider>();
+  Slider* slider = detail::makeAutoreleased<Slider>();
   if (!slider) return nullptr;
   slider->loadBarTexture(barTexture, texType);
   slider->loadSlidBallTextureNormal(normalBallTexture, texType);
@@ -511,14 +489,14 @@ LoadingBar::LoadingBar() = default;
 
 LoadingBar::~LoadingBar() { drop(texture_); }
 
-LoadingBar* LoadingBar::create() { return makeWidget<LoadingBar>(); }
+LoadingBar* LoadingBar::create() { return detail::makeAutoreleased<LoadingBar>(); }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage) {
   return create(textureName, TextureResType::LOCAL, percentage);
 }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, TextureResType texType, float percentage) {
-  LoadingBar* bar = makeWidget<LoadingBar>();
+  LoadingBar* bar = detail::makeAutoreleased<LoadingBar>();
   if (!bar) return nullptr;
   bar->loadTexture(textureName, texType);
   bar->setPercent(percentage);
@@ -548,17 +526,10 @@ Size LoadingBar::pictureSize() const { return frameSize(texture_); }
 
 Text::Text() = default;
 
-Text* Text::create() { return makeWidget<Text>(); }
+Text* Text::create() { return detail::makeAutoreleased<Text>(); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
-  struct Access : Text {};
-  Text* widget = new Access();
-  if (!widget->init(text, fontName, fontSize)) {
-    delete widget;
-    return nullptr;
-  }
-  widget->autorelease();
-  return widget;
+  return detail::makeAutoreleased<Text>([&](Text* widget) { return widget->init(text, fontName, fontSize); });
 }
 
 bool Text::init() {
