@@ -1,6 +1,7 @@
 // Rules of the start-up layer that need no server: the content scale, the
 // emoticon pictures, the login filter, the mini-game router, the global
-// polls' effects, and the addresses the platform may open.
+// polls' effects, chat bubbles over a seat, the screenshot share, and the
+// addresses the platform may open.
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
@@ -9,11 +10,20 @@
 #include "Common.h"
 #include "NetworkManager.h"
 #include "PlatformServices.h"
+#include "MChat.h"
+#include "bridge/BridgeSettings.h"
+#include "bridge/JavaBridge.h"
 #include "enter_room.pb.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "harness/Harness.h"
+#include "harness/WidgetHarness.h"
 #include "level.pb.h"
+
+#include <filesystem>
+#include <fstream>
 #include "update_money.pb.h"
 #include "engine/View.h"
 
@@ -206,6 +216,167 @@ TEST_F(Scenes, EmoticonOverASeatIsAddedAndRemovesItself) {
   EXPECT_EQ(layer->getChildrenCount(), before + 1);
   h.advance(4000);
   EXPECT_EQ(layer->getChildrenCount(), before);
+}
+
+// A seat as a table has it: its place round the table and its picture.
+class Seat : public engine::Node, public ChatSeat {
+ public:
+  static Seat* make(int index, float pictureHeight) {
+    auto* s = new Seat();
+    s->init();
+    s->autorelease();
+    s->index_ = index;
+    s->pictureHeight_ = pictureHeight;
+    return s;
+  }
+  int getPositionIndex() const override { return index_; }
+  float getSeatPictureHeight() const override { return pictureHeight_; }
+
+ private:
+  int index_ = 0;
+  float pictureHeight_ = 0;
+};
+
+TEST_F(Scenes, ChatBubbleSidesFollowTheGameAndTheSeat) {
+  const engine::Vec2 topLeft(0, 1), bottomLeft(0, 0), topRight(1, 1), bottomRight(1, 0);
+  struct Case {
+    int zone;
+    int index;
+    engine::Vec2 anchor;
+    bool raised;  // lifted by 0.3 of the seat's picture
+  };
+  const Case cases[] = {
+      {4, 0, bottomLeft, false},  {4, 1, topRight, false},   {4, 2, topLeft, false},    {4, 3, topLeft, false},
+      {4, 4, topRight, false},    {5, 2, topLeft, false},    {6, 0, bottomLeft, false}, {12, 3, topLeft, false},
+      {12, 5, topRight, false},   {1, 0, bottomLeft, true},  {1, 1, bottomRight, true}, {1, 2, bottomRight, true},
+      {1, 3, bottomLeft, true},   {8, 4, bottomLeft, true},  {3, 1, bottomRight, true}, {-1, 2, bottomRight, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zone " << c.zone << " seat " << c.index);
+    Common::getInstance()->setZoneId(c.zone);
+    Seat* seat = Seat::make(c.index, 80);
+    seat->setPosition(300, 200);
+    layer->addChild(seat);
+    layer->showMessageChat(0, "xin chao", seat, 2);
+    MChat* bubble = nullptr;
+    for (engine::Node* child : layer->getChildren()) {
+      if (auto* b = dynamic_cast<MChat*>(child)) bubble = b;
+    }
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getAnchorPoint(), c.anchor);
+    EXPECT_EQ(bubble->getPosition(), c.raised ? engine::Vec2(300, 224) : engine::Vec2(300, 200));
+    EXPECT_EQ(bubble->getLocalZOrder(), 50);
+    bubble->removeFromParent();
+    seat->removeFromParent();
+  }
+  Common::getInstance()->setZoneId(-1);
+}
+
+TEST_F(Scenes, ChatBubbleGoesAwayAfterItsTime) {
+  Common::getInstance()->setZoneId(5);
+  Seat* seat = Seat::make(0, 80);
+  layer->addChild(seat);
+  const auto before = layer->getChildrenCount();
+  layer->showMessageChat(0, "xin chao", seat, 2);
+  EXPECT_EQ(layer->getChildrenCount(), before + 1);
+  h.advance(3000);
+  EXPECT_EQ(layer->getChildrenCount(), before);
+  Common::getInstance()->setZoneId(-1);
+}
+
+// The screenshot share: the picture is saved in the writable folder, the
+// loading overlay covers the second before it is copied to the platform's
+// share path and handed to the platform.
+class Share : public Scenes {
+ protected:
+  void SetUp() override {
+    Scenes::SetUp();
+    bridge::clearJavaCalls();
+    saved = bridge::bridgeSettings();
+    bridge::BridgeSettings s = saved;
+    s.screenshotSharePath = h.tempDir() + "/shared.jpg";
+    bridge::setBridgeSettings(s);
+    NetworkManager::setLoadingOverlayHooks({[] { return engine::Node::create(); }, nullptr});
+  }
+  void TearDown() override {
+    NetworkManager::setLoadingOverlayHooks({});
+    bridge::setBridgeSettings(saved);
+    bridge::clearJavaCalls();
+    Scenes::TearDown();
+  }
+  static bool isJpeg(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[3] = {};
+    in.read(reinterpret_cast<char*>(head), 3);
+    return in && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+  }
+  std::vector<std::string> shared() const {
+    std::vector<std::string> paths;
+    for (const auto& call : bridge::javaCallsOf("shareFace")) {
+      if (call.args.size() == 1 && std::holds_alternative<std::string>(call.args[0])) {
+        paths.push_back(std::get<std::string>(call.args[0]));
+      }
+    }
+    return paths;
+  }
+  bridge::BridgeSettings saved;
+};
+
+TEST_F(Share, SavesCopiesAndHandsThePictureToThePlatform) {
+  engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+  touches->setEnabled(false);
+  layer->captureScreenShareFace();
+  const std::string snapshot = engine::FileUtils::getInstance()->getWritablePath() + "snapshot.jpg";
+  EXPECT_TRUE(isJpeg(snapshot));
+  h.frames(1);
+  EXPECT_NE(layer->getChildByTag(5000), nullptr) << "loading overlay while the share waits";
+  h.advance(900);
+  EXPECT_TRUE(shared().empty()) << "shared before its second";
+  EXPECT_FALSE(std::filesystem::exists(h.tempDir() + "/shared.jpg"));
+  h.advance(200);
+  EXPECT_EQ(shared(), std::vector<std::string>{h.tempDir() + "/shared.jpg"});
+  EXPECT_TRUE(isJpeg(h.tempDir() + "/shared.jpg"));
+  EXPECT_TRUE(touches->isEnabled());
+}
+
+TEST_F(Share, NothingIsSharedWhenThePictureCannotBeSaved) {
+  enum class Fault { SnapshotNotSaved, SharePathBlocked, SnapshotGoneBeforeTheCopy };
+  struct Case {
+    const char* what;
+    Fault fault;
+  };
+  const Case cases[] = {{"snapshot not saved", Fault::SnapshotNotSaved},
+                        {"share path blocked", Fault::SharePathBlocked},
+                        {"snapshot gone, an older picture at the share path", Fault::SnapshotGoneBeforeTheCopy}};
+  // A folder that is a file takes no picture.
+  const std::string blocked = h.tempDir() + "/blocked";
+  std::ofstream(blocked) << "x";
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::string writable = files->getWritablePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bridge::clearJavaCalls();
+    layer->removeChildByTag(640);
+    layer->removeChildByTag(5000);
+    const bool snapshotSaves = c.fault != Fault::SnapshotNotSaved;
+    if (!snapshotSaves) files->setWritablePath(blocked + "/");
+    bridge::BridgeSettings s = bridge::bridgeSettings();
+    s.screenshotSharePath = c.fault == Fault::SharePathBlocked ? blocked + "/shared.jpg" : h.tempDir() + "/shared.jpg";
+    bridge::setBridgeSettings(s);
+    if (c.fault == Fault::SnapshotGoneBeforeTheCopy) std::ofstream(s.screenshotSharePath) << "older picture";
+    layer->captureScreenShareFace();
+    h.frames(1);
+    files->setWritablePath(writable);
+    if (c.fault == Fault::SnapshotGoneBeforeTheCopy) std::filesystem::remove(writable + "snapshot.jpg");
+    // A snapshot that was not saved is told at once, a failed copy when the
+    // share would have gone out.
+    EXPECT_EQ(harness::showsText(layer, "Some Error, Please try again!"), !snapshotSaves);
+    EXPECT_EQ(layer->getChildByTag(5000) != nullptr, snapshotSaves);
+    h.advance(1100);
+    EXPECT_TRUE(harness::showsText(layer, "Some Error, Please try again!"));
+    EXPECT_TRUE(shared().empty());
+    EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
+  }
 }
 
 }  // namespace

@@ -457,11 +457,15 @@ void BaseScene::captureScreenShareFace() {
 void BaseScene::shareFaceBook(const std::string& path) {
   const std::string target = bridge::bridgeSettings().screenshotSharePath;
   auto* image = new engine::Image();
-  if (image->initWithImageFile(path) && !image->saveToFile(target, true)) {
-    engine::log("screenshot not copied to %s", target.c_str());
-  }
+  const bool copied = image->initWithImageFile(path) && image->saveToFile(target, true);
   image->release();
   engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+  // Whatever lies at the share path now is an older picture: never share it.
+  if (!copied) {
+    engine::log("screenshot not copied to %s", target.c_str());
+    showToast("Some Error, Please try again!", kMessageToastSeconds);
+    return;
+  }
   PlatformServices::shareContentFace(target);
 }
 
