@@ -13,6 +13,7 @@
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
 #include "Settings.h"
+#include "UIKit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -36,7 +37,6 @@ constexpr const char* kSignupPicture = "2f50106b77e4d94ca063bb8933539d4b/btn_dan
 constexpr const char* kCancelPicture = "2f50106b77e4d94ca063bb8933539d4b/btn_huy.txt";
 constexpr const char* kNameIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_taikhoan.txt";
 constexpr const char* kPasswordIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_matkhau.txt";
-constexpr const char* kPlaceholderFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_BoldCond.txt";
 
 void showMessageBox(const std::string& text) {
   if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
@@ -141,7 +141,7 @@ void RegisterScene::initMenu() {
     if (!box) return;
     if (row.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
     box->setPlaceHolder(getLanguageStringWithKey(row.placeholder));
-    box->setPlaceholderFont(kPlaceholderFont, static_cast<float>(static_cast<int>(0.4f * f.height)));
+    box->setPlaceholderFont(kit::kFontBold, static_cast<float>(static_cast<int>(0.4f * f.height)));
     box->setMaxLength(kMaxLength);
     box->setDelegate(this);
     box->setTag(row.tag);

@@ -23,6 +23,7 @@
 #include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TextFormat.h"
+#include "UIKit.h"
 #include "UIPopup.h"
 #include "create_room.pb.h"
 #include "engine/Actions.h"
@@ -68,8 +69,6 @@ constexpr int kTaiXiuZone = 17;
 constexpr const char* kTopFolder = "85c6a3e464c3d8a9603d7e2074eda499/";
 constexpr const char* kButtonFolder = "533929e24532729ec403143a6cdd1998/";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
-constexpr const char* kBoldFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_BoldCond.txt";
-constexpr const char* kPlainFont = "cea9f1c524195564fe187a5dd3643cbc/MyriadPro_Cond.txt";
 
 // The reply head and zone of any reply, read by field name.
 std::string messageOf(const google::protobuf::Message& m) {
@@ -550,7 +549,7 @@ void SceneTable::buildBottom() {
     if (!b) continue;
     const bool active = i == 0;
     b->loadTextureNormal(std::string(roomlist::kTableFolder) + (active ? "btn_room_active.txt" : "btn_room.txt"));
-    b->setTitleFontName(active ? kBoldFont : kPlainFont);
+    b->setTitleFontName(kit::font(active));
     b->setTitleColor(active ? engine::Color3B::BLACK : engine::Color3B::WHITE);
   }
 
@@ -619,7 +618,7 @@ void SceneTable::pressTab(int tag) {
     if (!b) continue;
     const bool active = i == index;
     b->loadTextureNormal(std::string(roomlist::kTableFolder) + (active ? "btn_room_active.txt" : "btn_room.txt"));
-    b->setTitleFontName(active ? kBoldFont : kPlainFont);
+    b->setTitleFontName(kit::font(active));
     b->setTitleColor(active ? engine::Color3B::BLACK : engine::Color3B::WHITE);
   }
   roomGroupTab = index + 1;
