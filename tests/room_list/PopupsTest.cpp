@@ -35,15 +35,27 @@ TEST_F(RoomListTest, CreateRoomPreselectsTheThirdLevelAndSendsThePickedOne) {
     int levels;
     int preselected;
   };
+  // The popup's own pictures, so that its close button keeps off OK.
+  harness::registerPictureSize("bg_popup_small.txt", 600, 400);
+  harness::registerPictureSize("content_popup_small.txt", 560, 300);
+  harness::registerPictureSize("top_popup.txt", 600, 40);
+  harness::registerPictureSize("btn_blue.txt", 120, 50);
+  harness::registerPictureSize("btn_close.txt", 60, 60);
+  harness::registerPictureSize("bgr_xu_deactive.txt", 120, 60);
+  harness::registerPictureSize("bgr_xu_active.txt", 120, 60);
+  harness::registerPictureSize("ic_mon.txt", 30, 30);
   for (const Case c : {Case{0, 0}, Case{2, 0}, Case{3, 2}, Case{5, 2}}) {
+    SCOPED_TRACE(c.levels);
     std::vector<BINRoomConfig> configs;
     for (int i = 0; i < c.levels; ++i) configs.push_back(level(10 + i, 100 * (i + 1), 4));
     Common::getInstance()->setCashRoomList(configs);
-    Common::getInstance()->setZoneId(5);
+    ASSERT_TRUE(openRoomList(5));
     senders.sent.clear();
     PopupCreateRoom* popup = PopupCreateRoom::createPopup("t", POPUP_TYPE_SMALL, 0);
     ASSERT_TRUE(popup);
     popup->retain();
+    popup->showPopup();
+    h.advance(400);
     EXPECT_EQ(popup->getSelectedIndex(), c.preselected) << c.levels;
     // One to eight levels fill exactly the list's height.
     EXPECT_FLOAT_EQ(popup->getLevelList()->getInnerContainerSize().height,
@@ -52,12 +64,12 @@ TEST_F(RoomListTest, CreateRoomPreselectsTheThirdLevelAndSendsThePickedOne) {
     ASSERT_TRUE(ok);
     if (c.levels > 1) {
       engine::Node* second = harness::Harness::find(popup->getLevelList(), 1);
-      popup->moneyPopupCallBack(second, TouchEventType::ENDED);
-      popup->moneyPopupCallBack(second, TouchEventType::ENDED);
+      EXPECT_TRUE(h.tap(second));
+      EXPECT_TRUE(h.tap(second));
       EXPECT_EQ(popup->getSelectedIndex(), 1);
       EXPECT_EQ(popup->getSelectionMarker()->getPosition().x, second->getPosition().x);
     }
-    popup->menuPopupCallBack(ok, TouchEventType::ENDED);
+    EXPECT_TRUE(h.tap(ok));
     const auto sent = senders.of<BINCreateRoomRequest>(1007);
     ASSERT_EQ(sent.size(), c.levels ? 1u : 0u);
     if (c.levels) {
