@@ -1,16 +1,44 @@
 #include "Composition.h"
 
+#include <string>
+
 #include "AppRegistry.h"
+#include "LoginScene.h"
+#include "PlayScene.h"
+#include "SceneTable.h"
+#include "SceneTableHooks.h"
+#include "ShowGame.h"
 
 namespace velkro {
 
+namespace {
+
+engine::Scene* lobbyAfterLogin(const std::string& message, bool afterLogin) {
+  return ShowGame::createScene(message, afterLogin);
+}
+
+// Coming back from a room list: no login message, no after-login popups.
+engine::Scene* lobbyFromRoomList() { return ShowGame::createScene(std::string(), false); }
+
+engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney, const std::string& message) {
+  return SceneTable::createScene(displayRoomList, roomType, notEnoughMoney, message);
+}
+
+}  // namespace
+
 void installSubsystems() {
-  // Each subsystem adds its entries here as it joins the build: the login
-  // scene (appRegistry().loginScene), the table scenes by zone, the
-  // mini-game overlays by zone, the bubble, the level-up node and the
-  // lobby's exit prompt. Until then the entries stay empty and their
-  // callers do nothing.
-  (void)appRegistry();
+  // Present: login, lobby, room list and the table base. Still empty until
+  // their subsystems join: the table scenes by zone (appRegistry().
+  // tableScenes), the mini-game overlays and bubble, the level-up node, the
+  // account and wallet popups of the lobby and the room list.
+  AppRegistry& app = appRegistry();
+  app.loginScene = &LoginScene::createScene;
+  app.lobbyExitPrompt = &ShowGame::promptExitOfRunningLobby;
+
+  loginSceneLinks().lobbyScene = &lobbyAfterLogin;
+  showGameLinks().roomListScene = &roomList;
+  roomListHooks().lobbyScene = &lobbyFromRoomList;
+  PlayScene::roomListScene = &roomList;
 }
 
 }  // namespace velkro

@@ -108,7 +108,7 @@ const char* usage() {
          "  --screenshot-at T        save one at T seconds (repeatable)\n"
          "  --screenshot-dir DIR     where screenshots go (default: .)\n"
          "  --script FILE            input script (tap, type, wait-scene, wait-text, sleep, back,\n"
-         "                           background, foreground, screenshot); secrets as $VAR or -\n"
+         "                           background, foreground, screenshot, quit); secrets as $VAR or -\n"
          "  --data-dir DIR           stored settings folder (default: a new temporary folder)\n"
          "  --resources DIR          add a resource search path (repeatable)\n"
          "  --trace-network          one line per request sent and reply received\n"
@@ -173,6 +173,8 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       c.kind = Command::Kind::Background;
     } else if (word == "foreground") {
       c.kind = Command::Kind::Foreground;
+    } else if (word == "quit") {
+      c.kind = Command::Kind::Quit;
     } else if (word == "screenshot") {
       c.kind = Command::Kind::Screenshot;
       if (!(line >> c.text)) return fail("screenshot needs a file name");

@@ -32,7 +32,7 @@ const char* usage();
 
 // One step of the input script.
 struct Command {
-  enum class Kind { Tap, Type, WaitScene, WaitText, Sleep, Back, Background, Foreground, Screenshot };
+  enum class Kind { Tap, Type, WaitScene, WaitText, Sleep, Back, Background, Foreground, Screenshot, Quit };
   Kind kind = Kind::Sleep;
   std::vector<int> tags;   // Tap, Type: the tag path from the running scene
   std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText: text; Screenshot: file
@@ -44,7 +44,9 @@ struct Command {
 // "$NAME", read from the environment, or "-", one line of standard input:
 // the way to pass a password), "wait-scene LoginStandIn [timeout]",
 // "wait-text some text", "sleep 1.5", "back", "background", "foreground",
-// "screenshot file.png". Blank lines and lines starting with # are skipped.
+// "screenshot file.png" (a relative name goes to the screenshot folder),
+// "quit" (the run ends there, successfully). Blank lines and lines starting
+// with # are skipped.
 bool parseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
 
 constexpr double kDefaultWaitSeconds = 15;

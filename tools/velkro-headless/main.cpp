@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -26,6 +27,9 @@
 #include "NetworkManager.h"
 #include "Options.h"
 #include "PopupMessageBox.h"
+#include "SceneTable.h"
+#include "ShowGame.h"
+#include "TableStandIn.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
 #include "engine/Capture.h"
@@ -56,7 +60,7 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Stands in for the login scene until the real one joins the build.
+// Stands in for the login scene when the build has none.
 class LoginStandIn : public BaseScene {
  public:
   static engine::Scene* createScene() {
@@ -94,14 +98,19 @@ void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
   for (engine::Node* child : node->getChildren()) walk(child, visit);
 }
 
+// The visible labels' texts; never what an edit box holds (a password).
 std::string textsOf(engine::Node* root) {
   std::string out;
-  walk(root, [&](engine::Node* n) {
+  std::function<void(engine::Node*)> visit = [&](engine::Node* n) {
+    if (!n || !n->isVisible() || dynamic_cast<engine::ui::EditBox*>(n)) return;
     auto* label = dynamic_cast<engine::Label*>(n);
-    if (!label || label->getString().empty() || !label->isVisible()) return;
-    if (!out.empty()) out += " | ";
-    out += label->getString();
-  });
+    if (label && !label->getString().empty()) {
+      if (!out.empty()) out += " | ";
+      out += label->getString();
+    }
+    for (engine::Node* child : n->getChildren()) visit(child);
+  };
+  visit(root);
   return out;
 }
 
@@ -146,6 +155,11 @@ class Observer {
       lastLayer_ = layer;
       say(std::string("scene ") + layer->kind());
     }
+    const std::string summary = summaryOf(layer);
+    if (summary != lastSummary_) {
+      lastSummary_ = summary;
+      if (!summary.empty()) say(summary);
+    }
     std::set<engine::Node*> now;
     walk(scene, [&](engine::Node* n) {
       std::string line;
@@ -169,7 +183,24 @@ class Observer {
   }
 
  private:
+  // What a screen shows that a transcript is checked for: the lobby's
+  // balances, the number of tables in a room list.
+  static std::string summaryOf(engine::Node* layer) {
+    if (auto* lobby = dynamic_cast<ShowGame*>(layer)) {
+      engine::Label* cash = lobby->getCashLabel();
+      engine::Label* gold = lobby->getGoldLabel();
+      return "lobby balances: cash " + (cash ? cash->getString() : std::string("-")) + ", gold " +
+             (gold ? gold->getString() : std::string("-"));
+    }
+    if (auto* list = dynamic_cast<SceneTable*>(layer)) {
+      if (list->getRooms().empty()) return std::string();
+      return "room list: " + std::to_string(list->getRooms().size()) + " tables";
+    }
+    return std::string();
+  }
+
   engine::Node* lastLayer_ = nullptr;
+  std::string lastSummary_;
   std::set<engine::Node*> seen_;
   std::size_t nativeBoxes_ = 0;
 };
@@ -177,7 +208,9 @@ class Observer {
 // Replays the input script, one command at a time, between frames.
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::vector<runner::Command> commands, AppDelegate& app) : commands_(std::move(commands)), app_(app) {}
+  // Relative screenshot names of the script go to `shotDir` (ends in '/').
+  ScriptPlayer(std::vector<runner::Command> commands, AppDelegate& app, std::string shotDir)
+      : commands_(std::move(commands)), app_(app), shotDir_(std::move(shotDir)) {}
 
   // False when a command failed (the run then stops).
   bool tick() {
@@ -201,7 +234,10 @@ class ScriptPlayer {
         }
         case runner::Command::Kind::WaitText: {
           done = textsOf(engine::Director::getInstance()->getRunningScene()).find(c.text) != std::string::npos;
-          if (!done && waited >= c.seconds) return fail(c, "no text \"" + c.text + "\" in time");
+          if (!done && waited >= c.seconds) {
+            say("screen: " + textsOf(engine::Director::getInstance()->getRunningScene()));
+            return fail(c, "no text \"" + c.text + "\" in time");
+          }
           break;
         }
         case runner::Command::Kind::Tap: {
@@ -237,8 +273,12 @@ class ScriptPlayer {
           app_.enterForeground();
           say("foreground");
           break;
+        case runner::Command::Kind::Quit:
+          say("quit");
+          quit_ = true;
+          return true;
         case runner::Command::Kind::Screenshot:
-          shoot(c.text);
+          shoot(c.text[0] == '/' ? c.text : shotDir_ + c.text);
           break;
       }
       if (!done) return true;
@@ -247,6 +287,9 @@ class ScriptPlayer {
     }
     return true;
   }
+
+  // The script reached "quit".
+  bool quitRequested() const { return quit_; }
 
   static void shoot(const std::string& file) {
     engine::utils::captureScreen(file, [](bool ok, const std::string& path) {
@@ -275,7 +318,9 @@ class ScriptPlayer {
 
   std::vector<runner::Command> commands_;
   AppDelegate& app_;
+  std::string shotDir_;
   std::size_t next_ = 0;
+  bool quit_ = false;
   bool started_ = false;
   double startedAt_ = 0;
 };
@@ -378,6 +423,8 @@ int main(int argc, char** argv) {
 
   velkro::installSubsystems();
   if (!appRegistry().loginScene) appRegistry().loginScene = &LoginStandIn::createScene;
+  // The table games of the client whose scenes are not in the build yet.
+  runner::installTableStandIns({1, 2, 3, 4, 5, 6, 11, 12, 15, 21}, say);
   installJavaSide();
 
   // The main loop: real time onto the engine's clock, 60 frames a second.
@@ -389,9 +436,11 @@ int main(int argc, char** argv) {
   if (!app.launch()) return 1;
   engine::Director* director = engine::Director::getInstance();
   Observer observer;
-  ScriptPlayer player(std::move(script), app);
   std::string shotDir = absolute(options.screenshotDir);
   if (shotDir.back() != '/') shotDir += '/';
+  std::error_code madeDir;
+  std::filesystem::create_directories(shotDir, madeDir);
+  ScriptPlayer player(std::move(script), app, shotDir);
   int shots = 0;
   double nextEvery = options.screenshotEvery;
   std::vector<double> at = options.screenshotAt;
@@ -413,6 +462,7 @@ int main(int argc, char** argv) {
       exitCode = 1;
       break;
     }
+    if (player.quitRequested()) break;
     const double t = elapsed();
     if (options.screenshotEvery > 0 && t >= nextEvery) {
       shot();
