@@ -98,10 +98,7 @@ bool BaseScene::init() {
 void BaseScene::onEnter() { engine::Layer::onEnter(); }
 void BaseScene::onExit() { engine::Layer::onExit(); }
 
-engine::Node* BaseScene::runningMainLayer() {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  return scene ? scene->getChildByTag(kTag) : nullptr;
-}
+engine::Node* BaseScene::runningMainLayer() { return kit::mainLayer(); }
 
 // --- per-frame polls ---
 

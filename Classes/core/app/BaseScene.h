@@ -14,6 +14,7 @@
 
 #include "Common.h"
 #include "MiniGameInterfaces.h"
+#include "UIKit.h"
 #include "engine/Layer.h"
 #include "engine/Types.h"
 
@@ -37,10 +38,10 @@ class ChatSeat {
 
 class BaseScene : public engine::Layer, public MiniGameMoneyDelegate {
  public:
-  static constexpr int kTag = 2000;
-  static constexpr int kToastTag = 640;
-  static constexpr int kToastZOrder = 55;
-  static constexpr int kPopupZOrder = 53;
+  static constexpr int kTag = kit::kMainLayerTag;
+  static constexpr int kToastTag = kit::kToastTag;
+  static constexpr int kToastZOrder = kit::kToastZOrder;
+  static constexpr int kPopupZOrder = kit::kPopupZOrder;
   static constexpr int kConfirmTag = 5020;
   static constexpr int kConfirmZOrder = 54;
   static constexpr int kLevelUpZOrder = 56;
