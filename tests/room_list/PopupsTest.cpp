@@ -234,13 +234,21 @@ TEST_F(RoomListTest, InvitationSelectionSequences) {
       {"tick twice", {{Step::Tick, big}, {Step::Untick, big}, {Step::Tick, 1}}, {1}},
       {"nobody", {}, {}},
   };
+  // The popup's own pictures, so that its close button keeps off its buttons.
+  harness::registerPictureSize("bg_popup.txt", 900, 560);
+  harness::registerPictureSize("content_popup.txt", 840, 420);
+  harness::registerPictureSize("top_popup.txt", 900, 40);
+  harness::registerPictureSize("btn_blue.txt", 120, 50);
+  harness::registerPictureSize("btn_yellow.txt", 120, 50);
+  harness::registerPictureSize("btn_close.txt", 60, 60);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Common::getInstance()->setZoneId(5);
+    ASSERT_TRUE(openRoomList(5));
     senders.sent.clear();
     PopupInviteToPlay* popup = PopupInviteToPlay::createPopup("t", POPUP_TYPE_NORMAL, 0);
     ASSERT_TRUE(popup);
     popup->showPopup();
+    h.advance(400);
     popup->getLookupUserToInviteFromServer(4);
     ASSERT_EQ(senders.of<BINLookUpUserToInviteRequest>(1027).size(), 1u);
     EXPECT_EQ(senders.of<BINLookUpUserToInviteRequest>(1027)[0]->maxresult(), 20);
@@ -254,12 +262,14 @@ TEST_F(RoomListTest, InvitationSelectionSequences) {
     engine::Node* selectAll = harness::Harness::find(popup, PopupInviteToPlay::kSelectAllTag);
     ASSERT_TRUE(selectAll);
     for (const Step& s : c.steps) {
-      if (s.kind == Step::SelectAll) popup->menuPopupCallBack(selectAll, TouchEventType::ENDED);
+      if (s.kind == Step::SelectAll) {
+        EXPECT_TRUE(h.tap(selectAll));
+      }
       if (s.kind == Step::Tick) popup->addItemSelected(s.id);
       if (s.kind == Step::Untick) popup->removeItemSelected(s.id);
     }
     popup->retain();
-    popup->menuPopupCallBack(harness::Harness::find(popup, PopupInviteToPlay::kInviteTag), TouchEventType::ENDED);
+    EXPECT_TRUE(h.tap(harness::Harness::find(popup, PopupInviteToPlay::kInviteTag)));
     const auto invites = senders.of<BINInviteToRoomRequest>(1028);
     if (c.sent.empty()) {
       EXPECT_TRUE(invites.empty());
