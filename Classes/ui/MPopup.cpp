@@ -15,13 +15,9 @@ bool MPopup::init() {
   visibleSize = director->getVisibleSize();
   visibleOrigin = director->getVisibleOrigin();
 
-  dimLayer = LayerColor::create(Color4B(0, 0, 0, 220));
+  dimLayer = popups::addDimLayer(this, visibleSize);
   contentLayer = Layer::create();
   if (!dimLayer || !contentLayer) return false;
-  dimLayer->setOpacity(0);
-  dimLayer->setContentSize(visibleSize);
-  addChild(dimLayer);
-  popups::blockTouchesBelow(dimLayer);
 
   contentLayer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   contentLayer->setPosition(0, -0.5f * visibleSize.height);

@@ -115,11 +115,8 @@ class NodeConfirm : public engine::Node {
     const engine::Size visible = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
 
-    dimLayer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+    dimLayer = popups::addDimLayer(this, visible);
     if (!dimLayer) return false;
-    dimLayer->setContentSize(visible);
-    addChild(dimLayer);
-    popups::blockTouchesBelow(dimLayer);
 
     frameSprite = MSprite::create("04910a2468a41b03ffbbd060af6c3801/bg_popup_small.txt");
     frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);

@@ -17,14 +17,10 @@ bool Popup::init() {
   visibleSize = director->getVisibleSize();
   visibleOrigin = director->getVisibleOrigin();
 
-  dimLayer = LayerColor::create(Color4B(0, 0, 0, 220));
+  dimLayer = popups::addDimLayer(this, visibleSize);
   contentLayer = Layer::create();
   if (!dimLayer || !contentLayer) return false;
-  dimLayer->setOpacity(0);
-  dimLayer->setContentSize(visibleSize);
   dimLayer->setPosition(visibleOrigin);
-  addChild(dimLayer);
-  popups::blockTouchesBelow(dimLayer);
 
   contentLayer->setAnchorPoint(Vec2::ZERO);
   contentLayer->setPosition(visibleOrigin.x, visibleOrigin.y - visibleSize.height);

@@ -30,4 +30,13 @@ void closeOnTouchOutside(Node* frame, std::function<void()> close) {
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, frame);
 }
 
+LayerColor* addDimLayer(Node* dialog, const Size& visibleSize) {
+  LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 0));
+  if (!dim) return nullptr;
+  dim->setContentSize(visibleSize);
+  dialog->addChild(dim);
+  blockTouchesBelow(dim);
+  return dim;
+}
+
 }  // namespace popups

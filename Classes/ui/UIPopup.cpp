@@ -75,13 +75,8 @@ bool UIPopup::init() {
   visibleSize = director->getVisibleSize();
   visibleOrigin = director->getVisibleOrigin();
 
-  dimLayer = LayerColor::create(Color4B(0, 0, 0, 220));
-  if (!dimLayer) return false;
-  dimLayer->setOpacity(0);
-  dimLayer->setContentSize(visibleSize);
-  addChild(dimLayer);
-  popups::blockTouchesBelow(dimLayer);
-  return true;
+  dimLayer = popups::addDimLayer(this, visibleSize);
+  return dimLayer != nullptr;
 }
 
 void UIPopup::onExit() { Node::onExit(); }
