@@ -18,14 +18,7 @@ PopupCreateRoom::PopupCreateRoom() = default;
 PopupCreateRoom::~PopupCreateRoom() = default;
 
 PopupCreateRoom* PopupCreateRoom::createPopup(std::string title, POPUP_TYPE type, int tab) {
-  auto* popup = new PopupCreateRoom();
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  popup->initPopup(std::move(title), type, tab);
-  return popup;
+  return makePopup(new PopupCreateRoom(), std::move(title), type, tab);
 }
 
 void PopupCreateRoom::setContentView() {

@@ -123,14 +123,7 @@ PopupInviteToPlay::PopupInviteToPlay() = default;
 PopupInviteToPlay::~PopupInviteToPlay() = default;
 
 PopupInviteToPlay* PopupInviteToPlay::createPopup(std::string title, POPUP_TYPE type, int tab) {
-  auto* popup = new PopupInviteToPlay();
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  popup->initPopup(std::move(title), type, tab);
-  return popup;
+  return makePopup(new PopupInviteToPlay(), std::move(title), type, tab);
 }
 
 void PopupInviteToPlay::setContentView() {

@@ -9,14 +9,7 @@ PopupSelectGame::PopupSelectGame() = default;
 PopupSelectGame::~PopupSelectGame() = default;
 
 PopupSelectGame* PopupSelectGame::create() {
-  auto* popup = new PopupSelectGame();
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->initPopup(kit::text("SELECT_GAME"), POPUP_TYPE_SMALL, 0);
-  popup->autorelease();
-  return popup;
+  return makePopup(new PopupSelectGame(), kit::text("SELECT_GAME"), POPUP_TYPE_SMALL, 0);
 }
 
 void PopupSelectGame::setContentView() {

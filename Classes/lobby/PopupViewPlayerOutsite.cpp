@@ -14,14 +14,7 @@ PopupViewPlayerOutsite::PopupViewPlayerOutsite() = default;
 PopupViewPlayerOutsite::~PopupViewPlayerOutsite() = default;
 
 PopupViewPlayerOutsite* PopupViewPlayerOutsite::createPopup(std::string title, POPUP_TYPE type, int tab) {
-  auto* popup = new PopupViewPlayerOutsite();
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  popup->initPopup(std::move(title), type, tab);
-  return popup;
+  return makePopup(new PopupViewPlayerOutsite(), std::move(title), type, tab);
 }
 
 void PopupViewPlayerOutsite::setContentView() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -77,6 +78,15 @@ class UIPopup : public engine::Node {
 
  protected:
   UIPopup();
+
+  // The body of a subclass's factory, `return makePopup(new MyPopup(), ...)`:
+  // init(), then initPopup(); null, the object deleted, when init() fails.
+  template <class P>
+  static P* makePopup(P* popup, std::string title, POPUP_TYPE type, int initialTab) {
+    if (!engine::autoreleaseIfInitialised(popup, popup->init())) return nullptr;
+    popup->initPopup(std::move(title), type, initialTab);
+    return popup;
+  }
 
   float tabScrollPercent = 0.f;
   engine::Size visibleSize;

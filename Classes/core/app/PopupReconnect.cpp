@@ -12,14 +12,7 @@ PopupReconnect::PopupReconnect() = default;
 PopupReconnect::~PopupReconnect() = default;
 
 PopupReconnect* PopupReconnect::createPopup(std::string title, POPUP_TYPE type, int initialTab) {
-  auto* popup = new PopupReconnect();
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  popup->initPopup(std::move(title), type, initialTab);
-  return popup;
+  return makePopup(new PopupReconnect(), std::move(title), type, initialTab);
 }
 
 void PopupReconnect::setContentView() {
