@@ -15,23 +15,13 @@ constexpr const char* kHiddenFrame = "card_hidden.png";
 // Ba Cay: own cards are turned, not raised.
 constexpr int kThreeCardZone = 1;
 
-template <class T>
-T* adopt(T* sprite, bool ok) {
-  if (ok) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
-}
-
 }  // namespace
 
 // --- CardSprite ---
 
 CardSprite* CardSprite::create() {
   auto* s = new CardSprite();
-  return adopt(s, s->init());
+  return engine::autoreleaseIfInitialised(s, s->init());
 }
 
 bool CardSprite::initCard(const std::string& frame, Card c, int x, float width) {
@@ -45,33 +35,33 @@ bool CardSprite::initCard(const std::string& frame, Card c, int x, float width) 
 
 CardSprite* CardSprite::create(Card card, int curentX, float width, CardSpriteMoveDelegate* delegate) {
   auto* s = new CardSprite();
-  if (!s->initCard(card.getActualName(), card, curentX, width)) return adopt(s, false);
+  if (!s->initCard(card.getActualName(), card, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
   s->flip = true;
   if (Common::getInstance()->getZoneId() != kThreeCardZone) {
     s->event = delegate;
     s->addEvents();
   }
-  return adopt(s, true);
+  return engine::autoreleaseIfInitialised(s, true);
 }
 
 CardSprite* CardSprite::createCard(Card card, int curentX, float width, CardSpriteMoveDelegate* delegate) {
   auto* s = new CardSprite();
   if (!card.isValid()) {
     engine::log("card id %d is not a card (1..52); not drawn", card.getValue());
-    return adopt(s, false);
+    return engine::autoreleaseIfInitialised(s, false);
   }
-  if (!s->initCard(kCoverFrame, card, curentX, width)) return adopt(s, false);
+  if (!s->initCard(kCoverFrame, card, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
   s->flip = false;
   s->event = delegate;
   s->addEvents();
-  return adopt(s, true);
+  return engine::autoreleaseIfInitialised(s, true);
 }
 
 CardSprite* CardSprite::createCard(Card card, float width) {
   auto* s = new CardSprite();
-  if (!s->initCard(card.getActualName(), card, 0, width)) return adopt(s, false);
+  if (!s->initCard(card.getActualName(), card, 0, width)) return engine::autoreleaseIfInitialised(s, false);
   s->flip = true;
-  return adopt(s, true);
+  return engine::autoreleaseIfInitialised(s, true);
 }
 
 void CardSprite::addEvents() {
@@ -165,12 +155,12 @@ std::string OtherCardSprite::getSpriteName(int id) {
 
 OtherCardSprite* OtherCardSprite::build(const std::string& frame, int id, float width, const engine::Vec2& anchor) {
   auto* s = new OtherCardSprite();
-  if (frame.empty() || !s->initWithSpriteFrameName(frame)) return adopt(s, false);
+  if (frame.empty() || !s->initWithSpriteFrameName(frame)) return engine::autoreleaseIfInitialised(s, false);
   s->value = id;
   if (s->getContentSize().width > 0) s->setScale(width / s->getContentSize().width);
   s->setAnchorPoint(anchor);
   s->addHidden();
-  return adopt(s, true);
+  return engine::autoreleaseIfInitialised(s, true);
 }
 
 OtherCardSprite* OtherCardSprite::create(int id, float width) {

@@ -23,22 +23,12 @@ MCircleBar::~MCircleBar() = default;
 
 MCircleBar* MCircleBar::createWithPer(float percent, float seconds) {
   auto* bar = new MCircleBar();
-  if (!bar->initWithPer(percent, seconds)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->autorelease();
-  return bar;
+  return engine::autoreleaseIfInitialised(bar, bar->initWithPer(percent, seconds));
 }
 
 MCircleBar* MCircleBar::createWithPer(std::string path, float percent, float seconds) {
   auto* bar = new MCircleBar();
-  if (!bar->initWithPer(path, percent, seconds)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->autorelease();
-  return bar;
+  return engine::autoreleaseIfInitialised(bar, bar->initWithPer(path, percent, seconds));
 }
 
 bool MCircleBar::initWithPer(float percent, float seconds) {
