@@ -1,5 +1,7 @@
 #include "engine/ClippingNode.h"
 
+#include "MakeAutoreleased.h"
+
 namespace engine {
 
 ClippingNode::ClippingNode() = default;
@@ -11,15 +13,11 @@ ClippingNode::~ClippingNode() {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-  struct Access : ClippingNode {};
-  ClippingNode* node = new Access();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->setStencil(stencil);
-  node->autorelease();
-  return node;
+  return detail::makeAutoreleased<ClippingNode>([&](ClippingNode* node) {
+    if (!node->init()) return false;
+    node->setStencil(stencil);
+    return true;
+  });
 }
 
 bool ClippingNode::init() { return Node::init(); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "MakeAutoreleased.h"
 #include "TextLayout.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -35,14 +36,7 @@ bool looksLikeBitmapFont(const std::vector<unsigned char>& d) {
 
 template <class Init>
 Label* makeLabel(Init init) {
-  struct Access : Label {};
-  Label* label = new Access();
-  if (!label->init() || !init(label)) {
-    delete label;
-    return nullptr;
-  }
-  label->autorelease();
-  return label;
+  return detail::makeAutoreleased<Label>([&](Label* label) { return label->init() && init(label); });
 }
 
 }  // namespace
