@@ -1,0 +1,199 @@
+// The main road end to end: the devserver and the runner started as
+// scripts/demo starts them, walking the same script; the transcript is
+// checked screen by screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Clock;
+using e2e::Process;
+
+// Generous: a loaded machine or a sanitizer build is many times slower.
+constexpr auto kServerStart = std::chrono::seconds(60);
+constexpr auto kWalk = std::chrono::seconds(240);
+
+// The transcript's lines without their time stamps.
+std::vector<std::string> transcriptLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(' ');
+    const std::size_t space = start == std::string::npos ? std::string::npos : line.find(' ', start);
+    if (space == std::string::npos) continue;
+    lines.push_back(line.substr(space + 1));
+  }
+  return lines;
+}
+
+std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+  }
+  return out;
+}
+
+class MainRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::create_directories(dir / "data");
+    // Ten characters: within the login form's limit, and unlike anything
+    // the screens show, so a leak of it is found by a plain search.
+    password = "w" + std::to_string(100000000 + getpid() % 900000000);
+  }
+  void TearDown() override {
+    runner.reset();
+    server.reset();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  // Starts the devserver on a port the system picks; its address.
+  std::string startServer() {
+    server = std::make_unique<Process>(VELKRO_DEVSERVER, std::vector<std::string>{},
+                                       std::map<std::string, std::string>{{"DEVSERVER_DEMO_PASSWORD", password}},
+                                       (dir / "server.log").string());
+    const std::string prefix = "devserver listening on ";
+    const bool up = server->readUntil(
+        [&](const std::string& out) { return out.find(prefix) != std::string::npos && out.back() == '\n'; },
+        Clock::now() + kServerStart);
+    if (!up) return std::string();
+    const std::string& out = server->output();
+    const std::size_t at = out.find(prefix) + prefix.size();
+    return out.substr(at, out.find('\n', at) - at);
+  }
+
+  // Walks the demo script against `address`; the exit status.
+  std::optional<int> walk(const std::string& address, const std::string& userPassword,
+                          const std::string& script = VELKRO_WALK_SCRIPT) {
+    runner = std::make_unique<Process>(
+        VELKRO_RUNNER,
+        std::vector<std::string>{"--server", address, "--seconds", "600", "--script", script,
+                                 "--screenshot-dir", (dir / "shots").string(), "--data-dir",
+                                 (dir / "data").string()},
+        std::map<std::string, std::string>{{"VELKRO_DEMO_USER", "demo"},
+                                           {"VELKRO_DEMO_PASSWORD", userPassword},
+                                           {"VELKRO_SERVER", ""}},
+        (dir / "runner.log").string());
+    return runner->finish(Clock::now() + kWalk);
+  }
+
+  fs::path dir;
+  std::string password;
+  std::unique_ptr<Process> server;
+  std::unique_ptr<Process> runner;
+};
+
+TEST_F(MainRoad, WalksFromTheIntroToATable) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
+  const std::optional<int> status = walk(address, password);
+  const std::string transcript = runner->output();
+  ASSERT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
+  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+
+  // Every screen once, in the road's order.
+  EXPECT_EQ(withPrefix(lines, "scene "),
+            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "TableStandIn"}))
+      << transcript;
+
+  // The account's balances as the lobby shows them.
+  const std::vector<std::string> balances = withPrefix(lines, "lobby balances: ");
+  ASSERT_FALSE(balances.empty()) << transcript;
+  EXPECT_EQ(balances.front(), "cash 2.500.000, gold 15.000.000");
+
+  // Phom's ordinary tables, then the table: the two regulars and the user,
+  // each in a seat of their own, with the gold balances of a gold table.
+  EXPECT_EQ(withPrefix(lines, "room list: "), (std::vector<std::string>{"6 tables"})) << transcript;
+  EXPECT_EQ(withPrefix(lines, "table scene "), (std::vector<std::string>{"4"})) << transcript;
+  const std::vector<std::string> seats = withPrefix(lines, "seat ");
+  const std::set<std::string> expected = {"Minh Béo 48.000.000", "Lan Xinh 9.600.000", "Khách Demo 15.000.000"};
+  std::set<std::string> players;
+  std::set<std::string> seatNumbers;
+  for (const std::string& s : seats) {
+    const std::size_t colon = s.find(": ");
+    ASSERT_NE(colon, std::string::npos) << s;
+    seatNumbers.insert(s.substr(0, colon));
+    players.insert(s.substr(colon + 2));
+  }
+  EXPECT_EQ(seats.size(), 3u) << transcript;
+  EXPECT_EQ(players, expected) << transcript;
+  EXPECT_EQ(seatNumbers.size(), seats.size()) << "two players in one seat:\n" << transcript;
+
+  // One picture of each screen.
+  const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
+  const std::vector<std::string> names = {"1-login.png", "2-lobby.png", "3-room-list.png", "4-table.png"};
+  ASSERT_EQ(shots.size(), names.size()) << transcript;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(fs::path(shots[i]), dir / "shots" / names[i]);
+    EXPECT_EQ(e2e::readFile(shots[i]).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shots[i];
+  }
+}
+
+TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password), std::optional<int>(0)) << runner->output();
+  server->stop();
+  const struct {
+    const char* what;
+    std::string text;
+  } outputs[] = {
+      {"runner transcript", runner->output()},
+      {"runner log", e2e::readFile((dir / "runner.log").string())},
+      {"devserver output", server->output()},
+      {"devserver log", e2e::readFile((dir / "server.log").string())},
+  };
+  for (const auto& o : outputs) {
+    EXPECT_EQ(o.text.find(password), std::string::npos) << o.what << ":\n" << o.text;
+  }
+  // Nor a file the client keeps in its data folder.
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "data")) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(e2e::readFile(entry.path().string()).find(password), std::string::npos) << entry.path();
+  }
+}
+
+// The walk up to its login tap, then the refusal: the login screen stays
+// and says why.
+TEST_F(MainRoad, AWrongPasswordKeepsTheLoginScreen) {
+  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
+  const std::size_t tap = walkText.find("\ntap ");
+  ASSERT_NE(tap, std::string::npos);
+  const std::string refusal = "Sai tên đăng nhập hoặc mật khẩu.";
+  const fs::path script = dir / "refused.script";
+  {
+    std::ofstream out(script);
+    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-text " << refusal << "\nsleep 0.5\nquit\n";
+  }
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password + "x", script.string()), std::optional<int>(0)) << runner->output();
+  const std::vector<std::string> lines = transcriptLines(runner->output());
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene"})) << runner->output();
+  EXPECT_TRUE(withPrefix(lines, "lobby balances: ").empty());
+}
+
+}  // namespace
