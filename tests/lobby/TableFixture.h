@@ -13,7 +13,7 @@
 #include "TableSenders.h"
 #include "engine/Engine.h"
 #include "engine/PictureSizes.h"
-#include "harness/Harness.h"
+#include "harness/SceneFixture.h"
 
 namespace lobbytest {
 
@@ -45,16 +45,13 @@ class RecordingSenders : public RequestSenders {
 
 // A running scene with a main layer (tag 2000), the requests recorded, and
 // the shared state the table reads put back afterwards.
-class TableTest : public ::testing::Test {
+class TableTest : public harness::MainLayerTest {
  protected:
   void SetUp() override {
     table::setSendersForTesting(&senders);
     Common* c = Common::getInstance();
     oldZone = c->getZoneId();
-    scene = engine::Scene::create();
-    main = engine::Layer::create();
-    scene->addChild(main, 0, 2000);
-    h.run(scene);
+    MainLayerTest::SetUp();
   }
   void TearDown() override {
     table::setSendersForTesting(nullptr);
@@ -64,16 +61,10 @@ class TableTest : public ::testing::Test {
     c->setUserId(0);
     c->setCash(0);
     c->setGold(0);
-    engine::PictureSizes::getInstance().reset();
-  }
-  static void picture(const std::string& name, float w, float hgt) {
-    engine::PictureSizes::getInstance().registerSize(name, engine::Size(w, hgt));
+    MainLayerTest::TearDown();
   }
 
-  harness::Harness h;
   RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  engine::Node* main = nullptr;
   int oldZone = -1;
 };
 

@@ -6,31 +6,14 @@
 
 #include "engine/Engine.h"
 #include "engine/PictureSizes.h"
-#include "harness/Harness.h"
+#include "harness/SceneFixture.h"
 
 namespace popuptest {
 
-// Keeps a node alive past its removal so a test can look at it afterwards.
-template <class T>
-class Held {
- public:
-  explicit Held(T* node) : node_(node) {
-    if (node_) node_->retain();
-  }
-  ~Held() {
-    if (node_) node_->release();
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return node_; }
-  T* get() const { return node_; }
-
- private:
-  T* node_;
-};
+using harness::Held;
 
 // A running scene with a main layer (tag 2000) and known picture sizes.
-class SceneTest : public ::testing::Test {
+class SceneTest : public harness::MainLayerTest {
  protected:
   void SetUp() override {
     auto& sizes = engine::PictureSizes::getInstance();
@@ -50,25 +33,11 @@ class SceneTest : public ::testing::Test {
     sizes.registerSize("bg_tab_style1_clicked.txt", engine::Size(280, 150));
     sizes.registerSize("bg_tab_style2_clicked.txt", engine::Size(300, 100));
     sizes.registerSize("bg_item_null.txt", engine::Size(50, 50));
-
-    scene = engine::Scene::create();
-    main = engine::Layer::create();
-    scene->addChild(main, 0, 2000);
-    h.run(scene);
-    visibleSize = engine::Director::getInstance()->getVisibleSize();
-    visibleOrigin = engine::Director::getInstance()->getVisibleOrigin();
+    MainLayerTest::SetUp();
   }
-
-  void TearDown() override { engine::PictureSizes::getInstance().reset(); }
 
   // A point of the screen that no dialog frame covers.
   engine::Vec2 screenCorner() const { return visibleOrigin + engine::Vec2(5, 5); }
-
-  harness::Harness h;
-  engine::Scene* scene = nullptr;
-  engine::Node* main = nullptr;
-  engine::Size visibleSize;
-  engine::Vec2 visibleOrigin;
 };
 
 // A node under the dialogs that records the touches that reach it.
