@@ -13,35 +13,12 @@
 #include "TableSenders.h"
 #include "engine/Engine.h"
 #include "engine/PictureSizes.h"
+#include "harness/RecordingSenders.h"
 #include "harness/SceneFixture.h"
 
 namespace lobbytest {
 
-// Keeps what the table screens send instead of framing it.
-class RecordingSenders : public RequestSenders {
- public:
-  struct Sent {
-    int typeId;
-    std::unique_ptr<google::protobuf::Message> message;
-  };
-  void requestMessage(const google::protobuf::Message& message, int, int typeId, const std::string&) override {
-    std::unique_ptr<google::protobuf::Message> copy(message.New());
-    copy->CopyFrom(message);
-    sent.push_back({typeId, std::move(copy)});
-  }
-  void startPing(const google::protobuf::Message&, int, int, const std::string&) override {}
-
-  std::vector<int> types() const {
-    std::vector<int> out;
-    for (const Sent& s : sent) out.push_back(s.typeId);
-    return out;
-  }
-  template <class T>
-  const T& last() const {
-    return dynamic_cast<const T&>(*sent.back().message);
-  }
-  std::vector<Sent> sent;
-};
+using harness::RecordingSenders;
 
 // A running scene with a main layer (tag 2000), the requests recorded, and
 // the shared state the table reads put back afterwards.

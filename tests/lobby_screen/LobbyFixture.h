@@ -16,40 +16,13 @@
 #include "ShowGame.h"
 #include "engine/Engine.h"
 #include "engine/PictureSizes.h"
+#include "harness/RecordingSenders.h"
 #include "harness/Harness.h"
 #include "harness/WidgetHarness.h"
 
 namespace lobbytest {
 
-// Keeps what the lobby sends instead of framing it.
-class RecordingSenders : public RequestSenders {
- public:
-  struct Sent {
-    int typeId;
-    std::unique_ptr<google::protobuf::Message> message;
-  };
-  void requestMessage(const google::protobuf::Message& message, int, int typeId, const std::string&) override {
-    std::unique_ptr<google::protobuf::Message> copy(message.New());
-    copy->CopyFrom(message);
-    sent.push_back({typeId, std::move(copy)});
-  }
-  void startPing(const google::protobuf::Message&, int, int, const std::string&) override {}
-
-  int count(int typeId) const {
-    int n = 0;
-    for (const Sent& s : sent) n += s.typeId == typeId;
-    return n;
-  }
-  template <class T>
-  std::vector<const T*> all(int typeId) const {
-    std::vector<const T*> out;
-    for (const Sent& s : sent) {
-      if (s.typeId == typeId) out.push_back(dynamic_cast<const T*>(s.message.get()));
-    }
-    return out;
-  }
-  std::vector<Sent> sent;
-};
+using harness::RecordingSenders;
 
 // An overlay stand-in: records the replies handed to it.
 class StubOverlay : public engine::Node, public EventHandlerMessageMiniGame {
