@@ -10,6 +10,7 @@
 #include "MEditBox.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "PlatformServices.h"
 #include "PopupMessageBox.h"
@@ -32,10 +33,6 @@
 
 namespace {
 
-constexpr int kLoginType = 1001;
-constexpr int kEnterRoomType = 1008;
-constexpr int kJarType = 1239;
-constexpr int kResetPasswordType = 7777;
 constexpr int kSlotZone = 25;
 
 constexpr const char* kBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bkg.txt";
@@ -438,7 +435,7 @@ void LoginScene::openLobby(const std::string& message) {
 }
 
 void LoginScene::loginResponseHandler() {
-  auto reply = takeReply<BINLoginResponse>(kLoginType);
+  auto reply = takeReply<BINLoginResponse>(message_type::kLogin);
   if (!reply) return;
   if (reply->responsecode()) {
     Common* common = Common::getInstance();
@@ -559,14 +556,14 @@ bool LoginScene::openTable(const BINEnterRoomResponse& reply) {
 }
 
 void LoginScene::enterRoomResponseHandler() {
-  auto reply = takeReply<BINEnterRoomResponse>(kEnterRoomType);
+  auto reply = takeReply<BINEnterRoomResponse>(message_type::kEnterRoom);
   if (!reply || !reply->responsecode()) return;
   if (!reply->has_zoneid() || !reply->has_roomplay()) return;
   openTable(*reply);
 }
 
 void LoginScene::resetPasswordResponseHandler() {
-  auto reply = takeReply<BINResetPasswordResponse>(kResetPasswordType);
+  auto reply = takeReply<BINResetPasswordResponse>(message_type::kResetPassword);
   if (!reply) return;
   if (reply->responsecode()) {
     showToast(kResetDoneText, 3.f);
@@ -581,13 +578,13 @@ engine::Label* LoginScene::jarLabel(int jarType) const {
 }
 
 void LoginScene::jarResponseHandler() {
-  auto reply = takeReply<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(message_type::kJar);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), 2.f);
   if (!reply->responsecode()) return;
   for (const BINJarInfo& info : reply->jarinfo()) {
     const int zone = static_cast<int>(info.gameid());
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kJarType);
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kJar);
     if (info.gameid() != kSlotZone) continue;
     engine::Label* label = jarLabel(info.jartype());
     if (!label) continue;

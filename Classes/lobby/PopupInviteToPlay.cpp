@@ -7,6 +7,7 @@
 #include "MButton.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
 #include "engine/Label.h"
@@ -16,8 +17,6 @@
 using engine::Vec2;
 
 namespace {
-constexpr int kLookupType = 1027;
-constexpr int kInviteType = 1028;
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
 }  // namespace
 
@@ -202,7 +201,7 @@ void PopupInviteToPlay::update(float) {
 }
 
 void PopupInviteToPlay::lookupUserToInviteResponse() {
-  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(kLookupType));
+  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(message_type::kLookUpUserToInvite));
   auto* reply = dynamic_cast<BINLookUpUserToInviteResponse*>(m.get());
   if (!reply || !reply->responsecode()) return;
   reloadTableViewData(std::vector<BINUserInfo>(reply->suggestusers().begin(), reply->suggestusers().end()));
@@ -211,5 +210,5 @@ void PopupInviteToPlay::lookupUserToInviteResponse() {
 
 void PopupInviteToPlay::inviteToRoomResponse() {
   // The inviter's own reply: nothing to show.
-  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(kInviteType));
+  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(message_type::kInviteToRoom));
 }

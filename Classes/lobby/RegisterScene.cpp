@@ -9,6 +9,7 @@
 #include "MEditBox.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
@@ -24,9 +25,6 @@
 #include "register.pb.h"
 
 namespace {
-
-constexpr int kRegisterType = 1000;
-constexpr int kLoginType = 1001;
 
 constexpr const char* kBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bkg.txt";
 constexpr const char* kRowPicture = "2f50106b77e4d94ca063bb8933539d4b/editbox_register.txt";
@@ -215,7 +213,7 @@ void RegisterScene::update(float dt) {
   BaseScene::update(dt);
   if (leaving) return;
 
-  if (auto reply = takeReply<BINLoginResponse>(kLoginType)) {
+  if (auto reply = takeReply<BINLoginResponse>(message_type::kLogin)) {
     if (reply->responsecode()) {
       Common* common = Common::getInstance();
       setPrefString(Common::KEY_SESSION_ID, reply->sessionid());
@@ -246,7 +244,7 @@ void RegisterScene::update(float dt) {
     }
   }
 
-  if (auto reply = takeReply<BINRegisterResponse>(kRegisterType)) {
+  if (auto reply = takeReply<BINRegisterResponse>(message_type::kRegister)) {
     if (reply->responsecode()) {
       NetworkManager::getInstance()->getLoginMessageFromServer(registeredName, registeredPassword);
     } else {

@@ -16,6 +16,7 @@
 #include "MLabel.h"
 #include "MNotify.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "NodeConfirm.h"
 #include "PlatformServices.h"
 #include "PopupCreateRoom.h"
@@ -45,25 +46,6 @@ using TouchEventType = engine::ui::Widget::TouchEventType;
 
 namespace {
 
-constexpr int kUserStatusType = 1245;
-constexpr int kEnterZoneType = 1005;
-constexpr int kFilterRoomType = 1006;
-constexpr int kEnterRoomType = 1008;
-constexpr int kQuickPlayType = 1026;
-constexpr int kCreateRoomType = 1007;
-constexpr int kExitRoomType = 1012;
-constexpr int kJarType = 1239;
-constexpr int kInviteType = 1028;
-constexpr int kInviteAnswerType = 1029;
-constexpr int kExitZoneType = 1032;
-constexpr int kTurnType = 1011;
-constexpr int kBetType = 1031;
-constexpr int kMoneyUpdateType = 1018;
-constexpr int kStartMatchType = 1010;
-constexpr int kMatchBeginType = 1016;
-constexpr int kMatchEndType = 1017;
-constexpr int kInstantMessageType = 1215;
-constexpr int kInstantHistoryType = 1255;
 constexpr int kTaiXiuZone = 17;
 
 constexpr const char* kTopFolder = "85c6a3e464c3d8a9603d7e2074eda499/";
@@ -771,23 +753,23 @@ void SceneTable::update(float dt) {
   userStatusResponse();
   enterZoneResponse();
   filterRoomResponse();
-  enterRoomResponse(kEnterRoomType);
+  enterRoomResponse(message_type::kEnterRoom);
   // The quick-play reply seats the user the same way.
-  enterRoomResponse(kQuickPlayType);
+  enterRoomResponse(message_type::kEnterRoomGroup);
   createRoomResponse();
-  handleCommon(kExitRoomType);
+  handleCommon(message_type::kExitRoom);
   jarResponse();
   inviteToRoomResponseHandler();
   replyToInviteResponse();
   exitZoneResponse();
-  handleCommon(kTurnType);
-  handleCommon(kBetType);
+  handleCommon(message_type::kTurn);
+  handleCommon(message_type::kBet);
   updateMoneyResponse();
-  handleCommon(kStartMatchType);
-  handleCommon(kMatchBeginType);
-  handleCommon(kMatchEndType);
-  handleCommon(kInstantMessageType);
-  handleCommon(kInstantHistoryType);
+  handleCommon(message_type::kStartMatch);
+  handleCommon(message_type::kMatchBegin);
+  handleCommon(message_type::kMatchEnd);
+  handleCommon(message_type::kInstantMessage);
+  handleCommon(message_type::kInstantMessageHistory);
 }
 
 void SceneTable::handleCommon(int typeId) {
@@ -795,10 +777,10 @@ void SceneTable::handleCommon(int typeId) {
   if (!reply) return;
   const std::string message = messageOf(*reply);
   if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);
-  if (typeId == kTurnType) engine::log("turn response: %s", reply->DebugString().c_str());
+  if (typeId == message_type::kTurn) engine::log("turn response: %s", reply->DebugString().c_str());
   int zone = 0;
   if (!zoneOf(*reply, &zone)) return;
-  if (typeId == kInstantMessageType) {
+  if (typeId == message_type::kInstantMessage) {
     if (zone != Common::getInstance()->getZoneId()) handlerMessageMiniGame(zone, reply.get(), typeId);
     return;
   }
@@ -806,7 +788,7 @@ void SceneTable::handleCommon(int typeId) {
 }
 
 void SceneTable::userStatusResponse() {
-  auto reply = takeReply<BINUserStatusResponse>(kUserStatusType);
+  auto reply = takeReply<BINUserStatusResponse>(message_type::kUserStatus);
   if (!reply) return;
   if (reply->responsecode()) {
     unreadMailCount = reply->unreadmailcount();
@@ -824,7 +806,7 @@ void SceneTable::userStatusResponse() {
 }
 
 void SceneTable::enterZoneResponse() {
-  auto reply = takeReply<BINEnterZoneResponse>(kEnterZoneType);
+  auto reply = takeReply<BINEnterZoneResponse>(message_type::kEnterZone);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (Common::inMiniGame(reply->zoneid()) && !reply->responsecode())
@@ -832,7 +814,7 @@ void SceneTable::enterZoneResponse() {
 }
 
 void SceneTable::filterRoomResponse() {
-  auto reply = takeReply<BINFilterRoomResponse>(kFilterRoomType);
+  auto reply = takeReply<BINFilterRoomResponse>(message_type::kFilterRoom);
   if (!reply || !reply->responsecode()) return;
   // An empty reply empties the grid: the tables of the previous tab must
   // not stand under the new one.
@@ -903,7 +885,7 @@ void SceneTable::enterRoomResponse(int typeId) {
 }
 
 void SceneTable::createRoomResponse() {
-  auto reply = takeReply<BINCreateRoomResponse>(kCreateRoomType);
+  auto reply = takeReply<BINCreateRoomResponse>(message_type::kCreateRoom);
   if (!reply) return;
   if (!reply->responsecode()) {
     showRoomMoneyPrompt(reply->message());
@@ -916,7 +898,7 @@ void SceneTable::createRoomResponse() {
 }
 
 void SceneTable::jarResponse() {
-  auto reply = takeReply<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(message_type::kJar);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->responsecode()) return;
@@ -925,12 +907,12 @@ void SceneTable::jarResponse() {
   for (const auto& info : reply->jarinfo()) {
     const int zone = static_cast<int>(info.gameid());
     if (static_cast<std::int64_t>(zone) != info.gameid() || !Common::inMiniGame(zone)) continue;
-    if (routed.insert(zone).second) handlerMessageMiniGame(zone, reply.get(), kJarType);
+    if (routed.insert(zone).second) handlerMessageMiniGame(zone, reply.get(), message_type::kJar);
   }
 }
 
 void SceneTable::inviteToRoomResponseHandler() {
-  auto reply = takeReply<BINInviteToRoomResponse>(kInviteType);
+  auto reply = takeReply<BINInviteToRoomResponse>(message_type::kInviteToRoom);
   if (!reply) return;
   Common* common = Common::getInstance();
   if (!reply->responsecode()) {
@@ -963,19 +945,19 @@ void SceneTable::onEvent(int code, BINRoomPlay room) {
 }
 
 void SceneTable::replyToInviteResponse() {
-  std::unique_ptr<google::protobuf::Message> reply(Common::getInstance()->checkEvent(kInviteAnswerType));
+  std::unique_ptr<google::protobuf::Message> reply(Common::getInstance()->checkEvent(message_type::kRelyInvitation));
   if (!reply) return;
   const std::string message = messageOf(*reply);
   if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);
 }
 
 void SceneTable::exitZoneResponse() {
-  auto reply = takeReply<BINExitZoneResponse>(kExitZoneType);
+  auto reply = takeReply<BINExitZoneResponse>(message_type::kExitZone);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->has_zoneid()) return;
   if (Common::inMiniGame(reply->zoneid())) {
-    handlerMessageMiniGame(reply->zoneid(), reply.get(), kExitZoneType);
+    handlerMessageMiniGame(reply->zoneid(), reply.get(), message_type::kExitZone);
     return;
   }
   if (!reply->responsecode()) return;
@@ -994,17 +976,17 @@ void SceneTable::exitZoneResponse() {
 }
 
 void SceneTable::updateMoneyResponse() {
-  auto reply = takeReply<BINUpdateMoneyResponse>(kMoneyUpdateType);
+  auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   if (!reply->has_zoneid()) return;
   const int zone = reply->zoneid();
   if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kMoneyUpdateType);
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     return;
   }
   if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(kTaiXiuZone, reply.get(), kMoneyUpdateType);
+  if (zone == kTaiXiuZone) handlerMessageMiniGame(kTaiXiuZone, reply.get(), message_type::kUpdateMoney);
   Common* common = Common::getInstance();
   for (const BINMoneyBox& box : reply->moneyboxes()) {
     if (box.userid() != common->getUserId()) continue;

@@ -12,6 +12,7 @@
 #include "MLabel.h"
 #include "MNotify.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "NodeConfirm.h"
 #include "PlatformServices.h"
@@ -51,24 +52,6 @@
 #include "user_status.pb.h"
 
 namespace {
-
-constexpr int kHeadLineType = 2222;
-constexpr int kUserStatusType = 1245;
-constexpr int kEnterZoneType = 1005;
-constexpr int kEnterRoomType = 1008;
-constexpr int kExitRoomType = 1012;
-constexpr int kJarType = 1239;
-constexpr int kExitZoneType = 1032;
-constexpr int kLogoutType = 1004;
-constexpr int kTurnType = 1011;
-constexpr int kBetType = 1031;
-constexpr int kUpdateMoneyType = 1018;
-constexpr int kStartMatchType = 1010;
-constexpr int kMatchBeginType = 1016;
-constexpr int kMatchEndType = 1017;
-constexpr int kInstantMessageType = 1215;
-constexpr int kInstantMessageHistoryType = 1255;
-constexpr int kQuestNotificationType = 1256;
 
 constexpr const char* kTopBarPicture = "85c6a3e464c3d8a9603d7e2074eda499/top_menu.txt";
 constexpr const char* kBackPicture = "533929e24532729ec403143a6cdd1998/btn_back_tlmn.txt";
@@ -683,7 +666,7 @@ void ShowGame::toastMessage(const google::protobuf::Message& reply) {
 }
 
 void ShowGame::getHeadLineResponse() {
-  auto reply = takeReply<BINHeadLineResponse>(kHeadLineType);
+  auto reply = takeReply<BINHeadLineResponse>(message_type::kHeadLine);
   if (!reply || !reply->responsecode() || reply->headlines_size() == 0) return;
   Common::getInstance()->setHeadLineNotify(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
   getNodeHello(tickerContent);
@@ -697,7 +680,7 @@ void ShowGame::setBadge(engine::Node* badge, engine::Label* label, int count) {
 }
 
 void ShowGame::getUserStatusResponse() {
-  auto reply = takeReply<BINUserStatusResponse>(kUserStatusType);
+  auto reply = takeReply<BINUserStatusResponse>(message_type::kUserStatus);
   if (!reply) return;
   if (reply->responsecode()) {
     unreadMailCount = reply->unreadmailcount();
@@ -709,7 +692,7 @@ void ShowGame::getUserStatusResponse() {
 }
 
 void ShowGame::enterZoneResponse() {
-  auto reply = takeReply<BINEnterZoneResponse>(kEnterZoneType);
+  auto reply = takeReply<BINEnterZoneResponse>(message_type::kEnterZone);
   if (!reply) return;
   toastMessage(*reply);
   Common* common = Common::getInstance();
@@ -764,11 +747,12 @@ void ShowGame::leaveForRoomList(bool displayRoomList, int roomType) {
 }
 
 void ShowGame::enterRoomResponseHandler() {
-  auto reply = takeReply<BINEnterRoomResponse>(kEnterRoomType);
+  auto reply = takeReply<BINEnterRoomResponse>(message_type::kEnterRoom);
   if (!reply) return;
   toastMessage(*reply);
   if (!reply->has_zoneid()) return;
-  if (Common::inMiniGame(reply->zoneid())) handlerMessageMiniGame(reply->zoneid(), reply.get(), kEnterRoomType);
+  if (Common::inMiniGame(reply->zoneid()))
+    handlerMessageMiniGame(reply->zoneid(), reply.get(), message_type::kEnterRoom);
   enableTouchGameZone(true);
 }
 
@@ -790,68 +774,71 @@ bool miniGameZone(const T& reply) {
 }  // namespace
 
 void ShowGame::exitRoomResponseHandler() {
-  consume<BINExitRoomResponse>(this, kExitRoomType,
+  consume<BINExitRoomResponse>(this, message_type::kExitRoom,
                                [](const BINExitRoomResponse& r) { return r.responsecode() && miniGameZone(r); });
 }
 
 void ShowGame::exitZoneResponseHandler() {
-  consume<BINExitZoneResponse>(this, kExitZoneType, [](const BINExitZoneResponse& r) { return miniGameZone(r); });
+  consume<BINExitZoneResponse>(this, message_type::kExitZone,
+                               [](const BINExitZoneResponse& r) { return miniGameZone(r); });
 }
 
 void ShowGame::turnResponseHandler() {
-  auto reply = takeReply<BINTurnResponse>(kTurnType);
+  auto reply = takeReply<BINTurnResponse>(message_type::kTurn);
   if (!reply) return;
   engine::log("turn response: %s", reply->DebugString().c_str());
   toastMessage(*reply);
-  if (miniGameZone(*reply)) handlerMessageMiniGame(reply->zoneid(), reply.get(), kTurnType);
+  if (miniGameZone(*reply)) handlerMessageMiniGame(reply->zoneid(), reply.get(), message_type::kTurn);
 }
 
 void ShowGame::betResponseHandler() {
-  consume<BINBetResponse>(this, kBetType, [](const BINBetResponse& r) { return miniGameZone(r); });
+  consume<BINBetResponse>(this, message_type::kBet, [](const BINBetResponse& r) { return miniGameZone(r); });
 }
 
 void ShowGame::startMatchResponseHandler() {
-  consume<BINStartMatchResponse>(this, kStartMatchType, [](const BINStartMatchResponse& r) { return miniGameZone(r); });
+  consume<BINStartMatchResponse>(this, message_type::kStartMatch,
+                                 [](const BINStartMatchResponse& r) { return miniGameZone(r); });
 }
 
 void ShowGame::matchBeginResponseHandler() {
-  consume<BINMatchBeginResponse>(this, kMatchBeginType,
+  consume<BINMatchBeginResponse>(this, message_type::kMatchBegin,
                                  [](const BINMatchBeginResponse& r) { return r.has_zoneid() && r.zoneid() != 0; });
 }
 
 void ShowGame::matchEndResponseHandler() {
-  consume<BINMatchEndResponse>(this, kMatchEndType, [](const BINMatchEndResponse& r) { return miniGameZone(r); });
+  consume<BINMatchEndResponse>(this, message_type::kMatchEnd,
+                               [](const BINMatchEndResponse& r) { return miniGameZone(r); });
 }
 
 void ShowGame::instantMessageResponseHandler() {
-  consume<BINInstantMessageResponse>(this, kInstantMessageType,
+  consume<BINInstantMessageResponse>(this, message_type::kInstantMessage,
                                      [](const BINInstantMessageResponse& r) { return r.zoneid() != 0; });
 }
 
 void ShowGame::instantMessageHistoryResponseHandler() {
-  consume<BINInstantMessageHistoryResponse>(this, kInstantMessageHistoryType,
+  consume<BINInstantMessageHistoryResponse>(this, message_type::kInstantMessageHistory,
                                             [](const BINInstantMessageHistoryResponse& r) { return r.zoneid() != 0; });
 }
 
 void ShowGame::getQuestNotifycationResponse() {
-  auto reply = takeReply<BINQuestNotificationResponse>(kQuestNotificationType);
+  auto reply = takeReply<BINQuestNotificationResponse>(message_type::kQuestNotification);
   if (!reply) return;
   toastMessage(*reply);
   if (reply->responsecode() && reply->type() == 1) setBadge(questBadge, questBadgeLabel, reply->completedquests());
 }
 
 void ShowGame::updateMoneyResponseHandler() {
-  auto reply = takeReply<BINUpdateMoneyResponse>(kUpdateMoneyType);
+  auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   toastMessage(*reply);
   if (!reply->has_zoneid()) return;
   const int zone = reply->zoneid();
   if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kUpdateMoneyType);
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     return;
   }
   if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(zone, reply.get(), kUpdateMoneyType);
+  if (zone == kTaiXiuZone) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
   applyOwnMoneyBoxes(*reply, Common::getInstance()->getUserId(), [this](bool isCash, std::int64_t balance) {
     engine::Label* label = isCash ? cashLabel : goldLabel;
     if (label) label->setString(moneyText(balance));
@@ -859,14 +846,15 @@ void ShowGame::updateMoneyResponseHandler() {
 }
 
 void ShowGame::jarResponseHandler() {
-  auto reply = takeReply<BINJarResponse>(kJarType);
+  auto reply = takeReply<BINJarResponse>(message_type::kJar);
   if (!reply) return;
   toastMessage(*reply);
-  lobbyframe::applyJarReply(*reply, this, [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), kJarType); });
+  lobbyframe::applyJarReply(
+      *reply, this, [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kJar); });
 }
 
 void ShowGame::logoutResponseHandler() {
-  auto reply = takeReply<BINLogoutResponse>(kLogoutType);
+  auto reply = takeReply<BINLogoutResponse>(message_type::kLogout);
   if (!reply) return;
   if (!reply->responsecode()) {
     showToastText(reply->message(), kToastSeconds);

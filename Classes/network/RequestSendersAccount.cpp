@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "ArgumentList.h"
+#include "MessageTypes.h"
 #include "RequestSenders.h"
-#include "RequestSendersInternal.h"
 #include "bonus.pb.h"
 #include "captcha.pb.h"
 #include "cash_transfer.pb.h"
@@ -25,7 +25,7 @@
 #include "user_status.pb.h"
 #include "verify.pb.h"
 
-namespace rt = request_type;
+namespace rt = message_type;
 
 namespace {
 

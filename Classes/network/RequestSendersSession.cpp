@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "ArgumentList.h"
+#include "MessageTypes.h"
 #include "RequestSenders.h"
-#include "RequestSendersInternal.h"
 #include "administrator.pb.h"
 #include "bet.pb.h"
 #include "buy_turn.pb.h"
@@ -34,7 +34,7 @@
 #include "turn.pb.h"
 #include "zone_status.pb.h"
 
-namespace rt = request_type;
+namespace rt = message_type;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "MChat.h"
 #include "MNotify.h"
 #include "MToast.h"
+#include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "NodeConfirm.h"
 #include "OnEvenListener.h"
@@ -41,18 +42,6 @@
 #include "verify.pb.h"
 
 namespace {
-
-constexpr int kInitializeType = 1111;
-constexpr int kPingType = 8888;
-constexpr int kSessionExpiredType = 9999;
-constexpr int kEmergencyType = 3333;
-constexpr int kHeadLineType = 2222;
-constexpr int kLevelUpType = 1219;
-constexpr int kMedalType = 1220;
-constexpr int kIapCompleteType = 1242;
-constexpr int kUserVerifyType = 1232;
-constexpr int kPaymentStatusType = 1257;
-constexpr int kEnterRoomType = 1008;
 
 constexpr const char* kEmoticonFormat = "9aeed3fec956683e45cc7dbe93b18662/a9f9d8e350078ddabbc6420dc08b5d57/%02d.txt";
 
@@ -115,7 +104,7 @@ void BaseScene::update(float) {
 }
 
 void BaseScene::initialMessageResponseHandler() {
-  auto reply = takeReply<BINInitializeResponse>(kInitializeType);
+  auto reply = takeReply<BINInitializeResponse>(message_type::kInitialize);
   if (!reply) return;
   NetworkManager::setInitialize(reply->responsecode());
   if (!reply->responsecode()) {
@@ -176,19 +165,19 @@ void BaseScene::endSession(const std::string& message) {
 }
 
 void BaseScene::pingResponseHandler() {
-  auto reply = takeReply<BINPingResponse>(kPingType);
+  auto reply = takeReply<BINPingResponse>(message_type::kPing);
   if (reply && reply->disconnect()) endSession(reply->message());
 }
 
 void BaseScene::sessionExpiredHandler() {
   // The server ended the session: like the ping's disconnect order, rather
   // than going on with a session the server no longer knows.
-  auto reply = takeReply<BINSessionExpiredResponse>(kSessionExpiredType);
+  auto reply = takeReply<BINSessionExpiredResponse>(message_type::kSessionExpired);
   if (reply) endSession(reply->message());
 }
 
 void BaseScene::getEmergencyNotificationResponse() {
-  auto reply = takeReply<BINEmergencyNotificationResponse>(kEmergencyType);
+  auto reply = takeReply<BINEmergencyNotificationResponse>(message_type::kEmergency);
   if (!reply || !reply->responsecode()) return;
   Common* common = Common::getInstance();
   std::string text;
@@ -206,13 +195,13 @@ void BaseScene::getEmergencyNotificationResponse() {
 }
 
 void BaseScene::getHeadLineResponse() {
-  auto reply = takeReply<BINHeadLineResponse>(kHeadLineType);
+  auto reply = takeReply<BINHeadLineResponse>(message_type::kHeadLine);
   if (!reply || !reply->responsecode() || reply->headlines_size() == 0) return;
   Common::getInstance()->setHeadLineNotify(std::vector<BINNews>(reply->headlines().begin(), reply->headlines().end()));
 }
 
 void BaseScene::levelResponseHandler() {
-  auto reply = takeReply<BINLevelUpResponse>(kLevelUpType);
+  auto reply = takeReply<BINLevelUpResponse>(message_type::kLevelUp);
   if (!reply) return;
   if (reply->responsecode() && reply->levelup()) {
     if (appRegistry().levelUpNode) {
@@ -224,19 +213,19 @@ void BaseScene::levelResponseHandler() {
 }
 
 void BaseScene::medalResonseHandler() {
-  auto reply = takeReply<BINMedalUpResponse>(kMedalType);
+  auto reply = takeReply<BINMedalUpResponse>(message_type::kMedal);
   if (reply && reply->has_message()) showToast(reply->message().c_str(), kMessageToastSeconds);
 }
 
 void BaseScene::getIapCompleteResponse() {
-  auto reply = takeReply<BINCompleteIAPResponse>(kIapCompleteType);
+  auto reply = takeReply<BINCompleteIAPResponse>(message_type::kCompleteIap);
   if (!reply) return;
   engine::log("iap complete response %s", reply->DebugString().c_str());
   if (reply->has_message()) showMessageBox(reply->message());
 }
 
 void BaseScene::getUserVerifyResponse() {
-  auto reply = takeReply<BINUserVerifyResponse>(kUserVerifyType);
+  auto reply = takeReply<BINUserVerifyResponse>(message_type::kUserVerify);
   if (!reply) return;
   if (reply->responsecode()) {
     Common::getInstance()->setAccountVerify(reply->userverified());
@@ -249,7 +238,7 @@ void BaseScene::getUserVerifyResponse() {
 }
 
 void BaseScene::getPaymentStatusResponse() {
-  auto reply = takeReply<BINPaymentStatusResponse>(kPaymentStatusType);
+  auto reply = takeReply<BINPaymentStatusResponse>(message_type::kPaymentStatus);
   if (!reply) return;
   if (reply->responsecode()) {
     Common* common = Common::getInstance();
@@ -308,7 +297,7 @@ void BaseScene::goToIntroScene(float) { engine::Director::getInstance()->replace
 void BaseScene::handlerMessageMiniGame(int zoneId, google::protobuf::Message* reply, int typeId) {
   if (!reply) return;
   const int tag = miniGameOverlayTag(zoneId);
-  if (typeId == kEnterRoomType) {
+  if (typeId == message_type::kEnterRoom) {
     if (zoneId == 0) return;
     const auto* enter = dynamic_cast<const BINEnterRoomResponse*>(reply);
     if (enter && enter->responsecode()) {
@@ -321,7 +310,7 @@ void BaseScene::handlerMessageMiniGame(int zoneId, google::protobuf::Message* re
         if (overlay && handler) {
           overlay->setPosition(MVec2(0, 0));
           addChild(overlay, kMiniGameZOrder);
-          handler->onHandlerMessage(reply, kEnterRoomType);
+          handler->onHandlerMessage(reply, message_type::kEnterRoom);
         } else {
           engine::log("mini-game %d: no overlay", zoneId);
         }
@@ -469,9 +458,13 @@ void BaseScene::shareFaceBook(const std::string& path) {
 // --- the login scene's filter ---
 
 std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
-  std::vector<int32_t> accepted = {kInitializeType, kPingType,       kEmergencyType,  kLevelUpType,
-                                   kMedalType,      kIapCompleteType, kUserVerifyType, kPaymentStatusType};
-  if (state == LOGIN) accepted.insert(accepted.end(), {1001, 1239, kEnterRoomType, 7777});
+  std::vector<int32_t> accepted = {message_type::kInitialize, message_type::kPing,         message_type::kEmergency,
+                                   message_type::kLevelUp,    message_type::kMedal,        message_type::kCompleteIap,
+                                   message_type::kUserVerify, message_type::kPaymentStatus};
+  if (state == LOGIN) {
+    accepted.insert(accepted.end(),
+                    {message_type::kLogin, message_type::kJar, message_type::kEnterRoom, message_type::kResetPassword});
+  }
   return accepted;
 }
 

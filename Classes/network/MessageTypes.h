@@ -1,7 +1,10 @@
-// Shared by the RequestSenders sources only.
+// Type ids of the framed messages. A reply carries its request's id; the
+// server also pushes messages that no request asks for (match begin, money
+// update, level up, medal, payment status, headline, emergency, session
+// expired).
 #pragma once
 
-namespace request_type {
+namespace message_type {
 constexpr int kRegister = 1000;
 constexpr int kLogin = 1001;
 constexpr int kQuickPlay = 1002;
@@ -14,7 +17,9 @@ constexpr int kEnterRoom = 1008;
 constexpr int kStartMatch = 1010;
 constexpr int kTurn = 1011;
 constexpr int kExitRoom = 1012;
+constexpr int kMatchBegin = 1016;
 constexpr int kMatchEnd = 1017;
+constexpr int kUpdateMoney = 1018;
 constexpr int kCancelExitRoom = 1020;
 constexpr int kReadyToPlay = 1021;
 constexpr int kLockRoom = 1022;
@@ -51,6 +56,8 @@ constexpr int kLookUpMoneyHistory = 1214;
 constexpr int kInstantMessage = 1215;
 constexpr int kUpdateUserSetting = 1216;
 constexpr int kPurchaseMoney = 1217;
+constexpr int kLevelUp = 1219;
+constexpr int kMedal = 1220;
 constexpr int kRedeemGiftCode = 1221;
 constexpr int kRedeemGiftCodeHistory = 1222;
 constexpr int kAssetConfig = 1223;
@@ -82,14 +89,18 @@ constexpr int kClaimQuestBonus = 1253;
 constexpr int kOpenIdConnect = 1254;
 constexpr int kInstantMessageHistory = 1255;
 constexpr int kQuestNotification = 1256;
+constexpr int kPaymentStatus = 1257;
 constexpr int kEventRacingRank = 1259;
 constexpr int kEventRacingRule = 1260;
 constexpr int kEventRacingRegistration = 1261;
 constexpr int kUsdtConfig = 1262;
 constexpr int kUsdtExchange = 1263;
 constexpr int kKillRoom = 1300;
+constexpr int kHeadLine = 2222;
+constexpr int kEmergency = 3333;
 constexpr int kCaptcha = 5555;
 constexpr int kCloseConnection = 6666;
 constexpr int kResetPassword = 7777;
 constexpr int kPing = 8888;
-}  // namespace request_type
+constexpr int kSessionExpired = 9999;
+}  // namespace message_type
