@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageTypes.h"
 #include "engine/Types.h"
 #include "engine/Widgets.h"
 
@@ -55,7 +56,7 @@ constexpr float kIconPressedZoom = -0.1f;
 
 // Jackpot request period and the jar request of the frame (every jar).
 constexpr float kJarIntervalSeconds = 5.f;
-constexpr int kJarTypeId = 1239;
+constexpr int kJarTypeId = message_type::kJar;
 // Names of the slot machine's jackpot labels, top to bottom (jar types 3, 2, 1).
 constexpr std::array<const char*, 3> kJarLabelNames = {"jar_treasure_type3", "jar_treasure_type2",
                                                        "jar_treasure_type1"};

@@ -11,6 +11,7 @@
 #include "MLabel.h"
 #include "MNotify.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
 #include "PlatformServices.h"
 #include "ReplyPoll.h"
 #include "TableSenders.h"
@@ -41,18 +42,18 @@ const std::string kTableFolder = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9
 const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 
 enum ReplyType {
-  kEnterZone = 1005,
-  kEnterRoom = 1008,
-  kExitRoom = 1012,
-  kLockRoom = 1022,
-  kTextEmoticon = 1025,
-  kInvitationAnswer = 1029,
-  kExitZone = 1032,
-  kViewUserInfo = 1212,
-  kChat = 1215,
-  kJar = 1239,
-  kChatHistory = 1255,
-  kHeadLine = 2222,
+  kEnterZone = message_type::kEnterZone,
+  kEnterRoom = message_type::kEnterRoom,
+  kExitRoom = message_type::kExitRoom,
+  kLockRoom = message_type::kLockRoom,
+  kTextEmoticon = message_type::kSendTextEmoticon,
+  kInvitationAnswer = message_type::kRelyInvitation,
+  kExitZone = message_type::kExitZone,
+  kViewUserInfo = message_type::kViewUserInfo,
+  kChat = message_type::kInstantMessage,
+  kJar = message_type::kJar,
+  kChatHistory = message_type::kInstantMessageHistory,
+  kHeadLine = message_type::kHeadLine,
 };
 
 table::ChatLine chatLine(int emoticon, std::string text, std::int64_t sender, std::string name, std::string colour) {

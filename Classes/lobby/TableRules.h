@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageTypes.h"
 #include "engine/Types.h"
 
 class BINUpdateMoneyResponse;
@@ -84,8 +85,8 @@ class ChatHistory {
 // leaves the next press asking to exit.
 class ExitState {
  public:
-  static constexpr int kExitRequest = 1012;
-  static constexpr int kCancelRequest = 1020;
+  static constexpr int kExitRequest = message_type::kExitRoom;
+  static constexpr int kCancelRequest = message_type::kCancelExitRoom;
   // The request the back button sends now.
   int requestForPress() const { return registered_ ? kCancelRequest : kExitRequest; }
   // An exit reply of the table's zone: `afterMatchEnd` true registers the

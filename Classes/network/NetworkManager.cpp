@@ -17,8 +17,11 @@
 namespace {
 
 // Requests that show no loading overlay.
-constexpr int kQuietTypeIds[] = {1006, 1011, 1031, 1033, 1034, 1111, 1207,
-                                 1214, 1215, 1239, 1249, 1255, 8888};
+constexpr int kQuietTypeIds[] = {
+    message_type::kFilterRoom, message_type::kTurn, message_type::kBet, message_type::kChangeHost,
+    message_type::kExtraBet, message_type::kInitialize, message_type::kFilterFriend,
+    message_type::kLookUpMoneyHistory, message_type::kInstantMessage, message_type::kJar,
+    message_type::kZoneStatus, message_type::kInstantMessageHistory, message_type::kPing};
 
 std::mutex& overlayHooksMutex() {
   static std::mutex m;

@@ -30,6 +30,7 @@
 
 #include "CommonSocket.h"
 #include "FrameCodec.h"
+#include "MessageTypes.h"
 #include "NetworkSettings.h"
 #include "Queue.h"
 #include "RequestSenders.h"
@@ -69,7 +70,7 @@ struct ConnectionHooks {
 
 class NetworkManager : public RequestSenders {
  public:
-  static constexpr int kPingTypeId = 8888;
+  static constexpr int kPingTypeId = message_type::kPing;
   static constexpr int kPlatformCode = 1;
   // Main layer of every scene, the loading overlay, the reconnect popup.
   static constexpr int kMainLayerTag = 2000;
