@@ -94,7 +94,9 @@ class LoginScene : public BaseScene {
   void jarResponseHandler();
 
   void saveUserInfo(const BINUserInfo& info);
-  void saveUserSetting(const BINUserSetting& setting);
+  // Into Common and the stored settings; the registration scene's login
+  // stores them the same way.
+  static void saveUserSetting(const BINUserSetting& setting);
   void updateLabelAnimation(engine::Label* label, long long from, long long to);
 
   bool isHasPlayingMatch() const { return hasPlayingMatch; }

@@ -267,15 +267,4 @@ void RegisterScene::saveUserInfo(const BINUserInfo& info) {
   if (info.has_securitykeyset()) common->setSecurityKeySeted(info.securitykeyset());
 }
 
-void RegisterScene::saveUserSetting(const BINUserSetting& setting) {
-  Common* common = Common::getInstance();
-  engine::UserDefault* defaults = engine::UserDefault::getInstance();
-  if (setting.has_autoready()) {
-    common->setAutoReady(setting.autoready());
-    defaults->setBoolForKey(KEY_AUTO_READY, setting.autoready());
-  }
-  if (setting.has_autodenyinvitation()) {
-    common->setAutoDenyInvitation(setting.autodenyinvitation());
-    defaults->setBoolForKey(KEY_DENY_INVITES, setting.autodenyinvitation());
-  }
-}
+void RegisterScene::saveUserSetting(const BINUserSetting& setting) { LoginScene::saveUserSetting(setting); }

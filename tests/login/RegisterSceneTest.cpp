@@ -134,6 +134,35 @@ TEST_F(Register, LoginReplyWithARunningMatchStaysAndKeepsNothing) {
   EXPECT_EQ(h.mainLayer(), scene);
 }
 
+TEST_F(Register, LoginAfterRegistrationKeepsTheServersSettings) {
+  Common* common = Common::getInstance();
+  common->setAutoReady(false);
+  common->setAutoDenyInvitation(false);
+  RegisterScene* scene = runRegister();
+  fill(scene, "newbie", "pass1234", "pass1234");
+  tapSignup();
+  request<BINRegisterRequest>(kRegister);
+  BINRegisterResponse created;
+  created.set_responsecode(true);
+  reply(kRegister, created);
+  request<BINLoginRequest>(kLogin);
+  BINLoginResponse in;
+  in.set_responsecode(true);
+  in.set_sessionid("s3");
+  in.mutable_usersetting()->set_userid(31);
+  in.mutable_usersetting()->set_autoready(true);
+  in.mutable_usersetting()->set_autodenyinvitation(true);
+  reply(kLogin, in);
+  ASSERT_TRUE(lobbyRunning());
+  EXPECT_TRUE(common->isAutoRead());
+  EXPECT_TRUE(common->isAutoDenyInvitation());
+  engine::UserDefault* defaults = engine::UserDefault::getInstance();
+  EXPECT_TRUE(defaults->getBoolForKey(KEY_AUTO_READY, false));
+  EXPECT_TRUE(defaults->getBoolForKey(KEY_DENY_INVITES, false));
+  common->setAutoReady(false);
+  common->setAutoDenyInvitation(false);
+}
+
 TEST_F(Register, TextStillBeingTypedIsNotSeen) {
   RegisterScene* scene = runRegister();
   harness::typeInto(scene->getUserNameField(), "newbie");
