@@ -42,7 +42,7 @@ struct Command {
 
 // Lines: "tap 2000 5020 224", "type 2000 12 = text" (the text may be
 // "$NAME", read from the environment, or "-", one line of standard input:
-// the way to pass a password), "wait-scene LoginStandIn [timeout]",
+// the way to pass a password), "wait-scene LoginScene [timeout]",
 // "wait-text some text", "sleep 1.5", "back", "background", "foreground",
 // "screenshot file.png" (a relative name goes to the screenshot folder),
 // "quit" (the run ends there, successfully). Blank lines and lines starting

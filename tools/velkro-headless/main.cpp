@@ -22,7 +22,6 @@
 #include "BaseScene.h"
 #include "Common.h"
 #include "Composition.h"
-#include "MLabel.h"
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
@@ -59,38 +58,6 @@ void say(const std::string& line) {
   std::printf("%8.3f %s\n", elapsed(), line.c_str());
   std::fflush(stdout);
 }
-
-// Stands in for the login scene when the build has none.
-class LoginStandIn : public BaseScene {
- public:
-  static engine::Scene* createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    auto* layer = new LoginStandIn();
-    if (!layer->init()) {
-      delete layer;
-      return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
-  }
-  bool init() override {
-    if (!BaseScene::init()) return false;
-    Common::getInstance()->setGameState(LOGIN);
-    if (engine::Label* title = MLabel::create("login scene", 48, true)) {
-      title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      title->setPosition(MVec2(visibleWidth / 2, visibleHeight / 2));
-      addChild(title);
-    }
-    scheduleUpdate();
-    return true;
-  }
-  void onEnter() override {
-    BaseScene::onEnter();
-    say("login scene");
-  }
-  const char* kind() const override { return "LoginStandIn"; }
-};
 
 void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
   if (!node) return;
@@ -422,7 +389,6 @@ int main(int argc, char** argv) {
   say("server " + settings.serverNames.front() + ":" + settings.serverPort);
 
   velkro::installSubsystems();
-  if (!appRegistry().loginScene) appRegistry().loginScene = &LoginStandIn::createScene;
   // The table games of the client whose scenes are not in the build yet.
   runner::installTableStandIns({1, 2, 3, 4, 5, 6, 11, 12, 15, 21}, say);
   installJavaSide();
