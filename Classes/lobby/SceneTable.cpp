@@ -620,15 +620,6 @@ void SceneTable::setMessage(bool notEnoughMoney, const std::string& message) {
   addChild(box, kPopupZOrder);
 }
 
-void SceneTable::openPopup(const RoomListHooks::PopupFactory& factory, const char* titleKey, int type,
-                           int tab, int tag) {
-  if (!factory) return;
-  UIPopup* popup = factory(text(titleKey), type, tab);
-  if (!popup) return;
-  if (tag >= 0) popup->setTag(tag);
-  BaseScene::showPopup(popup);
-}
-
 void SceneTable::menuCallBack(engine::Ref* sender, TouchEventType type) {
   if (type != TouchEventType::BEGAN) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
@@ -648,10 +639,10 @@ void SceneTable::menuCallBack(engine::Ref* sender, TouchEventType type) {
         BaseScene::showPopup(popup);
       break;
     case kAvatarTag:
-      openPopup(hooks.personalInfoPopup, "PERSONAL_INFORMATION", 2, 0, kUserInfoPopupTag);
+      showPopupFrom(hooks.personalInfoPopup, "PERSONAL_INFORMATION", 2, 0, kUserInfoPopupTag);
       break;
     case kSettingTag:
-      openPopup(hooks.settingsPopup, "SETTING", 0, 0, -1);
+      showPopupFrom(hooks.settingsPopup, "SETTING", 0, 0, -1);
       break;
     case kFanPageTag:
       PlatformServices::openUrl(common->getFanpageUrl());
@@ -659,17 +650,17 @@ void SceneTable::menuCallBack(engine::Ref* sender, TouchEventType type) {
     case kTopUpTag: {
       const bool both = common->isEnabledPurchaseCash() &&
                         (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
-      openPopup(hooks.topUpPopup, "PURCHASE_MONEY", both ? 2 : 1, 0, -1);
+      showPopupFrom(hooks.topUpPopup, "PURCHASE_MONEY", both ? 2 : 1, 0, -1);
       break;
     }
     case kEventTag:
-      openPopup(hooks.eventPopup, "EVENT_TITLE", 1, 0, -1);
+      showPopupFrom(hooks.eventPopup, "EVENT_TITLE", 1, 0, -1);
       break;
     case kMailTag:
-      openPopup(hooks.mailPopup, "MAIL_TXT_HOME_UPPER", 2, 0, -1);
+      showPopupFrom(hooks.mailPopup, "MAIL_TXT_HOME_UPPER", 2, 0, -1);
       break;
     case kHelpTag:
-      openPopup(hooks.rulesPopup, "TXT_RULES", 3, getHelpZoneTab(), kRulesPopupTag);
+      showPopupFrom(hooks.rulesPopup, "TXT_RULES", 3, getHelpZoneTab(), kRulesPopupTag);
       break;
     case kTabNormalTag:
     case kTabRichTag:

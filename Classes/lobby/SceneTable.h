@@ -172,8 +172,6 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   void rebuildGrid();
   void showRoomMoneyPrompt(const std::string& message);
   void openTable(const roomlist::TableEntry& entry);
-  void openPopup(const RoomListHooks::PopupFactory& factory, const char* titleKey, int type, int tab,
-                 int tag);
   void handleCommon(int typeId);
   void leaveBubble();
 

@@ -507,15 +507,6 @@ void ShowGame::showToastText(const std::string& text, float seconds) { showToast
 
 void ShowGame::sendEnterZone(int zone) { lobbySenders().getEnterZoneMessageFromServer(zone); }
 
-void ShowGame::showPopupOf(const ShowGameLinks::PopupFactory& factory, const std::string& titleKey, int type, int tab,
-                           int tag) {
-  if (!factory) return;
-  UIPopup* popup = factory(kit::text(titleKey), type, tab);
-  if (!popup) return;
-  if (tag != -1) popup->setTag(tag);
-  BaseScene::showPopup(popup);
-}
-
 void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
   if (event != TouchEventType::BEGAN) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
@@ -529,31 +520,31 @@ void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
     case kTopUpTag: {
       const bool cashAndCard =
           common->isEnabledPurchaseCash() && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
-      showPopupOf(links.topUpPopup, "PURCHASE_MONEY", cashAndCard ? POPUP_TYPE_TAB : POPUP_TYPE_NORMAL, 0);
+      showPopupFrom(links.topUpPopup, "PURCHASE_MONEY", cashAndCard ? POPUP_TYPE_TAB : POPUP_TYPE_NORMAL, 0);
       break;
     }
     case kSettingsTag:
-      showPopupOf(links.settingsPopup, "SETTING", POPUP_TYPE_SMALL, 0);
+      showPopupFrom(links.settingsPopup, "SETTING", POPUP_TYPE_SMALL, 0);
       break;
     case kAvatarTag:
-      showPopupOf(links.personalInfoPopup, "PERSONAL_INFORMATION", POPUP_TYPE_TAB, 0, kProfilePopupTag);
+      showPopupFrom(links.personalInfoPopup, "PERSONAL_INFORMATION", POPUP_TYPE_TAB, 0, kProfilePopupTag);
       break;
     case kShopTag:
-      if (common->isEnabledTopup()) showPopupOf(links.shopPopup, "BUY_ZUP_TITLE", POPUP_TYPE_NORMAL, 0);
+      if (common->isEnabledTopup()) showPopupFrom(links.shopPopup, "BUY_ZUP_TITLE", POPUP_TYPE_NORMAL, 0);
       break;
     case kFanpageTag:
       PlatformServices::openUrl(common->getFanpageUrl());
       break;
     case kMailTag:
-      showPopupOf(links.mailPopup, "MAIL_TXT_HOME_UPPER", POPUP_TYPE_TAB, 0);
+      showPopupFrom(links.mailPopup, "MAIL_TXT_HOME_UPPER", POPUP_TYPE_TAB, 0);
       break;
     case kEventsTag:
-      showPopupOf(links.eventPopup, "EVENT_TITLE", POPUP_TYPE_NORMAL, 0);
+      showPopupFrom(links.eventPopup, "EVENT_TITLE", POPUP_TYPE_NORMAL, 0);
       break;
     case kGiftTag:
       if (common->isEnableGiftCode()) {
         if (!getChildByTag(kGiftCodePopupTag)) {
-          showPopupOf(links.giftCodePopup, "GIFTCODE_TITLE", POPUP_TYPE_TAB, 0, kGiftCodePopupTag);
+          showPopupFrom(links.giftCodePopup, "GIFTCODE_TITLE", POPUP_TYPE_TAB, 0, kGiftCodePopupTag);
         }
       } else {
         showToastText(kit::text(common->getServerAppVersion() < 0 ? "MSG_COMMING_SOON" : "MSG_MAINTAIN"),
@@ -564,7 +555,7 @@ void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
       sendEnterZone(kWheelZone);
       break;
     case kRankingTag:
-      showPopupOf(links.eventRankingPopup, "TITLE_POPUP_EVENT_RANKING", POPUP_TYPE_TAB, 0);
+      showPopupFrom(links.eventRankingPopup, "TITLE_POPUP_EVENT_RANKING", POPUP_TYPE_TAB, 0);
       break;
     case kSlotIconTag:
       sendEnterZone(kSlotZone);

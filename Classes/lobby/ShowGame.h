@@ -193,8 +193,6 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   void sendEnterZone(int zone);
   void leaveForRoomList(bool displayRoomList, int roomType);
   void setBadge(engine::Node* badge, engine::Label* label, int count);
-  void showPopupOf(const ShowGameLinks::PopupFactory& factory, const std::string& titleKey, int type, int tab,
-                   int tag = -1);
 
   engine::Size gameIconSize;
   engine::Label* cashLabel = nullptr;

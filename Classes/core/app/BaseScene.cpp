@@ -357,6 +357,14 @@ void BaseScene::showPopup(UIPopup* popup) {
   if (engine::Node* layer = runningMainLayer()) layer->addChild(popup, kPopupZOrder);
 }
 
+void BaseScene::showPopupFrom(const PopupFactory& factory, const std::string& titleKey, int type, int tab, int tag) {
+  if (!factory) return;
+  UIPopup* popup = factory(kit::text(titleKey), type, tab);
+  if (!popup) return;
+  if (tag != -1) popup->setTag(tag);
+  showPopup(popup);
+}
+
 void BaseScene::dissmissPopupConfirm() {
   engine::Node* layer = runningMainLayer();
   if (layer && layer->getChildByTag(kConfirmTag)) layer->removeChildByTag(kConfirmTag, true);

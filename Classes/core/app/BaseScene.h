@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,12 @@ class BaseScene : public engine::Layer, public MiniGameMoneyDelegate {
   // Adds a popup without a parent to the running scene's main layer at
   // depth 53.
   static void showPopup(UIPopup* popup);
+  // Framed popups by (title, popup type, first tab), not yet shown.
+  using PopupFactory = std::function<UIPopup*(const std::string& title, int type, int tab)>;
+  // Shows the popup `factory` makes, titled with the text of `titleKey`; a
+  // tag of -1 leaves the popup's own. Nothing happens without a factory.
+  static void showPopupFrom(const PopupFactory& factory, const std::string& titleKey, int type, int tab,
+                            int tag = -1);
   static void dissmissPopupConfirm();
   // An emoticon (id != 0) or a chat bubble at the seat.
   void showMessageChat(int emoticonId, const char* text, engine::Node* seat, float seconds);
