@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,15 +87,17 @@ class MainRoad : public ::testing::Test {
 
   // Walks the demo script against `address`; the exit status.
   std::optional<int> walk(const std::string& address, const std::string& userPassword,
-                          const std::string& script = VELKRO_WALK_SCRIPT) {
+                          const std::string& script = VELKRO_WALK_SCRIPT,
+                          std::map<std::string, std::string> env = {}) {
+    env["VELKRO_DEMO_USER"] = "demo";
+    env["VELKRO_DEMO_PASSWORD"] = userPassword;
+    env["VELKRO_SERVER"] = "";
     runner = std::make_unique<Process>(
         VELKRO_RUNNER,
         std::vector<std::string>{"--server", address, "--seconds", "600", "--script", script,
                                  "--screenshot-dir", (dir / "shots").string(), "--data-dir",
                                  (dir / "data").string()},
-        std::map<std::string, std::string>{{"VELKRO_DEMO_USER", "demo"},
-                                           {"VELKRO_DEMO_PASSWORD", userPassword},
-                                           {"VELKRO_SERVER", ""}},
+        env,
         (dir / "runner.log").string());
     return runner->finish(Clock::now() + kWalk);
   }
@@ -176,9 +179,10 @@ TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {
   }
 }
 
-// The walk up to its login tap, then the refusal: the login screen stays
-// and says why.
-TEST_F(MainRoad, AWrongPasswordKeepsTheLoginScreen) {
+// The walk up to its login tap with a wrong password: the login screen
+// stays and says why; OK closes the message, and the right password then
+// opens the lobby.
+TEST_F(MainRoad, AWrongPasswordIsRefusedAndTheRightOneGoesThrough) {
   const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
   const std::size_t tap = walkText.find("\ntap ");
   ASSERT_NE(tap, std::string::npos);
@@ -186,14 +190,32 @@ TEST_F(MainRoad, AWrongPasswordKeepsTheLoginScreen) {
   const fs::path script = dir / "refused.script";
   {
     std::ofstream out(script);
-    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-text " << refusal << "\nsleep 0.5\nquit\n";
+    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-text " << refusal << "\n"
+        << "tap 2000 5010 224\n"
+        << "sleep 1\n"  // the box slides away before the form takes touches again
+        << "type 2000 6 = $VELKRO_RETRY_PASSWORD\n"
+        << "tap 2000 2\n"
+        << "wait-scene ShowGame 60\n"
+        << "quit\n";
   }
   const std::string address = startServer();
   ASSERT_FALSE(address.empty());
-  ASSERT_EQ(walk(address, password + "x", script.string()), std::optional<int>(0)) << runner->output();
+  ASSERT_EQ(walk(address, password + "x", script.string(), {{"VELKRO_RETRY_PASSWORD", password}}),
+            std::optional<int>(0))
+      << runner->output();
   const std::vector<std::string> lines = transcriptLines(runner->output());
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene"})) << runner->output();
-  EXPECT_TRUE(withPrefix(lines, "lobby balances: ").empty());
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"}))
+      << runner->output();
+  // The refusal, then its box closed by OK before the second login.
+  const auto at = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  };
+  const auto shown = at("message box: " + refusal);
+  const auto closed = at("closed message box");
+  const auto lobby = at("scene ShowGame");
+  EXPECT_LT(shown, closed) << runner->output();
+  EXPECT_LT(closed, lobby) << runner->output();
+  EXPECT_LT(lobby, static_cast<std::ptrdiff_t>(lines.size()));
 }
 
 }  // namespace

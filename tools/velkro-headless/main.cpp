@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -127,7 +128,7 @@ class Observer {
       lastSummary_ = summary;
       if (!summary.empty()) say(summary);
     }
-    std::set<engine::Node*> now;
+    std::map<engine::Node*, std::string> now;
     walk(scene, [&](engine::Node* n) {
       std::string line;
       if (auto* toast = dynamic_cast<MToast*>(n)) {
@@ -139,9 +140,12 @@ class Observer {
       } else {
         return;
       }
-      now.insert(n);
+      now[n] = line;
       if (!seen_.count(n)) say(line);
     });
+    for (const auto& [node, line] : seen_) {
+      if (!now.count(node)) say("closed " + line.substr(0, line.find(':')));
+    }
     seen_.swap(now);
     const auto& calls = engine::messageBoxCalls();
     for (; nativeBoxes_ < calls.size(); ++nativeBoxes_) {
@@ -168,7 +172,7 @@ class Observer {
 
   engine::Node* lastLayer_ = nullptr;
   std::string lastSummary_;
-  std::set<engine::Node*> seen_;
+  std::map<engine::Node*, std::string> seen_;  // what is on the screen, as said
   std::size_t nativeBoxes_ = 0;
 };
 
