@@ -25,13 +25,10 @@ JackpotLabel::~JackpotLabel() = default;
 
 JackpotLabel* JackpotLabel::create(float fontSize) {
   auto* label = new JackpotLabel();
-  if (!label->init() || !label->initWithTTF(" ", kit::font(true), fontSize)) {
-    delete label;
-    return nullptr;
-  }
+  const bool made = label->init() && label->initWithTTF(" ", kit::font(true), fontSize);
+  if (!engine::autoreleaseIfInitialised(label, made)) return nullptr;
   label->setColor(kJackpotColor);
   label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  label->autorelease();
   return label;
 }
 

@@ -29,12 +29,7 @@ ItemInviteToPlay* ItemInviteToPlay::create(engine::Size size, BINUserInfo user, 
                                            PopupInviteToPlay* context) {
   auto* item = new ItemInviteToPlay();
   item->context = context;
-  if (!item->init() || !item->build(size, user, vipRoom, ticked)) {
-    delete item;
-    return nullptr;
-  }
-  item->autorelease();
-  return item;
+  return engine::autoreleaseIfInitialised(item, item->init() && item->build(size, user, vipRoom, ticked));
 }
 
 bool ItemInviteToPlay::build(engine::Size size, const BINUserInfo& user, bool vipRoom, bool ticked) {

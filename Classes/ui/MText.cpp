@@ -9,11 +9,7 @@ bool MText::init() { return Label::init(); }
 
 MText* MText::create(std::string text, float fontSize) {
   auto* label = new MText();
-  if (!label->init()) {
-    delete label;
-    return nullptr;
-  }
-  label->autorelease();
+  if (!engine::autoreleaseIfInitialised(label, label->init())) return nullptr;
   label->setTTFFontFile(kit::kFontRegular);
   label->setFontSize(fontSize);
   label->setString(text);

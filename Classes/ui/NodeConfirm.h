@@ -53,12 +53,7 @@ class NodeConfirm : public engine::Node {
   static NodeConfirm* create() {
     auto* dialog = new NodeConfirm();
     dialog->hasEditBox = false;
-    if (!dialog->init()) {
-      delete dialog;
-      return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleaseIfInitialised(dialog, dialog->init());
   }
 
   static NodeConfirm* create(OnEvenListener<T>* listener, std::string title, std::string message) {
