@@ -53,6 +53,17 @@ class Register : public LoginFixture {
     harness::typeInto(scene->getPasswordField(), password);
     harness::typeInto(scene->getConfirmField(), again);
   }
+  // Signs up as "newbie", accepts the registration and waits for the login
+  // it sends.
+  void registerUntilTheLogin(RegisterScene* scene) {
+    fill(scene, "newbie", "pass1234", "pass1234");
+    tapSignup();
+    request<BINRegisterRequest>(kRegister);
+    BINRegisterResponse created;
+    created.set_responsecode(true);
+    reply(kRegister, created);
+    request<BINLoginRequest>(kLogin);
+  }
 };
 
 TEST_F(Register, AcceptedRegistrationLogsInAndOpensTheLobbyAsAnAccount) {
@@ -116,13 +127,7 @@ TEST_F(Register, RefusalsShowTheServerMessageAndKeepTheForm) {
 
 TEST_F(Register, LoginReplyWithARunningMatchStaysAndKeepsNothing) {
   RegisterScene* scene = runRegister();
-  fill(scene, "newbie", "pass1234", "pass1234");
-  tapSignup();
-  request<BINRegisterRequest>(kRegister);
-  BINRegisterResponse created;
-  created.set_responsecode(true);
-  reply(kRegister, created);
-  request<BINLoginRequest>(kLogin);
+  registerUntilTheLogin(scene);
   BINLoginResponse in;
   in.set_responsecode(true);
   in.set_sessionid("s2");
@@ -139,13 +144,7 @@ TEST_F(Register, LoginAfterRegistrationKeepsTheServersSettings) {
   common->setAutoReady(false);
   common->setAutoDenyInvitation(false);
   RegisterScene* scene = runRegister();
-  fill(scene, "newbie", "pass1234", "pass1234");
-  tapSignup();
-  request<BINRegisterRequest>(kRegister);
-  BINRegisterResponse created;
-  created.set_responsecode(true);
-  reply(kRegister, created);
-  request<BINLoginRequest>(kLogin);
+  registerUntilTheLogin(scene);
   BINLoginResponse in;
   in.set_responsecode(true);
   in.set_sessionid("s3");
