@@ -51,21 +51,23 @@ class ProbePopup : public UIPopup {
   std::vector<std::string> tabs_;
 };
 
-// The simple base, with the frame its subclasses make.
-class ProbeSimplePopup : public Popup {
+// A dialog base with the frame its subclasses make.
+template <class Base, class Self>
+class FramedProbe : public Base {
  public:
-  static ProbeSimplePopup* make() {
-    auto* popup = new ProbeSimplePopup();
-    if (!popup->init()) {
-      delete popup;
-      return nullptr;
-    }
-    popup->autorelease();
+  static Self* make() {
+    auto* popup = new Self();
+    if (!engine::autoreleaseIfInitialised(popup, popup->init())) return nullptr;
     popup->frameSprite = MSprite::create("04910a2468a41b03ffbbd060af6c3801/bg_popup.txt");
     popup->frameSprite->setPosition(popup->visibleSize.width * 0.5f - 400, popup->visibleSize.height * 0.5f - 250);
     popup->contentLayer->addChild(popup->frameSprite);
     return popup;
   }
+};
+
+// The simple base.
+class ProbeSimplePopup : public FramedProbe<Popup, ProbeSimplePopup> {
+ public:
   void update(float) override { ++updates; }
   LayerColor* dim() const { return dimLayer; }
   Layer* content() const { return contentLayer; }
@@ -73,20 +75,8 @@ class ProbeSimplePopup : public Popup {
   int updates = 0;
 };
 
-class ProbeMPopup : public MPopup {
+class ProbeMPopup : public FramedProbe<MPopup, ProbeMPopup> {
  public:
-  static ProbeMPopup* make() {
-    auto* popup = new ProbeMPopup();
-    if (!popup->init()) {
-      delete popup;
-      return nullptr;
-    }
-    popup->autorelease();
-    popup->frameSprite = MSprite::create("04910a2468a41b03ffbbd060af6c3801/bg_popup.txt");
-    popup->frameSprite->setPosition(popup->visibleSize.width * 0.5f - 400, popup->visibleSize.height * 0.5f - 250);
-    popup->contentLayer->addChild(popup->frameSprite);
-    return popup;
-  }
   Layer* content() const { return contentLayer; }
   LayerColor* dim() const { return dimLayer; }
 };
