@@ -9,9 +9,19 @@
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 using engine::Vec2;
+
+engine::Sprite* TablePasswordForm::placeFrame(engine::Node* contentLayer, const engine::Size& visibleSize) {
+  engine::Sprite* frame = MSprite::create(kFramePicture);
+  if (!frame) return nullptr;
+  frame->setAnchorPoint(Vec2(0.5f, 0.5f));
+  frame->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+  contentLayer->addChild(frame);
+  return frame;
+}
 
 bool TablePasswordForm::build(engine::Node* frame, const char* titleKey, engine::ui::EditBoxDelegate* delegate,
                               std::function<void(engine::Ref*, engine::ui::Widget::TouchEventType)> onButton) {
@@ -58,23 +68,15 @@ PasswordPopup::~PasswordPopup() = default;
 PasswordPopup* PasswordPopup::create(int roomIndex) {
   auto* popup = new PasswordPopup();
   popup->setRoomIndex(roomIndex);
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  return popup;
+  return engine::autoreleaseIfInitialised(popup, popup->init());
 }
 
 void PasswordPopup::onExit() { Popup::onExit(); }
 
 bool PasswordPopup::init() {
   if (!Popup::init()) return false;
-  frameSprite = MSprite::create(TablePasswordForm::kFramePicture);
+  frameSprite = TablePasswordForm::placeFrame(contentLayer, visibleSize);
   if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-  frameSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  contentLayer->addChild(frameSprite);
   return form.build(frameSprite, "TXT_GO_TO_TABLE", this,
                     [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
 }

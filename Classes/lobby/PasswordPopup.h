@@ -14,6 +14,7 @@ class MButton;
 
 namespace engine {
 class Label;
+class Sprite;
 }
 
 // The dialog both table-password popups share: a title on the small
@@ -30,6 +31,10 @@ struct TablePasswordForm {
   engine::ui::EditBox* field = nullptr;
   MButton* ok = nullptr;
   MButton* cancel = nullptr;
+
+  // The small frame, centred in `visibleSize` and added to `contentLayer`;
+  // null when its picture cannot be made.
+  static engine::Sprite* placeFrame(engine::Node* contentLayer, const engine::Size& visibleSize);
 
   // Builds it on `frame` under the language text `titleKey`; `delegate`
   // hears the field and `onButton` the released buttons. False when a

@@ -6,6 +6,7 @@
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 using engine::Vec2;
@@ -16,23 +17,15 @@ PopupLockTable::~PopupLockTable() = default;
 PopupLockTable* PopupLockTable::create(int roomIndex) {
   auto* popup = new PopupLockTable();
   popup->setRoomIndex(roomIndex);
-  if (!popup->init()) {
-    delete popup;
-    return nullptr;
-  }
-  popup->autorelease();
-  return popup;
+  return engine::autoreleaseIfInitialised(popup, popup->init());
 }
 
 void PopupLockTable::onExit() { Popup::onExit(); }
 
 bool PopupLockTable::init() {
   if (!Popup::init()) return false;
-  frameSprite = MSprite::create(TablePasswordForm::kFramePicture);
+  frameSprite = TablePasswordForm::placeFrame(contentLayer, visibleSize);
   if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-  frameSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  contentLayer->addChild(frameSprite);
   if (!form.build(frameSprite, "TXT_LOCK_TABLE", this,
                   [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); }))
     return false;
