@@ -3,6 +3,7 @@
 #include "LanguageManager.h"
 #include "NodeConfirm.h"
 #include "RoomListFixture.h"
+#include "engine/Ref.h"
 #include "harness/WidgetHarness.h"
 #include "invite_to_play.pb.h"
 
@@ -67,7 +68,8 @@ TEST_F(InvitationTest, ShownOrDroppedWithoutHarmingAnOpenConfirmation) {
       engine::Node* rules = engine::Node::create();
       list->addChild(rules, 53, SceneTable::kRulesPopupTag);
     }
-    engine::Node* other = openOtherConfirm();
+    // Held, so that it can still be asked for its parent once it is closed.
+    const engine::RefPtr<engine::Node> other = openOtherConfirm();
     BINInviteToRoomResponse r = invitation(0);
     r.set_responsecode(c.responseCode);
     if (!c.withRoom) r.clear_roomplay();

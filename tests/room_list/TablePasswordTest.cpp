@@ -7,6 +7,7 @@
 #include "PasswordPopup.h"
 #include "PopupLockTable.h"
 #include "RoomListFixture.h"
+#include "engine/Ref.h"
 #include "enter_room.pb.h"
 #include "lock_room.pb.h"
 
@@ -138,7 +139,8 @@ TEST_F(TablePasswordTest, EnterPromptSendsEachTypedPasswordOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     senders.sent.clear();
-    PasswordPopup* popup = show(PasswordPopup::create(kRoomIndex));
+    // Held, so that a closed popup can still be asked about.
+    const engine::RefPtr<PasswordPopup> popup = show(PasswordPopup::create(kRoomIndex));
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->getRoomIndex(), kRoomIndex);
     for (const Action& a : c.actions) {
@@ -157,8 +159,8 @@ TEST_F(TablePasswordTest, EnterPromptSendsEachTypedPasswordOnce) {
     }
     h.advance(300);
     EXPECT_EQ(enterPasswords(), c.sent);
-    EXPECT_EQ(onScreen(popup), c.stillOpen);
-    if (onScreen(popup)) popup->removeFromParent();
+    EXPECT_EQ(onScreen(popup.get()), c.stillOpen);
+    if (onScreen(popup.get())) popup->removeFromParent();
   }
 }
 
@@ -185,7 +187,7 @@ TEST_F(TablePasswordTest, LockPromptSendsTheTypedPasswordAndCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     senders.sent.clear();
-    PopupLockTable* popup = show(PopupLockTable::create(kRoomIndex));
+    const engine::RefPtr<PopupLockTable> popup = show(PopupLockTable::create(kRoomIndex));
     ASSERT_TRUE(popup);
     ASSERT_TRUE(popup->getIcon());
     EXPECT_EQ(popup->getIcon()->getParent(), popup->getForm().title->getParent());
@@ -213,10 +215,10 @@ TEST_F(TablePasswordTest, LockPromptSendsTheTypedPasswordAndCloses) {
     }
     EXPECT_EQ(sent, c.sent);
     EXPECT_EQ(senders.sent.size(), c.sent.size());
-    EXPECT_EQ(onScreen(popup), c.stillOpen);
+    EXPECT_EQ(onScreen(popup.get()), c.stillOpen);
     // The lock flag is the table's business, not the prompt's.
     EXPECT_FALSE(popup->isLocked());
-    if (onScreen(popup)) popup->removeFromParent();
+    if (onScreen(popup.get())) popup->removeFromParent();
   }
 }
 
