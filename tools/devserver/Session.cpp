@@ -212,10 +212,37 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
       if (needSession(static_cast<BINQuestNotificationResponse*>(nullptr))) questNotification(body, out);
       break;
     default:
+      // The seated user's play requests go to the game's round.
+      if (seat_ && round_ && sessionMatches(sessionId)) {
+        std::vector<RoundReply> replies;
+        std::string note;
+        if (round_->handle(typeId, body, roundTable(), replies, note)) {
+          scheduleRound(std::move(replies), &out, now);
+          out.note = note;
+          break;
+        }
+      }
       out.known = false;
       break;
   }
   return out;
+}
+
+RoundTable& Session::roundTable() {
+  roundTable_.userMoney = &balance(roundTable_.table.currency);
+  return roundTable_;
+}
+
+void Session::scheduleRound(std::vector<RoundReply> replies, Outcome* out, Millis now) {
+  for (RoundReply& r : replies) {
+    if (!r.message) continue;
+    if (r.afterMs <= 0 && out) {
+      out->replies.push_back({r.typeId, std::move(r.message)});
+    } else {
+      timeline_.push_back({now + Millis(std::max(r.afterMs, 0)), order_++, Timed::What::RoundPush, 0, seat_->visit,
+                           Reply{r.typeId, std::move(r.message)}});
+    }
+  }
 }
 
 void Session::initialize(const std::string& body, Outcome& out) {
@@ -511,6 +538,12 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   for (std::size_t i = 0; i < script.size(); ++i) {
     schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
   }
+
+  round_ = makeRound(zoneId);
+  if (round_) {
+    roundTable_ = RoundTable{*table, kUserId, settings_.userName, kRegularCount, nullptr};
+    scheduleRound(round_->afterSeating(roundTable()), nullptr, now);
+  }
 }
 
 void Session::leaveTable() {
@@ -519,6 +552,7 @@ void Session::leaveTable() {
   timeline_.erase(std::remove_if(timeline_.begin(), timeline_.end(), [&](const Timed& t) { return t.visit == visit; }),
                   timeline_.end());
   seat_.reset();
+  round_.reset();
 }
 
 void Session::exitRoom(const std::string& body, Outcome& out) {
@@ -677,7 +711,7 @@ void Session::questNotification(const std::string& body, Outcome& out) {
 }
 
 void Session::schedule(Millis due, Timed::What what, int step, int visit) {
-  timeline_.push_back({due, order_++, what, step, visit});
+  timeline_.push_back({due, order_++, what, step, visit, Reply{}});
 }
 
 std::optional<Millis> Session::nextDue() const {
@@ -713,6 +747,8 @@ std::vector<Reply> Session::takeDue(Millis now) {
         n->set_subject(h.subject);
       }
       pushes.push_back({kHeadLine, r});
+    } else if (t.what == Timed::What::RoundPush) {
+      if (seat_ && seat_->visit == t.visit) pushes.push_back(t.push);
     } else if (seat_ && seat_->visit == t.visit) {
       const TableEvent& e = tableScript()[std::size_t(t.step)];
       pushes.push_back({e.kind == TableEvent::Kind::Chat ? kInstantMessage : kUpdateMoney, tableEvent(t.step)});

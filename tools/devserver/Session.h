@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "rounds/Round.h"
 
 namespace devserver {
 
@@ -63,14 +64,18 @@ class Session {
   struct Timed {
     Millis due;
     std::uint64_t order;
-    enum class What { Headline, TableEvent } what;
+    enum class What { Headline, TableEvent, RoundPush } what;
     int step;   // index into the table script
     int visit;  // the table visit it belongs to, or 0
+    Reply push = {};  // a round's push
   };
 
   bool sessionMatches(const std::string& sessionId) const;
   void schedule(Millis due, Timed::What what, int step, int visit);
   void leaveTable();
+  // The round's view of the table, with the user's balance of this moment.
+  RoundTable& roundTable();
+  void scheduleRound(std::vector<RoundReply> replies, Outcome* out, Millis now);
   std::int64_t& balance(Currency currency) { return currency == Currency::Cash ? cash_ : gold_; }
   std::shared_ptr<google::protobuf::Message> tableEvent(int step);
 
@@ -100,6 +105,8 @@ class Session {
   std::int64_t gold_ = 0;
   int zoneId_ = -1;
   std::optional<Seat> seat_;
+  std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
+  RoundTable roundTable_;
   int visits_ = 0;
   int jarRequests_ = 0;
   std::uint64_t order_ = 0;

@@ -1,0 +1,55 @@
+// A short scripted match of one game at the devserver's table: what the
+// server pushes after the user sits (a deal, the others' turns, a result)
+// and how it answers the user's own play requests. One file per game under
+// rounds/, listed in Rounds.cpp.
+#pragma once
+
+#include <google/protobuf/message.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameData.h"
+
+namespace devserver {
+
+// Who sits where, and on what stakes: the regulars at table indexes 0 and
+// 1, the user at `userTableIndex`.
+struct RoundTable {
+  Table table;
+  std::int64_t userId = 0;
+  std::string userName;
+  int userTableIndex = kRegularCount;
+  // The user's balance in the table's currency; a round that settles the
+  // match changes it, so later money updates agree.
+  std::int64_t* userMoney = nullptr;
+};
+
+// One reply or push of the round, sent `afterMs` after the moment it was
+// made (0: with the answer to the request that caused it).
+struct RoundReply {
+  int afterMs = 0;
+  std::uint16_t typeId = 0;
+  std::shared_ptr<const google::protobuf::Message> message;
+};
+
+class Round {
+ public:
+  virtual ~Round() = default;
+  // What falls due once the user has sat down (the enter-room reply is
+  // already sent).
+  virtual std::vector<RoundReply> afterSeating(const RoundTable& table) = 0;
+  // A request of the seated user that the main conversation does not answer
+  // (turns, bets, readiness...). Returns false when the round does not know
+  // it either; `note` is one log line and never holds a secret.
+  virtual bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table,
+                      std::vector<RoundReply>& out, std::string& note) = 0;
+};
+
+// The round of a zone, or null where the table only chats.
+std::unique_ptr<Round> makeRound(int zoneId);
+
+}  // namespace devserver
