@@ -164,15 +164,6 @@ void ChatHistory::appendHistory(const std::vector<ChatLine>& lines) {
   for (std::size_t i = first; i < lines.size(); ++i) append(lines[i]);
 }
 
-void ExitState::exitReplied(bool accepted, bool afterMatchEnd) {
-  if (!accepted) return;
-  registered_ = afterMatchEnd;
-}
-
-void ExitState::cancelReplied(bool accepted) {
-  if (accepted) registered_ = false;
-}
-
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& update, std::int64_t userId,
                         const std::function<void(bool isCash, std::int64_t money)>& applied) {
   for (const BINMoneyBox& box : update.moneyboxes()) {

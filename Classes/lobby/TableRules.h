@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "MessageTypes.h"
 #include "engine/Types.h"
 
 class BINUpdateMoneyResponse;
@@ -77,28 +76,6 @@ class ChatHistory {
 
  private:
   std::deque<ChatLine> lines_;
-};
-
-// --- leaving ---
-// Whether the user's exit is registered for the end of the match. It follows
-// the server's answers, not the presses: a refused or unanswered exit still
-// leaves the next press asking to exit.
-class ExitState {
- public:
-  static constexpr int kExitRequest = message_type::kExitRoom;
-  static constexpr int kCancelRequest = message_type::kCancelExitRoom;
-  // The request the back button sends now.
-  int requestForPress() const { return registered_ ? kCancelRequest : kExitRequest; }
-  // An exit reply of the table's zone: `afterMatchEnd` true registers the
-  // exit; false means the user has left.
-  void exitReplied(bool accepted, bool afterMatchEnd);
-  // A cancel reply naming the user.
-  void cancelReplied(bool accepted);
-  bool registered() const { return registered_; }
-  void reset() { registered_ = false; }
-
- private:
-  bool registered_ = false;
 };
 
 // --- money updates of an overlay ---

@@ -146,6 +146,48 @@ TEST_F(PlaySceneTest, BackKeyFollowsTheExitReplies) {
   EXPECT_FALSE(PlayScene::isExitRegistered());
 }
 
+// The one exit registration the table and the back key share follows the
+// server's answers, not the presses.
+TEST_F(PlaySceneTest, ExitRegistrationFollowsTheServer) {
+  struct Step {
+    const char* what;
+    enum { Press, ExitReply, CancelReply } kind;
+    bool accepted, afterMatchEnd;
+    int request;  // for Press
+  } steps[] = {
+      {"first press asks to exit", Step::Press, false, false, 1012},
+      {"no answer yet: still an exit", Step::Press, false, false, 1012},
+      {"refused exit", Step::ExitReply, false, true, 0},
+      {"after a refusal the press asks to exit again", Step::Press, false, false, 1012},
+      {"exit registered for the match end", Step::ExitReply, true, true, 0},
+      {"now the press cancels", Step::Press, false, false, 1020},
+      {"refused cancel keeps the registration", Step::CancelReply, false, false, 0},
+      {"still a cancel", Step::Press, false, false, 1020},
+      {"cancel accepted", Step::CancelReply, true, false, 0},
+      {"an exit again", Step::Press, false, false, 1012},
+      {"registered", Step::ExitReply, true, true, 0},
+      {"left at once clears it", Step::ExitReply, true, false, 0},
+      {"exit", Step::Press, false, false, 1012},
+  };
+  open();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    switch (s.kind) {
+      case Step::Press:
+        press();
+        ASSERT_FALSE(senders.types().empty());
+        EXPECT_EQ(senders.types().back(), s.request);
+        break;
+      case Step::ExitReply:
+        exitReply(s.accepted, s.afterMatchEnd);
+        break;
+      case Step::CancelReply:
+        table->cancelExitReplied(s.accepted, me);
+        break;
+    }
+  }
+}
+
 TEST_F(PlaySceneTest, ConfirmedExitReturnsToTheRoomListEvenWithoutTheDisplayFlag) {
   open();
   int built = 0;
