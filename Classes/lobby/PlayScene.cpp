@@ -25,7 +25,6 @@
 #include "engine/Log.h"
 #include "engine/PictureSizes.h"
 #include "engine/Skeleton.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -617,13 +616,7 @@ void PlayScene::moveChip(engine::Vec2 from, engine::Vec2 to) {
 }
 
 std::vector<engine::SpriteFrame*> PlayScene::getFrameAnimation(const char* format, int count) {
-  std::vector<engine::SpriteFrame*> frames;
-  for (int i = 1; i <= count; ++i) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, i);
-    if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
-  }
-  return frames;
+  return table::cachedFrames(format, count);
 }
 
 void PlayScene::showHiddenTouch(float seconds) {

@@ -1,9 +1,11 @@
 #include "TableRules.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "update_money.pb.h"
 
 namespace table {
@@ -162,6 +164,17 @@ void ChatHistory::append(ChatLine line) {
 void ChatHistory::appendHistory(const std::vector<ChatLine>& lines) {
   std::size_t first = lines.size() > kMaxLines ? lines.size() - kMaxLines : 0;
   for (std::size_t i = first; i < lines.size(); ++i) append(lines[i]);
+}
+
+std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count) {
+  std::vector<engine::SpriteFrame*> frames;
+  if (!format) return frames;
+  for (int i = 1; i <= count; ++i) {
+    char name[128];
+    std::snprintf(name, sizeof name, format, i);
+    if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
+  }
+  return frames;
 }
 
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& update, std::int64_t userId,

@@ -12,6 +12,9 @@
 #include "engine/Types.h"
 
 class BINUpdateMoneyResponse;
+namespace engine {
+class SpriteFrame;
+}
 
 namespace table {
 
@@ -34,6 +37,11 @@ struct SeatFrame {
 
 // The screen position of `seat` at a table of `zone`.
 engine::Vec2 seatPosition(int zone, int seat, const SeatFrame& frame);
+
+// The frames format % 1 .. format % count of the sprite-frame cache, the
+// missing ones left out. The cache keeps them; an animation made of them
+// holds its own references.
+std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count);
 
 // --- thrown items ---
 struct ThrownItem {
