@@ -339,5 +339,63 @@ TEST_F(RoomListTest, InvitationRowTickAndAvatar) {
   }
 }
 
+void expectSameCentre(const engine::Node* a, const engine::Node* b) {
+  ASSERT_TRUE(a && b);
+  const engine::Vec2 ca = harness::Harness::worldCenter(a), cb = harness::Harness::worldCenter(b);
+  EXPECT_NEAR(ca.x, cb.x, 0.01f);
+  EXPECT_NEAR(ca.y, cb.y, 0.01f);
+}
+
+engine::Node* findPicture(engine::Node* root, const std::string& suffix) {
+  engine::Node* found = nullptr;
+  harness::Harness::walk(root, [&](engine::Node* n) {
+    auto* s = dynamic_cast<engine::Sprite*>(n);
+    if (!found && s && s->getImageName().size() >= suffix.size() &&
+        s->getImageName().compare(s->getImageName().size() - suffix.size(), suffix.size(), suffix) == 0)
+      found = n;
+  });
+  return found;
+}
+
+TEST_F(RoomListTest, InvitationRowCentresItsAvatarAndTick) {
+  // Pictures of different sizes, so a corner placed at a centre shows.
+  harness::registerPictureSize("bg_avatar.txt", 100, 100);
+  harness::registerPictureSize("avatar100005.txt", 80, 80);
+  harness::registerPictureSize("sprite_otrong.txt", 40, 40);
+  harness::registerPictureSize("sprite_tich.txt", 30, 24);
+  for (bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "built ticked" : "ticked by a tap");
+    ItemInviteToPlay* row = ItemInviteToPlay::create(engine::Size(400, 60), user(3, 100005), true, ticked, nullptr);
+    ASSERT_TRUE(row);
+    expectSameCentre(findPicture(row, "/avatar100005.txt"), findPicture(row, "/bg_avatar.txt"));
+    engine::Node* box = row->getChildByTag(ItemInviteToPlay::kBoxTag);
+    ASSERT_TRUE(box);
+    if (!ticked) row->setRadioChecked();
+    expectSameCentre(box->getChildByTag(ItemInviteToPlay::kTickTag), box);
+  }
+}
+
+TEST_F(RoomListTest, RulePickerCentresItsTicks) {
+  ASSERT_TRUE(openRoomList(5));
+  registerRulePickerPictures();
+  harness::registerPictureSize("sprite_tich.txt", 30, 24);
+  Listener l;
+  const int codes[] = {7, 9};
+  const bool ticked[] = {true, false};
+  auto* panel = new NodeChangeRule(&l, {"a", "b"}, {"A", "B"}, codes, ticked, 2);
+  panel->autorelease();
+  list->addChild(panel, 53, 700);
+  panel->appear();
+  h.advance(400);
+  const auto rows = h.findAll<MButton>(panel->getList());
+  ASSERT_EQ(rows.size(), 2u);
+  engine::Node* firstBox = findPicture(rows[0], "/bg_checkbox.txt");
+  engine::Node* secondBox = findPicture(rows[1], "/bg_checkbox.txt");
+  ASSERT_TRUE(firstBox && secondBox);
+  expectSameCentre(firstBox->getChildByTag(NodeChangeRule::kTickTag), firstBox);
+  EXPECT_TRUE(h.tap(rows[1]));
+  expectSameCentre(secondBox->getChildByTag(NodeChangeRule::kTickTag), secondBox);
+}
+
 }  // namespace
 }  // namespace roomtest
