@@ -115,6 +115,14 @@ PopupInviteToPlay* PopupInviteToPlay::createPopup(std::string title, POPUP_TYPE 
   return makePopup(new PopupInviteToPlay(), std::move(title), type, tab);
 }
 
+PopupInviteToPlay* PopupInviteToPlay::createForRoom(std::string title, int type, int tab, bool vip, int room) {
+  PopupInviteToPlay* popup = createPopup(std::move(title), static_cast<POPUP_TYPE>(type), tab);
+  if (!popup) return nullptr;
+  popup->setVipRoom(vip);
+  popup->getLookupUserToInviteFromServer(room);
+  return popup;
+}
+
 void PopupInviteToPlay::setContentView() {
   if (!contentSprite) return;
   const float CW = contentSprite->getContentSize().width;
