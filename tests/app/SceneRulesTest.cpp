@@ -289,11 +289,9 @@ TEST_F(Scenes, ChatBubbleShakesAsItShows) {
   Seat* seat = Seat::make(0, 80);
   layer->addChild(seat);
   layer->showMessageChat(0, "xin chao", seat, 2);
-  MChat* bubble = nullptr;
-  for (engine::Node* child : layer->getChildren()) {
-    if (auto* b = dynamic_cast<MChat*>(child)) bubble = b;
-  }
-  ASSERT_NE(bubble, nullptr);
+  const auto bubbles = h.findAll<MChat>(layer);
+  ASSERT_EQ(bubbles.size(), 1u);
+  MChat* bubble = bubbles[0];
   ASSERT_NE(bubble->getBackground(), nullptr);
   const float x = bubble->getBackground()->getPositionX();
   h.advance(50);
