@@ -5,6 +5,8 @@
 #include "AppRegistry.h"
 #include "LoginScene.h"
 #include "PlayScene.h"
+#include "PlaySceneHooks.h"
+#include "PopupInviteToPlay.h"
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
@@ -39,6 +41,7 @@ void installSubsystems() {
   showGameLinks().roomListScene = &roomList;
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
+  playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
 }
 
 }  // namespace velkro

@@ -7,6 +7,7 @@
 #include "MCircleBar.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "TableRules.h"
 #include "TableSenders.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
@@ -195,6 +196,23 @@ engine::Vec2 Avatar::getCardCoverPostion(int position, engine::Size avatar, engi
       return engine::Vec2(0, 0);
   }
 }
+
+std::vector<engine::SpriteFrame*> Avatar::getAnimation(const char* format, int count) {
+  return table::cachedFrames(format, count);
+}
+
+void Avatar::loadExitRoom(float width, int position, int) {
+  if (!exitMarker || !picture) return;
+  const engine::Size marker = exitMarker->getContentSize();
+  const float scale = marker.width > 0 ? width / marker.width : 1.f;
+  exitMarker->setScale(scale);
+  exitMarker->setAnchorPoint(engine::Vec2(0, 0));
+  exitMarker->setPosition(getCardCoverPostion(position, picture->getContentSize(),
+                                              engine::Size(marker.width * scale, marker.height * scale)));
+  exitMarker->setVisible(false);
+}
+
+void Avatar::hideExitRoom() { setVisibleOf(exitMarker, false); }
 
 void Avatar::loadCardCover(float width, int position, int count, bool hideOwnCount) {
   if (cardBack) cardBack->removeFromParent();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BaseScene.h"
 #include "engine/Label.h"
@@ -13,6 +14,9 @@
 #include "engine/Sprite.h"
 
 class MCircleBar;
+namespace engine {
+class SpriteFrame;
+}
 
 class Avatar : public engine::Node, public ChatSeat {
  public:
@@ -56,6 +60,12 @@ class Avatar : public engine::Node, public ChatSeat {
   void setIsCash(bool v) { isCash = v; }
   bool getIsCash() const { return isCash; }
   void setCurrentAvatar(bool v) { currentAvatar = v; }
+  // The frames format % 1 .. format % count of the sprite-frame cache.
+  static std::vector<engine::SpriteFrame*> getAnimation(const char* format, int count);
+  // Size the exit marker to `width`, put it beside the seat like the card
+  // pile, hidden. No seat builds the marker: without one nothing happens.
+  void loadExitRoom(float width, int positionIndex, int unused);
+  void hideExitRoom();
 
   void showChuong(bool show);
   void showRegisterExitRoom(bool show);
@@ -97,6 +107,7 @@ class Avatar : public engine::Node, public ChatSeat {
   engine::Sprite* getCardRemainingBadge() const { return cardRemainingBadge; }
   engine::Sprite* getOwnerBadge() const { return ownerBadge; }
   engine::Sprite* getExitBadge() const { return exitBadge; }
+  engine::Sprite* getExitMarker() const { return exitMarker; }
   MCircleBar* getTimerRing() const { return timerRing; }
 
   const char* kind() const override { return "Avatar"; }
@@ -116,6 +127,7 @@ class Avatar : public engine::Node, public ChatSeat {
   engine::Label* cardCountLabel = nullptr;
   engine::Label* moneyLabel = nullptr;
   engine::Sprite* cardBack = nullptr;
+  engine::Sprite* exitMarker = nullptr;
   MCircleBar* timerRing = nullptr;
   engine::Sprite* exitBadge = nullptr;
   int numberCard = 0;

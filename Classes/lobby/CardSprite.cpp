@@ -141,15 +141,21 @@ void CardSprite::flipCard() {
 // --- OtherCardSprite ---
 
 std::string OtherCardSprite::getSpriteName(int id) {
+  if (!Card::isValidId(id)) return Card::frameFor(id, &Card::tienLenNumber);
+  return Card::frameName(getSpriteNumber(id));
+}
+
+int OtherCardSprite::getSpriteNumber(int id) {
+  if (!Card::isValidId(id)) return 0;
   switch (Common::getInstance()->getZoneId()) {
     case 4:
-      return Card::frameFor(id, &Card::phomNumber);
+      return Card::phomNumber(id);
     case 1:
-      return Card::frameFor(id, &Card::threeCardNumber);
+      return Card::threeCardNumber(id);
     case 12:
-      return Card::frameFor(id, &Card::mauBinhNumber);
+      return Card::mauBinhNumber(id);
     default:
-      return Card::frameFor(id, &Card::tienLenNumber);
+      return Card::tienLenNumber(id);
   }
 }
 
@@ -188,6 +194,17 @@ void OtherCardSprite::addHidden() {
 
 void OtherCardSprite::showHidden(bool show) {
   if (engine::Node* mask = getChildByTag(kHiddenTag)) mask->setVisible(show);
+}
+
+void OtherCardSprite::addEvent(int) {
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+    return getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(touch->getLocation())
+                                                      : touch->getLocation());
+  };
+  listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 engine::Vec2 OtherCardSprite::centerTarget(int count, int index, engine::Vec2 origin, engine::Size size, float w,
@@ -243,4 +260,62 @@ void OtherCardSprite::setMoveHaBaiPhom(engine::Vec2 origin, int, int index, int 
 void OtherCardSprite::setMoveFromToPhom(engine::Vec2 from, engine::Vec2 to) {
   setPosition(from);
   runAction(engine::Sequence::create(engine::MoveTo::create(0.25f, to), engine::RemoveSelf::create()));
+}
+
+void OtherCardSprite::setMoveGuiBaiPhom(engine::Vec2 from, engine::Vec2 to, float w) {
+  setPosition(from);
+  const float width = getContentSize().width;
+  const float scale = width > 0 ? w / width : getScale();
+  runAction(engine::Spawn::create(engine::MoveTo::create(0.25f, to), engine::ScaleTo::create(0.25f, scale)));
+}
+
+engine::Vec2 OtherCardSprite::getCardCoverPostionPhom(int seat, float w) { return getCardPostionPhom(seat, 0, w); }
+
+// --- CardView ---
+
+const char* CardView::suitWord(int suitIndex) {
+  // The sheet's suit order, lowest first.
+  static const char* kSuits[] = {"spade", "club", "diamond", "heart"};
+  return suitIndex >= 0 && suitIndex < 4 ? kSuits[suitIndex] : "";
+}
+
+int CardView::glyphOfNumber(int number) {
+  const int rank = (number - 1) / 4;  // 0 three .. 11 ace, 12 two
+  if (rank == 11) return 1;
+  if (rank == 12) return 2;
+  return rank + 3;
+}
+
+CardView* CardView::create(int id, float width) {
+  auto* v = new CardView();
+  return engine::autoreleaseIfInitialised(v, v->initFace(id, width));
+}
+
+bool CardView::initFace(int id, float width) {
+  const int number = OtherCardSprite::getSpriteNumber(id);
+  if (number == 0) {
+    engine::log("card id %d is not a card (1..52); not drawn", id);
+    return false;
+  }
+  if (!initWithSpriteFrameName("card_null.png")) return false;
+  value = id;
+  const engine::Size face = getContentSize();
+  if (face.width > 0) setScale(width / face.width);
+  const std::string suit = suitWord((number - 1) % 4);
+
+  glyph = engine::Sprite::createWithSpriteFrameName("card_" + std::to_string(glyphOfNumber(number)) + ".png");
+  smallSuit = engine::Sprite::createWithSpriteFrameName("card_small_" + suit + ".png");
+  largeSuit = engine::Sprite::createWithSpriteFrameName("card_" + suit + ".png");
+  if (!glyph || !smallSuit || !largeSuit) return false;
+  glyph->setColor(engine::Color3B(0, 0, 0));
+  glyph->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  glyph->setPosition(0.15f * face.width, 0.88f * face.height);
+  smallSuit->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  smallSuit->setPosition(0.15f * face.width, 0.72f * face.height);
+  largeSuit->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  largeSuit->setPosition(0.5f * face.width, 0.45f * face.height);
+  addChild(glyph);
+  addChild(smallSuit);
+  addChild(largeSuit);
+  return true;
 }

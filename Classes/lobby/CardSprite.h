@@ -108,6 +108,8 @@ class OtherCardSprite : public engine::Sprite {
   // The picture of an id at the table in play: Phom, Ba Cay and Mau Binh
   // have their own numbering, every other game the plain id.
   static std::string getSpriteName(int id);
+  // The picture number behind getSpriteName; 0 for an id outside 1..52.
+  static int getSpriteNumber(int id);
 
   virtual bool getHighLight() const { return highLight; }
   virtual void setHighLight(bool v) { highLight = v; }
@@ -118,6 +120,8 @@ class OtherCardSprite : public engine::Sprite {
   void showHidden(bool show);
   float getWidth() const { return getContentSize().width; }
   float getHeight() const { return getContentSize().height; }
+  // Touches on the card go no further; a release does nothing.
+  void addEvent(int unused);
 
   // Where a card played by another seat (Tien Len) lands.
   static engine::Vec2 centerTarget(int count, int index, engine::Vec2 origin, engine::Size size, float w,
@@ -129,6 +133,12 @@ class OtherCardSprite : public engine::Sprite {
   void setMoveHaBaiPhom(engine::Vec2 origin, int unusedSeat, int index, int count, int row, int rows,
                         engine::Vec2 unusedOrigin, engine::Size unusedSize, float w, bool unused);
   void setMoveFromToPhom(engine::Vec2 from, engine::Vec2 to);
+  // A card sent onto another seat's meld: from `from` to `to` in 0.25 s,
+  // growing or shrinking to width w on the way; it stays there.
+  void setMoveGuiBaiPhom(engine::Vec2 from, engine::Vec2 to, float w);
+  // Where a seat's face-down pile sits in Phom: at the start of the seat's
+  // row of laid-down cards.
+  static engine::Vec2 getCardCoverPostionPhom(int seat, float w);
 
   const char* kind() const override { return "OtherCardSprite"; }
 
@@ -141,4 +151,36 @@ class OtherCardSprite : public engine::Sprite {
 
   bool highLight = false;
   int value = 0;
+};
+
+// A card face built from parts on the blank "card_null.png": the value glyph
+// "card_%d.png" (1 ace, 2..10, 11 jack, 12 queen, 13 king) in black at the
+// upper left, the small suit "card_small_<suit>.png" under it and the large
+// "card_<suit>.png" in the middle. The face follows getSpriteName's rules.
+class CardView : public engine::Sprite {
+ public:
+  // Null (and a log line) when the id is not a card.
+  static CardView* create(int id, float width);
+
+  static const char* suitWord(int suitIndex);
+  // The glyph number of a picture number's value (the sheet starts at three).
+  static int glyphOfNumber(int number);
+
+  int getValue() const { return value; }
+  engine::Sprite* getValueGlyph() const { return glyph; }
+  engine::Sprite* getSmallSuit() const { return smallSuit; }
+  engine::Sprite* getLargeSuit() const { return largeSuit; }
+
+  const char* kind() const override { return "CardView"; }
+
+ protected:
+  CardView() = default;
+
+ private:
+  bool initFace(int id, float width);
+
+  int value = 0;
+  engine::Sprite* glyph = nullptr;
+  engine::Sprite* smallSuit = nullptr;
+  engine::Sprite* largeSuit = nullptr;
 };

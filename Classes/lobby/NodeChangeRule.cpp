@@ -75,12 +75,7 @@ void NodeChangeRule::build(const std::vector<std::string>& otherTexts, const std
     label->setAnchorPoint(Vec2::ZERO);
     label->setPosition(bw / 6, bh / 2 - label->getContentSize().height / 2);
     row->addChild(label);
-    if (ticked[i]) {
-      if (engine::Sprite* tick = MSprite::create(kTickPicture)) {
-        tick->setPosition(b.width / 2, b.height / 2);
-        box->addChild(tick, 0, kTickTag);
-      }
-    }
+    if (ticked[i]) MSprite::addCentred(box, kTickPicture, kTickTag);
     const std::string other = otherTexts[static_cast<std::size_t>(i)];
     const std::string text = texts[static_cast<std::size_t>(i)];
     const int code = codes[i];
@@ -96,10 +91,7 @@ void NodeChangeRule::menuPopupCallBack(engine::Ref*, TouchEventType type, engine
   if (type != TouchEventType::ENDED || !box) return;
   bool state = false;
   if (box->getChildrenCount() == 0) {
-    if (engine::Sprite* tick = MSprite::create(kTickPicture)) {
-      tick->setPosition(box->getContentSize().width / 2, box->getContentSize().height / 2);
-      box->addChild(tick, 0, kTickTag);
-    }
+    MSprite::addCentred(box, kTickPicture, kTickTag);
     state = true;
   } else {
     box->removeAllChildren();

@@ -13,6 +13,7 @@
 #include "MSprite.h"
 #include "MessageTypes.h"
 #include "PlatformServices.h"
+#include "PlaySceneHooks.h"
 #include "ReplyPoll.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -25,7 +26,6 @@
 #include "engine/Log.h"
 #include "engine/PictureSizes.h"
 #include "engine/Skeleton.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -67,6 +67,13 @@ table::ChatLine chatLine(int emoticon, std::string text, std::int64_t sender, st
 }
 
 }  // namespace
+
+PlaySceneHooks& playSceneHooks() {
+  static PlaySceneHooks hooks;
+  return hooks;
+}
+
+void resetPlaySceneHooks() { playSceneHooks() = PlaySceneHooks(); }
 
 int PlayScene::roomIndex = 0;
 std::string PlayScene::screenshotPathFormat = "/sdcard/screenshot_%lld.png";
@@ -229,6 +236,43 @@ void PlayScene::initMenu() {
 
   notice = MNotify::create();
   if (notice) addChild(notice, kit::kNotifyZOrder);
+  hostBubble();
+}
+
+void PlayScene::hostBubble() {
+  const PlaySceneHooks& hooks = playSceneHooks();
+  if (!hooks.bubble) return;
+  engine::Node* bubble = hooks.bubble();
+  if (!bubble) return;
+  if (hooks.showBubble) hooks.showBubble();
+  if (hooks.setBubbleEvent) hooks.setBubbleEvent(this);
+  if (!bubble->getParent()) addChild(bubble, kBubbleZOrder);
+}
+
+void PlayScene::leaveBubble() {
+  if (appRegistry().hideMiniGameBubbleInfo) appRegistry().hideMiniGameBubbleInfo(true);
+  const PlaySceneHooks& hooks = playSceneHooks();
+  if (!hooks.bubble) return;
+  engine::Node* bubble = hooks.bubble();
+  if (bubble && bubble->getParent() == this) bubble->removeFromParentAndCleanup(false);
+}
+
+void PlayScene::setPositionPlayer(Player& player) {
+  const int seat = seatOfTableIndex(player.getTableIndex());
+  if (seat < 0) return;
+  Avatar* avatar = Avatar::create();
+  if (!avatar) return;
+  avatar->setIsCash(true);
+  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  char money[32];
+  std::snprintf(money, sizeof money, "%lld $", static_cast<long long>(player.getMoney(vipRoom)));
+  avatar->loadAvatar(player.getAvatarId(), seat, player.getID(), player.getName(), money, roomIndex, false);
+  avatar->setPosition(getPositionAvatar(seat));
+  avatar->loadCardCover(cardWidth() * 0.8f, seat, 0, false);
+  if (seat == 0) avatar->hideCardCover();
+  avatar->setNumberCard(0);
+  avatars.push_back(avatar);
+  if (!avatar->getParent()) addChild(avatar);
 }
 
 void PlayScene::resetMinBetLabel(int bet) {
@@ -339,7 +383,15 @@ void PlayScene::openChat(bool) {
   engine::log("chat popup not available at this table");
 }
 
-void PlayScene::inviteCallBack() { engine::log("invitation popup not available at this table"); }
+void PlayScene::inviteCallBack() {
+  const PlaySceneHooks& hooks = playSceneHooks();
+  UIPopup* popup = hooks.invitePopup ? hooks.invitePopup(kit::text("TXT_INVITE_TITLE"), 1, 0, vipRoom, roomIndex) : nullptr;
+  if (!popup) {
+    engine::log("invitation popup not available at this table");
+    return;
+  }
+  showPopup(popup);
+}
 
 void PlayScene::onEventIconMiniGame(int zone) {
   const std::vector<int> enabled = Common::getInstance()->getEnableGameIds();
@@ -390,13 +442,15 @@ void PlayScene::enterZoneResponse() {
   if (!(reply->has_enabledisplayroomlist() && reply->enabledisplayroomlist()) && !leftTable) return;
   common->setGoldRoomList({reply->goldroomconfigs().begin(), reply->goldroomconfigs().end()});
   common->setCashRoomList({reply->cashroomconfigs().begin(), reply->cashroomconfigs().end()});
-  if (appRegistry().hideMiniGameBubbleInfo) appRegistry().hideMiniGameBubbleInfo(true);
   engine::Scene* list =
       roomListScene ? roomListScene(displayRoomList, common->getRequestRoomType(), notEnoughMoney, exitMessage) : nullptr;
   if (!list) {
     engine::log("no room list to return to");
     return;
   }
+  // The room list may have taken the bubble already; otherwise it leaves
+  // with the table.
+  leaveBubble();
   unscheduleUpdate();
   engine::Director::getInstance()->replaceScene(list);
 }
@@ -617,13 +671,7 @@ void PlayScene::moveChip(engine::Vec2 from, engine::Vec2 to) {
 }
 
 std::vector<engine::SpriteFrame*> PlayScene::getFrameAnimation(const char* format, int count) {
-  std::vector<engine::SpriteFrame*> frames;
-  for (int i = 1; i <= count; ++i) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, i);
-    if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
-  }
-  return frames;
+  return table::cachedFrames(format, count);
 }
 
 void PlayScene::showHiddenTouch(float seconds) {

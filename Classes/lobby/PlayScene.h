@@ -16,6 +16,8 @@
 #include "Avatar.h"
 #include "BaseScene.h"
 #include "MiniGameDelegates.h"
+#include "PlaySceneHooks.h"
+#include "Player.h"
 #include "TableRules.h"
 #include "enter_room.pb.h"
 #include "player.pb.h"
@@ -48,6 +50,7 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   static constexpr int kPlayerCardTag = 311;
   static constexpr int kChatPopupTag = 338;
   static constexpr int kCountDownTag = 223;
+  static constexpr int kBubbleZOrder = 53;
   static constexpr int kChatScope = 2;
   static constexpr float kChatBubbleSeconds = 3.f;
 
@@ -96,6 +99,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   virtual void displayLockRoomForOwner(int) {}
   virtual void showBtnWithWatingPlayer(bool) {}
   void showChatRecent(const table::ChatLine&) {}
+  // The base form of placing a player at his seat (each game has its own).
+  void setPositionPlayer(Player& player);
 
   // --- room accessors ---
   void setPlayerList(std::vector<BINPlayer> players) { playerList = std::move(players); }
@@ -134,6 +139,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
 
   void hideButtonInGame();
   void leaveTable();
+  void hostBubble();
+  void leaveBubble();
   void showMessage(const std::string& message, float seconds = kMessageToastSeconds);
   void openChat(bool withEmoticons);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class Player {
  public:
@@ -46,4 +47,17 @@ class Player {
   std::int64_t gold = 0;
   bool win = false;
   bool player = true;
+};
+
+// A player's record away from any seat (lists of the people in a room): the
+// table base's fields, copied from any player record, and nothing more.
+class PlayerRecord final : public Player {
+ public:
+  PlayerRecord() = default;
+  explicit PlayerRecord(const Player& player) : Player(player) {}
+  PlayerRecord(std::string name, std::string id, std::int64_t cash, std::int64_t gold, int avatarId)
+      : Player(std::move(name), std::move(id), cash, gold, avatarId) {}
+
+  void setPostion(int) override {}
+  int getTableIndex() override { return -1; }
 };

@@ -50,6 +50,7 @@ bool ItemInviteToPlay::build(engine::Size size, const BINUserInfo& user, bool vi
   engine::Sprite* avatar = MSprite::create(avatarPicture);
   if (avatar) {
     avatar->setScale(s);
+    avatar->setAnchorPoint(Vec2(0.5f, 0.5f));
     avatar->setPosition(frame->getPositionX() + FW * s / 2, frame->getPositionY());
     addChild(avatar);
   }
@@ -79,10 +80,7 @@ bool ItemInviteToPlay::build(engine::Size size, const BINUserInfo& user, bool vi
     addChild(tickBox);
     box = tickBox;
     if (ticked) {
-      if (engine::Sprite* tick = MSprite::create(kTickPicture)) {
-        tick->setPosition(tickBox->getWidth() / 2, tickBox->getHeight() / 2);
-        tickBox->addChild(tick, 0, kTickTag);
-      }
+      MSprite::addCentred(tickBox, kTickPicture, kTickTag);
     }
   }
   if (engine::Sprite* line = MSprite::create("50c999c80dda9d1475c8e52348d86e06/ic_line.txt")) {
@@ -104,10 +102,7 @@ void ItemInviteToPlay::setRadioChecked() {
     if (context) context->removeItemSelected(userInviteId);
     return;
   }
-  if (engine::Sprite* tick = MSprite::create(kTickPicture)) {
-    tick->setPosition(box->getContentSize().width / 2, box->getContentSize().height / 2);
-    box->addChild(tick, 0, kTickTag);
-  }
+  MSprite::addCentred(box, kTickPicture, kTickTag);
   if (context) context->addItemSelected(userInviteId);
 }
 
@@ -118,6 +113,14 @@ PopupInviteToPlay::~PopupInviteToPlay() = default;
 
 PopupInviteToPlay* PopupInviteToPlay::createPopup(std::string title, POPUP_TYPE type, int tab) {
   return makePopup(new PopupInviteToPlay(), std::move(title), type, tab);
+}
+
+PopupInviteToPlay* PopupInviteToPlay::createForRoom(std::string title, int type, int tab, bool vip, int room) {
+  PopupInviteToPlay* popup = createPopup(std::move(title), static_cast<POPUP_TYPE>(type), tab);
+  if (!popup) return nullptr;
+  popup->setVipRoom(vip);
+  popup->getLookupUserToInviteFromServer(room);
+  return popup;
 }
 
 void PopupInviteToPlay::setContentView() {

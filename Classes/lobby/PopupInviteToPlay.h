@@ -56,6 +56,9 @@ class PopupInviteToPlay : public UIPopup, public UITableView<BINUserInfo> {
   static constexpr int kLookupMax = 20;
 
   static PopupInviteToPlay* createPopup(std::string title, POPUP_TYPE type, int tab);
+  // As a table opens it: for the room `roomIndex`, its users asked for;
+  // not yet shown.
+  static PopupInviteToPlay* createForRoom(std::string title, int type, int tab, bool vipRoom, int roomIndex);
   ~PopupInviteToPlay() override;
 
   void update(float dt) override;

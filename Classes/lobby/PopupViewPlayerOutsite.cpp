@@ -31,7 +31,7 @@ void PopupViewPlayerOutsite::setContentView() {
   contentSprite->addChild(playerGrid);
 }
 
-void PopupViewPlayerOutsite::setLstUserOutsite(std::vector<OutsidePlayer> list) {
+void PopupViewPlayerOutsite::showPlayers(std::vector<PlayerRecord> list) {
   players = std::move(list);
   if (!playerGrid) return;
   playerGrid->removeAllChildren();
@@ -45,7 +45,7 @@ void PopupViewPlayerOutsite::setLstUserOutsite(std::vector<OutsidePlayer> list) 
   playerGrid->setInnerContainerSize(engine::Size(CW, I));
   const std::string host = std::to_string(hostId);
   for (std::size_t i = 0; i < players.size(); ++i) {
-    const OutsidePlayer& p = players[i];
+    const Player& p = players[i];
     const float column = static_cast<float>(i % 4);
     const float row = static_cast<float>(i / 4);
     if (engine::Sprite* line = MSprite::create("50c999c80dda9d1475c8e52348d86e06/ic_line.txt")) {
@@ -56,26 +56,26 @@ void PopupViewPlayerOutsite::setLstUserOutsite(std::vector<OutsidePlayer> list) 
       playerGrid->addChild(line);
     }
     engine::Sprite* avatar = MSprite::create("bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar" +
-                                             std::to_string(p.avatarId) + ".txt");
+                                             std::to_string(p.getAvatarId()) + ".txt");
     if (!avatar) continue;
     avatar->setScale(kAvatarScale);
     avatar->setAnchorPoint(Vec2(0.5f, 1.f));
     avatar->setPosition(cellW * (column + 0.5f), I - cellH * (row + 0.1f));
     playerGrid->addChild(avatar);
     const float aw = avatar->getContentSize().width;
-    if (engine::Label* name = MLabel::create(Common::getDisplayNameSubText(p.name), sizeContentText, false)) {
+    if (engine::Label* name = MLabel::create(Common::getDisplayNameSubText(p.getName()), sizeContentText, false)) {
       const float nh = name->getContentSize().height;
       name->setAnchorPoint(Vec2(0.5f, 0));
       name->setPosition(aw / 2, -0.85f * nh);
       avatar->addChild(name);
-      const std::string money = Common::convertLongToMoneyView(vipRoom ? p.cash : p.gold);
+      const std::string money = Common::convertLongToMoneyView(p.getMoney(vipRoom));
       if (engine::Label* balance = MLabel::create(money, sizeContentText, engine::Color3B(2, 219, 234), false)) {
         balance->setAnchorPoint(Vec2(0.5f, 1.f));
         balance->setPosition(name->getPositionX(), name->getPositionY() + 0.03f * nh);
         avatar->addChild(balance);
       }
     }
-    if (hostId != 0 && p.id == host) {
+    if (hostId != 0 && p.getID() == host) {
       if (engine::Sprite* mark = MSprite::create(kHostMark)) {
         mark->setPosition(0.24f * mark->getContentSize().width, -0.24f * mark->getContentSize().height);
         avatar->addChild(mark);

@@ -4,19 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Player.h"
 #include "UIPopup.h"
 #include "engine/ScrollView.h"
-
-// What the grid shows of one player.
-struct OutsidePlayer {
-  int avatarId = 0;
-  std::string name;
-  std::string id;  // the user id as decimal text
-  std::int64_t cash = 0;
-  std::int64_t gold = 0;
-};
 
 class PopupViewPlayerOutsite : public UIPopup {
  public:
@@ -29,17 +22,17 @@ class PopupViewPlayerOutsite : public UIPopup {
 
   void setHostId(long long id) { hostId = id; }
   void setVipRoom(bool vip) { vipRoom = vip; }
-  void setLstUserOutsite(std::vector<OutsidePlayer> list);
-  // Any player record with the table player's readers.
-  template <class P>
+  // Any list of the table base's players (the dice tables' own records
+  // included); the grid keeps a copy of what Player holds of each.
+  template <class P, class = std::enable_if_t<std::is_base_of<Player, P>::value>>
   void setLstUserOutsite(const std::vector<P>& list) {
-    std::vector<OutsidePlayer> copy;
+    std::vector<PlayerRecord> copy;
     copy.reserve(list.size());
-    for (const P& p : list) copy.push_back({p.getAvatarId(), p.getName(), p.getID(), p.getCash(), p.getGold()});
-    setLstUserOutsite(std::move(copy));
+    for (const P& p : list) copy.emplace_back(static_cast<const Player&>(p));
+    showPlayers(std::move(copy));
   }
 
-  const std::vector<OutsidePlayer>& getPlayers() const { return players; }
+  const std::vector<PlayerRecord>& getPlayers() const { return players; }
   engine::ui::ScrollView* getPlayerGrid() const { return playerGrid; }
 
   const char* kind() const override { return "PopupViewPlayerOutsite"; }
@@ -48,7 +41,9 @@ class PopupViewPlayerOutsite : public UIPopup {
   PopupViewPlayerOutsite();
 
  private:
-  std::vector<OutsidePlayer> players;
+  void showPlayers(std::vector<PlayerRecord> list);
+
+  std::vector<PlayerRecord> players;
   engine::ui::ScrollView* playerGrid = nullptr;
   bool vipRoom = false;
   std::int64_t hostId = 0;

@@ -1,9 +1,11 @@
 #include "TableRules.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "update_money.pb.h"
 
 namespace table {
@@ -164,13 +166,15 @@ void ChatHistory::appendHistory(const std::vector<ChatLine>& lines) {
   for (std::size_t i = first; i < lines.size(); ++i) append(lines[i]);
 }
 
-void ExitState::exitReplied(bool accepted, bool afterMatchEnd) {
-  if (!accepted) return;
-  registered_ = afterMatchEnd;
-}
-
-void ExitState::cancelReplied(bool accepted) {
-  if (accepted) registered_ = false;
+std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count) {
+  std::vector<engine::SpriteFrame*> frames;
+  if (!format) return frames;
+  for (int i = 1; i <= count; ++i) {
+    char name[128];
+    std::snprintf(name, sizeof name, format, i);
+    if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
+  }
+  return frames;
 }
 
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& update, std::int64_t userId,

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "MessageTypes.h"
 #include "engine/Types.h"
 
 class BINUpdateMoneyResponse;
+namespace engine {
+class SpriteFrame;
+}
 
 namespace table {
 
@@ -35,6 +37,11 @@ struct SeatFrame {
 
 // The screen position of `seat` at a table of `zone`.
 engine::Vec2 seatPosition(int zone, int seat, const SeatFrame& frame);
+
+// The frames format % 1 .. format % count of the sprite-frame cache, the
+// missing ones left out. The cache keeps them; an animation made of them
+// holds its own references.
+std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count);
 
 // --- thrown items ---
 struct ThrownItem {
@@ -77,28 +84,6 @@ class ChatHistory {
 
  private:
   std::deque<ChatLine> lines_;
-};
-
-// --- leaving ---
-// Whether the user's exit is registered for the end of the match. It follows
-// the server's answers, not the presses: a refused or unanswered exit still
-// leaves the next press asking to exit.
-class ExitState {
- public:
-  static constexpr int kExitRequest = message_type::kExitRoom;
-  static constexpr int kCancelRequest = message_type::kCancelExitRoom;
-  // The request the back button sends now.
-  int requestForPress() const { return registered_ ? kCancelRequest : kExitRequest; }
-  // An exit reply of the table's zone: `afterMatchEnd` true registers the
-  // exit; false means the user has left.
-  void exitReplied(bool accepted, bool afterMatchEnd);
-  // A cancel reply naming the user.
-  void cancelReplied(bool accepted);
-  bool registered() const { return registered_; }
-  void reset() { registered_ = false; }
-
- private:
-  bool registered_ = false;
 };
 
 // --- money updates of an overlay ---

@@ -29,6 +29,10 @@ class MCircleBar : public engine::Sprite {
   // The Xoc Dia ring: a yellow spark on a slightly wider path; 0 only hides
   // the spark.
   void upDatePerXocdia(float percent, float seconds);
+  // Kept for the tables that call them; the ring has no second spark and
+  // no value display.
+  void addParticle2() {}
+  void setBarValue(int, int) {}
 
   const char* kind() const override { return "MCircleBar"; }
 

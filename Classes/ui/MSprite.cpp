@@ -101,3 +101,14 @@ Sprite* MSprite::createExtendsDown(std::string path, float width) {
   sprite->setContentSize(Size(width, own.height));
   return sprite;
 }
+
+engine::Sprite* MSprite::addCentred(engine::Node* parent, const std::string& path, int tag) {
+  if (!parent) return nullptr;
+  engine::Sprite* sprite = create(path);
+  if (!sprite) return nullptr;
+  const Size box = parent->getContentSize();
+  sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  sprite->setPosition(box.width / 2, box.height / 2);
+  parent->addChild(sprite, 0, tag);
+  return sprite;
+}

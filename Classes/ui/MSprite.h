@@ -31,6 +31,9 @@ class MSprite : public engine::Sprite {
   // Replaces the picture of any sprite; an encrypted picture that cannot be
   // read changes nothing.
   static void loadEnryptTexture(engine::Sprite* sprite, const std::string& path);
+  // `path` (as create(path)) centred on the middle of `parent` and added
+  // under `tag`, like a tick in its box; null when it cannot be made.
+  static engine::Sprite* addCentred(engine::Node* parent, const std::string& path, int tag);
   void loadEnryptTexture(std::string path) { loadEnryptTexture(this, path); }
 
   float getWidth() const { return getContentSize().width; }

@@ -34,9 +34,10 @@ void showTextBox(engine::ui::Scale9Sprite* background, engine::Label* label, con
     if (done) done();
     return;
   }
-  // A second show restarts the timing instead of adding a second removal.
-  background->stopAllActions();
-  label->stopAllActions();
+  // A second show restarts the timing instead of adding a second removal;
+  // a shake started before the show goes on.
+  background->stopAllActionsByTag(kShowActionTag);
+  label->stopAllActionsByTag(kShowActionTag);
 
   label->setString(text ? text : "");
   if (label->getContentSize().width >= style.wrapWidth) {
@@ -50,18 +51,25 @@ void showTextBox(engine::ui::Scale9Sprite* background, engine::Label* label, con
 
   const float hold = std::max(0.f, seconds);
   const float fade = style.fadeSeconds;
-  label->runAction(engine::Sequence::create(engine::FadeIn::create(fade), engine::DelayTime::create(hold),
-                                            engine::FadeOut::create(fade)));
-  background->runAction(engine::Sequence::create(engine::FadeIn::create(fade), engine::DelayTime::create(hold),
-                                                 engine::FadeOut::create(fade),
-                                                 engine::CallFunc::create(std::move(done))));
+  engine::Action* labelShow = engine::Sequence::create(engine::FadeIn::create(fade), engine::DelayTime::create(hold),
+                                                       engine::FadeOut::create(fade));
+  labelShow->setTag(kShowActionTag);
+  label->runAction(labelShow);
+  engine::Action* boxShow =
+      engine::Sequence::create(engine::FadeIn::create(fade), engine::DelayTime::create(hold),
+                               engine::FadeOut::create(fade), engine::CallFunc::create(std::move(done)));
+  boxShow->setTag(kShowActionTag);
+  background->runAction(boxShow);
 }
 
 void shake(engine::Node* background) {
   if (!background) return;
-  background->runAction(engine::Sequence::create(engine::MoveBy::create(0.05f, Vec2(-20, 0)),
-                                                 engine::MoveBy::create(0.1f, Vec2(40, 0)),
-                                                 engine::MoveBy::create(0.05f, Vec2(-20, 0))));
+  background->stopAllActionsByTag(kShakeActionTag);
+  engine::Action* shaking = engine::Sequence::create(engine::MoveBy::create(0.05f, Vec2(-20, 0)),
+                                                     engine::MoveBy::create(0.1f, Vec2(40, 0)),
+                                                     engine::MoveBy::create(0.05f, Vec2(-20, 0)));
+  shaking->setTag(kShakeActionTag);
+  background->runAction(shaking);
 }
 
 }  // namespace detail

@@ -10,6 +10,11 @@
 namespace kit {
 namespace detail {
 
+// Tags of the box's actions: the show and the shake run side by side, and
+// each restarts only itself.
+constexpr int kShowActionTag = 0x5407;
+constexpr int kShakeActionTag = 0x5408;
+
 struct TextBoxStyle {
   // Wrap once the text is at least this wide, at this width.
   float wrapWidth = 0;

@@ -284,6 +284,26 @@ TEST_F(Scenes, ChatBubbleGoesAwayAfterItsTime) {
   Common::getInstance()->setZoneId(-1);
 }
 
+TEST_F(Scenes, ChatBubbleShakesAsItShows) {
+  Common::getInstance()->setZoneId(5);
+  Seat* seat = Seat::make(0, 80);
+  layer->addChild(seat);
+  layer->showMessageChat(0, "xin chao", seat, 2);
+  const auto bubbles = h.findAll<MChat>(layer);
+  ASSERT_EQ(bubbles.size(), 1u);
+  MChat* bubble = bubbles[0];
+  ASSERT_NE(bubble->getBackground(), nullptr);
+  const float x = bubble->getBackground()->getPositionX();
+  h.advance(50);
+  EXPECT_NEAR(bubble->getBackground()->getPositionX(), x - 20, 0.5f);
+  h.advance(100);
+  EXPECT_NEAR(bubble->getBackground()->getPositionX(), x + 20, 0.5f);
+  h.advance(60);
+  EXPECT_NEAR(bubble->getBackground()->getPositionX(), x, 0.01f);
+  EXPECT_TRUE(harness::showsText(bubble, "xin chao"));
+  Common::getInstance()->setZoneId(-1);
+}
+
 // The screenshot share: the picture is saved in the writable folder, the
 // loading overlay covers the second before it is copied to the platform's
 // share path and handed to the platform.

@@ -11,8 +11,9 @@ namespace {
 const xxtea::Key kKey = xxtea::makeKey("vK3mQ8zR1pT6wX9");
 
 std::vector<unsigned char> bytes(std::size_t n) {
-  std::vector<unsigned char> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<unsigned char>(i * 37 + 11);
+  std::vector<unsigned char> v;
+  v.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) v.push_back(static_cast<unsigned char>(i * 37 + 11));
   return v;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Avatar.h"
 #include "TableFixture.h"
+#include "engine/SpriteFrameCache.h"
 #include "update_money.pb.h"
 #include "friend.pb.h"
 #include "send_text_emoticon.pb.h"
@@ -118,6 +119,53 @@ TEST(AvatarPile, CoverBesideTheSeat) {
     EXPECT_NEAR(p.y, 60 - 54, 1e-4) << c.seat;
   }
   EXPECT_FLOAT_EQ(Avatar::getCardCoverPostion(4, avatar, cover).x, 0);
+}
+
+TEST_F(AvatarTest, AnimationFramesComeFromTheCacheInOrder) {
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  for (int i : {1, 2, 4}) {
+    engine::SpriteFrame* f = engine::SpriteFrame::create("sheet.png", engine::Rect(0, 0, 10, 10));
+    ASSERT_NE(f, nullptr);
+    cache->addSpriteFrame(f, "win_" + std::to_string(i) + ".png");
+  }
+  const auto frames = Avatar::getAnimation("win_%d.png", 4);
+  ASSERT_EQ(frames.size(), 3u) << "the missing third frame is left out";
+  EXPECT_EQ(frames[0], cache->getSpriteFrameByName("win_1.png"));
+  EXPECT_EQ(frames[2], cache->getSpriteFrameByName("win_4.png"));
+  EXPECT_TRUE(Avatar::getAnimation("win_%d.png", 0).empty());
+  cache->removeSpriteFrames();
+}
+
+// No seat builds the exit marker; a seat of a later game may.
+class MarkedSeat : public Avatar {
+ public:
+  static MarkedSeat* create() { return engine::createAutoreleased<MarkedSeat>(); }
+  void buildMarker() {
+    exitMarker = engine::Sprite::create("marker.png");
+    addChild(exitMarker);
+  }
+};
+
+TEST_F(AvatarTest, ExitMarkerSizedBesideTheSeatAndHidden) {
+  Avatar* plain = seat(42);
+  plain->loadExitRoom(40, 1, 0);
+  plain->hideExitRoom();
+  EXPECT_EQ(plain->getExitMarker(), nullptr);
+
+  picture("marker.png", 20, 30);
+  MarkedSeat* a = MarkedSeat::create();
+  main->addChild(a);
+  a->buildMarker();
+  ASSERT_NE(a->getExitMarker(), nullptr);
+  a->loadExitRoom(40, 1, 0);
+  engine::Sprite* marker = a->getExitMarker();
+  EXPECT_FLOAT_EQ(marker->getScale(), 2.f);
+  EXPECT_FALSE(marker->isVisible());
+  const engine::Size pictureSize = a->getPicture()->getContentSize();
+  EXPECT_EQ(marker->getPosition(), Avatar::getCardCoverPostion(1, pictureSize, engine::Size(40, 60)));
+  marker->setVisible(true);
+  a->hideExitRoom();
+  EXPECT_FALSE(marker->isVisible());
 }
 
 TEST_F(AvatarTest, BadgeLifetimes) {

@@ -175,4 +175,76 @@ TEST_F(CardSpriteTest, PhomPilePositions) {
   }
 }
 
+TEST_F(CardSpriteTest, PhomPileCoverStartsTheSeatsRow) {
+  for (int seat : {0, 1, 2, 3, 7}) {
+    EXPECT_EQ(OtherCardSprite::getCardCoverPostionPhom(seat, 60), OtherCardSprite::getCardPostionPhom(seat, 0, 60))
+        << seat;
+  }
+}
+
+TEST_F(CardSpriteTest, SentCardTravelsToTheMeldAndStays) {
+  Common::getInstance()->setZoneId(4);
+  OtherCardSprite* card = OtherCardSprite::create(9, 80);  // 100-wide frame
+  ASSERT_NE(card, nullptr);
+  main->addChild(card);
+  card->setMoveGuiBaiPhom(engine::Vec2(100, 100), engine::Vec2(500, 300), 50);
+  EXPECT_EQ(card->getPosition(), engine::Vec2(100, 100));
+  h.advance(300);
+  EXPECT_EQ(card->getPosition(), engine::Vec2(500, 300));
+  EXPECT_FLOAT_EQ(card->getScale(), 0.5f);
+  EXPECT_EQ(card->getParent(), main);
+}
+
+TEST_F(CardSpriteTest, TableCardWithTouchHandlingKeepsTouchesFromWhatIsBelow) {
+  Common::getInstance()->setZoneId(5);
+  CardSprite* below = handCard(5, 17);  // 80 x 80 around (300, 100)
+  ASSERT_NE(below, nullptr);
+  OtherCardSprite* card = OtherCardSprite::create(7, 40);  // 40 x 40 around (300, 100)
+  ASSERT_NE(card, nullptr);
+  card->setPosition(300, 100);
+  main->addChild(card, 5);
+  EXPECT_TRUE(h.tapAt(engine::Vec2(300, 100))) << "a card without handling lets the touch through";
+  EXPECT_EQ(recorder.moves.size(), 1u);
+
+  card->addEvent(0);
+  EXPECT_TRUE(h.tapAt(engine::Vec2(300, 100)));
+  EXPECT_EQ(recorder.moves.size(), 1u) << "the card took it and did nothing";
+  EXPECT_EQ(card->getPosition(), engine::Vec2(300, 100));
+  EXPECT_TRUE(h.tapAt(engine::Vec2(335, 135)));
+  EXPECT_EQ(recorder.moves.size(), 2u) << "outside the card the hand card gets it";
+}
+
+TEST_F(CardSpriteTest, ComposedFaceFollowsThePileRule) {
+  struct Case {
+    int zone, id;
+    const char* glyph;
+    const char* suit;
+  } cases[] = {
+      {5, 1, "card_3.png", "spade"},    // picture 1: the three of the lowest suit
+      {5, 52, "card_2.png", "heart"},   // picture 52: the two of the highest
+      {5, 45, "card_1.png", "spade"},   // the ace
+      {5, 40, "card_12.png", "heart"},  // picture 40: the queen
+      {4, 9, "card_3.png", "spade"},    // Phom: id 9 is picture 1
+      {3, 1, "card_3.png", "spade"},    // Poker piles use the plain id
+      {12, 5, "card_3.png", "spade"},   // Mau Binh: id 5 is picture 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zone " << c.zone << " id " << c.id);
+    Common::getInstance()->setZoneId(c.zone);
+    CardView* view = CardView::create(c.id, 50);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getImageName(), "card_null.png");
+    EXPECT_FLOAT_EQ(view->getScale(), 0.5f);
+    EXPECT_EQ(view->getValueGlyph()->getImageName(), c.glyph);
+    EXPECT_EQ(view->getValueGlyph()->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(view->getSmallSuit()->getImageName(), std::string("card_small_") + c.suit + ".png");
+    EXPECT_EQ(view->getLargeSuit()->getImageName(), std::string("card_") + c.suit + ".png");
+    EXPECT_LT(view->getSmallSuit()->getPositionX(), view->getLargeSuit()->getPositionX());
+    EXPECT_GT(view->getSmallSuit()->getPositionY(), view->getLargeSuit()->getPositionY());
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(CardView::create(53, 50), nullptr);
+  EXPECT_TRUE(log.contains("not a card"));
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "AppRegistry.h"
 #include "NetworkManager.h"
 #include "PlayScene.h"
+#include "PlaySceneHooks.h"
+#include "UIPopup.h"
 #include "TableFixture.h"
 #include "engine/Skeleton.h"
 #include "enter_zone.pb.h"
@@ -35,6 +37,7 @@ class TestTable : public PlayScene {
   }
   using PlayScene::avatars;
   using PlayScene::capacity;
+  void setMyTableIndex(int i) { myTableIndex = i; }
 };
 
 class PlaySceneTest : public ::testing::Test {
@@ -48,8 +51,10 @@ class PlaySceneTest : public ::testing::Test {
     c->setIdle(false);
     NetworkManager::getInstance()->listEvent.clear();
     PlayScene::roomListScene = nullptr;
+    resetPlaySceneHooks();
   }
   void TearDown() override {
+    resetPlaySceneHooks();
     table::setSendersForTesting(nullptr);
     PlayScene::roomListScene = nullptr;
     NetworkManager::getInstance()->listEvent.clear();
@@ -144,6 +149,48 @@ TEST_F(PlaySceneTest, BackKeyFollowsTheExitReplies) {
   // A refused exit leaves the state as it was.
   exitReply(false, true);
   EXPECT_FALSE(PlayScene::isExitRegistered());
+}
+
+// The one exit registration the table and the back key share follows the
+// server's answers, not the presses.
+TEST_F(PlaySceneTest, ExitRegistrationFollowsTheServer) {
+  struct Step {
+    const char* what;
+    enum { Press, ExitReply, CancelReply } kind;
+    bool accepted, afterMatchEnd;
+    int request;  // for Press
+  } steps[] = {
+      {"first press asks to exit", Step::Press, false, false, 1012},
+      {"no answer yet: still an exit", Step::Press, false, false, 1012},
+      {"refused exit", Step::ExitReply, false, true, 0},
+      {"after a refusal the press asks to exit again", Step::Press, false, false, 1012},
+      {"exit registered for the match end", Step::ExitReply, true, true, 0},
+      {"now the press cancels", Step::Press, false, false, 1020},
+      {"refused cancel keeps the registration", Step::CancelReply, false, false, 0},
+      {"still a cancel", Step::Press, false, false, 1020},
+      {"cancel accepted", Step::CancelReply, true, false, 0},
+      {"an exit again", Step::Press, false, false, 1012},
+      {"registered", Step::ExitReply, true, true, 0},
+      {"left at once clears it", Step::ExitReply, true, false, 0},
+      {"exit", Step::Press, false, false, 1012},
+  };
+  open();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    switch (s.kind) {
+      case Step::Press:
+        press();
+        ASSERT_FALSE(senders.types().empty());
+        EXPECT_EQ(senders.types().back(), s.request);
+        break;
+      case Step::ExitReply:
+        exitReply(s.accepted, s.afterMatchEnd);
+        break;
+      case Step::CancelReply:
+        table->cancelExitReplied(s.accepted, me);
+        break;
+    }
+  }
 }
 
 TEST_F(PlaySceneTest, ConfirmedExitReturnsToTheRoomListEvenWithoutTheDisplayFlag) {
@@ -244,6 +291,157 @@ TEST_F(PlaySceneTest, ThrownItems) {
   throwItem(296, 777);  // a target that is not seated
   h.advance(900);
   EXPECT_EQ(effects().size(), 1u);
+}
+
+// The floating mini-game bubble as subsystem 9 would hand it over.
+struct BubbleStub {
+  BubbleStub() {
+    node = engine::Node::create();
+    node->retain();
+    PlaySceneHooks& hooks = playSceneHooks();
+    hooks.bubble = [this] { return node; };
+    hooks.showBubble = [this] { ++shown; };
+    hooks.setBubbleEvent = [this](MiniGameIconDelegate* d) { delegate = d; };
+    appRegistry().hideMiniGameBubbleInfo = [this](bool at_once) { folded.push_back(at_once); };
+  }
+  ~BubbleStub() {
+    node->removeFromParent();
+    node->release();
+  }
+  engine::Node* node = nullptr;
+  int shown = 0;
+  MiniGameIconDelegate* delegate = nullptr;
+  std::vector<bool> folded;
+};
+
+TEST_F(PlaySceneTest, TableHostsTheMiniGameBubble) {
+  BubbleStub bubble;
+  open();
+  EXPECT_EQ(bubble.node->getParent(), table);
+  EXPECT_EQ(bubble.node->getLocalZOrder(), 53);
+  EXPECT_EQ(bubble.shown, 1);
+  ASSERT_EQ(bubble.delegate, static_cast<MiniGameIconDelegate*>(table));
+
+  // A pick from the bubble reaches the table.
+  Common::getInstance()->setEnableGameIds({18});
+  bubble.delegate->onEventIconMiniGame(18);
+  EXPECT_EQ(senders.types(), (std::vector<int>{1005}));
+  EXPECT_EQ(senders.last<BINEnterZoneRequest>().zoneid(), 18);
+
+  // Back to the room list: the bubble folds and leaves with the table.
+  PlayScene::roomListScene = [](bool, int, bool, const std::string&) { return engine::Scene::create(); };
+  auto* zone = new BINEnterZoneResponse();
+  zone->set_responsecode(true);
+  zone->set_zoneid(5);
+  zone->set_enabledisplayroomlist(true);
+  reply(zone, 1005);
+  EXPECT_EQ(bubble.folded, std::vector<bool>{true});
+  EXPECT_EQ(bubble.node->getParent(), nullptr);
+}
+
+TEST_F(PlaySceneTest, BubbleStillOnAnotherScreenIsNotTaken) {
+  BubbleStub bubble;
+  engine::Node* elsewhere = engine::Node::create();
+  elsewhere->retain();
+  elsewhere->addChild(bubble.node);
+  open();
+  EXPECT_EQ(bubble.node->getParent(), elsewhere);
+  EXPECT_EQ(bubble.delegate, static_cast<MiniGameIconDelegate*>(table));
+  bubble.node->removeFromParent();
+  elsewhere->release();
+}
+
+TEST_F(PlaySceneTest, WithoutABubbleTheTableStandsAlone) {
+  open();
+  EXPECT_NE(table->getTablePicture(), nullptr);
+  table->onEventIconMiniGame(20);  // still answers a pick
+  h.frames(1);
+  EXPECT_TRUE(harness::showsText(h.scene(), "MSG_COMING"));
+}
+
+class StubPopup : public UIPopup {
+ public:
+  static StubPopup* make() { return makePopup(new StubPopup(), "stub", POPUP_TYPE_SMALL, 0); }
+};
+
+TEST_F(PlaySceneTest, InviteButtonOpensTheInvitationPopup) {
+  struct Asked {
+    std::string title;
+    int type = -1, tab = -1;
+    bool vip = false;
+    int room = -1;
+  } asked;
+  UIPopup* made = nullptr;
+  playSceneHooks().invitePopup = [&](const std::string& title, int type, int tab, bool vip, int room) -> UIPopup* {
+    asked = {title, type, tab, vip, room};
+    made = StubPopup::make();
+    return made;
+  };
+  open(5, /*vip=*/true);
+  engine::Node* invite = h.findByName("invite_play_2");
+  ASSERT_NE(invite, nullptr);
+  ASSERT_TRUE(h.tap(invite));
+  EXPECT_EQ(asked.title, "TXT_INVITE_TITLE");
+  EXPECT_EQ(asked.type, 1);
+  EXPECT_EQ(asked.tab, 0);
+  EXPECT_TRUE(asked.vip);
+  EXPECT_EQ(asked.room, 7);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getParent(), h.mainLayer()) << "shown on the table";
+}
+
+TEST_F(PlaySceneTest, InviteWithoutThePopupDoesNothing) {
+  open();
+  engine::LogCapture log;
+  ASSERT_TRUE(h.tap(h.findByName("invite_play_1")));
+  EXPECT_TRUE(log.contains("invitation popup not available"));
+  EXPECT_TRUE(senders.sent.empty());
+}
+
+// A game's own player record.
+class SeatedPlayer : public Player {
+ public:
+  SeatedPlayer(std::string name, std::string id, std::int64_t cash, std::int64_t gold, int avatar, int tableIndex)
+      : Player(std::move(name), std::move(id), cash, gold, avatar), tableIndex(tableIndex) {}
+  void setPostion(int) override {}
+  int getTableIndex() override { return tableIndex; }
+
+ private:
+  int tableIndex;
+};
+
+TEST_F(PlaySceneTest, BasePlacingOfAPlayer) {
+  open(5, /*vip=*/false);
+  table->setMyTableIndex(3);
+  SeatedPlayer other("binh", "42", 7000, 2500, 100007, 1);  // seat 2
+  SeatedPlayer self("an", std::to_string(me), 9000, 1200, 12, 3);  // seat 0
+  SeatedPlayer stranger("x", "9", 0, 0, 0, 8);  // not at this table
+  table->setPositionPlayer(other);
+  table->setPositionPlayer(self);
+  table->setPositionPlayer(stranger);
+  ASSERT_EQ(table->avatars.size(), 2u);
+
+  Avatar* a = table->findAvatarOfPlayer(42);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->getParent(), table);
+  EXPECT_EQ(a->getPositionIndex(), 2);
+  EXPECT_EQ(a->getPosition(), table->getPositionAvatar(2));
+  EXPECT_EQ(a->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+  EXPECT_EQ(a->getRoomIndex(), 7);
+  EXPECT_TRUE(a->getIsCash());
+  EXPECT_FALSE(a->isPlayer());
+  EXPECT_EQ(a->getMoneyLabel()->getString(), Common::numberFormatWithCommas(2500)) << "gold in a gold room";
+  ASSERT_NE(a->getCardBack(), nullptr);
+  EXPECT_FALSE(a->getCardBack()->isVisible()) << "no cards yet";
+  EXPECT_EQ(a->getNumberCard(), 0);
+  a->setNumberCard(4);
+  EXPECT_TRUE(a->getCardBack()->isVisible());
+
+  Avatar* own = table->findAvatarOfPlayer(me);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->getPositionIndex(), 0);
+  own->setNumberCard(4);
+  EXPECT_FALSE(own->getCardBack()->isVisible()) << "the own seat shows no pile";
 }
 
 TEST_F(PlaySceneTest, MiniGamePickNotEnabled) {

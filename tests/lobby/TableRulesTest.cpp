@@ -162,43 +162,6 @@ TEST(TableChat, HistoryReplyOfThirtyKeepsTheLastTwenty) {
   EXPECT_EQ(few.size(), 2u);
 }
 
-TEST(TableExit, BackKeyFollowsTheServer) {
-  struct Step {
-    const char* what;
-    enum { Press, ExitReply, CancelReply } kind;
-    bool accepted, afterMatchEnd;
-    int request;  // for Press
-  } steps[] = {
-      {"first press asks to exit", Step::Press, false, false, 1012},
-      {"no answer yet: still an exit", Step::Press, false, false, 1012},
-      {"refused exit", Step::ExitReply, false, true, 0},
-      {"after a refusal the press asks to exit again", Step::Press, false, false, 1012},
-      {"exit registered for the match end", Step::ExitReply, true, true, 0},
-      {"now the press cancels", Step::Press, false, false, 1020},
-      {"refused cancel keeps the registration", Step::CancelReply, false, false, 0},
-      {"still a cancel", Step::Press, false, false, 1020},
-      {"cancel accepted", Step::CancelReply, true, false, 0},
-      {"an exit again", Step::Press, false, false, 1012},
-      {"registered", Step::ExitReply, true, true, 0},
-      {"left at once clears it", Step::ExitReply, true, false, 0},
-      {"exit", Step::Press, false, false, 1012},
-  };
-  table::ExitState state;
-  for (const Step& s : steps) {
-    switch (s.kind) {
-      case Step::Press:
-        EXPECT_EQ(state.requestForPress(), s.request) << s.what;
-        break;
-      case Step::ExitReply:
-        state.exitReplied(s.accepted, s.afterMatchEnd);
-        break;
-      case Step::CancelReply:
-        state.cancelReplied(s.accepted);
-        break;
-    }
-  }
-}
-
 BINMoneyBox* box(BINUpdateMoneyResponse& u, std::int64_t user, bool cash, std::int64_t current,
                  std::int64_t shown) {
   BINMoneyBox* b = u.add_moneyboxes();

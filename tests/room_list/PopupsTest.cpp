@@ -168,6 +168,44 @@ TEST_F(RoomListTest, RulePickerClosesOnAnOutsideTouchThatNothingElseGets) {
   panel->release();
 }
 
+// A dice table's own player record, as the Xoc Dia tables extend Player.
+class DicePlayer : public Player {
+ public:
+  DicePlayer(std::string name, std::string id, std::int64_t cash, std::int64_t gold, int avatar, int tableIndex)
+      : Player(std::move(name), std::move(id), cash, gold, avatar), tableIndex(tableIndex) {}
+  void setPostion(int p) override { position = p; }
+  int getTableIndex() override { return tableIndex; }
+
+ private:
+  int position = 0;
+  int tableIndex = -1;
+};
+
+TEST_F(RoomListTest, PlayersOutsideShowTheTableBasesPlayers) {
+  PopupViewPlayerOutsite* popup = PopupViewPlayerOutsite::createPopup("t", POPUP_TYPE_SMALL, 0);
+  ASSERT_TRUE(popup);
+  popup->retain();
+  const std::vector<DicePlayer> room = {{"an", "11", 1500, 70, 100005, 2}, {"binh", "12", 2500, 80, 12, -1}};
+  for (bool vip : {true, false}) {
+    SCOPED_TRACE(vip ? "cash room" : "gold room");
+    popup->setVipRoom(vip);
+    popup->setLstUserOutsite(room);
+    ASSERT_EQ(popup->getPlayers().size(), 2u);
+    std::vector<std::string> pictures;
+    harness::Harness::walk(popup->getPlayerGrid(), [&pictures](engine::Node* n) {
+      auto* s = dynamic_cast<engine::Sprite*>(n);
+      if (s && s->getImageName().find("/avatar") != std::string::npos) pictures.push_back(s->getImageName());
+    });
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0].find("/avatar100005.txt"), std::string::npos);
+    EXPECT_NE(pictures[1].find("/avatar0.txt"), std::string::npos) << "no real picture id: the first picture";
+    EXPECT_TRUE(harness::showsText(popup->getPlayerGrid(), "binh"));
+    EXPECT_EQ(harness::showsText(popup->getPlayerGrid(), Common::convertLongToMoneyView(2500)), vip);
+    EXPECT_EQ(harness::showsText(popup->getPlayerGrid(), Common::convertLongToMoneyView(80)), !vip);
+  }
+  popup->release();
+}
+
 TEST_F(RoomListTest, PlayersOutsideGridRowsAndHostMark) {
   PopupViewPlayerOutsite* popup = PopupViewPlayerOutsite::createPopup("t", POPUP_TYPE_SMALL, 0);
   ASSERT_TRUE(popup);
@@ -181,8 +219,8 @@ TEST_F(RoomListTest, PlayersOutsideGridRowsAndHostMark) {
   };
   const Case cases[] = {{0, 0, 1.f, 0}, {5, 3, 1.f, 1}, {9, 0, 1.5f, 0}, {2, 99, 1.f, 0}};
   for (const Case& c : cases) {
-    std::vector<OutsidePlayer> players;
-    for (int i = 0; i < c.players; ++i) players.push_back({100000 + i, "p", std::to_string(i), 10, 20});
+    std::vector<PlayerRecord> players;
+    for (int i = 0; i < c.players; ++i) players.emplace_back("p", std::to_string(i), 10, 20, 100000 + i);
     popup->setHostId(c.host);
     popup->setVipRoom(true);
     popup->setLstUserOutsite(players);
@@ -196,7 +234,7 @@ TEST_F(RoomListTest, PlayersOutsideGridRowsAndHostMark) {
   }
   // A player whose id text is "0" is no host when there is none.
   popup->setHostId(0);
-  popup->setLstUserOutsite(std::vector<OutsidePlayer>{{0, "z", "0", 0, 0}});
+  popup->setLstUserOutsite(std::vector<PlayerRecord>{PlayerRecord("z", "0", 0, 0, 0)});
   int marks = 0;
   harness::Harness::walk(popup->getPlayerGrid(), [&marks](engine::Node* n) {
     auto* s = dynamic_cast<engine::Sprite*>(n);
@@ -299,6 +337,64 @@ TEST_F(RoomListTest, InvitationRowTickAndAvatar) {
     row->setRadioChecked();
     EXPECT_FALSE(row->isTicked());
   }
+}
+
+void expectSameCentre(const engine::Node* a, const engine::Node* b) {
+  ASSERT_TRUE(a && b);
+  const engine::Vec2 ca = harness::Harness::worldCenter(a), cb = harness::Harness::worldCenter(b);
+  EXPECT_NEAR(ca.x, cb.x, 0.01f);
+  EXPECT_NEAR(ca.y, cb.y, 0.01f);
+}
+
+engine::Node* findPicture(engine::Node* root, const std::string& suffix) {
+  engine::Node* found = nullptr;
+  harness::Harness::walk(root, [&](engine::Node* n) {
+    auto* s = dynamic_cast<engine::Sprite*>(n);
+    if (!found && s && s->getImageName().size() >= suffix.size() &&
+        s->getImageName().compare(s->getImageName().size() - suffix.size(), suffix.size(), suffix) == 0)
+      found = n;
+  });
+  return found;
+}
+
+TEST_F(RoomListTest, InvitationRowCentresItsAvatarAndTick) {
+  // Pictures of different sizes, so a corner placed at a centre shows.
+  harness::registerPictureSize("bg_avatar.txt", 100, 100);
+  harness::registerPictureSize("avatar100005.txt", 80, 80);
+  harness::registerPictureSize("sprite_otrong.txt", 40, 40);
+  harness::registerPictureSize("sprite_tich.txt", 30, 24);
+  for (bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "built ticked" : "ticked by a tap");
+    ItemInviteToPlay* row = ItemInviteToPlay::create(engine::Size(400, 60), user(3, 100005), true, ticked, nullptr);
+    ASSERT_TRUE(row);
+    expectSameCentre(findPicture(row, "/avatar100005.txt"), findPicture(row, "/bg_avatar.txt"));
+    engine::Node* box = row->getChildByTag(ItemInviteToPlay::kBoxTag);
+    ASSERT_TRUE(box);
+    if (!ticked) row->setRadioChecked();
+    expectSameCentre(box->getChildByTag(ItemInviteToPlay::kTickTag), box);
+  }
+}
+
+TEST_F(RoomListTest, RulePickerCentresItsTicks) {
+  ASSERT_TRUE(openRoomList(5));
+  registerRulePickerPictures();
+  harness::registerPictureSize("sprite_tich.txt", 30, 24);
+  Listener l;
+  const int codes[] = {7, 9};
+  const bool ticked[] = {true, false};
+  auto* panel = new NodeChangeRule(&l, {"a", "b"}, {"A", "B"}, codes, ticked, 2);
+  panel->autorelease();
+  list->addChild(panel, 53, 700);
+  panel->appear();
+  h.advance(400);
+  const auto rows = h.findAll<MButton>(panel->getList());
+  ASSERT_EQ(rows.size(), 2u);
+  engine::Node* firstBox = findPicture(rows[0], "/bg_checkbox.txt");
+  engine::Node* secondBox = findPicture(rows[1], "/bg_checkbox.txt");
+  ASSERT_TRUE(firstBox && secondBox);
+  expectSameCentre(firstBox->getChildByTag(NodeChangeRule::kTickTag), firstBox);
+  EXPECT_TRUE(h.tap(rows[1]));
+  expectSameCentre(secondBox->getChildByTag(NodeChangeRule::kTickTag), secondBox);
 }
 
 }  // namespace

@@ -132,6 +132,19 @@ TEST_F(CircleBarTest, newTurnRestartsFromEmpty) {
   EXPECT_FLOAT_EQ(timer(bar)->getPercentage(), 0.f);
 }
 
+TEST_F(CircleBarTest, secondSparkAndValueCallsLeaveTheRunningTurnAlone) {
+  MCircleBar* bar = added(MCircleBar::createWithPer(0, 0));
+  bar->upDatePer(100, 10);
+  h.advance(2500);
+  const auto children = bar->getChildrenCount();
+  bar->addParticle2();
+  bar->setBarValue(3, 7);
+  EXPECT_EQ(bar->getChildrenCount(), children);
+  h.advance(2500);
+  EXPECT_NEAR(timer(bar)->getPercentage(), 50.f, 0.2f);
+  expectNear(spark(bar)->getPosition(), onRing(-90), 0.6f);
+}
+
 TEST_F(CircleBarTest, turnWithNoTimeLeftEndsAtOnceWithoutBreakingTheSpark) {
   MCircleBar* bar = added(MCircleBar::createWithPer(0, 0));
   bar->upDatePer(100, 0);

@@ -167,6 +167,44 @@ TEST_F(ToastTest, chatBubbleShakesAndLeaves) {
   EXPECT_EQ(chat->getParent(), nullptr);
 }
 
+TEST_F(ToastTest, chatBubbleShakesWhicheverCallComesFirst) {
+  for (bool shakeFirst : {true, false}) {
+    SCOPED_TRACE(shakeFirst ? "shake, then show" : "show, then shake");
+    Held<MChat> chat(MChat::create());
+    main->addChild(chat.get());
+    const float x = chat->getBackground()->getPositionX();
+    if (shakeFirst) chat->initParams();
+    chat->showWithWrap("hi", 2);
+    if (!shakeFirst) chat->initParams();
+    h.advance(50);
+    EXPECT_NEAR(chat->getBackground()->getPositionX(), x - 20, 0.5f);
+    h.advance(100);
+    EXPECT_NEAR(chat->getBackground()->getPositionX(), x + 20, 0.5f);
+    h.advance(60);
+    EXPECT_NEAR(chat->getBackground()->getPositionX(), x, 0.01f);
+    // The show is whole: the bubble still leaves after its time.
+    h.advance(2600);
+    EXPECT_EQ(chat->getParent(), nullptr);
+  }
+}
+
+TEST_F(ToastTest, secondShowKeepsTheShakeAndRestartsTheTime) {
+  Held<MChat> chat(MChat::create());
+  main->addChild(chat.get());
+  const float x = chat->getBackground()->getPositionX();
+  chat->initParams();
+  chat->showWithWrap("hi", 2);
+  h.advance(1000);
+  chat->initParams();
+  chat->showWithWrap("again", 2);
+  h.advance(50);
+  EXPECT_NEAR(chat->getBackground()->getPositionX(), x - 20, 0.5f);
+  h.advance(2000);
+  EXPECT_EQ(chat->getParent(), main) << "the first show's removal was replaced";
+  h.advance(600);
+  EXPECT_EQ(chat->getParent(), nullptr);
+}
+
 // The ticker on the default 1280 x 720 screen: a bar 36 high whose texts
 // are 28.8 high, 14.4 a character.
 class NotifyTest : public KitTest {

@@ -9,7 +9,9 @@
 
 #include "KitFixture.h"
 #include "MButton.h"
+#include "MListView.h"
 #include "MSprite.h"
+#include "SpriteTween.h"
 #include "UIKit.h"
 #include "CoreConfig.h"
 #include "engine/FileUtils.h"
@@ -177,6 +179,30 @@ TEST_F(PictureTest, encryptedPictureIsAPlainSpriteAnchoredLowerLeft) {
   engine::Sprite* local = MSprite::create("x/ring.png");
   EXPECT_NE(dynamic_cast<MSprite*>(local), nullptr);
   EXPECT_EQ(local->getName(), "x/ring.png");
+}
+
+TEST_F(PictureTest, tweenTurnsThePictureWhateverItsKey) {
+  picture("wheel.png", 60, 60);
+  SpriteTween* wheel = SpriteTween::create("x/wheel.png");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(wheel->getContentSize(), Size(60, 60));
+  main->addChild(wheel);
+  wheel->runAction(engine::ActionTween::create(1.f, "anything", 0.f, 360.f));
+  h.advance(500);
+  EXPECT_NEAR(wheel->getRotation(), 180.f, 4.f);
+  h.advance(600);
+  EXPECT_FLOAT_EQ(wheel->getRotation(), 360.f);
+  wheel->updateTweenAction(45.f, "scale");
+  EXPECT_FLOAT_EQ(wheel->getRotation(), 45.f);
+}
+
+TEST_F(PictureTest, roomListViewStaysEmpty) {
+  std::vector<BINRoomPlay> rooms(3);
+  rooms[0].set_roomindex(1);
+  engine::ui::ListView* list = MListView::create(rooms);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->getItems().empty());
+  EXPECT_EQ(list->getChildrenCount(), 1u) << "only its inner container";
 }
 
 TEST_F(PictureTest, unreadableEncryptedPictureLeavesNothingToSee) {

@@ -64,13 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Styles, UITabTest,
                                            TabCase{"highlight_rows_last", TAB_STYLE_1, 5, 100.f, 4}),
                          [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
 
-TEST(UITabListener, NoListenerIsFine) {
-  harness::Harness h;
+class UITabListener : public popuptest::SceneTest {};
+
+TEST_F(UITabListener, NoListenerIsFine) {
   UITab* tab = UITab::create();
-  tab->initTab(TAB_STYLE_1, Size(300, 600), {"a", "b"});
+  tab->initTab(TAB_STYLE_1, Size(300, 600), {"a", "b", "c"});
+  main->addChild(tab);
+  TabHost former;
+  tab->setEventTabClick(&former);
   tab->setEventTabClick(nullptr);
-  tab->tabCallBack(tab, ui::Widget::TouchEventType::ENDED, 1);
-  SUCCEED();
+
+  // Row 1 of three rows 100 high, counted from the top.
+  const Vec2 row = tab->convertToWorldSpace(Vec2(150, 600 - 1.5f * 100));
+  h.tapAt(row);
+  auto* scroll = dynamic_cast<ui::ScrollView*>(tab->getChildByName(UITab::kScrollName));
+  ASSERT_NE(scroll, nullptr);
+  Node* highlight = scroll->getInnerContainer()->getChildByName(UITab::kHighlightName);
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_FLOAT_EQ(highlight->convertToWorldSpace(highlight->getAnchorPointInPoints()).y, row.y)
+      << "the tab still follows the tap";
+  EXPECT_EQ(former.clicks, std::vector<int>{0}) << "a removed listener hears nothing more";
 }
 
 }  // namespace

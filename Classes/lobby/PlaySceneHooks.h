@@ -1,0 +1,30 @@
+// What a game table needs of the screens built above the table base: the
+// invitation popup of the room list's screens and the floating mini-game
+// bubble. The composition root fills the hooks; tests fill them with stubs.
+// An empty hook means the screen is not there: the table then does nothing.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class MiniGameIconDelegate;
+class UIPopup;
+
+namespace engine {
+class Node;
+}
+
+struct PlaySceneHooks {
+  // The invitation popup (title, popup type, first tab, cash room, room
+  // index), built and asked for the users to invite, not yet shown.
+  std::function<UIPopup*(const std::string& title, int type, int tab, bool vipRoom, int roomIndex)> invitePopup;
+  // The one floating mini-game bubble: its node, its show() and the
+  // receiver of its pick.
+  std::function<engine::Node*()> bubble;
+  std::function<void()> showBubble;
+  std::function<void(MiniGameIconDelegate* delegate)> setBubbleEvent;
+};
+
+PlaySceneHooks& playSceneHooks();
+void resetPlaySceneHooks();

@@ -1,0 +1,3 @@
+#include "MListView.h"
+
+engine::ui::ListView* MListView::create(std::vector<BINRoomPlay>) { return engine::ui::ListView::create(); }
