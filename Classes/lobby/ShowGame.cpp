@@ -80,14 +80,6 @@ RequestSenders* g_testSenders = nullptr;
 
 std::string moneyText(std::int64_t amount) { return Common::numberFormatWithCommas(amount); }
 
-// The logout prompt's choice: OK sends the logout request. The dialog owns it.
-class ExitOnEventListener : public OnEvenListener<int> {
- public:
-  void onEvent(int code, int) override {
-    if (code == eventCodes[0]) lobbySenders().getLogoutMessageFromServer(true);
-  }
-};
-
 }  // namespace
 
 ShowGameLinks& showGameLinks() {
@@ -585,10 +577,7 @@ void ShowGame::gameItemCallBack(engine::Ref* sender, TouchEventType event) {
 }
 
 void ShowGame::onClickExit() {
-  if (Common::getInstance()->isOpenMinigame()) return;
-  auto* dialog = NodeConfirm<int>::create(std::make_unique<ExitOnEventListener>(), kit::text("TITLE_POPUP_CONFIRM"),
-                                          kit::text("MSG_LOG_OUT"), 1);
-  if (dialog) dialog->showDlg(true);
+  lobbyframe::showLogoutPrompt([] { lobbySenders().getLogoutMessageFromServer(true); });
 }
 
 void ShowGame::promptExitOfRunningLobby() {
