@@ -465,6 +465,29 @@ void ShowGame::showPopupChangeDisplayName() {
   }
 }
 
+void ShowGame::showPopupActiveUser() {
+  Common* common = Common::getInstance();
+  if (common->getAccountVerify()) return;
+  if (!common->isEnabledPurchaseSms() && !common->isEnabledPurchaseCard()) return;
+  PopupMessageBox* box = PopupMessageBox::create();
+  if (!box) return;
+  // Its OK only closes it.
+  box->setEvent(std::make_unique<OnEvenListener<int>>());
+  box->setMessageText(kit::text("TXT_NOT_AUTHEN_NOTIFY"));
+  if (box->getDimLayer()) box->getDimLayer()->setOpacity(PopupMessageBox::kDimOpacity);
+  addChild(box, kit::kPopupZOrder);
+}
+
+void ShowGame::showNumberNewMail() {
+  if (!getChildByTag(kProfilePopupTag)) return;
+  --unreadMailCount;
+  setBadge(mailBadge, mailBadgeLabel, unreadMailCount);
+}
+
+void ShowGame::updateLabelAnimation(JackpotLabel* label, long long from, long long to) {
+  if (label) label->setJackpot(from, to);
+}
+
 void ShowGame::openTaiXiuAfterLogin() {
   // The lobby's own touches wait for the overlay only once the request is
   // out; a refusal or a zone the server does not open releases them.
