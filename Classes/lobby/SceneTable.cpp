@@ -23,6 +23,7 @@
 #include "PopupCreateRoom.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "ShowGame.h"
 #include "RequestSenders.h"
 #include "TextFormat.h"
 #include "UIKit.h"
@@ -763,10 +764,9 @@ bool SceneTable::isRefreshRoom() const { return Common::getInstance()->getIsRelo
 
 void SceneTable::setMailBadge() {
   if (!mailBadge) return;
-  mailBadge->setVisible(unreadMailCount >= 1);
-  if (mailBadgeLabel && unreadMailCount >= 1) {
-    mailBadgeLabel->setString(unreadMailCount >= 10 ? std::string("9+") : std::to_string(unreadMailCount));
-  }
+  const std::string count = badgeText(unreadMailCount);
+  mailBadge->setVisible(!count.empty());
+  if (mailBadgeLabel && !count.empty()) mailBadgeLabel->setString(count);
 }
 
 void SceneTable::showNumberNewMail() {
