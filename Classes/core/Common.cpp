@@ -75,12 +75,13 @@ void Common::installServices() {
   migrateSecretPrefs();
   core::installResourceDecryptHook();
   LoadingManager::install();
-  // Requests carry the stored session and platform code, and the two
-  // automatic table settings, read when each request is built.
+  // Requests carry the stored session and platform code, and the user's two
+  // automatic table settings as this process holds them (the login reply
+  // sets them), read when each request is built.
   RequestSenders::setSessionIdProvider([] { return Common::getInstance()->getSessionId(); });
   RequestSenders::setPlatformCodeProvider([] { return Common::getInstance()->getOS(); });
-  RequestSenders::setAutoReadyProvider([] { return getPrefs(KEY_AUTO_READY); });
-  RequestSenders::setAutoDenyInvitationProvider([] { return getPrefs(KEY_DENY_INVITES); });
+  RequestSenders::setAutoReadyProvider([] { return Common::getInstance()->isAutoRead(); });
+  RequestSenders::setAutoDenyInvitationProvider([] { return Common::getInstance()->isAutoDenyInvitation(); });
 }
 
 // --- session ---

@@ -39,14 +39,15 @@ void JackpotLabel::show(std::int64_t amount) {
   setString(Common::numberFormatWithCommas(amount));
 }
 
-void JackpotLabel::setJackpot(std::int64_t amount) {
+void JackpotLabel::setJackpot(std::int64_t amount) { setJackpot(shown_, amount); }
+
+void JackpotLabel::setJackpot(std::int64_t from, std::int64_t amount) {
   stopActionByTag(kRollActionTag);
   target_ = amount;
-  if (amount <= shown_) {
+  if (amount <= from) {
     show(amount);
     return;
   }
-  const std::int64_t from = shown_;
   // The tween carries only the progress; the amount is worked out in 64 bits
   // so that large jackpots are shown exactly.
   engine::ActionFloat* roll = engine::ActionFloat::create(kRollSeconds, 0.f, 1.f, [this, from, amount](float progress) {

@@ -22,6 +22,8 @@ class JackpotLabel : public engine::Label {
 
   // Rolls (higher) or jumps (lower or equal) to `amount`.
   void setJackpot(std::int64_t amount);
+  // The same from `from` instead of the amount shown.
+  void setJackpot(std::int64_t from, std::int64_t to);
   // The amount on screen now, mid-roll included.
   std::int64_t shownAmount() const { return shown_; }
   // The amount the label ends on.

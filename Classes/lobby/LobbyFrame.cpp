@@ -6,6 +6,8 @@
 #include "JackpotLabel.h"
 #include "MButton.h"
 #include "MSprite.h"
+#include "NodeConfirm.h"
+#include "UIKit.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/ScrollView.h"
@@ -22,6 +24,18 @@ constexpr const char* kGiftPicture = "533929e24532729ec403143a6cdd1998/btn_gift.
 constexpr const char* kEventsPicture = "533929e24532729ec403143a6cdd1998/btn_thongbao.png";
 constexpr const char* kRankingPicture = "533929e24532729ec403143a6cdd1998/btn_top_user.txt";
 constexpr int kJarTimerTag = 0x1239;
+
+// The logout prompt's choice: OK logs out. The dialog owns it.
+class ExitOnEventListener : public OnEvenListener<int> {
+ public:
+  explicit ExitOnEventListener(std::function<void()> logout) : logout_(std::move(logout)) {}
+  void onEvent(int code, int) override {
+    if (code == eventCodes[0] && logout_) logout_();
+  }
+
+ private:
+  std::function<void()> logout_;
+};
 
 bool topUpByCardOrSms() {
   Common* common = Common::getInstance();
@@ -215,6 +229,13 @@ void applyJarReply(const BINJarResponse& reply, engine::Node* labelParent, const
     if (game != kSlotZone) continue;
     if (JackpotLabel* label = findJarLabel(labelParent, info.jartype())) label->setJackpot(info.value());
   }
+}
+
+void showLogoutPrompt(std::function<void()> logout) {
+  if (Common::getInstance()->isOpenMinigame()) return;
+  auto* dialog = NodeConfirm<int>::create(std::make_unique<ExitOnEventListener>(std::move(logout)),
+                                          kit::text("TITLE_POPUP_CONFIRM"), kit::text("MSG_LOG_OUT"), 1);
+  if (dialog) dialog->showDlg(true);
 }
 
 }  // namespace lobbyframe

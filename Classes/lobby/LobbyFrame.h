@@ -123,4 +123,8 @@ void applyJarReply(const BINJarResponse& reply, engine::Node* labelParent, const
 // The label of jar type 1..3 under `labelParent`, or null.
 JackpotLabel* findJarLabel(engine::Node* labelParent, int jarType);
 
+// The logout prompt of both scenes: nothing while a mini-game overlay is
+// open; otherwise a confirm dialog whose OK calls `logout`.
+void showLogoutPrompt(std::function<void()> logout);
+
 }  // namespace lobbyframe

@@ -5,7 +5,9 @@
 
 #include "AppRegistry.h"
 #include "Common.h"
+#include "JackpotLabel.h"
 #include "LanguageManager.h"
+#include "LobbyFrame.h"
 #include "MButton.h"
 #include "MEditBox.h"
 #include "MLabel.h"
@@ -33,30 +35,9 @@
 
 namespace {
 
-constexpr int kSlotZone = 25;
-
-constexpr const char* kBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bkg.txt";
-constexpr const char* kBottomBar = "85c6a3e464c3d8a9603d7e2074eda499/bottom_menu.txt";
 constexpr const char* kTopBar = "85c6a3e464c3d8a9603d7e2074eda499/top_menu.txt";
 constexpr const char* kFieldFrame = "2f50106b77e4d94ca063bb8933539d4b/edit_box.txt";
-constexpr const char* kInfoStrip = "50c999c80dda9d1475c8e52348d86e06/sprite_thongtin.txt";
-constexpr const char* kSlotIcon = "85c6a3e464c3d8a9603d7e2074eda499/icon_nongtrai.txt";
-constexpr const char* kJarBackground = "85c6a3e464c3d8a9603d7e2074eda499/showgame_bg_money.txt";
 constexpr const char* kLogo = "b7008fcbc1a30262f4d9501dbd67cdb8/logo_intro.txt";
-
-constexpr const char* kJarLabelNames[] = {"jar_treasure_type1", "jar_treasure_type2", "jar_treasure_type3"};
-
-struct GameIcon {
-  const char* picture;
-  int tag;
-};
-constexpr GameIcon kGameIcons[] = {
-    {"85c6a3e464c3d8a9603d7e2074eda499/icon_xocdia.txt", 64}, {"85c6a3e464c3d8a9603d7e2074eda499/icon_tlmn.txt", 67},
-    {"85c6a3e464c3d8a9603d7e2074eda499/icon_poker.txt", 63},  {"85c6a3e464c3d8a9603d7e2074eda499/icon_xito.txt", 58},
-    {"85c6a3e464c3d8a9603d7e2074eda499/icon_maubinh.txt", 73}, {"85c6a3e464c3d8a9603d7e2074eda499/icon_lieng.txt", 72},
-    {"85c6a3e464c3d8a9603d7e2074eda499/icon_phom.txt", 59},   {"85c6a3e464c3d8a9603d7e2074eda499/icon_bacay.txt", 62},
-    {"85c6a3e464c3d8a9603d7e2074eda499/icon_zarn.txt", 75},
-};
 
 // How a running match's table is made, by zone.
 struct TableKind {
@@ -105,18 +86,23 @@ bool LoginScene::init() {
   if (!BaseScene::init()) return false;
   Common::getInstance()->setGameState(LOGIN);
 
-  background = MSprite::create(kBackground, visibleSize);
-  if (!background) background = engine::Node::create();
-  background->setAnchorPoint(engine::Vec2(0, 0));
-  background->setPosition(visibleOrigin);
-  addChild(background);
+  background = lobbyframe::buildBackground(this);
+  if (!background) {
+    background = engine::Node::create();
+    addChild(background);
+  }
 
+  // Everything but the background; it covers the visible area, so the
+  // frame is placed from a zero origin inside it.
   contentNode = engine::Node::create();
   contentNode->setContentSize(visibleSize);
   contentNode->setPosition(visibleOrigin);
   addChild(contentNode);
 
-  buildBottomBar();
+  engine::Node* bar = lobbyframe::buildBottomBar(
+      contentNode, engine::Vec2(0, 0), lobbyframe::Variant::Login,
+      [this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+  bottomBarHeight = bar ? bar->getContentSize().height : 0.f;
   buildTopBar();
   buildGameList();
 
@@ -125,52 +111,8 @@ bool LoginScene::init() {
   acceptedTypes = BaseScene::registerFilterMsg(LOGIN);
   scheduleUpdate();
 
-  // The slot machine's jackpots: at once, then every 5 s, for as long as the
-  // background lives.
-  background->runAction(engine::RepeatForever::create(engine::Sequence::create(
-      engine::CallFunc::create([] { NetworkManager::getInstance()->getJarRequest(-1, -1); }),
-      engine::DelayTime::create(kJarIntervalSeconds))));
+  lobbyframe::startJarTimer(background, [] { NetworkManager::getInstance()->getJarRequest(-1, -1); });
   return true;
-}
-
-void LoginScene::buildBottomBar() {
-  engine::Node* bar = MSprite::create(kBottomBar);
-  if (!bar) return;
-  const engine::Size barSize = sizeOf(bar);
-  bottomBarHeight = barSize.height;
-  bar->setAnchorPoint(engine::Vec2(0, 0));
-  bar->setPosition(visibleWidth / 2 - barSize.width / 2, 0);
-  contentNode->addChild(bar);
-
-  Common* common = Common::getInstance();
-  const bool giftCode = common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms();
-  const float w5 = barSize.width / 5;
-  struct Item {
-    const char* picture;
-    int tag;
-  };
-  const Item items[] = {
-      {"85c6a3e464c3d8a9603d7e2074eda499/sg_homthu.txt", kMailTag},
-      {"533929e24532729ec403143a6cdd1998/btn_cuahang.txt", kShopTag},
-      {"533929e24532729ec403143a6cdd1998/btn_showgame_vongquay.txt", kWheelTag},
-      giftCode ? Item{"533929e24532729ec403143a6cdd1998/btn_gift.txt", kGiftTag}
-               : Item{"533929e24532729ec403143a6cdd1998/btn_thongbao.png", kEventsTag},
-      {"533929e24532729ec403143a6cdd1998/btn_top_user.txt", kRankingTag},
-  };
-  float mailX = 0.5f * w5;
-  float y = 0;
-  const float wheelX = barSize.width / 2;
-  const float xs[] = {mailX, mailX + 0.9f * w5, wheelX, wheelX + 1.1f * w5, 4.5f * w5};
-  for (int i = 0; i < 5; ++i) {
-    MButton* button = MButton::create(items[i].picture, items[i].tag, false);
-    if (!button) continue;
-    if (i == 0) y = 0.1f * button->getContentSize().height;
-    button->setAnchorPoint(engine::Vec2(0.5f, 0));
-    button->setPosition(xs[i], i == 2 ? 0.f : y);
-    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
-    if (items[i].tag == kShopTag) button->setVisible(common->isEnabledTopup());
-    bar->addChild(button);
-  }
 }
 
 void LoginScene::buildTopBar() {
@@ -241,7 +183,7 @@ void LoginScene::buildTopBar() {
 }
 
 void LoginScene::buildGameList() {
-  infoStrip = MSprite::create(kInfoStrip);
+  infoStrip = MSprite::create(lobbyframe::kInfoStripPicture);
   if (!infoStrip) infoStrip = engine::Node::create();
   infoStrip->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   const float stripHeight = sizeOf(infoStrip).height;
@@ -249,53 +191,14 @@ void LoginScene::buildGameList() {
   infoStrip->setVisible(false);
   contentNode->addChild(infoStrip);
 
-  const float bottomHeight = bottomBarHeight;
-  const float listWidth = 0.75f * visibleWidth;
-  float listHeight = (infoStrip->getPositionY() - stripHeight) - 1.1f * bottomHeight;
-  if (listHeight < 0) listHeight = 0;
-  gameList = engine::ui::ScrollView::create();
-  gameList->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-  gameList->setBounceEnabled(true);
-  gameList->setInertiaScrollEnabled(true);
-  gameList->setContentSize(engine::Size(listWidth, listHeight));
-  gameList->setPosition(0.25f * visibleWidth, 1.1f * bottomHeight);
-  contentNode->addChild(gameList);
-
-  const float w = listWidth / 5.5f;
-  const float g = (listWidth / 5 - w) / 2;
-  gameIconSize = engine::Size(w, 1.13f * w);
-  gameList->setInnerContainerSize(engine::Size(5 * w + 4 * g, listHeight));
-  const std::vector<int> enabled = Common::getInstance()->getEnableGameIds();
-  for (int i = 0; i < 9; ++i) {
-    MButton* icon = MButton::createGameIcon(kGameIcons[i].picture, gameIconSize, kGameIcons[i].tag);
-    if (!icon) continue;
-    icon->setScale(0.95f);
-    icon->setPosition((i / 2 + 0.5f) * (w + g), (0.78f - 0.475f * (i % 2)) * listHeight);
-    if (!Common::containInList(enabled, Common::zoneIdOfGameTag(kGameIcons[i].tag))) icon->setOpacity(150);
-    gameList->addChild(icon);
-  }
-
-  engine::Node* slot = MSprite::create(kSlotIcon);
-  if (!slot) slot = engine::Node::create();
-  const engine::Size slotSize = sizeOf(slot);
-  slot->setAnchorPoint(engine::Vec2(0, 0));
-  slot->setTag(kSlotIconTag);
-  slot->setPosition(0.1075f * visibleWidth - slotSize.width / 2,
-                    gameList->getPositionY() + listHeight / 2 - 0.43f * slotSize.height);
-  contentNode->addChild(slot);
-
-  engine::Node* jarBackground = MSprite::create(kJarBackground);
-  const float labelSize = 0.45f * sizeOf(jarBackground).height;
-  float labelY = slot->getPositionY() + 0.225f * slotSize.height;
-  for (int type = 3; type >= 1; --type) {
-    engine::Label* label = MLabel::create(" ", labelSize > 0 ? labelSize : 20.f, engine::Color3B(255, 234, 0), true);
-    if (!label) continue;
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setName(kJarLabelNames[type - 1]);
-    label->setPosition(slot->getPositionX() + 0.55f * slotSize.width, labelY);
-    labelY -= 1.1f * label->getContentSize().height;
-    contentNode->addChild(label);
-  }
+  // The icons and the slot icon only decorate here: no handlers.
+  const lobbyframe::GameList list =
+      lobbyframe::buildGameList(contentNode, engine::Vec2(0, 0), lobbyframe::Variant::Login,
+                                infoStrip->getPositionY(), stripHeight, bottomBarHeight, {});
+  gameList = list.list;
+  gameIconSize = list.iconSize;
+  engine::ui::Button* slot = lobbyframe::buildSlotIcon(contentNode, engine::Vec2(0, 0), list, {});
+  lobbyframe::buildJarLabels(contentNode, slot);
 }
 
 void LoginScene::startAutomaticLogin() {
@@ -379,6 +282,15 @@ void LoginScene::menuCallBack(engine::Ref* sender, TouchEventType event) {
       showToast(getLanguageStringWithKey("PLEASE_LOGIN").c_str(), 2.f);
       break;
   }
+}
+
+void LoginScene::gameItemCallBack(engine::Ref*, TouchEventType event) {
+  if (event != TouchEventType::ENDED) return;
+  showToast(getLanguageStringWithKey("PLEASE_LOGIN").c_str(), 2.f);
+}
+
+void LoginScene::onClickExit() {
+  lobbyframe::showLogoutPrompt([] { NetworkManager::getInstance()->getLogoutMessageFromServer(true); });
 }
 
 void LoginScene::loginGame(int mode) {
@@ -572,38 +484,15 @@ void LoginScene::resetPasswordResponseHandler() {
   }
 }
 
-engine::Label* LoginScene::jarLabel(int jarType) const {
-  if (jarType < 1 || jarType > 3 || !contentNode) return nullptr;
-  return dynamic_cast<engine::Label*>(contentNode->getChildByName(kJarLabelNames[jarType - 1]));
-}
-
 void LoginScene::jarResponseHandler() {
   auto reply = takeReply<BINJarResponse>(message_type::kJar);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), 2.f);
-  if (!reply->responsecode()) return;
-  for (const BINJarInfo& info : reply->jarinfo()) {
-    const int zone = static_cast<int>(info.gameid());
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kJar);
-    if (info.gameid() != kSlotZone) continue;
-    engine::Label* label = jarLabel(info.jartype());
-    if (!label) continue;
-    const std::string shown = label->getString();
-    const long long from = shown == " " ? 0 : Common::convertStringToLongLong(Common::replace(shown, '.', ""));
-    updateLabelAnimation(label, from, info.value());
-  }
+  lobbyframe::applyJarReply(*reply, contentNode, [this, &reply](int zone) {
+    handlerMessageMiniGame(zone, reply.get(), message_type::kJar);
+  });
 }
 
-void LoginScene::updateLabelAnimation(engine::Label* label, long long from, long long to) {
-  if (!label) return;
-  if (from < to) {
-    label->stopAllActions();
-    label->runAction(engine::ActionFloat::create(1.f, static_cast<float>(from), static_cast<float>(to),
-                                                 [label](float value) {
-                                                   label->setString(Common::numberFormatWithCommas(
-                                                       static_cast<long long>(value)));
-                                                 }));
-    return;
-  }
-  label->setString(Common::numberFormatWithCommas(to));
+void LoginScene::updateLabelAnimation(JackpotLabel* label, long long from, long long to) {
+  if (label) label->setJackpot(from, to);
 }

@@ -17,6 +17,7 @@
 class BINUserInfo;
 class BINUserSetting;
 class BINEnterRoomResponse;
+class JackpotLabel;
 
 namespace engine {
 class Label;
@@ -87,6 +88,12 @@ class LoginScene : public BaseScene {
   void login();
   void loginGame(int mode);
   void menuCallBack(engine::Ref* sender, TouchEventType event);
+  // Not attached to the icons, which only decorate here: a touch-up would
+  // ask the user to log in.
+  void gameItemCallBack(engine::Ref* sender, TouchEventType event);
+  // The lobby's logout prompt; the back key on this scene asks to close the
+  // application instead, so nothing calls it.
+  void onClickExit();
 
   void loginResponseHandler();
   void enterRoomResponseHandler();
@@ -97,7 +104,7 @@ class LoginScene : public BaseScene {
   // Into Common and the stored settings; the registration scene's login
   // stores them the same way.
   static void saveUserSetting(const BINUserSetting& setting);
-  void updateLabelAnimation(engine::Label* label, long long from, long long to);
+  void updateLabelAnimation(JackpotLabel* label, long long from, long long to);
 
   bool isHasPlayingMatch() const { return hasPlayingMatch; }
   void setHasPlayingMatch(bool value) { hasPlayingMatch = value; }
@@ -116,7 +123,6 @@ class LoginScene : public BaseScene {
   LoginScene();
 
  private:
-  void buildBottomBar();
   void buildTopBar();
   void buildGameList();
   void startAutomaticLogin();
@@ -125,7 +131,6 @@ class LoginScene : public BaseScene {
   void keepCredentials();
   // Opens the table of a running match; false when the zone has none.
   bool openTable(const BINEnterRoomResponse& reply);
-  engine::Label* jarLabel(int jarType) const;
 
   engine::Size gameIconSize;
   engine::ui::ScrollView* gameList = nullptr;

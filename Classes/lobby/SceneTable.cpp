@@ -19,13 +19,16 @@
 #include "MessageTypes.h"
 #include "NodeConfirm.h"
 #include "PlatformServices.h"
+#include "PasswordPopup.h"
 #include "PopupCreateRoom.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "ShowGame.h"
 #include "RequestSenders.h"
 #include "TextFormat.h"
 #include "UIKit.h"
 #include "UIPopup.h"
+#include "administrator.pb.h"
 #include "create_room.pb.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -33,6 +36,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Touch.h"
 #include "engine/Transition.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
@@ -683,10 +687,14 @@ void SceneTable::roomCallBack(engine::Ref* sender, TouchEventType type) {
       break;
     }
   }
+  requestEnter(selectedRoom);
+}
+
+void SceneTable::requestEnter(const BINRoomPlay& room) {
   Common* common = Common::getInstance();
   if (common->isOpenMinigame()) return;
-  requestedRoom = selectedRoom;
-  roomListSenders().getEnterRoomMessageFromServer(common->getZoneId(), index, "");
+  requestedRoom = room;
+  roomListSenders().getEnterRoomMessageFromServer(common->getZoneId(), room.roomindex(), "");
 }
 
 void SceneTable::rebuildGrid() {
@@ -697,7 +705,16 @@ void SceneTable::rebuildGrid() {
   const float I = roomlist::gridPages(n) * gridViewSize.height;
   gridInnerSize = engine::Size(V, I);
   roomGrid->setInnerContainerSize(gridInnerSize);
-  roomGrid->setInnerContainerPosition(Vec2(0, gridViewSize.height - I));
+  Common* common = Common::getInstance();
+  if (common->getIsReload()) {
+    // A reload keeps the user where the grid was, as far as it still goes.
+    common->setIsReload(false);
+    const float lowest = gridViewSize.height - I;
+    const float y = std::min(0.f, std::max(lowest, common->getCurrentScrollPosition().y));
+    roomGrid->setInnerContainerPosition(Vec2(0, y));
+  } else {
+    roomGrid->setInnerContainerPosition(Vec2(0, gridViewSize.height - I));
+  }
   for (int i = 0; i < n; ++i) {
     const BINRoomPlay& room = rooms[static_cast<std::size_t>(i)];
     const roomlist::Occupancy occupancy = roomlist::occupancyOf(room);
@@ -736,6 +753,165 @@ void SceneTable::rebuildGrid() {
   }
 }
 
+void SceneTable::reloadRoom() {
+  Common* common = Common::getInstance();
+  if (roomGrid) common->setCurrentScrollPosition(roomGrid->getInnerContainerPosition());
+  common->setIsReload(true);
+  sendFilter(roomGroupTab);
+}
+
+bool SceneTable::isRefreshRoom() const { return Common::getInstance()->getIsReload(); }
+
+void SceneTable::setMailBadge() {
+  if (!mailBadge) return;
+  const std::string count = badgeText(unreadMailCount);
+  mailBadge->setVisible(!count.empty());
+  if (mailBadgeLabel && !count.empty()) mailBadgeLabel->setString(count);
+}
+
+void SceneTable::showNumberNewMail() {
+  if (!getChildByTag(kUserInfoPopupTag)) return;
+  --unreadMailCount;
+  setMailBadge();
+}
+
+// ------------------------------------------------------------ list rows ----
+
+namespace {
+constexpr const char* kMiniFolder = "bb67766e4be5b9df88cdb2b5ada2b0b4/";
+std::string cellPicture(bool selected) {
+  return std::string(roomlist::kTableFolder) +
+         (selected ? "sprite_cell_content_table_selected.txt" : "sprite_cell_content_table.txt");
+}
+}  // namespace
+
+ItemCell* ItemCell::create(const BINRoomPlay& room, const engine::Size& size) {
+  auto* cell = new ItemCell();
+  if (!engine::autoreleaseIfInitialised(cell, cell->init())) return nullptr;
+  cell->setContentSize(size);
+  const float w = size.width;
+  const float h = size.height;
+  const float font = 0.4f * h;
+  auto place = [cell, h](engine::Node* node, float x) {
+    if (!node) return;
+    node->setAnchorPoint(Vec2(0.5f, 0.5f));
+    node->setPosition(x, h / 2);
+    cell->addChild(node);
+  };
+  cell->number = MLabel::create(std::to_string(static_cast<long long>(room.roomindex()) + 1), font, false);
+  place(cell->number, 0.08f * w);
+  if (room.passwordrequired()) {
+    cell->lock = MSprite::create(std::string(kMiniFolder) + "icon_lock_mini.txt");
+    place(cell->lock, 0.15f * w);
+  }
+  cell->currency = MSprite::create(std::string(kMiniFolder) + (room.viproom() ? "sprite_zup_mini.txt" : "sprite_xu_mini.txt"));
+  place(cell->currency, 0.25f * w);
+  cell->bet = MLabel::create(Common::convertIntToMoneyView100k(room.minbet()), font, false);
+  place(cell->bet, 0.35f * w);
+
+  // Capacity 0 has no share to show: the bar stays empty and the table
+  // counts as having seats free.
+  const int capacity = room.roomcapacity();
+  const int entering = room.enteringplayer();
+  const bool playing = capacity > 0 && entering / capacity >= 1;
+  engine::Sprite* bar = MSprite::create(std::string(kMiniFolder) + "under_progressbar.txt");
+  place(bar, 0.62f * w);
+  if (bar) {
+    cell->barFill = MSprite::create(std::string(kMiniFolder) + "inside_progressbar.txt");
+    if (cell->barFill) {
+      const float share = capacity > 0 ? std::min(1.f, std::max(0.f, static_cast<float>(entering) / capacity)) : 0.f;
+      cell->barFill->setAnchorPoint(Vec2(0, 0));
+      cell->barFill->setScaleX(share);
+      bar->addChild(cell->barFill);
+    }
+  }
+  cell->status = MLabel::create(text(playing ? "CELL_STATUS_PLAYING" : "CELL_STATUS_MIS_SLOT"), 0.8f * font, false);
+  place(cell->status, 0.62f * w);
+  cell->players = MLabel::create(std::to_string(entering) + "/" + std::to_string(capacity), font, false);
+  place(cell->players, 0.86f * w);
+  return cell;
+}
+
+engine::Size SceneTable::cellSizeForTable(TableView*) {
+  float height = 0;
+  if (engine::Sprite* picture = MSprite::create(cellPicture(false))) height = picture->getContentSize().height;
+  return engine::Size(0.9f * visibleWidth, height);
+}
+
+SceneTable::TableViewCell* SceneTable::tableCellAtIndex(TableView* table, ssize_t idx) {
+  TableViewCell* cell = table ? table->dequeueCell() : nullptr;
+  if (!cell) cell = TableViewCell::create();
+  if (!cell) return nullptr;
+  cell->removeAllChildren();
+  if (idx < 0 || static_cast<std::size_t>(idx) >= rooms.size()) return cell;
+  const engine::Size size = cellSizeForTable(table);
+  if (engine::Sprite* background = MSprite::create(cellPicture(false))) {
+    background->setAnchorPoint(Vec2::ZERO);
+    cell->addChild(background, 0, kCellBackgroundTag);
+  }
+  if (ItemCell* item = ItemCell::create(rooms[static_cast<std::size_t>(idx)], size)) {
+    cell->addChild(item, 1, kCellItemTag);
+  }
+  return cell;
+}
+
+ssize_t SceneTable::numberOfCellsInTableView(TableView*) { return static_cast<ssize_t>(rooms.size()); }
+
+void SceneTable::tableCellTouched(TableView*, TableViewCell* cell) {
+  if (!cell) return;
+  const ssize_t idx = cell->getIdx();
+  if (idx < 0 || static_cast<std::size_t>(idx) >= rooms.size()) return;
+  selectedRoom = rooms[static_cast<std::size_t>(idx)];
+  if (!selectedRoom.passwordrequired()) {
+    requestEnter(selectedRoom);
+    return;
+  }
+  if (Common::getInstance()->isOpenMinigame() || getChildByTag(kPasswordPopupTag)) return;
+  if (PasswordPopup* popup = PasswordPopup::create(selectedRoom.roomindex())) {
+    addChild(popup, kPopupZOrder, kPasswordPopupTag);
+    popup->appear();
+  }
+}
+
+void SceneTable::tableCellHighlight(TableView*, TableViewCell* cell) {
+  if (!cell) return;
+  if (auto* background = dynamic_cast<engine::Sprite*>(cell->getChildByTag(kCellBackgroundTag)))
+    MSprite::loadEnryptTexture(background, cellPicture(true));
+}
+
+void SceneTable::tableCellUnhighlight(TableView*, TableViewCell* cell) {
+  if (!cell) return;
+  if (auto* background = dynamic_cast<engine::Sprite*>(cell->getChildByTag(kCellBackgroundTag)))
+    MSprite::loadEnryptTexture(background, cellPicture(false));
+}
+
+// ---------------------------------------------------------- swipe paging ----
+
+bool SceneTable::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (touch) touchStart = touch->getLocation();
+  return true;
+}
+
+void SceneTable::onTouchMoved(engine::Touch*, engine::Event*) {}
+
+void SceneTable::onTouchEnded(engine::Touch* touch, engine::Event*) {
+  if (!touch) return;
+  const float dx = touch->getLocation().x - touchStart.x;
+  if (std::fabs(dx) <= kSwipeShare * visibleWidth) return;
+  // Leftwards shows the next page, rightwards the one before.
+  if (dx < 0) {
+    ++page;
+  } else if (page > 0) {
+    --page;
+  } else {
+    return;
+  }
+  roomListSenders().getFilterRoomMessageFromServer(Common::getInstance()->getZoneId(), roomType, page, -1,
+                                                   orderByField, ascending, roomGroupTab);
+}
+
+void SceneTable::onTouchCancelled(engine::Touch*, engine::Event*) {}
+
 // ---------------------------------------------------------------- polls ----
 
 void SceneTable::update(float dt) {
@@ -763,6 +939,18 @@ void SceneTable::update(float dt) {
   handleCommon(message_type::kInstantMessageHistory);
 }
 
+void SceneTable::resetTableResponse() {
+  auto reply = takeReply<BINKillRoomResponse>(message_type::kKillRoom);
+  if (!reply) return;
+  if (reply->responsecode()) {
+    showToast(kResetTableText, kMessageToastSeconds);
+  } else if (!reply->message().empty()) {
+    showToast(reply->message().c_str(), kMessageToastSeconds);
+  }
+}
+
+void SceneTable::instantMessageResponse() { handleCommon(message_type::kInstantMessage); }
+
 void SceneTable::handleCommon(int typeId) {
   std::unique_ptr<google::protobuf::Message> reply(Common::getInstance()->checkEvent(typeId));
   if (!reply) return;
@@ -783,13 +971,7 @@ void SceneTable::userStatusResponse() {
   if (!reply) return;
   if (reply->responsecode()) {
     unreadMailCount = reply->unreadmailcount();
-    if (mailBadge) {
-      mailBadge->setVisible(unreadMailCount >= 1);
-      if (mailBadgeLabel && unreadMailCount >= 1) {
-        mailBadgeLabel->setString(unreadMailCount >= 10 ? std::string("9+")
-                                                        : std::to_string(unreadMailCount));
-      }
-    }
+    setMailBadge();
   }
   if (reply->has_message() && !reply->message().empty()) {
     if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(reply->message());
@@ -820,13 +1002,7 @@ void SceneTable::showRoomMoneyPrompt(const std::string& message) {
   box->showPopup(message);
 }
 
-void SceneTable::leaveBubble() {
-  if (appRegistry().hideMiniGameBubbleInfo) appRegistry().hideMiniGameBubbleInfo(true);
-  const RoomListHooks& hooks = roomListHooks();
-  if (!hooks.bubble) return;
-  engine::Node* bubble = hooks.bubble();
-  if (bubble && bubble->getParent() == this) bubble->removeFromParentAndCleanup(false);
-}
+void SceneTable::showNoTable() { showToast(text("MSG_COMING").c_str(), kMessageToastSeconds); }
 
 void SceneTable::openTable(const roomlist::TableEntry& entry) {
   const int zone = Common::getInstance()->getZoneId();
@@ -834,16 +1010,34 @@ void SceneTable::openTable(const roomlist::TableEntry& entry) {
   const auto found = scenes.find(zone);
   if (!entry.known || found == scenes.end() || !found->second) {
     engine::log("room list: no table scene for zone %d", zone);
+    showNoTable();
     return;
   }
-  unscheduleUpdate();
-  if (notice) notice->onHideNotify();
-  owner = entry.args.createRoom;
-  leaveBubble();
+  // The table takes the bubble over; it comes back here if no table is made.
+  const RoomListHooks& hooks = roomListHooks();
+  engine::Node* bubble = hooks.bubble ? hooks.bubble() : nullptr;
+  if (bubble && bubble->getParent() == this) {
+    bubble->retain();
+    bubble->removeFromParentAndCleanup(false);
+  } else {
+    bubble = nullptr;
+  }
   TableSceneArgs args = entry.args;
   args.cardRemainingCount = entry.cardRemainingCount;
   engine::Scene* table = found->second(args);
-  if (!table) return;
+  if (bubble) {
+    if (!table && !bubble->getParent()) addChild(bubble, kBubbleZOrder);
+    bubble->release();
+  }
+  if (!table) {
+    engine::log("room list: the table of zone %d could not be made", zone);
+    showNoTable();
+    return;
+  }
+  owner = entry.args.createRoom;
+  unscheduleUpdate();
+  if (notice) notice->onHideNotify();
+  if (appRegistry().hideMiniGameBubbleInfo) appRegistry().hideMiniGameBubbleInfo(true);
   engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, table));
 }
 

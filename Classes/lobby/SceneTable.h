@@ -17,6 +17,7 @@
 #include "OnEvenListener.h"
 #include "SceneTableHooks.h"
 #include "engine/ScrollView.h"
+#include "engine/TableView.h"
 #include "engine/Widgets.h"
 #include "filter_room.pb.h"
 #include "player.pb.h"
@@ -27,8 +28,10 @@ class MButton;
 class MNotify;
 
 namespace engine {
+class Event;
 class Label;
 class Sprite;
+class Touch;
 }  // namespace engine
 
 // Pure rules of the room list, kept apart so they can be checked alone.
@@ -88,8 +91,41 @@ class EnoughMoneyOnEventListener : public OnEvenListener<int> {
   ~EnoughMoneyOnEventListener() override = default;
 };
 
-class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
+// One row of the list variant of the room list: room number, lock,
+// currency, bet, occupancy bar with its status and the player count.
+class ItemCell : public engine::Node {
  public:
+  static ItemCell* create(const BINRoomPlay& room, const engine::Size& size);
+  engine::Label* getNumberLabel() const { return number; }
+  engine::Label* getBetLabel() const { return bet; }
+  engine::Label* getStatusLabel() const { return status; }
+  engine::Label* getPlayersLabel() const { return players; }
+  engine::Node* getLock() const { return lock; }
+  engine::Node* getCurrencyIcon() const { return currency; }
+  engine::Node* getBarFill() const { return barFill; }
+  const char* kind() const override { return "ItemCell"; }
+
+ protected:
+  ItemCell() = default;
+
+ private:
+  engine::Label* number = nullptr;
+  engine::Label* bet = nullptr;
+  engine::Label* status = nullptr;
+  engine::Label* players = nullptr;
+  engine::Node* lock = nullptr;
+  engine::Node* currency = nullptr;
+  engine::Node* barFill = nullptr;
+};
+
+class SceneTable : public BaseScene,
+                   public engine::extension::TableViewDataSource,
+                   public engine::extension::TableViewDelegate,
+                   public OnEvenListener<BINRoomPlay> {
+ public:
+  using TableView = engine::extension::TableView;
+  using TableViewCell = engine::extension::TableViewCell;
+
   static constexpr int kBackTag = 121;
   static constexpr int kQuickPlayTag = 122;
   static constexpr int kCreateTag = 123;
@@ -108,6 +144,12 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   static constexpr int kBubbleZOrder = 53;
   static constexpr int kNoticeZOrder = 56;
   static constexpr float kSceneFadeSeconds = 0.2f;
+  static constexpr int kPasswordPopupTag = 336;
+  static constexpr int kCellBackgroundTag = 1;
+  static constexpr int kCellItemTag = 2;
+  // A horizontal drag longer than this share of the width turns a page.
+  static constexpr float kSwipeShare = 0.06f;
+  static constexpr const char* kResetTableText = "reset ban thanh cong";
 
   // The room list scene; the caller replaces the running scene with it.
   static engine::Scene* createScene(bool enableDisplayRoomList, int roomType, bool notEnoughMoney,
@@ -135,6 +177,33 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   void onEventIconMiniGame(int zone);
   void onEventMoneyMiniGame(bool isCash, long long money) override;
 
+  // The list variant: the data source and delegate of a table view of the
+  // rooms, one row each. The room list shows the grid and makes no table
+  // view, so only a caller that makes one reaches these.
+  void scrollViewDidScroll(engine::extension::ScrollView*) override {}
+  void scrollViewDidZoom(engine::extension::ScrollView*) override {}
+  engine::Size cellSizeForTable(TableView* table) override;
+  TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) override;
+  ssize_t numberOfCellsInTableView(TableView* table) override;
+  void tableCellTouched(TableView* table, TableViewCell* cell) override;
+  void tableCellHighlight(TableView* table, TableViewCell* cell) override;
+  void tableCellUnhighlight(TableView* table, TableViewCell* cell) override;
+
+  // Swipe paging by the layer's single-touch handlers, which the room list
+  // does not register.
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+  void onTouchMoved(engine::Touch* touch, engine::Event* event);
+  void onTouchEnded(engine::Touch* touch, engine::Event* event);
+  void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+  int getPage() const { return page; }
+
+  // Asks for the shown tab again and keeps the grid where it was scrolled.
+  void reloadRoom();
+  // Whether the next rebuilt grid goes back to the saved scroll position.
+  bool isRefreshRoom() const;
+  // While the profile popup is open: one unread mail fewer.
+  void showNumberNewMail();
+
   // Reply handlers, in the order update() runs them.
   void userStatusResponse();
   void enterZoneResponse();
@@ -146,6 +215,8 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   void replyToInviteResponse();
   void exitZoneResponse();
   void updateMoneyResponse();
+  void resetTableResponse();
+  void instantMessageResponse();
 
   // For tests and the screens around it.
   const std::vector<BINRoomPlay>& getRooms() const { return rooms; }
@@ -171,9 +242,11 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   void sendFilter(int group);
   void rebuildGrid();
   void showRoomMoneyPrompt(const std::string& message);
+  void requestEnter(const BINRoomPlay& room);
+  void setMailBadge();
+  void showNoTable();
   void openTable(const roomlist::TableEntry& entry);
   void handleCommon(int typeId);
-  void leaveBubble();
 
   std::vector<BINRoomPlay> rooms;
   BINRoomPlay selectedRoom;
@@ -199,6 +272,8 @@ class SceneTable : public BaseScene, public OnEvenListener<BINRoomPlay> {
   engine::Size gridInnerSize;
   engine::Node* topBar = nullptr;
   engine::Node* avatarButton = nullptr;
+  engine::Vec2 touchStart;
+  int page = 0;
   // Cleared on destruction, so the bubble's pick callback never reaches a
   // room list that is gone.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

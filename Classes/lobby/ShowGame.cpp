@@ -80,14 +80,6 @@ RequestSenders* g_testSenders = nullptr;
 
 std::string moneyText(std::int64_t amount) { return Common::numberFormatWithCommas(amount); }
 
-// The logout prompt's choice: OK sends the logout request. The dialog owns it.
-class ExitOnEventListener : public OnEvenListener<int> {
- public:
-  void onEvent(int code, int) override {
-    if (code == eventCodes[0]) lobbySenders().getLogoutMessageFromServer(true);
-  }
-};
-
 }  // namespace
 
 ShowGameLinks& showGameLinks() {
@@ -473,6 +465,29 @@ void ShowGame::showPopupChangeDisplayName() {
   }
 }
 
+void ShowGame::showPopupActiveUser() {
+  Common* common = Common::getInstance();
+  if (common->getAccountVerify()) return;
+  if (!common->isEnabledPurchaseSms() && !common->isEnabledPurchaseCard()) return;
+  PopupMessageBox* box = PopupMessageBox::create();
+  if (!box) return;
+  // Its OK only closes it.
+  box->setEvent(std::make_unique<OnEvenListener<int>>());
+  box->setMessageText(kit::text("TXT_NOT_AUTHEN_NOTIFY"));
+  if (box->getDimLayer()) box->getDimLayer()->setOpacity(PopupMessageBox::kDimOpacity);
+  addChild(box, kit::kPopupZOrder);
+}
+
+void ShowGame::showNumberNewMail() {
+  if (!getChildByTag(kProfilePopupTag)) return;
+  --unreadMailCount;
+  setBadge(mailBadge, mailBadgeLabel, unreadMailCount);
+}
+
+void ShowGame::updateLabelAnimation(JackpotLabel* label, long long from, long long to) {
+  if (label) label->setJackpot(from, to);
+}
+
 void ShowGame::openTaiXiuAfterLogin() {
   // The lobby's own touches wait for the overlay only once the request is
   // out; a refusal or a zone the server does not open releases them.
@@ -585,10 +600,7 @@ void ShowGame::gameItemCallBack(engine::Ref* sender, TouchEventType event) {
 }
 
 void ShowGame::onClickExit() {
-  if (Common::getInstance()->isOpenMinigame()) return;
-  auto* dialog = NodeConfirm<int>::create(std::make_unique<ExitOnEventListener>(), kit::text("TITLE_POPUP_CONFIRM"),
-                                          kit::text("MSG_LOG_OUT"), 1);
-  if (dialog) dialog->showDlg(true);
+  lobbyframe::showLogoutPrompt([] { lobbySenders().getLogoutMessageFromServer(true); });
 }
 
 void ShowGame::promptExitOfRunningLobby() {

@@ -18,6 +18,7 @@
 #include "engine/Widgets.h"
 
 class BINUpdateMoneyResponse;
+class JackpotLabel;
 class MNotify;
 class RequestSenders;
 class UIPopup;
@@ -160,6 +161,14 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   void showPopupChangeDisplayName();
   void showMessageLogin(std::string text);
   void configGameMoneyType();
+  // Built though nothing calls them: the account-activation notice, the
+  // badge after one mail is read in the profile popup, and two empty hooks.
+  void showPopupActiveUser();
+  void showNumberNewMail();
+  void gotoMenuDialog() {}
+  void scrollEvent(engine::Ref*, int) {}
+  // The jackpot tween of the frame's labels.
+  void updateLabelAnimation(JackpotLabel* label, long long from, long long to);
   // After a login with Tai Xiu switched on: asks for its overlay and, once
   // the request is out, holds the lobby's own touches until it opens.
   void openTaiXiuAfterLogin();

@@ -5,12 +5,14 @@
 
 #include "Common.h"
 #include "CoreConfig.h"
+#include "Settings.h"
 #include "credentials/CredentialStore.h"
 #include "engine/Engine.h"
 #include "harness/Harness.h"
 #include "NetworkManager.h"
 #include "login.pb.h"
 #include "logout.pb.h"
+#include "update_user_setting.pb.h"
 
 namespace {
 
@@ -284,6 +286,41 @@ TEST_F(CommonState, InstalledServicesPutTheStoredSessionIntoRequests) {
   EXPECT_EQ(senders.sent[0].sessionId, "sess-42");
   EXPECT_EQ(senders.sent[0].os, 1);
   EXPECT_EQ(senders.sent[1].sessionId, "") << "login goes out without a session";
+  RequestSenders::setSessionIdProvider(nullptr);
+}
+
+// Changing one automatic table setting sends the other as this process holds
+// it, not as the settings file last stored it.
+TEST_F(CommonState, ChangingOneAutoSettingSendsTheOtherFromCommon) {
+  class Recorder : public RequestSenders {
+   public:
+    void requestMessage(const google::protobuf::Message& message, int, int typeId, const std::string&) override {
+      if (typeId == 1216) sent.CopyFrom(message);
+    }
+    void startPing(const google::protobuf::Message&, int, int, const std::string&) override {}
+    BINUpdateUserSettingRequest sent;
+  };
+  Common::installServices();
+  engine::UserDefault* defaults = engine::UserDefault::getInstance();
+  const struct {
+    bool ready, deny;
+  } held[] = {{true, false}, {false, true}};
+  for (const auto& h : held) {
+    // The file says the opposite of what the process holds.
+    defaults->setBoolForKey(KEY_AUTO_READY, !h.ready);
+    defaults->setBoolForKey(KEY_DENY_INVITES, !h.deny);
+    c->setAutoReady(h.ready);
+    c->setAutoDenyInvitation(h.deny);
+    Recorder senders;
+    senders.changeAutoReady(!h.ready);
+    EXPECT_EQ(senders.sent.autoready(), !h.ready);
+    EXPECT_EQ(senders.sent.autodenyinvitation(), h.deny);
+    senders.changeAutoDenyInvitation(!h.deny);
+    EXPECT_EQ(senders.sent.autoready(), h.ready);
+    EXPECT_EQ(senders.sent.autodenyinvitation(), !h.deny);
+  }
+  c->setAutoReady(false);
+  c->setAutoDenyInvitation(false);
   RequestSenders::setSessionIdProvider(nullptr);
 }
 

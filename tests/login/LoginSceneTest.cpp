@@ -5,7 +5,12 @@
 
 #include "LoginFixture.h"
 #include "engine/UserDefault.h"
+#include "JackpotLabel.h"
+#include "LobbyFrame.h"
+#include "NodeConfirm.h"
 #include "enter_room.pb.h"
+#include "jar.pb.h"
+#include "logout.pb.h"
 #include "login.pb.h"
 #include "open_id_login.pb.h"
 #include "reset_password.pb.h"
@@ -445,6 +450,69 @@ TEST_F(Login, FrameButtonsOnlyAskToLogIn) {
   engine::Node* toast = h.mainLayer()->getChildByTag(BaseScene::kToastTag);
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(harness::showsText(toast, "PLEASE_LOGIN"));
+}
+
+// --- the shared lobby frame ---
+
+TEST_F(Login, JackpotAboveFloatPrecisionEndsExact) {
+  scene = runLogin();
+  JackpotLabel* label = lobbyframe::findJarLabel(scene->getContentNode(), 1);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString(), " ");
+  // 2^24 + 1 is the first whole number a float cannot hold.
+  const struct {
+    std::int64_t value;
+    const char* shown;
+  } steps[] = {{16777217, "16.777.217"}, {16777219, "16.777.219"}, {123456789012345LL, "123.456.789.012.345"}};
+  for (const auto& step : steps) {
+    BINJarResponse jar;
+    jar.set_responsecode(true);
+    BINJarInfo* info = jar.add_jarinfo();
+    info->set_gameid(25);
+    info->set_jartype(1);
+    info->set_value(step.value);
+    reply(1239, jar);
+    ASSERT_TRUE(pumpUntil([&] { return label->isRolling(); })) << step.shown;
+    h.advance(1100);
+    EXPECT_FALSE(label->isRolling());
+    EXPECT_EQ(label->getString(), step.shown);
+  }
+}
+
+TEST_F(Login, FrameIconsZoomWhenPressedAndTheSlotIconStandsBesideThem) {
+  scene = runLogin();
+  for (const lobbyframe::GameIcon& icon : lobbyframe::gameIcons()) {
+    auto* iconButton = dynamic_cast<engine::ui::Button*>(button(icon.tag));
+    ASSERT_NE(iconButton, nullptr) << icon.tag;
+    EXPECT_FLOAT_EQ(iconButton->getZoomScale(), lobbyframe::kIconPressedZoom);
+  }
+  EXPECT_NE(button(LoginScene::kSlotIconTag), nullptr);
+}
+
+TEST_F(Login, GameItemHandlerAsksToLogInOnTouchUpOnly) {
+  scene = runLogin();
+  engine::Node* icon = button(lobbyframe::gameIcons()[0].tag);
+  scene->gameItemCallBack(icon, LoginScene::TouchEventType::BEGAN);
+  EXPECT_EQ(h.mainLayer()->getChildByTag(BaseScene::kToastTag), nullptr);
+  scene->gameItemCallBack(icon, LoginScene::TouchEventType::ENDED);
+  engine::Node* toast = h.mainLayer()->getChildByTag(BaseScene::kToastTag);
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(harness::showsText(toast, "PLEASE_LOGIN"));
+}
+
+TEST_F(Login, ExitPromptLogsOutOnOkAndNotWhileAMiniGameIsOpen) {
+  scene = runLogin();
+  Common::getInstance()->openMinigame(17);
+  scene->onClickExit();
+  EXPECT_EQ(h.findPath({2000, NodeConfirm<int>::kTag}), nullptr);
+  Common::getInstance()->clearMiniGame();
+
+  scene->onClickExit();
+  engine::Node* ok = h.findPath({2000, NodeConfirm<int>::kTag, NodeConfirm<int>::kOkTag});
+  ASSERT_NE(ok, nullptr);
+  h.tap(ok);
+  const BINLogoutRequest logout = request<BINLogoutRequest>(1004);
+  EXPECT_TRUE(logout.dologout());
 }
 
 }  // namespace

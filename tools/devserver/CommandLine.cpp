@@ -23,7 +23,7 @@ const char* usage() {
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
-         "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo\").\n";
+         "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::function<const char*(const char*)>& env,
