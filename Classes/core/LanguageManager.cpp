@@ -45,6 +45,7 @@ bool LanguageManager::loadText(const std::string& raw) {
 }
 
 std::string LanguageManager::getStringForKey(const std::string& key) const {
+  if (observer_) observer_(key);
   auto it = texts_.find(key);
   return it == texts_.end() ? key : it->second;
 }

@@ -3,6 +3,7 @@
 // that is missing, or whose value is not a string, reads as the key itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -26,8 +27,14 @@ class LanguageManager {
   const std::string& getFileName() const { return fileName_; }
   std::size_t size() const { return texts_.size(); }
 
+  // Called with every key looked up, found or not (tests record the keys the
+  // screens ask for); an empty function stops it.
+  using LookupObserver = std::function<void(const std::string& key)>;
+  void setLookupObserver(LookupObserver observer) { observer_ = std::move(observer); }
+
  private:
   std::string fileName_;
+  LookupObserver observer_;
   std::unordered_map<std::string, std::string> texts_;
 };
 

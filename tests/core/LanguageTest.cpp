@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "LanguageManager.h"
 #include "harness/Harness.h"
@@ -96,6 +97,18 @@ TEST_F(LanguageTest, TheSharedInstanceReadsVi2JsonThroughTheSearchPaths) {
   EXPECT_EQ(getLanguageStringWithKey("TXT_HELLO"), "Xin chào");
   EXPECT_EQ(getLanguageStringWithKey(nullptr), "");
   shared->loadText("");
+}
+
+TEST_F(LanguageTest, TheObserverSeesEveryKeyLookedUpUntilItIsCleared) {
+  LanguageManager texts;
+  ASSERT_TRUE(texts.loadText(R"({"TXT_OK": "Đồng ý"})"));
+  std::vector<std::string> seen;
+  texts.setLookupObserver([&](const std::string& key) { seen.push_back(key); });
+  EXPECT_EQ(texts.getStringForKey("TXT_OK"), "Đồng ý");
+  EXPECT_EQ(texts.getStringForKey("TXT_MISSING"), "TXT_MISSING");
+  texts.setLookupObserver(nullptr);
+  texts.getStringForKey("TXT_AFTER");
+  EXPECT_EQ(seen, (std::vector<std::string>{"TXT_OK", "TXT_MISSING"}));
 }
 
 }  // namespace

@@ -377,6 +377,9 @@ int main(int argc, char** argv) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   files->setWritablePath(dataDir);
   for (const std::string& dir : options.resourceDirs) files->addSearchPath(absolute(dir));
+  // The project's own language file, after any --resources folder so that
+  // one holding a "vi2.json" still decides.
+  files->addSearchPath(VELKRO_TEXTS_DIR);
 
   NetworkManager* network = NetworkManager::getInstance();
   NetworkSettings settings = network->getSettings();
