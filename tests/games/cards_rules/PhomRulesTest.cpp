@@ -79,6 +79,7 @@ TEST(PhomRules, SuggestionDifferences) {
   EXPECT_EQ(tienLen.findSuggessCardByTurn(quadAndTwos, {49, 50}, 17), (Ids{17, 18, 19, 20}));
   EXPECT_TRUE(phom().findSuggessCardByTurn(quadAndTwos, {49, 50}, 17).empty());
   EXPECT_EQ(phom().findSuggessCardByTurn({17, 18, 19, 20}, {49, 50}, 17), (Ids{17, 18, 19, 20}));
+  EXPECT_TRUE(phom().getAllSuggessCard({}, {49, 50}).empty());
 }
 
 }  // namespace

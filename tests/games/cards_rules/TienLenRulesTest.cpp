@@ -153,6 +153,7 @@ TEST(TienLenRules, CandidateRows) {
        {1, 2, 25, 26, 27, 28, 29, 30, 33, 34, 37, 38},
        {25, 26, 27, 28, 29, 30, 33, 34, 37, 38}},
       {"nothing on the table", {}, {1, 2, 3, 4, 5}, {}},
+      {"an empty hand", {49, 50}, {}, {}},
       {"no combination on the table", {1, 5}, {49, 50, 51, 52}, {}},
       {"an id outside the deck in the hand", {5}, {9, 53}, {}},
       {"an id outside the deck on the table", {0}, {9, 10}, {}},

@@ -4,15 +4,8 @@
 #include <cstddef>
 
 #include "Common.h"
-#include "tienlen/SheddingRules.h"
 
 namespace {
-
-using shedding::kGroups;
-using shedding::kPairRuns;
-using shedding::kSingles;
-using shedding::kStraights;
-constexpr shedding::Variant kRules = shedding::Variant::kPhom;
 
 // Sort key of the run order: suit first, then value.
 int suitMajor(int id) { return CardHandler::getCardType(id) * 16 + CardHandler::getCardValue(id); }
@@ -61,63 +54,6 @@ std::vector<int> chainAround(const std::vector<int>& sorted, std::size_t at, Tog
 PhomHandler* PhomHandler::getInstance() {
   static PhomHandler* const instance = new PhomHandler();
   return instance;
-}
-
-std::vector<int> PhomHandler::getAllSuggessCard(std::vector<int> hand, std::vector<int> cards) {
-  return shedding::suggest(hand, cards, shedding::kAllPlays, kRules);
-}
-
-bool PhomHandler::isSerialCards(std::vector<int> cards) { return shedding::isStraightList(cards); }
-bool PhomHandler::isSerialCouple(std::vector<int> cards) { return shedding::isPairRunList(cards); }
-bool PhomHandler::isCardCouple(std::vector<int> cards) { return shedding::allSameId(cards); }
-
-std::vector<int> PhomHandler::findSuggessCardByTurn(std::vector<int> hand, std::vector<int> cards, int card) {
-  return shedding::suggestAround(hand, cards, card, shedding::kAllPlays, kRules);
-}
-
-std::vector<int> PhomHandler::getAllSuggessCardSingle(std::vector<int> hand, int card) {
-  return shedding::suggest(hand, {card}, kSingles, kRules);
-}
-
-std::vector<int> PhomHandler::findAllSuggessCardSerial(std::vector<int> hand, std::vector<int> cards) {
-  return shedding::suggest(hand, cards, kStraights, kRules);
-}
-
-std::vector<int> PhomHandler::findAllSuggessCardSerialCouple(std::vector<int> hand, std::vector<int> cards) {
-  return shedding::suggest(hand, cards, kPairRuns, kRules);
-}
-
-std::vector<int> PhomHandler::findAllSuggessCardCouple(std::vector<int> hand, std::vector<int> cards) {
-  return shedding::suggest(hand, cards, kGroups, kRules);
-}
-
-std::vector<int> PhomHandler::getSuggessCardSingle(std::vector<int> hand, std::vector<int> cards, int card) {
-  return shedding::suggestAround(hand, cards, card, kSingles, kRules);
-}
-
-std::vector<int> PhomHandler::findSuggessCardSerialByTurn(std::vector<int> hand, std::vector<int> cards, int card) {
-  return shedding::suggestAround(hand, cards, card, kStraights, kRules);
-}
-
-std::vector<int> PhomHandler::findSuggessCardSerialCoupleByTurn(std::vector<int> hand, std::vector<int> cards,
-                                                                int card) {
-  return shedding::suggestAround(hand, cards, card, kPairRuns, kRules);
-}
-
-std::vector<int> PhomHandler::findSuggessCardCoupleByTurn(std::vector<int> hand, std::vector<int> cards, int card) {
-  return shedding::suggestAround(hand, cards, card, kGroups, kRules);
-}
-
-std::vector<int> PhomHandler::findBoThong(std::vector<int> hand, int n) {
-  return shedding::pairRunsList(hand, shedding::runPairsFor(n));
-}
-
-std::vector<int> PhomHandler::find3DoiThong(std::vector<int> hand, int card) {
-  return shedding::pairRunAroundList(hand, 3, card);
-}
-
-std::vector<int> PhomHandler::find4DoiThong(std::vector<int> hand, int card) {
-  return shedding::pairRunAroundList(hand, 4, card);
 }
 
 int PhomHandler::findCardIndex(int id, std::vector<int> cards) {

@@ -3,8 +3,8 @@
 // cards of one suit) of a hand. No screen calls it: the Phom table shows the
 // melds the server suggests.
 //
-// The suggestions answer as TLMNCardHandler's do (same checks, ascending
-// lists, each card once) except where noted:
+// The suggestions (SheddingCardHandler's members) answer as
+// TLMNCardHandler's do except where noted:
 // - getSuggessCardSingle against a two: a higher two, else four of the
 //   tapped value, else three pairs around it (no four-pair search);
 // - findSuggessCardSerialCoupleByTurn: only a higher run of the same length;
@@ -20,33 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include "CardHandler.h"
+#include "tienlen/SheddingCardHandler.h"
 
-class PhomHandler final : public CardHandler {
+class PhomHandler final : public SheddingCardHandler<shedding::Variant::kPhom> {
  public:
   // Groups of a hand and the cards left over.
   using Groups = std::pair<std::vector<std::vector<int>>, std::vector<int>>;
 
   // The process-wide instance, made on first use and never freed.
   static PhomHandler* getInstance();
-
-  std::vector<int> getAllSuggessCard(std::vector<int> hand, std::vector<int> cards) override;
-  bool isSerialCards(std::vector<int> cards) override;
-  bool isSerialCouple(std::vector<int> cards) override;
-  bool isCardCouple(std::vector<int> cards) override;
-
-  std::vector<int> findSuggessCardByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  std::vector<int> getAllSuggessCardSingle(std::vector<int> hand, int card);
-  std::vector<int> findAllSuggessCardSerial(std::vector<int> hand, std::vector<int> cards);
-  std::vector<int> findAllSuggessCardSerialCouple(std::vector<int> hand, std::vector<int> cards);
-  std::vector<int> findAllSuggessCardCouple(std::vector<int> hand, std::vector<int> cards);
-  std::vector<int> getSuggessCardSingle(std::vector<int> hand, std::vector<int> cards, int card);
-  std::vector<int> findSuggessCardSerialByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  std::vector<int> findSuggessCardSerialCoupleByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  std::vector<int> findSuggessCardCoupleByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  std::vector<int> findBoThong(std::vector<int> hand, int n);
-  std::vector<int> find3DoiThong(std::vector<int> hand, int card);
-  std::vector<int> find4DoiThong(std::vector<int> hand, int card);
 
   // The position of `id` in `cards`, -1 when absent.
   int findCardIndex(int id, std::vector<int> cards);

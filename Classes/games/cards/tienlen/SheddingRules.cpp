@@ -24,7 +24,8 @@ constexpr int kMaxBeaters = 4;
 unsigned suitsOf(CardSet s, int v) { return static_cast<unsigned>(s >> (4 * v)) & 0xFu; }
 int countOf(unsigned suits) { return __builtin_popcount(suits); }
 int highestSuit(unsigned suits) { return 31 - __builtin_clz(suits); }
-int highestId(CardSet s) { return 64 - __builtin_clzll(s); }
+// 0 for no card.
+int highestId(CardSet s) { return s == 0 ? 0 : 64 - __builtin_clzll(s); }
 CardSet bitOf(int id) { return CardSet{1} << (id - 1); }
 // The cards whose id is above `id`.
 CardSet idsAbove(int id) { return id >= kLastId ? 0 : ~CardSet{0} << id; }
@@ -151,21 +152,17 @@ int beatersOf(const TablePlay& t, Variant variant, bool tap, CardSet hand, Beate
     case Play::kGroup:
       add(Shape::kGroup, t.size, t.top);
       break;
-    case Play::kPairOfTwos:
-      if (phom && tap) {
-        // Phom chooses by the hand's highest card, not by the tapped one.
-        if (highestId(hand) > 4 * kTwo) {
-          add(Shape::kGroup, 2, t.top);
-        } else {
-          add(Shape::kGroup, 4, 0);
-          add(Shape::kPairRun, 4, 0);
-        }
-        break;
+    case Play::kPairOfTwos: {
+      // Phom's tap chooses by the hand's highest card, not by the tapped one.
+      const bool byHighest = phom && tap;
+      const bool twoHeld = highestId(hand) > 4 * kTwo;
+      if (!byHighest || twoHeld) add(Shape::kGroup, 2, t.top);
+      if (!byHighest || !twoHeld) {
+        add(Shape::kGroup, 4, 0);
+        add(Shape::kPairRun, 4, 0);
       }
-      add(Shape::kGroup, 2, t.top);
-      add(Shape::kGroup, 4, 0);
-      add(Shape::kPairRun, 4, 0);
       break;
+    }
     case Play::kStraight:
       add(Shape::kStraight, t.size, t.top);
       break;

@@ -1,74 +1,31 @@
 // Tien Len Mien Nam card rules of the client: the combination type of a set
-// of cards, the cards of a hand that can beat the play on the table, and the
-// combination to raise around a tapped card. The server judges every play;
-// these answers only advise.
+// of cards (checkCardType, the base's, with this game's straight and pair
+// tests), the cards of a hand that can beat the play on the table
+// (getAllSuggessCard) and the combination to raise around a tapped card
+// (findSuggessCardByTurn). The server judges every play; these answers only
+// advise. The members and their checks are SheddingCardHandler's.
 //
-// Card ids are 1..52, value (id-1)/4 (0 the three .. 12 the two), and the id
-// order is the strength order. Lists come by value; every answer is a new
-// list, ascending, each card once. A hand or table holding an id outside
-// 1..52 or an id twice gets empty answers.
+// What beats what: a single, a higher single; a single two, a higher two,
+// four of a kind or three or more consecutive pairs; a pair or triple, a
+// higher one of the same size; a pair of twos, a higher pair of twos, four of
+// a kind or four or more pairs; a straight, a higher one of its length; three
+// pairs, higher three pairs, four of a kind or four or more pairs; k >= 4
+// pairs, higher k pairs; four of a kind, a higher one or four or more pairs.
+// Straights and pair runs never hold a two.
+//
+// A tap prefers, against a single two: a higher two, four of a kind, four
+// pairs, three pairs; against a pair of twos: a higher pair of twos, four of
+// a kind, four pairs; against three pairs: four of a kind, four pairs, three
+// pairs; against four of a kind: a higher one, four pairs; otherwise the
+// table's own shape.
 #pragma once
 
-#include <vector>
+#include "tienlen/SheddingCardHandler.h"
 
-#include "CardHandler.h"
-
-class TLMNCardHandler final : public CardHandler {
+class TLMNCardHandler final : public SheddingCardHandler<shedding::Variant::kTienLen> {
  public:
   // The process-wide instance, made on first use and never freed.
   static TLMNCardHandler* getInstance();
-
-  // Every card of `hand` that belongs to some combination of the hand that
-  // beats `cards` (the table's play, in any order); empty when nothing is on
-  // the table or it is no combination.
-  std::vector<int> getAllSuggessCard(std::vector<int> hand, std::vector<int> cards) override;
-  // A straight read in list order: three or more cards, no two, each value
-  // one above the card before.
-  bool isSerialCards(std::vector<int> cards) override;
-  // Consecutive pairs read in list order: six or more cards, an even count,
-  // no two, pairs of one value rising by one value.
-  bool isSerialCouple(std::vector<int> cards) override;
-  // True when every id equals the first (an empty list too). Compares ids,
-  // not values; nothing relies on it.
-  bool isCardCouple(std::vector<int> cards) override;
-
-  // The combination to raise when `card` is tapped: among the combinations
-  // of `hand` that beat `cards` and hold `card`, the preferred shape and the
-  // weakest of it (lowest highest id, then lowest ids). Against a single two
-  // the order is a higher two, four of a kind, four pairs, three pairs;
-  // against a pair of twos a higher pair of twos, four of a kind, four pairs;
-  // against three pairs four of a kind, four pairs, three pairs; against four
-  // of a kind a higher one, four pairs; otherwise the table's own shape.
-  // `hand` may be the whole hand or its candidate list: the answer is the
-  // same. Empty when `card` is not in the hand or nothing fits.
-  std::vector<int> findSuggessCardByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-
-  // Candidates against one card `card` (a higher single; against a two also
-  // four of a kind and runs of three or more pairs).
-  std::vector<int> getAllSuggessCardSingle(std::vector<int> hand, int card);
-  // Candidates against a straight; empty when `cards` is not one.
-  std::vector<int> findAllSuggessCardSerial(std::vector<int> hand, std::vector<int> cards);
-  // Candidates against consecutive pairs; empty when `cards` are not such.
-  std::vector<int> findAllSuggessCardSerialCouple(std::vector<int> hand, std::vector<int> cards);
-  // Candidates against a pair, triple or four of a kind; empty otherwise.
-  std::vector<int> findAllSuggessCardCouple(std::vector<int> hand, std::vector<int> cards);
-
-  // The tap answer of findSuggessCardByTurn, for a table of one card only.
-  std::vector<int> getSuggessCardSingle(std::vector<int> hand, std::vector<int> cards, int card);
-  // The tap answer against a straight only.
-  std::vector<int> findSuggessCardSerialByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  // The tap answer against consecutive pairs only.
-  std::vector<int> findSuggessCardSerialCoupleByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-  // The tap answer against a pair, triple or four of a kind only.
-  std::vector<int> findSuggessCardCoupleByTurn(std::vector<int> hand, std::vector<int> cards, int card);
-
-  // Every card of a run of at least n/2 consecutive pairs (n is 6 or 8; runs
-  // are three pairs at the least).
-  std::vector<int> findBoThong(std::vector<int> hand, int n);
-  // The weakest run of three (four) consecutive pairs of the hand holding
-  // `card`; empty when there is none.
-  std::vector<int> find3DoiThong(std::vector<int> hand, int card);
-  std::vector<int> find4DoiThong(std::vector<int> hand, int card);
 
  private:
   TLMNCardHandler() = default;
