@@ -126,8 +126,8 @@ TEST(TienLenRules, CandidateRows) {
   } cases[] = {
       {"a single two: higher twos, four of a kind and three-pair runs only",
        {49},
-       {50, 52, 17, 18, 19, 20, 1, 2, 5, 6, 9, 10, 30},
-       {1, 2, 5, 6, 9, 10, 17, 18, 19, 20, 50, 52}},
+       {50, 51, 52, 17, 18, 19, 20, 1, 2, 5, 6, 9, 10, 30},
+       {1, 2, 5, 6, 9, 10, 17, 18, 19, 20, 50, 51, 52}},
       {"a straight takes every suit of the values in it",
        {1, 5, 9},
        {6, 7, 10, 11, 12, 13, 15},
