@@ -61,6 +61,8 @@ std::vector<int> cardsOfValues(const std::vector<int>& values) {
 
 // Card pools that favour one kind of combination.
 enum class Bias { Uniform, Pairs, Flushes, Straights };
+const char* const kBiasNames[] = {"Uniform", "Pairs", "Flushes", "Straights"};
+void PrintTo(Bias bias, std::ostream* out) { *out << kBiasNames[static_cast<int>(bias)]; }
 
 std::vector<int> pool(Bias bias, std::mt19937& rng) {
   std::vector<int> values;
@@ -188,8 +190,7 @@ TEST_P(MauBinhArrangement, IsTheBestValidSplit) {
 }
 
 std::string biasName(const ::testing::TestParamInfo<Bias>& info) {
-  static const char* const kNames[] = {"Uniform", "Pairs", "Flushes", "Straights"};
-  return kNames[static_cast<int>(info.param)];
+  return kBiasNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Biases, MauBinhArrangement,
