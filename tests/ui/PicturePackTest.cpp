@@ -88,3 +88,60 @@ TEST_F(PicturePackTest, CardFacesShowRankAndSuitInTheirCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::ui::Button;
+
+Button* buttonAt(engine::Node* parent, float x, float y, float w, float hgt, int tag) {
+  Button* b = Button::create();
+  b->ignoreContentAdaptWithSize(false);
+  b->setContentSize(engine::Size(w, hgt));
+  b->setAnchorPoint(engine::Vec2(0, 0));
+  b->setPosition(x, y);
+  b->setTag(tag);
+  parent->addChild(b);
+  return b;
+}
+
+TEST(Reachability, ACoveredButtonIsReportedUnlessOverlaidOnPurpose) {
+  harness::Harness h;
+  engine::Scene* scene = engine::Scene::create();
+  h.run(scene);
+  Button* mail = buttonAt(scene, 100, 100, 100, 80, 1);
+  Button* wheel = buttonAt(scene, 120, 90, 150, 120, 2);  // later sibling: on top
+  Button* apart = buttonAt(scene, 600, 100, 100, 80, 3);
+  (void)apart;
+  const auto found = harness::unreachableButtons(scene);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].button, mail);
+  EXPECT_EQ(found[0].reached, wheel);
+  EXPECT_NE(found[0].describe().find("tag 2"), std::string::npos) << found[0].describe();
+  EXPECT_TRUE(harness::unreachableButtons(scene, {mail}).empty());
+
+  // Hidden, disabled or moved apart: nothing to report.
+  wheel->setVisible(false);
+  EXPECT_TRUE(harness::unreachableButtons(scene).empty());
+  wheel->setVisible(true);
+  wheel->setPositionX(300);
+  EXPECT_TRUE(harness::unreachableButtons(scene).empty());
+}
+
+TEST(Reachability, AFullScreenBlockerCoversWhatIsUnderIt) {
+  harness::Harness h;
+  engine::Scene* scene = engine::Scene::create();
+  h.run(scene);
+  Button* under = buttonAt(scene, 100, 100, 100, 80, 1);
+  engine::Node* dim = engine::Node::create();
+  scene->addChild(dim, 10);
+  auto* blocker = engine::EventListenerTouchOneByOne::create();
+  blocker->setSwallowTouches(true);
+  blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, dim);
+  const auto found = harness::unreachableButtons(scene);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].button, under);
+  EXPECT_EQ(found[0].reached, dim);
+}
+
+}  // namespace
