@@ -2,6 +2,7 @@
 // its centre reaches: mail is not under the lucky wheel.
 #include "LobbyFixture.h"
 #include "LobbyFrame.h"
+#include "PopupSelectGame.h"
 #include "harness/PicturePack.h"
 
 namespace lobbytest {
@@ -23,6 +24,17 @@ TEST_F(LobbyTest, LobbyButtonsAreReachableWithThePictures) {
       engine::Director::getInstance()->getEventDispatcher()->probeTouch(harness::Harness::worldCenter(mail));
   ASSERT_FALSE(reached.empty());
   EXPECT_EQ(reached.front(), mail);
+}
+
+TEST_F(LobbyTest, TheChoosersButtonsAreReachableWithThePictures) {
+  harness::installPicturePack();
+  ASSERT_NE(openLobby(), nullptr);
+  h.tap(h.find(lobby->getGameList(), ShowGame::kTienLenTag));
+  const auto choosers = h.findAll<PopupSelectGame>();
+  ASSERT_EQ(choosers.size(), 1u);
+  h.advance(500);  // slide-in
+  ASSERT_GE(h.findAll<engine::ui::Button>(choosers[0]).size(), 3u);
+  harness::expectButtonsReachable(choosers[0]);
 }
 
 }  // namespace
