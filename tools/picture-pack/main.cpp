@@ -7,6 +7,7 @@
 //
 //   picture-pack ENCRYPTED_DIR PLAIN_DIR MANIFEST TABLE...
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -473,5 +474,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("picture-pack: %zu pictures, %zu sheets\n", files.size(), sheets.size());
+  // cairo and fontconfig keep their font caches to the end; free them so
+  // leak checkers see only ours.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }
