@@ -483,11 +483,12 @@ void Avatar::showPoint(int points) {
 void Avatar::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+  auto inside = [this](const engine::Vec2& world) {
     if (!getParent() || !isVisible()) return false;
-    engine::Vec2 p = getParent()->convertToNodeSpace(touch->getLocation());
-    return getBoundingBox().containsPoint(p);
+    return getBoundingBox().containsPoint(getParent()->convertToNodeSpace(world));
   };
+  listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
+  listener->wouldClaim = inside;
   listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { touchEvent(); };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }

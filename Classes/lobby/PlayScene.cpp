@@ -175,6 +175,9 @@ void PlayScene::initMenu() {
   for (MButton* b : {backButton, settingButton}) {
     b->setPosition(morePos);
     b->setOpacity(0);
+    // Transparent over the more button while the menu is closed: a tap
+    // there is for the more button, not for them.
+    b->setTouchEnabled(false);
     addChild(b, kMenuZOrder);
   }
   cashButton->setPosition(moreButton->getRightPosition() + 10, morePos.y);
@@ -331,6 +334,8 @@ void PlayScene::menuCallBack(int tag) {
 void PlayScene::hideButtonInGame() {
   if (!settingButton || !backButton || !moreButton) return;
   menuOpen = !menuOpen;
+  settingButton->setTouchEnabled(menuOpen);
+  backButton->setTouchEnabled(menuOpen);
   const engine::Vec2 home = moreButton->getPosition();
   if (menuOpen) {
     auto* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), visibleSize.width, visibleSize.height);

@@ -17,6 +17,7 @@ list(APPEND VELKRO_ENGINE_SOURCES
   ${_velkro_widgets_dir}/Label.cpp
   ${_velkro_widgets_dir}/MessageBox.cpp
   ${_velkro_widgets_dir}/Particles.cpp
+  ${_velkro_widgets_dir}/PictureLoads.cpp
   ${_velkro_widgets_dir}/Plist.cpp
   ${_velkro_widgets_dir}/ProgressTimer.cpp
   ${_velkro_widgets_dir}/ProtectedChildren.cpp

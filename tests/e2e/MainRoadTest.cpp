@@ -96,7 +96,7 @@ class MainRoad : public ::testing::Test {
         VELKRO_RUNNER,
         std::vector<std::string>{"--server", address, "--seconds", "600", "--script", script,
                                  "--screenshot-dir", (dir / "shots").string(), "--data-dir",
-                                 (dir / "data").string()},
+                                 (dir / "data").string(), "--picture-log", (dir / "pictures.txt").string()},
         env,
         (dir / "runner.log").string());
     return runner->finish(Clock::now() + kWalk);
@@ -153,6 +153,26 @@ TEST_F(MainRoad, WalksFromTheIntroToATable) {
     EXPECT_EQ(fs::path(shots[i]), dir / "shots" / names[i]);
     EXPECT_EQ(e2e::readFile(shots[i]).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shots[i];
   }
+}
+
+// Every picture the walk's screens load is one the build's pack holds (the
+// runner itself fails the walk on a tap that would not reach its button).
+TEST_F(MainRoad, ThePicturePackHoldsEveryPictureOfTheWalk) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
+  ASSERT_EQ(walk(address, password), std::optional<int>(0)) << runner->output();
+  std::set<std::string> pack;
+  std::istringstream manifest(e2e::readFile(VELKRO_PICTURE_MANIFEST));
+  for (std::string line; std::getline(manifest, line);) {
+    if (!line.empty() && line[0] != '#') pack.insert(line.substr(0, line.find('\t')));
+  }
+  ASSERT_FALSE(pack.empty()) << VELKRO_PICTURE_MANIFEST;
+  std::istringstream loaded(e2e::readFile((dir / "pictures.txt").string()));
+  int count = 0;
+  for (std::string name; std::getline(loaded, name); ++count) {
+    EXPECT_TRUE(pack.count(name)) << "the walk loaded \"" << name << "\", which the picture pack lacks";
+  }
+  EXPECT_GT(count, 50) << "the walk's screens load their pictures";
 }
 
 TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {

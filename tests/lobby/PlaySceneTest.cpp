@@ -14,6 +14,7 @@
 #include "engine/Skeleton.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
+#include "harness/PicturePack.h"
 #include "harness/WidgetHarness.h"
 #include "instant_message.pb.h"
 #include "jar.pb.h"
@@ -517,6 +518,46 @@ TEST_F(PlaySceneTest, WireframeOfAFourSeatTable) {
   ASSERT_TRUE(harness::saveScreenshot(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
   engine::PictureSizes::getInstance().reset();
+}
+
+// The back and settings buttons wait transparent over the more button: a
+// tap there opens the menu, and only then do they take taps.
+TEST_F(PlaySceneTest, TappingMoreOpensTheMenuNotTheButtonsUnderIt) {
+  open(5);
+  engine::Node* more = h.find(PlayScene::kMoreTag);
+  ASSERT_NE(more, nullptr);
+  h.tap(more);
+  h.advance(300);
+  EXPECT_TRUE(table->isMenuOpen());
+  EXPECT_TRUE(senders.types().empty()) << "no leave request";
+  // The open menu's shade lies over the rest of the table on purpose.
+  for (const harness::Unreachable& u : harness::unreachableButtons(table)) {
+    const int tag = u.button->getTag();
+    EXPECT_TRUE(tag != PlayScene::kMoreTag && tag != PlayScene::kSettingTag && tag != PlayScene::kBackTag)
+        << u.describe();
+  }
+  // The shade closes it again; the two are left untouchable once more.
+  h.tapAt(engine::Vec2(640, 300));
+  h.advance(300);
+  EXPECT_FALSE(table->isMenuOpen());
+  h.tap(more);
+  h.advance(300);
+  EXPECT_TRUE(table->isMenuOpen());
+}
+
+// With the build's pictures, every button of a table (menu, seats'
+// invitations) is the one a tap at its centre reaches, at each seat count.
+TEST_F(PlaySceneTest, TableButtonsAreReachableWithThePictures) {
+  for (const auto& [zone, ids] : std::vector<std::pair<int, std::vector<std::int64_t>>>{
+           {5, {me, 42, 43}}, {2, {me, 42, 43, 44}}, {1, {me, 42}}}) {
+    SCOPED_TRACE(zone);
+    harness::installPicturePack();
+    open(zone);
+    table->seatPlayers(ids);
+    h.frames(2);
+    ASSERT_GE(h.findAll<engine::ui::Button>(table).size(), 3u);
+    harness::expectButtonsReachable(h.scene());
+  }
 }
 
 }  // namespace

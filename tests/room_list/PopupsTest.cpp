@@ -15,21 +15,6 @@ namespace {
 
 using TouchEventType = engine::ui::Widget::TouchEventType;
 
-BINRoomConfig level(int group, int minBet, int players) {
-  BINRoomConfig c;
-  c.set_roomgroupid(group);
-  c.set_viproom(true);
-  c.set_mincash(0);
-  c.set_mingold(0);
-  c.set_minlevel(0);
-  c.set_roomcapacity(players);
-  c.set_playersize(players);
-  c.set_minbet(minBet);
-  c.set_tax(0);
-  c.set_active(true);
-  return c;
-}
-
 TEST_F(RoomListTest, CreateRoomPreselectsTheThirdLevelAndSendsThePickedOne) {
   struct Case {
     int levels;

@@ -2,6 +2,21 @@
 
 namespace roomtest {
 
+BINRoomConfig level(int group, int minBet, int players) {
+  BINRoomConfig c;
+  c.set_roomgroupid(group);
+  c.set_viproom(true);
+  c.set_mincash(0);
+  c.set_mingold(0);
+  c.set_minlevel(0);
+  c.set_roomcapacity(players);
+  c.set_playersize(players);
+  c.set_minbet(minBet);
+  c.set_tax(0);
+  c.set_active(true);
+  return c;
+}
+
 BINRoomPlay room(int index, int entering, int size, std::int64_t minBet) {
   BINRoomPlay r;
   r.set_roomindex(index);

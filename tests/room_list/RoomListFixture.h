@@ -54,6 +54,8 @@ class CapturingSenders : public RequestSenders {
 };
 
 BINRoomPlay room(int index, int entering, int size, std::int64_t minBet = 1000);
+// A VIP level of the table-creation list, open to everyone.
+BINRoomConfig level(int group, int minBet, int players);
 
 // A shown room list of zone `zone`, the queue empty, requests captured.
 class RoomListTest : public ::testing::Test {

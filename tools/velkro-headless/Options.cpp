@@ -88,6 +88,10 @@ Options parseOptions(const std::vector<std::string>& args, const char* serverSet
     } else if (a == "--resources") {
       if (!value(v)) return o;
       o.resourceDirs.push_back(v);
+    } else if (a == "--picture-pack") {
+      if (!value(o.picturePack)) return o;
+    } else if (a == "--picture-log") {
+      if (!value(o.pictureLog)) return o;
     } else if (a == "--trace-network") {
       o.traceNetwork = true;
     } else if (a == "--verbose") {
@@ -111,6 +115,9 @@ const char* usage() {
          "                           background, foreground, screenshot, quit); secrets as $VAR or -\n"
          "  --data-dir DIR           stored settings folder (default: a new temporary folder)\n"
          "  --resources DIR          add a resource search path (repeatable)\n"
+         "  --picture-pack DIR       the stand-in pictures, searched after --resources\n"
+         "                           (default: the build's pack; none: without)\n"
+         "  --picture-log FILE       write the names of the pictures the screens loaded\n"
          "  --trace-network          one line per request sent and reply received\n"
          "  --verbose                the engine's log on stderr\n";
 }

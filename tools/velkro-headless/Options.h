@@ -17,6 +17,8 @@ struct Options {
   std::string scriptPath;
   std::string dataDir;     // the engine's writable folder; empty: a fresh temporary one
   std::vector<std::string> resourceDirs;
+  std::string picturePack;  // empty: the build's picture pack; "none": no pack
+  std::string pictureLog;   // where the names of the pictures loaded are written at the end
   bool traceNetwork = false;
   bool verbose = false;    // the engine's log on stderr
   bool help = false;

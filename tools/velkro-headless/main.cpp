@@ -4,6 +4,7 @@
 // screenshots on request and replays an input script.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -41,6 +42,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
+#include "engine/PictureLoads.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
@@ -217,6 +219,13 @@ class ScriptPlayer {
           const engine::Size s = node->getContentSize();
           const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
           auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+          // A person aims at the button; the walk must hit what they would.
+          const std::vector<engine::Node*> reached = dispatcher->probeTouch(at);
+          if (std::find(reached.begin(), reached.end(), node) == reached.end()) {
+            return fail(c, "a tap at the centre of " + pathText(c.tags) + " reaches " +
+                               (reached.empty() ? std::string("nothing") : reached.front()->kind()) +
+                               (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())));
+          }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
           say("tap " + pathText(c.tags));
@@ -380,6 +389,12 @@ int main(int argc, char** argv) {
   // The project's own language file, after any --resources folder so that
   // one holding a "vi2.json" still decides.
   files->addSearchPath(VELKRO_TEXTS_DIR);
+  const std::string pack = options.picturePack.empty() ? std::string(VELKRO_PICTURE_PACK_DIR) : options.picturePack;
+  if (pack != "none") files->addSearchPath(absolute(pack));
+  std::set<std::string> picturesLoaded;
+  if (!options.pictureLog.empty()) {
+    engine::setPictureLoadHook([&picturesLoaded](const std::string& name, bool) { picturesLoaded.insert(name); });
+  }
 
   NetworkManager* network = NetworkManager::getInstance();
   NetworkSettings settings = network->getSettings();
@@ -456,6 +471,12 @@ int main(int argc, char** argv) {
   // One more frame delivers a capture asked for in the last one.
   director->step(0);
   say(g_stop ? "stopped by signal" : "stopped");
+  engine::setPictureLoadHook(nullptr);
+  if (!options.pictureLog.empty()) {
+    std::ofstream log(options.pictureLog, std::ios::trunc);
+    for (const std::string& name : picturesLoaded) log << name << '\n';
+    if (!log) std::fprintf(stderr, "velkro-headless: cannot write %s\n", options.pictureLog.c_str());
+  }
   network->setTraceHook(nullptr);
   network->closeConnection();
   return exitCode;

@@ -9,12 +9,12 @@
 namespace engine {
 
 // The software renderer: draws a node tree as a wireframe into RGBA pixels.
-// Colour layers are filled; sprites and widgets are boxes with their image
-// name; labels are their text in their colour. Position, anchor, scale,
-// rotation, opacity (cascading where the node asks for it), visibility and
-// clipping are applied. There is no real picture drawing: the result shows
-// where things are and what they say, the same on every machine with the
-// DejaVu fonts.
+// Colour layers are filled; sprites and buttons whose picture was decoded
+// show its pixels (tinted by the node's colour), every other picture is a
+// box with its image name; labels are their text in their colour. Position,
+// anchor, scale, rotation, opacity (cascading where the node asks for it),
+// visibility and clipping are applied. The result shows where things are
+// and what they say, the same on every machine with the DejaVu fonts.
 class WireframeRenderer {
  public:
   // World (design) coordinates to pixels: pixel x = (x - origin.x) * scaleX,

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/MessageBox.h"
 #include "engine/Particles.h"
+#include "engine/PictureLoads.h"
 #include "engine/PictureSizes.h"
 #include "engine/Plist.h"
 #include "engine/ProgressTimer.h"

@@ -49,6 +49,10 @@ class EventDispatcher {
   bool dispatchTouch(TouchPhase phase, const Vec2& location, int touchId = 0);
   // Nodes whose listeners claimed the last touch that began, front first.
   const std::vector<Node*>& lastClaimants() const { return lastClaimants_; }
+  // Who a touch beginning at `location` would reach, front first, up to and
+  // including the first claimant that swallows it; nothing is delivered.
+  // Listeners without a wouldClaim test count as claiming everywhere.
+  std::vector<Node*> probeTouch(const Vec2& location);
 
  private:
   std::vector<EventListenerTouchOneByOne*> orderedTouchListeners(bool forBegan, int touchId);

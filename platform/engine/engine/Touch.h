@@ -96,6 +96,10 @@ class EventListenerTouchOneByOne : public EventListener {
   std::function<void(Touch*, Event*)> onTouchMoved;
   std::function<void(Touch*, Event*)> onTouchEnded;
   std::function<void(Touch*, Event*)> onTouchCancelled;
+  // Whether onTouchBegan would claim a touch at this world point, asked
+  // without touching anything (EventDispatcher::probeTouch). Unset: a
+  // listener that claims wherever it is touched.
+  std::function<bool(const Vec2&)> wouldClaim;
 
   bool hasClaimed(int touchId) const;
 

@@ -43,6 +43,8 @@ class Widget : public Node, public ProtectedChildren {
 
   // World point inside the widget's box.
   virtual bool hitTest(const Vec2& worldPoint) const;
+  // What onTouchBegan checks before it claims a touch.
+  bool wouldClaimTouch(const Vec2& worldPoint) const;
   // Inside every clipping ancestor (scroll views, clipping nodes).
   bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
   bool isAncestorsVisible() const;
@@ -119,6 +121,7 @@ class Button : public Widget {
   Size getNormalTextureSize() const;
   // The picture showing now: disabled, pressed or normal.
   std::string getCurrentImage() const;
+  SpriteFrame* getCurrentFrame() const;
 
   void setScale9Enabled(bool enabled);
   bool isScale9Enabled() const { return scale9_; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "ImageCodec.h"
 #include "TextLayout.h"
@@ -25,6 +26,8 @@
 #include "engine/ScrollView.h"
 #include "engine/Skeleton.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
 #include "engine/View.h"
 #include "engine/WebView.h"
 #include "engine/Widgets.h"
@@ -39,6 +42,8 @@ constexpr double kPi = 3.14159265358979323846;
 struct Canvas {
   cairo_t* cr;
   WireframeRenderer::Mapping map;
+  // Pixels of the pictures drawn so far in this paint, by image.
+  std::unordered_map<Image*, cairo_surface_t*> surfaces;
 };
 
 std::string baseName(const std::string& path) {
@@ -85,6 +90,42 @@ void pictureBox(Canvas& c, const Size& size, const std::string& name, const Colo
   }
   cairo_new_path(cr);
   cairo_restore(cr);
+}
+
+cairo_surface_t* surfaceFromImage(Image* image);
+
+// The decoded pixels of `rect` (texture pixels, rows top down) stretched
+// over (0, 0, size); false when there are none to draw.
+bool drawTexture(Canvas& c, Texture2D* texture, const Rect& rect, const Size& size, double alpha,
+                 const Color3B& tint = Color3B::WHITE) {
+  Image* image = texture && !texture->isPlaceholder() ? texture->getImage() : nullptr;
+  if (!image || !(rect.size.width > 0.f) || !(rect.size.height > 0.f) || !image->getData()) return false;
+  if (!(size.width > 0.f) || !(size.height > 0.f) || alpha <= 0.0) return true;
+  cairo_surface_t*& surface = c.surfaces[image];
+  if (!surface) surface = surfaceFromImage(image);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_t* cr = c.cr;
+  cairo_save(cr);
+  // Node space is y up; the picture's rows run down.
+  cairo_translate(cr, 0, size.height);
+  cairo_scale(cr, size.width / rect.size.width, -size.height / rect.size.height);
+  cairo_rectangle(cr, 0, 0, rect.size.width, rect.size.height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, surface, -rect.origin.x, -rect.origin.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, alpha);
+  if (tint != Color3B::WHITE) {
+    // The node's colour multiplies the picture's, where the picture is.
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    setColor(cr, tint, alpha);
+    cairo_mask_surface(cr, surface, -rect.origin.x, -rect.origin.y);
+  }
+  cairo_restore(cr);
+  return true;
+}
+
+bool drawFrame(Canvas& c, SpriteFrame* frame, const Size& size, double alpha) {
+  return frame && !frame->isRotated() && drawTexture(c, frame->getTexture(), frame->getRect(), size, alpha);
 }
 
 void fillPart(Canvas& c, double x, double y, double w, double h, const Color3B& color, double alpha) {
@@ -176,7 +217,9 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
     const Color4B lc = layer->getColor4B();
     fillPart(c, 0, 0, size.width, size.height, Color3B(lc.r, lc.g, lc.b), alpha);
   } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-    pictureBox(c, size, sprite->getImageName(), color, alpha);
+    if (!drawTexture(c, sprite->getTexture(), sprite->getTextureRect(), size, alpha, color)) {
+      pictureBox(c, size, sprite->getImageName(), color, alpha);
+    }
   } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
     // The sprite is drawn as a part; this shows how much of it is on.
     const double p = timer->getPercentage() / 100.0;
@@ -202,7 +245,9 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
       cairo_restore(c.cr);
     }
   } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
-    pictureBox(c, size, button->getCurrentImage(), button->isEnabled() ? color : Color3B::GRAY, alpha);
+    if (!drawFrame(c, button->getCurrentFrame(), size, button->isEnabled() ? alpha : 0.5 * alpha)) {
+      pictureBox(c, size, button->getCurrentImage(), button->isEnabled() ? color : Color3B::GRAY, alpha);
+    }
   } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
     if (!box->getBackground()) pictureBox(c, size, std::string(), color, alpha);
   } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
@@ -356,12 +401,13 @@ void releaseFontCachesAtExit() {
 void paint(cairo_surface_t* surface, Node* root, const WireframeRenderer::Mapping& mapping) {
   releaseFontCachesAtExit();
   cairo_t* cr = cairo_create(surface);
-  Canvas canvas{cr, mapping};
+  Canvas canvas{cr, mapping, {}};
   AffineTransform parent = AffineTransform::IDENTITY;
   if (root && root->getParent()) parent = root->getParent()->getNodeToWorldTransform();
   root->retain();
   drawTree(canvas, root, parent, 1.0, false, 0);
   root->release();
+  for (auto& entry : canvas.surfaces) cairo_surface_destroy(entry.second);
   cairo_destroy(cr);
 }
 

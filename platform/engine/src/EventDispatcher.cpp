@@ -143,6 +143,18 @@ void EventDispatcher::purgeRemoved() {
   for (EventListener* l : drop) l->release();
 }
 
+std::vector<Node*> EventDispatcher::probeTouch(const Vec2& location) {
+  std::vector<Node*> reached;
+  if (!enabled_ || blocked_ > 0) return reached;
+  for (EventListenerTouchOneByOne* l : orderedTouchListeners(true, -1)) {
+    if (!l->registered_ || !l->enabled_ || l->paused_ || !l->onTouchBegan) continue;
+    if (l->wouldClaim && !l->wouldClaim(location)) continue;
+    reached.push_back(l->node_);
+    if (l->swallowTouches_) break;
+  }
+  return reached;
+}
+
 std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedTouchListeners(bool forBegan, int touchId) {
   struct Ranked {
     EventListenerTouchOneByOne* listener;

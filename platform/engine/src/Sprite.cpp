@@ -2,6 +2,7 @@
 
 #include "MakeAutoreleased.h"
 #include "engine/Log.h"
+#include "engine/PictureLoads.h"
 #include "engine/PictureSizes.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -94,6 +95,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
   SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+  notePictureLoad(name, frame != nullptr);
   if (!frame) frame = placeholderFrame(name);
   if (!frame) {
     log("sprite: no sprite frame %s", name.c_str());
@@ -153,6 +155,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(const std::string& name) {
   SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+  notePictureLoad(name, frame != nullptr);
   if (!frame) frame = placeholderFrame(name);
   if (!frame) {
     log("sprite: no sprite frame %s", name.c_str());

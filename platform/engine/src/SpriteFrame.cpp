@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PictureLoads.h"
 #include "engine/Plist.h"
 #include "engine/ResourceHook.h"
 #include "engine/SpriteFrameCache.h"
@@ -181,7 +182,9 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFileName, Texture2D* texture) {
   if (loadedFiles_.count(plist)) return true;
   ValueMap dict;
-  if (!plist::loadDictionaryFile(plist, dict)) {
+  const bool read = plist::loadDictionaryFile(plist, dict);
+  notePictureLoad(plist, read);
+  if (!read) {
     log("sprite sheet: cannot load %s", plist.c_str());
     return false;
   }

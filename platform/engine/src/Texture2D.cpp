@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PictureLoads.h"
 #include "engine/PictureSizes.h"
 #include "engine/ResourceHook.h"
 #include "engine/SpriteFrameCache.h"
@@ -42,10 +43,14 @@ TextureCache* TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& path) {
   if (path.empty()) return nullptr;
-  if (Texture2D* cached = getTextureForKey(path)) return cached;
+  if (Texture2D* cached = getTextureForKey(path)) {
+    notePictureLoad(path, true);
+    return cached;
+  }
   FileUtils* files = FileUtils::getInstance();
   std::vector<unsigned char> data = files->getDataFromFile(path);
   if (data.empty()) {
+    notePictureLoad(path, false);
     if (!PictureSizes::getInstance().placeholdersEnabled()) {
       log("texture: missing file %s", path.c_str());
       return nullptr;
@@ -58,12 +63,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   }
   if (!decryptResource(path, data)) {
     log("texture: cannot decrypt %s", path.c_str());
+    notePictureLoad(path, false);
     return nullptr;
   }
   auto* image = new Image();
   if (!image->initWithImageData(data.data(), data.size())) {
     image->release();
     log("texture: cannot load %s", path.c_str());
+    notePictureLoad(path, false);
     return nullptr;
   }
   Texture2D* texture = addImage(image, path);
@@ -80,10 +87,12 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     texture->release();
     return nullptr;
   }
-  if (!key.empty())
+  if (!key.empty()) {
     textures_[key] = texture;  // the cache keeps the creator's reference
-  else
+    notePictureLoad(key, true);
+  } else {
     texture->autorelease();
+  }
   return texture;
 }
 

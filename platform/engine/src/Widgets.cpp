@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/PictureLoads.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -52,6 +53,7 @@ SpriteFrame* loadWidgetPicture(const std::string& name, Widget::TextureResType t
   if (name.empty()) return nullptr;
   if (type == Widget::TextureResType::PLIST) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    notePictureLoad(name, frame != nullptr);
     if (!frame) frame = placeholderFrame(name);
     if (!frame) log("widget: no sprite frame %s", name.c_str());
     return frame;
@@ -101,6 +103,7 @@ void Widget::ensureListener() {
   listener_->retain();
   listener_->setSwallowTouches(swallowTouches_);
   listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  listener_->wouldClaim = [this](const Vec2& p) { return wouldClaimTouch(p); };
   listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
@@ -179,12 +182,14 @@ void Widget::fireTouchEvent(TouchEventType type) {
   release();
 }
 
+bool Widget::wouldClaimTouch(const Vec2& worldPoint) const {
+  return enabled_ && touchEnabled_ && isVisibleInTree() && hitTest(worldPoint) &&
+         isClippingParentContainsPoint(worldPoint);
+}
+
 bool Widget::onTouchBegan(Touch* touch, Event*) {
   touchBegan_ = touch->getLocation();
-  if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(touchBegan_) ||
-      !isClippingParentContainsPoint(touchBegan_)) {
-    return false;
-  }
+  if (!wouldClaimTouch(touchBegan_)) return false;
   highlighted_ = true;
   fireTouchEvent(TouchEventType::BEGAN);
   return true;
@@ -266,6 +271,12 @@ std::string Button::getCurrentImage() const {
   if ((!isEnabled() || !isBright()) && disabled_) return disabledName_;
   if (isHighlighted() && pressed_) return pressedName_;
   return normalName_;
+}
+
+SpriteFrame* Button::getCurrentFrame() const {
+  if ((!isEnabled() || !isBright()) && disabled_) return disabled_;
+  if (isHighlighted() && pressed_) return pressed_;
+  return normal_;
 }
 
 Size Button::pictureSize() const {
