@@ -90,6 +90,9 @@ class NetworkManager : public RequestSenders {
   void setSettings(const NetworkSettings& settings);
   NetworkSettings getSettings() const;
   void setConnectionHooks(ConnectionHooks hooks);
+  // Runs on the handler thread once per connection, when its first reply
+  // is queued: from then on the connection counts as good.
+  void setConnectionGoodHook(std::function<void()> hook);
   // Whether the application is in the background: the ping thread then
   // sends at most `backgroundPingLimit` pings in a row. Called on the ping
   // thread.
@@ -192,6 +195,7 @@ class NetworkManager : public RequestSenders {
   void writerLoop();
   void handleReadFailure(std::uint64_t epoch);
   void handOver(std::uint64_t epoch, ConnectionLoss reason);
+  void connectionGood();
   void sleepUnlessClosed(std::uint64_t epoch, int ms);
   // Ping.cpp: the ping thread's body, and its end when the manager goes.
   void sendPing(std::vector<char> frame);
@@ -202,6 +206,7 @@ class NetworkManager : public RequestSenders {
   mutable std::mutex settingsMutex_;
   NetworkSettings settings_;
   ConnectionHooks hooks_;
+  std::function<void()> connectionGood_;  // under settingsMutex_
   std::function<bool()> isIdle_;  // under settingsMutex_
   TraceHook trace_;               // under settingsMutex_
   std::atomic<bool> tracing_{false};

@@ -1,9 +1,16 @@
 // A lost connection: one direct reconnection, then the reconnect popup; the
 // background's limits on pings and polls.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "AppFixture.h"
+#include "FrameCodec.h"
 #include "PopupReconnect.h"
+#include "Reconnection.h"
+#include "engine/Clock.h"
 #include "notification.pb.h"
 
 using namespace std::chrono_literals;
@@ -20,7 +27,175 @@ class Reconnect : public AppFixture {
     ASSERT_EQ(server.connectionCount(), 1);
   }
   engine::Node* popup() const { return h.findPath({2000, 5002}); }
+  // Every connection the client tried, accepted or not.
+  std::size_t attempts() { return h.log().count("BaseScene::connect() bat dau connect toi server"); }
+  std::int64_t now() const { return engine::Clock::nowMs(); }
+  void tapOk() { ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag))); }
 };
+
+// Ways a server breaks every connection the same way.
+enum class Fault { ZeroLengthBlock, BlockAboveTheCap, RecordPastItsPayload, ClosesAtOnce, Refuses };
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::string bytes(std::initializer_list<unsigned char> b) { return std::string(b.begin(), b.end()); }
+
+// The server's answer to every initialize, for the framing faults.
+std::string badAnswer(Fault fault) {
+  switch (fault) {
+    case Fault::ZeroLengthBlock:
+      return bytes({0, 0, 0, 0, 0});
+    case Fault::BlockAboveTheCap: {
+      const std::uint32_t n = std::uint32_t(wire::kDefaultMaxBlockLength) + 1;
+      return bytes({static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+                    static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n), 0});
+    }
+    case Fault::RecordPastItsPayload:
+      // A block of a 4-byte payload whose record claims 100 bytes.
+      return bytes({0, 0, 0, 5, 0, 0, 100, 0x04, 0x57});
+    default:
+      return std::string();
+  }
+}
+
+class BrokenServer : public Reconnect, public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  void breakEveryConnection() {
+    switch (GetParam().fault) {
+      case Fault::ClosesAtOnce:
+        server.closeOnAccept(true);
+        break;
+      case Fault::Refuses:
+        server.refuseConnections(true);
+        break;
+      default: {
+        const std::string answer = badAnswer(GetParam().fault);
+        server.onRequest(1111, [answer](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+          s.write(answer);
+        });
+      }
+    }
+  }
+};
+
+TEST_P(BrokenServer, EndsAtThePopupAfterTheDirectAttempt) {
+  breakEveryConnection();
+  launch();
+  // A minute of the server failing in the same way each time.
+  pump(60000);
+  // The intro's connection and the one direct attempt.
+  EXPECT_LE(attempts(), 2u);
+  EXPECT_GE(attempts(), 2u) << "the direct attempt is made";
+  EXPECT_LE(server.connectionCount(), 2);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(Common::getInstance()->getTryToConnect(), 1);
+
+  // Waiting for the tap: nothing more reaches the server.
+  const std::size_t initializes = server.framesOfType(1111).size();
+  const int connections = server.connectionCount();
+  pump(30000);
+  EXPECT_EQ(server.framesOfType(1111).size(), initializes);
+  EXPECT_EQ(server.connectionCount(), connections);
+  EXPECT_EQ(attempts(), 2u);
+
+  // A tap tries once more and the popup comes back.
+  tapOk();
+  EXPECT_EQ(attempts(), 3u) << "the tap tries at once";
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  pump(20000);
+  EXPECT_EQ(attempts(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenServer,
+                         ::testing::Values(FaultCase{"ZeroLengthBlock", Fault::ZeroLengthBlock},
+                                           FaultCase{"BlockAboveTheCap", Fault::BlockAboveTheCap},
+                                           FaultCase{"RecordPastItsPayload", Fault::RecordPastItsPayload},
+                                           FaultCase{"ClosesAtOnce", Fault::ClosesAtOnce},
+                                           FaultCase{"Refuses", Fault::Refuses}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// A server that answers each initialize and then breaks the framing rules:
+// every connection is good for a moment, so the counter starts again each
+// time and there is no popup; the waits between attempts grow instead.
+TEST_F(Reconnect, AServerThatBreaksAfterEachReplyIsTriedLessAndLessOften) {
+  const BINInitializeResponse good = apptest::initializeReply("1000000");
+  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+    s.reply(1111, good);
+    s.write(badAnswer(Fault::ZeroLengthBlock));
+  });
+  launch();
+  std::vector<std::int64_t> at;
+  const std::int64_t start = now();
+  while (now() - start < 60000) {
+    pump(50);
+    while (int(at.size()) < server.connectionCount()) at.push_back(now());
+  }
+  EXPECT_LE(at.size(), 8u) << "a handful a minute";
+  ASSERT_GE(at.size(), 5u);
+  EXPECT_LT(at[1] - at[0], 500) << "the first loss after a good connection is retried at once";
+  const ReconnectionSettings s = Reconnection::getSettings();
+  for (std::size_t i = 2; i < at.size(); ++i) {
+    // Each wait doubles from the first one, up to the cap, minus the jitter.
+    const std::int64_t planned = std::min(s.maxWaitMs, s.firstWaitMs << (i - 2));
+    EXPECT_GE(at[i] - at[i - 1], std::int64_t(double(planned) * (1 - s.jitter)) - 50) << "attempt " << i;
+    EXPECT_LE(at[i] - at[i - 1], planned + 500) << "attempt " << i;
+  }
+  EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(Reconnect, ForegroundRunsAWaitingAttemptAtOnce) {
+  const BINInitializeResponse good = apptest::initializeReply("1000000");
+  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+    s.reply(1111, good);
+    s.write(badAnswer(Fault::ZeroLengthBlock));
+  });
+  launch();
+  // Until an attempt waits several seconds.
+  ASSERT_TRUE(pumpUntil([&] { return Reconnection::isAttemptWaiting() && Reconnection::nextWaitMs() >= 8000; },
+                        60000));
+  const int before = server.connectionCount();
+  app.enterBackground();
+  pump(100);
+  app.enterForeground();
+  // No frame has passed since the return: the return itself connected.
+  EXPECT_TRUE(server.waitForConnections(before + 1, std::chrono::milliseconds(2000)));
+}
+
+TEST_F(Reconnect, AGoodConnectionThatBreaksIsRetriedAtOnceEachTime) {
+  startSession();
+  for (int round = 2; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // Good for longer than the longest wait, then the peer goes.
+    pump(double(Reconnection::getSettings().stableMs) + 1000);
+    const std::int64_t lost = now();
+    server.closePeer();
+    ASSERT_TRUE(pumpUntil([&] { return server.connectionCount() == round; }, 10000));
+    const std::int64_t failureRun = NetworkManager::getInstance()->getSettings().failureRunMs;
+    EXPECT_LE(now() - lost, failureRun + 500) << "no wait after the failure run";
+    ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() == std::size_t(round); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return Common::getInstance()->getTryToConnect() == 0; }, 2000));
+  }
+  EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(Reconnect, ThePopupsRetryAfterALongWaitConnectsAtOnce) {
+  startSession();
+  server.refuseConnections(true);
+  server.closePeer();
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  pump(120000);
+  server.refuseConnections(false);
+  tapOk();
+  // No frame has passed: the tap itself connected.
+  EXPECT_TRUE(server.waitForConnections(2, std::chrono::milliseconds(2000)));
+  EXPECT_TRUE(NetworkManager::getInstance()->isConnected());
+  EXPECT_TRUE(server.waitFrame(1111, std::chrono::milliseconds(2000), 2).has_value());
+}
 
 TEST_F(Reconnect, PeerCloseReconnectsOnceDirectly) {
   startSession();
