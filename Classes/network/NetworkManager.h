@@ -145,6 +145,9 @@ class NetworkManager : public RequestSenders {
   // not be written completely.
   bool callNetwork(const char* frame, int length);
   bool isPingThreadRunning() const { return pingThreadRunning_; }
+  // The engine time the ping thread sleeps until, or -1 while it is awake
+  // (or not running): lets a test step the clock one pass at a time.
+  std::int64_t pingWaitingUntil() const { return pingWaitingUntil_; }
   int runningReceiveThreads() const { return receiveThreads_; }
   int runningHandlerThreads() const { return handlerThreads_; }
 
@@ -252,6 +255,7 @@ class NetworkManager : public RequestSenders {
   std::condition_variable pingWake_;
   std::thread pingThread_;
   std::atomic<bool> pingThreadRunning_{false};
+  std::atomic<std::int64_t> pingWaitingUntil_{-1};
   bool stopPing_ = false;  // under pingMutex_
   std::string pingClassName_;  // set before the ping thread starts
   int pingTypeId_ = 0;
