@@ -54,6 +54,14 @@ class Reconnect : public AppFixture {
       return (next >= 0 && next != until) || !net->isPingThreadRunning();
     });
   }
+  // A session whose server then goes and refuses: the popup is up.
+  void loseToARefusingServer() {
+    startSession();
+    server.refuseConnections(true);
+    server.closePeer();
+    ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  }
+  void answerThenBreak();
   void tapOk() { ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag))); }
 };
 
@@ -85,6 +93,15 @@ std::string badAnswer(Fault fault) {
     default:
       return std::string();
   }
+}
+
+// Every initialize is answered, then the stream breaks the framing rules.
+void Reconnect::answerThenBreak() {
+  const BINInitializeResponse good = apptest::initializeReply("1000000");
+  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+    s.reply(1111, good);
+    s.write(badAnswer(Fault::ZeroLengthBlock));
+  });
 }
 
 class BrokenServer : public Reconnect, public ::testing::WithParamInterface<FaultCase> {
@@ -147,11 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenServer,
 // every connection is good for a moment, so the counter starts again each
 // time and there is no popup; the waits between attempts grow instead.
 TEST_F(Reconnect, AServerThatBreaksAfterEachReplyIsTriedLessAndLessOften) {
-  const BINInitializeResponse good = apptest::initializeReply("1000000");
-  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
-    s.reply(1111, good);
-    s.write(badAnswer(Fault::ZeroLengthBlock));
-  });
+  answerThenBreak();
   launch();
   std::vector<std::int64_t> at;
   const std::int64_t start = now();
@@ -184,11 +197,7 @@ TEST_F(Reconnect, AServerThatBreaksAfterEachReplyIsTriedLessAndLessOften) {
 }
 
 TEST_F(Reconnect, ForegroundRunsAWaitingAttemptAtOnce) {
-  const BINInitializeResponse good = apptest::initializeReply("1000000");
-  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
-    s.reply(1111, good);
-    s.write(badAnswer(Fault::ZeroLengthBlock));
-  });
+  answerThenBreak();
   launch();
   // Until an attempt waits several seconds.
   ASSERT_TRUE(pumpUntil([&] { return Reconnection::isAttemptWaiting() && Reconnection::nextWaitMs() >= 8000; },
@@ -217,10 +226,7 @@ TEST_F(Reconnect, AGoodConnectionThatBreaksIsRetriedAtOnceEachTime) {
 }
 
 TEST_F(Reconnect, ThePopupsRetryAfterALongWaitConnectsAtOnce) {
-  startSession();
-  server.refuseConnections(true);
-  server.closePeer();
-  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   pump(120000);
   server.refuseConnections(false);
   tapOk();
@@ -260,10 +266,7 @@ TEST_F(Reconnect, ASilentServerIsReconnectedDirectlyOnceItsReadTimesOut) {
 }
 
 TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
-  startSession();
-  server.refuseConnections(true);
-  server.closePeer();
-  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   EXPECT_EQ(popup()->getLocalZOrder(), 58);
   EXPECT_NE(dynamic_cast<PopupReconnect*>(popup()), nullptr);
   pump(1000);
@@ -282,10 +285,7 @@ TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
 }
 
 TEST_F(Reconnect, TapWhileTheServerStillRefusesShowsThePopupAgain) {
-  startSession();
-  server.refuseConnections(true);
-  server.closePeer();
-  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag)));
   pump(50);
   EXPECT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 2000));

@@ -108,6 +108,9 @@ TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
     EXPECT_LE(peak - afterStartUp, 4096) << "the peak grew by more than 4 MB";
   }
 
+  const std::string log = e2e::readFile((dir / "runner.log").string());
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }
