@@ -99,6 +99,11 @@ void NetworkManager::setConnectionHooks(ConnectionHooks hooks) {
   hooks_ = std::move(hooks);
 }
 
+void NetworkManager::setConnectionGoodHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(settingsMutex_);
+  connectionGood_ = std::move(hook);
+}
+
 bool NetworkManager::isQuietType(int typeId) {
   return std::find(std::begin(kQuietTypeIds), std::end(kQuietTypeIds), typeId) != std::end(kQuietTypeIds);
 }
@@ -247,6 +252,7 @@ void NetworkManager::handlerMessage(std::uint64_t epoch) {
   ReplyDecoder decoder(settings.maxBlockLength, settings.maxInflatedBytes);
   std::deque<Chunk> work;
   std::vector<ParsedReply> parsed;
+  bool delivered = false;
   while (running(epoch)) {
     {
       std::unique_lock<std::mutex> lock(chunkMutex_);
@@ -262,6 +268,8 @@ void NetworkManager::handlerMessage(std::uint64_t epoch) {
     }
     work.clear();
     if (!parsed.empty()) {
+      const bool first = !delivered;
+      delivered = true;
       listEvent.locked([&](std::deque<QueuedReply>& queue) {
         // Checked under the queue's lock: a close that clears the queue
         // either comes after these or sees them go.
@@ -272,6 +280,7 @@ void NetworkManager::handlerMessage(std::uint64_t epoch) {
         }
       });
       parsed.clear();
+      if (first && epoch_ == epoch) connectionGood();
     }
     if (error != wire::FrameError::None) {
       engine::log("protocol error, closing the connection: %s", wire::toString(error));
@@ -317,6 +326,15 @@ void NetworkManager::handOver(std::uint64_t epoch, ConnectionLoss reason) {
     lost = hooks_.onConnectionLost;
   }
   if (lost) lost(reason);
+}
+
+void NetworkManager::connectionGood() {
+  std::function<void()> good;
+  {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    good = connectionGood_;
+  }
+  if (good) good();
 }
 
 void NetworkManager::requestMessage(const google::protobuf::Message& message, int os, int typeId,

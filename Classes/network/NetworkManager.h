@@ -90,6 +90,9 @@ class NetworkManager : public RequestSenders {
   void setSettings(const NetworkSettings& settings);
   NetworkSettings getSettings() const;
   void setConnectionHooks(ConnectionHooks hooks);
+  // Runs on the handler thread once per connection, when its first reply
+  // is queued: from then on the connection counts as good.
+  void setConnectionGoodHook(std::function<void()> hook);
   // Whether the application is in the background: the ping thread then
   // sends at most `backgroundPingLimit` pings in a row. Called on the ping
   // thread.
@@ -142,6 +145,9 @@ class NetworkManager : public RequestSenders {
   // not be written completely.
   bool callNetwork(const char* frame, int length);
   bool isPingThreadRunning() const { return pingThreadRunning_; }
+  // The engine time the ping thread sleeps until, or -1 while it is awake
+  // (or not running): lets a test step the clock one pass at a time.
+  std::int64_t pingWaitingUntil() const { return pingWaitingUntil_; }
   int runningReceiveThreads() const { return receiveThreads_; }
   int runningHandlerThreads() const { return handlerThreads_; }
 
@@ -192,6 +198,7 @@ class NetworkManager : public RequestSenders {
   void writerLoop();
   void handleReadFailure(std::uint64_t epoch);
   void handOver(std::uint64_t epoch, ConnectionLoss reason);
+  void connectionGood();
   void sleepUnlessClosed(std::uint64_t epoch, int ms);
   // Ping.cpp: the ping thread's body, and its end when the manager goes.
   void sendPing(std::vector<char> frame);
@@ -202,6 +209,7 @@ class NetworkManager : public RequestSenders {
   mutable std::mutex settingsMutex_;
   NetworkSettings settings_;
   ConnectionHooks hooks_;
+  std::function<void()> connectionGood_;  // under settingsMutex_
   std::function<bool()> isIdle_;  // under settingsMutex_
   TraceHook trace_;               // under settingsMutex_
   std::atomic<bool> tracing_{false};
@@ -247,6 +255,7 @@ class NetworkManager : public RequestSenders {
   std::condition_variable pingWake_;
   std::thread pingThread_;
   std::atomic<bool> pingThreadRunning_{false};
+  std::atomic<std::int64_t> pingWaitingUntil_{-1};
   bool stopPing_ = false;  // under pingMutex_
   std::string pingClassName_;  // set before the ping thread starts
   int pingTypeId_ = 0;

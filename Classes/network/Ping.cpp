@@ -52,9 +52,11 @@ bool NetworkManager::waitPingInterval(std::int64_t startMs, std::int64_t interva
   // The interval is measured on the engine clock, the one time of the
   // library (real time in the application, stepped in tests).
   std::unique_lock<std::mutex> lock(pingMutex_);
+  pingWaitingUntil_ = startMs + intervalMs;
   while (!stopPing_ && engine::Clock::nowMs() - startMs < intervalMs) {
     pingWake_.wait_for(lock, kClockPoll, [this] { return stopPing_; });
   }
+  pingWaitingUntil_ = -1;
   return !stopPing_;
 }
 

@@ -12,6 +12,7 @@ using Key = std::tuple<std::string, std::string, std::string>;
 struct JavaSide {
   std::mutex mutex;
   std::map<Key, JavaMethod> methods;
+  bool recording = false;
   std::vector<JavaCall> calls;
 };
 
@@ -74,10 +75,26 @@ std::optional<JavaValue> callStaticMethod(const std::string& className, const st
     std::lock_guard<std::mutex> lock(side().mutex);
     auto it = side().methods.find(Key(className, name, signature));
     if (it != side().methods.end()) method = it->second;
-    side().calls.push_back(JavaCall{className, name, signature, args, bool(method)});
+    if (side().recording) side().calls.push_back(JavaCall{className, name, signature, args, bool(method)});
   }
   if (!method) return std::nullopt;
   return method(args);
+}
+
+void setJavaCallRecording(bool on) {
+  std::lock_guard<std::mutex> lock(side().mutex);
+  side().recording = on;
+  if (!on) std::vector<JavaCall>().swap(side().calls);
+}
+
+bool isJavaCallRecording() {
+  std::lock_guard<std::mutex> lock(side().mutex);
+  return side().recording;
+}
+
+std::size_t javaCallCount() {
+  std::lock_guard<std::mutex> lock(side().mutex);
+  return side().calls.size();
 }
 
 std::vector<JavaCall> javaCalls() {

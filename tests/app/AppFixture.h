@@ -18,6 +18,7 @@
 #include "FakeGameServer.h"
 #include "IntroScene.h"
 #include "NetworkManager.h"
+#include "Reconnection.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
 #include "credentials/CredentialStore.h"
@@ -80,9 +81,11 @@ class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetCommon();
+    Reconnection::reset();
     resetAppRegistry();
     bridge::clearStaticMethods();
     bridge::clearJavaCalls();
+    bridge::setJavaCallRecording(true);
     bridge::clearNativeEntryPoints();
     credentials::setStore(std::make_unique<credentials::MemoryCredentialStore>());
     appRegistry().loginScene = &LoginStub::createScene;
@@ -103,6 +106,7 @@ class AppFixture : public ::testing::Test {
   void TearDown() override {
     NetworkManager* net = NetworkManager::getInstance();
     net->setConnectionHooks(ConnectionHooks());
+    net->setConnectionGoodHook(nullptr);
     net->closeConnection();
     // The ping thread ends when it next wakes; let it, so the next test
     // starts its own.

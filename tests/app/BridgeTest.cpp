@@ -14,6 +14,7 @@ class Bridge : public ::testing::Test {
   void SetUp() override {
     bridge::clearStaticMethods();
     bridge::clearJavaCalls();
+    bridge::setJavaCallRecording(true);
   }
 };
 
@@ -26,6 +27,26 @@ TEST_F(Bridge, MissingMethodsGiveTheirFallbacks) {
   ASSERT_EQ(calls.size(), 4u);
   for (const auto& c : calls) EXPECT_FALSE(c.found) << c.method;
   EXPECT_EQ(calls[0].signature, "()I");
+}
+
+TEST_F(Bridge, WithRecordingOffNothingIsKept) {
+  bridge::setStaticMethod(bridge::kEngineActivity, "getVersionCode", "()I",
+                          [](const std::vector<bridge::JavaValue>&) { return bridge::JavaValue(42); });
+  PlatformServices::getVersionCode();
+  ASSERT_EQ(bridge::javaCallCount(), 1u);
+  bridge::setJavaCallRecording(false);
+  EXPECT_EQ(bridge::javaCallCount(), 0u) << "turning it off drops the record";
+  // What a day of reconnections asks of the platform: the calls still
+  // work, the record stays empty.
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_EQ(PlatformServices::getVersionCode(), 42);
+    PlatformServices::getDeviceId();
+  }
+  EXPECT_EQ(bridge::javaCallCount(), 0u);
+  EXPECT_TRUE(bridge::javaCallsOf("getVersionCode").empty());
+  bridge::setJavaCallRecording(true);
+  PlatformServices::getVersionCode();
+  EXPECT_EQ(bridge::javaCallCount(), 1u);
 }
 
 TEST_F(Bridge, PresentMethodsAreCalledWithTheirArguments) {

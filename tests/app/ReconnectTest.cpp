@@ -1,9 +1,18 @@
 // A lost connection: one direct reconnection, then the reconnect popup; the
 // background's limits on pings and polls.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "AppFixture.h"
+#include "FrameCodec.h"
 #include "PopupReconnect.h"
+#include "Reconnection.h"
+#include "engine/Clock.h"
 #include "notification.pb.h"
 
 using namespace std::chrono_literals;
@@ -20,7 +29,212 @@ class Reconnect : public AppFixture {
     ASSERT_EQ(server.connectionCount(), 1);
   }
   engine::Node* popup() const { return h.findPath({2000, 5002}); }
+  // Every connection the client tried, accepted or not.
+  std::size_t attempts() { return h.log().count("BaseScene::connect() bat dau connect toi server"); }
+  std::int64_t now() const { return engine::Clock::nowMs(); }
+  // One pass of the ping thread on the virtual clock: waits until it
+  // sleeps, steps the frames to the time it waits for, and waits until it
+  // has made its pass and sleeps again. However slow the machine, each
+  // interval is exactly one pass.
+  bool pingPass() {
+    NetworkManager* net = NetworkManager::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto wait = [&](const std::function<bool()>& done) {
+      while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+      }
+      return true;
+    };
+    std::int64_t until = -1;
+    if (!wait([&] { return (until = net->pingWaitingUntil()) >= 0; })) return false;
+    while (now() < until) h.frames(1);
+    return wait([&] {
+      const std::int64_t next = net->pingWaitingUntil();
+      return (next >= 0 && next != until) || !net->isPingThreadRunning();
+    });
+  }
+  // A session whose server then goes and refuses: the popup is up.
+  void loseToARefusingServer() {
+    startSession();
+    server.refuseConnections(true);
+    server.closePeer();
+    ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  }
+  void answerThenBreak();
+  void tapOk() { ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag))); }
 };
+
+// Ways a server breaks every connection the same way.
+enum class Fault { ZeroLengthBlock, BlockAboveTheCap, RecordPastItsPayload, ClosesAtOnce, Refuses };
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::string bytes(std::initializer_list<unsigned char> b) { return std::string(b.begin(), b.end()); }
+
+// The server's answer to every initialize, for the framing faults.
+std::string badAnswer(Fault fault) {
+  switch (fault) {
+    case Fault::ZeroLengthBlock:
+      return bytes({0, 0, 0, 0, 0});
+    case Fault::BlockAboveTheCap: {
+      const std::uint32_t n = std::uint32_t(wire::kDefaultMaxBlockLength) + 1;
+      return bytes({static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+                    static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n), 0});
+    }
+    case Fault::RecordPastItsPayload:
+      // A block of a 4-byte payload whose record claims 100 bytes.
+      return bytes({0, 0, 0, 5, 0, 0, 100, 0x04, 0x57});
+    default:
+      return std::string();
+  }
+}
+
+// Every initialize is answered, then the stream breaks the framing rules.
+void Reconnect::answerThenBreak() {
+  const BINInitializeResponse good = apptest::initializeReply("1000000");
+  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+    s.reply(1111, good);
+    s.write(badAnswer(Fault::ZeroLengthBlock));
+  });
+}
+
+class BrokenServer : public Reconnect, public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  void breakEveryConnection() {
+    switch (GetParam().fault) {
+      case Fault::ClosesAtOnce:
+        server.closeOnAccept(true);
+        break;
+      case Fault::Refuses:
+        server.refuseConnections(true);
+        break;
+      default: {
+        const std::string answer = badAnswer(GetParam().fault);
+        server.onRequest(1111, [answer](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) {
+          s.write(answer);
+        });
+      }
+    }
+  }
+};
+
+TEST_P(BrokenServer, EndsAtThePopupAfterTheDirectAttempt) {
+  breakEveryConnection();
+  launch();
+  // A minute of the server failing in the same way each time.
+  pump(60000);
+  // The intro's connection and the one direct attempt.
+  EXPECT_LE(attempts(), 2u);
+  EXPECT_GE(attempts(), 2u) << "the direct attempt is made";
+  EXPECT_LE(server.connectionCount(), 2);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(Common::getInstance()->getTryToConnect(), 1);
+
+  // Waiting for the tap: nothing more reaches the server.
+  const std::size_t initializes = server.framesOfType(1111).size();
+  const int connections = server.connectionCount();
+  pump(30000);
+  EXPECT_EQ(server.framesOfType(1111).size(), initializes);
+  EXPECT_EQ(server.connectionCount(), connections);
+  EXPECT_EQ(attempts(), 2u);
+
+  // A tap tries once more and the popup comes back.
+  tapOk();
+  EXPECT_EQ(attempts(), 3u) << "the tap tries at once";
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  pump(20000);
+  EXPECT_EQ(attempts(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenServer,
+                         ::testing::Values(FaultCase{"ZeroLengthBlock", Fault::ZeroLengthBlock},
+                                           FaultCase{"BlockAboveTheCap", Fault::BlockAboveTheCap},
+                                           FaultCase{"RecordPastItsPayload", Fault::RecordPastItsPayload},
+                                           FaultCase{"ClosesAtOnce", Fault::ClosesAtOnce},
+                                           FaultCase{"Refuses", Fault::Refuses}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// A server that answers each initialize and then breaks the framing rules:
+// every connection is good for a moment, so the counter starts again each
+// time and there is no popup; the waits between attempts grow instead.
+TEST_F(Reconnect, AServerThatBreaksAfterEachReplyIsTriedLessAndLessOften) {
+  answerThenBreak();
+  launch();
+  std::vector<std::int64_t> at;
+  const std::int64_t start = now();
+  while (now() - start < 60000) {
+    pump(50);
+    while (int(at.size()) < server.connectionCount()) at.push_back(now());
+  }
+  EXPECT_LE(at.size(), 8u) << "a handful a minute";
+  ASSERT_GE(at.size(), 5u);
+  // The waits the client planned, in order: none before the first attempt
+  // (the first loss after a good connection), then doubling from the first
+  // wait up to the cap, each less its jitter.
+  const ReconnectionSettings s = Reconnection::getSettings();
+  std::vector<std::int64_t> planned;
+  for (const std::string& line : h.log().lines()) {
+    long long ms = 0;
+    if (std::sscanf(line.c_str(), "reconnect in %lld ms", &ms) == 1) planned.push_back(ms);
+  }
+  ASSERT_GE(planned.size(), at.size() - 2);
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    const std::int64_t full = std::min(s.maxWaitMs, s.firstWaitMs << i);
+    EXPECT_LE(planned[i], full) << "wait " << i;
+    EXPECT_GE(planned[i], std::int64_t(double(full) * (1 - s.jitter))) << "wait " << i;
+    // Each attempt came no sooner than its wait.
+    if (i + 2 < at.size()) {
+      EXPECT_GE(at[i + 2] - at[i + 1], planned[i] - 20) << "wait " << i;
+    }
+  }
+  EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(Reconnect, ForegroundRunsAWaitingAttemptAtOnce) {
+  answerThenBreak();
+  launch();
+  // Until an attempt waits several seconds.
+  ASSERT_TRUE(pumpUntil([&] { return Reconnection::isAttemptWaiting() && Reconnection::nextWaitMs() >= 8000; },
+                        60000));
+  const int before = server.connectionCount();
+  app.enterBackground();
+  pump(100);
+  app.enterForeground();
+  // No frame has passed since the return: the return itself connected.
+  EXPECT_TRUE(server.waitForConnections(before + 1, std::chrono::milliseconds(2000)));
+}
+
+TEST_F(Reconnect, AGoodConnectionThatBreaksIsRetriedAtOnceEachTime) {
+  startSession();
+  for (int round = 2; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    // Good for longer than the longest wait, then the peer goes.
+    pump(double(Reconnection::getSettings().stableMs) + 1000);
+    server.closePeer();
+    ASSERT_TRUE(pumpUntil([&] { return server.connectionCount() == round; }, 10000));
+    EXPECT_EQ(h.log().count("reconnect in "), 0u) << "no wait after the failure run";
+    ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() == std::size_t(round); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return Common::getInstance()->getTryToConnect() == 0; }, 2000));
+  }
+  EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(Reconnect, ThePopupsRetryAfterALongWaitConnectsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
+  pump(120000);
+  server.refuseConnections(false);
+  tapOk();
+  // No frame has passed: the tap itself connected.
+  EXPECT_TRUE(server.waitForConnections(2, std::chrono::milliseconds(2000)));
+  EXPECT_TRUE(NetworkManager::getInstance()->isConnected());
+  EXPECT_TRUE(server.waitFrame(1111, std::chrono::milliseconds(2000), 2).has_value());
+}
 
 TEST_F(Reconnect, PeerCloseReconnectsOnceDirectly) {
   startSession();
@@ -52,10 +266,7 @@ TEST_F(Reconnect, ASilentServerIsReconnectedDirectlyOnceItsReadTimesOut) {
 }
 
 TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
-  startSession();
-  server.refuseConnections(true);
-  server.closePeer();
-  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   EXPECT_EQ(popup()->getLocalZOrder(), 58);
   EXPECT_NE(dynamic_cast<PopupReconnect*>(popup()), nullptr);
   pump(1000);
@@ -74,10 +285,7 @@ TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
 }
 
 TEST_F(Reconnect, TapWhileTheServerStillRefusesShowsThePopupAgain) {
-  startSession();
-  server.refuseConnections(true);
-  server.closePeer();
-  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag)));
   pump(50);
   EXPECT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 2000));
@@ -98,21 +306,21 @@ TEST_F(Reconnect, LostInTheBackgroundClosesAndQueuesThePopup) {
 }
 
 TEST_F(Reconnect, BackgroundSendsAtMostThreePings) {
+  // A shorter interval, fewer frames to step: the count is what matters.
+  NetworkSettings s = NetworkManager::getInstance()->getSettings();
+  s.pingIntervalMs = 1500;
+  NetworkManager::getInstance()->setSettings(s);
   startSession();
   app.enterBackground();
-  // In steps of a second, so the ping thread sees each interval go by.
-  for (int i = 0; i < 100; ++i) {
-    pump(1000);
-    std::this_thread::sleep_for(8ms);
-  }
+  // Seven intervals in the background, three pings.
+  for (int pass = 1; pass <= 7; ++pass) ASSERT_TRUE(pingPass()) << "pass " << pass;
+  ASSERT_TRUE(server.waitFrame(8888, 5000ms, 3).has_value());
   EXPECT_EQ(server.framesOfType(8888).size(), 3u);
 
   app.enterForeground();
-  for (int i = 0; i < 17; ++i) {
-    pump(1000);
-    std::this_thread::sleep_for(8ms);
-  }
-  EXPECT_EQ(server.framesOfType(8888).size(), 4u) << "pinging resumes in the foreground";
+  ASSERT_TRUE(pingPass());
+  ASSERT_TRUE(server.waitFrame(8888, 5000ms, 4).has_value()) << "pinging resumes in the foreground";
+  EXPECT_EQ(server.framesOfType(8888).size(), 4u);
 }
 
 TEST_F(Reconnect, PollsReturnNothingWhileIdle) {

@@ -312,6 +312,7 @@ class Share : public Scenes {
   void SetUp() override {
     Scenes::SetUp();
     bridge::clearJavaCalls();
+    bridge::setJavaCallRecording(true);
     saved = bridge::bridgeSettings();
     bridge::BridgeSettings s = saved;
     s.screenshotSharePath = h.tempDir() + "/shared.jpg";

@@ -38,6 +38,7 @@ class Process {
   void stop();
 
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool readSome(Clock::time_point deadline);

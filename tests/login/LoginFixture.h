@@ -47,6 +47,7 @@ class LoginFixture : public ::testing::Test {
     loginSceneSettings() = LoginSceneSettings();
     credentials::setStore(std::make_unique<credentials::MemoryCredentialStore>());
     bridge::clearJavaCalls();
+    bridge::setJavaCallRecording(true);
     bridge::clearStaticMethods();
     engine::clearMessageBoxCalls();
     PlatformServices::installEntryPoints();

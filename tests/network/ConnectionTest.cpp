@@ -278,6 +278,26 @@ TEST_F(Connection, ABadLengthClosesTheConnection) {
   }
 }
 
+TEST_F(Connection, AConnectionTurnsGoodWithItsFirstReplyOnly) {
+  std::atomic<int> good{0};
+  net_->setConnectionGoodHook([&] { ++good; });
+  // Connected, and a block that breaks the rules: not good.
+  connectAndListen();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(good, 0) << "connecting is not enough";
+  ASSERT_TRUE(server_.write(std::string("\x00\x00\x00\x00\x00", 5)));
+  EXPECT_TRUE(server_.waitForNoOpenConnection(5000ms));
+  EXPECT_EQ(good, 0);
+  // The next connection delivers replies: good once.
+  connectAndListen();
+  ASSERT_TRUE(server_.write(fs::block(pingRecord("one"))));
+  EXPECT_EQ(pingTexts(1), std::vector<std::string>{"one"});
+  ASSERT_TRUE(server_.write(fs::block(pingRecord("two"))));
+  EXPECT_EQ(pingTexts(1), std::vector<std::string>{"two"});
+  EXPECT_EQ(good, 1);
+  net_->setConnectionGoodHook(nullptr);
+}
+
 TEST_F(Connection, AfterCloseQueuedRepliesAreDiscarded) {
   connectAndListen();
   ASSERT_TRUE(server_.write(fs::block(pingRecord("a") + pingRecord("b")) + fs::block(pingRecord("c"))));

@@ -80,4 +80,6 @@ void AppDelegate::applicationWillEnterForeground() {
   common->setIdle(false);
   director->startAnimation();
   engine::AudioEngine::getInstance()->resumeAllEffects();
+  // An attempt that waited through the background runs now.
+  Reconnection::onForeground();
 }

@@ -277,7 +277,9 @@ void BaseScene::connect() {
                                           PlatformServices::getDeviceId(), PlatformServices::getDeviceInfo(),
                                           PlatformServices::getPackageName(), "");
   network->getPingMessageFromServer(0);
-  Common::getInstance()->setTryToConnect(0);
+  // The attempt counter starts again once this connection delivers a reply
+  // (Reconnection::onConnectionGood), not here: a server that breaks every
+  // connection must end at the popup.
 }
 
 void BaseScene::goGame() {

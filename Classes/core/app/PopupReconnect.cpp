@@ -50,6 +50,8 @@ void PopupReconnect::load() {
   NetworkManager* network = NetworkManager::getInstance();
   if (network->isConnected()) network->closeConnection();
   Common::getInstance()->setDisconnectToLogin(false);
+  // A person asked: try now, whatever the automatic attempts were waiting.
+  Reconnection::resetWait();
   BaseScene::connect();
   autorelease();
 }

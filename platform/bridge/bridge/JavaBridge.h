@@ -4,11 +4,13 @@
 // returns its fallback.
 //
 // Headless there is no virtual machine: the Java side is a table of static
-// methods that the runner (or a test) fills, and every call is recorded, found
-// or not, so a test can see what the library asked of the platform.
-// Thread-safe.
+// methods that the runner (or a test) fills. While recording is on (a test
+// turns it on) every call is recorded, found or not, so the test can see
+// what the library asked of the platform; off, as in the runner, nothing is
+// kept, so a long run's memory stays flat. Thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,8 +47,12 @@ struct JavaCall {
   std::vector<JavaValue> args;
   bool found = false;
 };
+// Off at start. Turning it off drops what was recorded.
+void setJavaCallRecording(bool on);
+bool isJavaCallRecording();
 std::vector<JavaCall> javaCalls();
 std::vector<JavaCall> javaCallsOf(const std::string& method);
+std::size_t javaCallCount();
 void clearJavaCalls();
 
 // --- the exported functions (fallback in brackets) ---

@@ -114,6 +114,8 @@ void FakeGameServer::acceptLoop() {
       std::lock_guard<std::mutex> lock(mutex_);
       connection->id = ++accepted_;
       connections_.push_back(connection);
+      // The reader sees the end at once and records the connection closed.
+      if (closeOnAccept_) ::shutdown(fd, SHUT_RDWR);
       connection->reader = std::thread(&FakeGameServer::readLoop, this, connection);
       changed_.notify_all();
     }
@@ -295,6 +297,11 @@ void FakeGameServer::closePeer() {
   if (!c) return;
   std::lock_guard<std::mutex> lock(c->writeMutex);
   if (c->fd >= 0) ::shutdown(c->fd, SHUT_RDWR);
+}
+
+void FakeGameServer::closeOnAccept(bool close) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closeOnAccept_ = close;
 }
 
 void FakeGameServer::refuseConnections(bool refuse) {

@@ -67,6 +67,8 @@ class FakeGameServer {
   // Refusing: the listening socket is closed, so connects are refused; the
   // same port is listened on again when refusing ends.
   void refuseConnections(bool refuse);
+  // Accepting, then closing each new connection at once.
+  void closeOnAccept(bool close);
 
   // --- writing to the newest connection (false when there is none) ---
   bool write(const std::string& bytes);
@@ -92,6 +94,7 @@ class FakeGameServer {
   int listenFd_ = -1;
   int wakeFd_ = -1;
   bool refuse_ = false;
+  bool closeOnAccept_ = false;  // under mutex_
   bool listening_ = false;
   bool stop_ = false;
 
