@@ -10,6 +10,7 @@
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "phom/PhomScene.h"
 
 namespace velkro {
 
@@ -42,6 +43,7 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
 }
 
 }  // namespace velkro
