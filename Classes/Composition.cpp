@@ -30,8 +30,8 @@ engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney,
 }  // namespace
 
 void installSubsystems() {
-  // Present: login, lobby, room list and the table base. Still empty until
-  // their subsystems join: the table scenes by zone (appRegistry().
+  // Present: login, lobby, room list, the table base and the Phom table. Still empty until
+  // their subsystems join: the other table scenes by zone (appRegistry().
   // tableScenes), the mini-game overlays and bubble, the level-up node, the
   // account and wallet popups of the lobby and the room list.
   AppRegistry& app = appRegistry();
