@@ -10,6 +10,7 @@
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "phom/PhomScene.h"
 
 namespace velkro {
 
@@ -29,8 +30,8 @@ engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney,
 }  // namespace
 
 void installSubsystems() {
-  // Present: login, lobby, room list and the table base. Still empty until
-  // their subsystems join: the table scenes by zone (appRegistry().
+  // Present: login, lobby, room list, the table base and the Phom table. Still empty until
+  // their subsystems join: the other table scenes by zone (appRegistry().
   // tableScenes), the mini-game overlays and bubble, the level-up node, the
   // account and wallet popups of the lobby and the room list.
   AppRegistry& app = appRegistry();
@@ -42,6 +43,7 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
 }
 
 }  // namespace velkro

@@ -478,7 +478,11 @@ TEST_F(SessionTest, MovingToAnotherTableDropsTheFirstTablesPushes) {
   session_.takeDue(Millis(5000));
   seatAt(5, 0, Millis(10000));
   seatAt(4, 3, Millis(11000));
-  const std::vector<Reply> pushes = session_.takeDue(Millis(120000));
+  // The table's script; the pushes of the Phom round come on top.
+  std::vector<Reply> pushes;
+  for (Reply& p : session_.takeDue(Millis(120000))) {
+    if (p.typeId == 1215 || p.typeId == 1018) pushes.push_back(std::move(p));
+  }
   EXPECT_EQ(pushes.size(), tableScript().size()) << "one table's worth, not two";
   for (const Reply& p : pushes) {
     if (p.typeId == 1215) {

@@ -51,6 +51,20 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
+// The Phom table as the runner sums it up: the three players in seats of
+// their own with the gold balances of a gold table, then the dealt hand in
+// the server's grouping order and the draw pile.
+void expectPhomTableAndDeal(const std::vector<std::string>& lines, const std::string& transcript) {
+  const std::vector<std::string> tables = withPrefix(lines, "phom table: ");
+  ASSERT_FALSE(tables.empty()) << transcript;
+  EXPECT_EQ(tables.front(), "seats 0 Khách Demo 15.000.000 | 2 Minh Béo 48.000.000 | 3 Lan Xinh 9.600.000; hand -; pile -")
+      << transcript;
+  const std::string dealt = "; hand 9,10,11,1,2,15,30,40,52; pile 23";
+  EXPECT_TRUE(std::any_of(tables.begin(), tables.end(),
+                          [&](const std::string& t) { return t.size() > dealt.size() && t.find(dealt) != std::string::npos; }))
+      << transcript;
+}
+
 class MainRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,15 +102,17 @@ class MainRoad : public ::testing::Test {
   // Walks the demo script against `address`; the exit status.
   std::optional<int> walk(const std::string& address, const std::string& userPassword,
                           const std::string& script = VELKRO_WALK_SCRIPT,
-                          std::map<std::string, std::string> env = {}) {
+                          std::map<std::string, std::string> env = {}, std::vector<std::string> extra = {}) {
     env["VELKRO_DEMO_USER"] = "demo";
     env["VELKRO_DEMO_PASSWORD"] = userPassword;
     env["VELKRO_SERVER"] = "";
+    std::vector<std::string> args{"--server", address, "--seconds", "600", "--script", script,
+                                  "--screenshot-dir", (dir / "shots").string(), "--data-dir",
+                                  (dir / "data").string(), "--picture-log", (dir / "pictures.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     runner = std::make_unique<Process>(
         VELKRO_RUNNER,
-        std::vector<std::string>{"--server", address, "--seconds", "600", "--script", script,
-                                 "--screenshot-dir", (dir / "shots").string(), "--data-dir",
-                                 (dir / "data").string(), "--picture-log", (dir / "pictures.txt").string()},
+        args,
         env,
         (dir / "runner.log").string());
     return runner->finish(Clock::now() + kWalk);
@@ -119,7 +135,7 @@ TEST_F(MainRoad, WalksFromTheIntroToATable) {
 
   // Every screen once, in the road's order.
   EXPECT_EQ(withPrefix(lines, "scene "),
-            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "TableStandIn"}))
+            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "PhomScene"}))
       << transcript;
 
   // The account's balances as the lobby shows them.
@@ -127,23 +143,9 @@ TEST_F(MainRoad, WalksFromTheIntroToATable) {
   ASSERT_FALSE(balances.empty()) << transcript;
   EXPECT_EQ(balances.front(), "cash 2.500.000, gold 15.000.000");
 
-  // Phom's ordinary tables, then the table: the two regulars and the user,
-  // each in a seat of their own, with the gold balances of a gold table.
+  // Phom's ordinary tables, then the table and the hand dealt there.
   EXPECT_EQ(withPrefix(lines, "room list: "), (std::vector<std::string>{"6 tables"})) << transcript;
-  EXPECT_EQ(withPrefix(lines, "table scene "), (std::vector<std::string>{"4"})) << transcript;
-  const std::vector<std::string> seats = withPrefix(lines, "seat ");
-  const std::set<std::string> expected = {"Minh Béo 48.000.000", "Lan Xinh 9.600.000", "Khách Demo 15.000.000"};
-  std::set<std::string> players;
-  std::set<std::string> seatNumbers;
-  for (const std::string& s : seats) {
-    const std::size_t colon = s.find(": ");
-    ASSERT_NE(colon, std::string::npos) << s;
-    seatNumbers.insert(s.substr(0, colon));
-    players.insert(s.substr(colon + 2));
-  }
-  EXPECT_EQ(seats.size(), 3u) << transcript;
-  EXPECT_EQ(players, expected) << transcript;
-  EXPECT_EQ(seatNumbers.size(), seats.size()) << "two players in one seat:\n" << transcript;
+  expectPhomTableAndDeal(lines, transcript);
 
   // One picture of each screen.
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
@@ -173,6 +175,26 @@ TEST_F(MainRoad, ThePicturePackHoldsEveryPictureOfTheWalk) {
     EXPECT_TRUE(pack.count(name)) << "the walk loaded \"" << name << "\", which the picture pack lacks";
   }
   EXPECT_GT(count, 50) << "the walk's screens load their pictures";
+}
+
+// A Phom match on its own: the deal, a thrown card from each regular and
+// the match end reach the table.
+TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
+  const std::optional<int> status = walk(address, password, VELKRO_PHOM_SCRIPT, {}, {"--trace-network"});
+  const std::string transcript = runner->output();
+  ASSERT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
+  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  expectPhomTableAndDeal(lines, transcript);
+  const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+  EXPECT_EQ(count("recv 1010 BINStartMatchResponse"), 1) << transcript;
+  EXPECT_EQ(count("recv 1011 BINTurnResponse"), 2) << transcript;
+  EXPECT_EQ(count("recv 1017 BINMatchEndResponse"), 1) << transcript;
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  EXPECT_LT(at("recv 1010 BINStartMatchResponse"), at("recv 1011 BINTurnResponse"));
+  EXPECT_LT(at("recv 1011 BINTurnResponse"), at("recv 1017 BINMatchEndResponse"));
 }
 
 TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {

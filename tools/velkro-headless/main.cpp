@@ -31,6 +31,7 @@
 #include "SceneTable.h"
 #include "ShowGame.h"
 #include "TableStandIn.h"
+#include "phom/PhomScene.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
 #include "engine/Capture.h"
@@ -169,7 +170,26 @@ class Observer {
       if (list->getRooms().empty()) return std::string();
       return "room list: " + std::to_string(list->getRooms().size()) + " tables";
     }
+    if (auto* phom = dynamic_cast<PhomScene*>(layer)) return phomSummary(*phom);
     return std::string();
+  }
+
+  // The seats by seat number, the user's hand in its order and the pile.
+  static std::string phomSummary(PhomScene& table) {
+    std::vector<Avatar*> seats = table.getAvatars();
+    std::sort(seats.begin(), seats.end(),
+              [](Avatar* a, Avatar* b) { return a->getPositionIndex() < b->getPositionIndex(); });
+    std::string s = "phom table: seats";
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      s += (i ? " | " : " ") + std::to_string(seats[i]->getPositionIndex()) + " " +
+           seats[i]->getNameLabel()->getString() + " " + seats[i]->getMoneyLabel()->getString();
+    }
+    std::string hand;
+    for (CardSprite* c : table.getHandSprites()) hand += (hand.empty() ? "" : ",") + std::to_string(c->getNumberValue());
+    s += "; hand " + (hand.empty() ? std::string("-") : hand);
+    engine::Node* pile = table.getDeckNode();
+    s += "; pile " + (pile && pile->isVisible() ? table.getDeckLabel()->getString() : std::string("-"));
+    return s;
   }
 
   engine::Node* lastLayer_ = nullptr;

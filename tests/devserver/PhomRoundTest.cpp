@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rounds/Round.h"
+#include "match_end.pb.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
+
+namespace devserver {
+namespace {
+
+template <class T>
+const T& as(const RoundReply& r) {
+  const T* m = dynamic_cast<const T*>(r.message.get());
+  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
+  return *m;
+}
+
+std::string argOf(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
+  for (const auto& e : args) {
+    if (e.key() == key) return e.value();
+  }
+  return "<none>";
+}
+
+RoundTable phomTable() {
+  RoundTable t;
+  t.table = tablesOf(4).at(1);
+  t.userId = 100001;
+  t.userName = "demo";
+  return t;
+}
+
+TEST(PhomRound, DealsThenEachRegularThrowsThenTheMatchEnds) {
+  std::unique_ptr<Round> round = makeRound(4);
+  ASSERT_NE(round, nullptr);
+  const RoundTable t = phomTable();
+  const std::vector<RoundReply> pushes = round->afterSeating(t);
+  std::vector<int> types;
+  for (const RoundReply& r : pushes) types.push_back(r.typeId);
+  EXPECT_EQ(types, (std::vector<int>{1010, 1016, 1011, 1011, 1017}));
+  for (std::size_t i = 1; i < pushes.size(); ++i) EXPECT_GT(pushes[i].afterMs, pushes[i - 1].afterMs) << i;
+  // Time for the client to open the table first.
+  EXPECT_GE(pushes.front().afterMs, 2000);
+
+  const auto& start = as<BINStartMatchResponse>(pushes[0]);
+  EXPECT_TRUE(start.responsecode());
+  EXPECT_EQ(start.zoneid(), 4);
+  const std::string cards = argOf(start.args(), "currentCards");
+  std::set<int> hand;
+  for (std::size_t at = 0; at < cards.size();) {
+    const std::size_t comma = cards.find(',', at);
+    const int id = std::stoi(cards.substr(at, comma - at));
+    EXPECT_TRUE(id >= 1 && id <= 52) << id;
+    hand.insert(id);
+    at = comma == std::string::npos ? cards.size() : comma + 1;
+  }
+  EXPECT_EQ(hand.size(), 9u) << cards;
+
+  std::set<std::int64_t> throwers;
+  for (int i : {2, 3}) {
+    const auto& turn = as<BINTurnResponse>(pushes[std::size_t(i)]);
+    EXPECT_TRUE(turn.responsecode());
+    EXPECT_EQ(argOf(turn.args(), "action"), "1");
+    const int thrown = std::stoi(argOf(turn.args(), "turnCards"));
+    EXPECT_EQ(hand.count(thrown), 0u) << "a regular throws a card the user does not hold";
+    throwers.insert(turn.currentturnuserid());
+  }
+  EXPECT_EQ(throwers, (std::set<std::int64_t>{regular(0).userId, regular(1).userId}));
+  const auto& end = as<BINMatchEndResponse>(pushes[4]);
+  EXPECT_EQ(end.zoneid(), 4);
+  ASSERT_EQ(end.winninguserids_size(), 1);
+  EXPECT_EQ(end.winninguserids(0), regular(0).userId);
+}
+
+TEST(PhomRound, AnswersTheUsersTurnAndNothingElse) {
+  std::unique_ptr<Round> round = makeRound(4);
+  const RoundTable t = phomTable();
+  BINTurnRequest req;
+  req.set_zoneid(4);
+  req.set_roomindex(1);
+  BINMapFieldEntry* e = req.add_args();
+  e->set_key("action");
+  e->set_value("1");
+  std::vector<RoundReply> out;
+  std::string note;
+  ASSERT_TRUE(round->handle(1011, req.SerializeAsString(), t, out, note));
+  ASSERT_EQ(out.size(), 1u);
+  const auto& turn = as<BINTurnResponse>(out[0]);
+  EXPECT_TRUE(turn.responsecode());
+  EXPECT_EQ(turn.currentturnuserid(), t.userId);
+  EXPECT_EQ(argOf(turn.args(), "action"), "1");
+
+  out.clear();
+  ASSERT_TRUE(round->handle(1011, "\xff\xff", t, out, note));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(as<BINTurnResponse>(out[0]).responsecode());
+
+  out.clear();
+  EXPECT_FALSE(round->handle(1021, "", t, out, note));
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+}  // namespace devserver
