@@ -10,6 +10,7 @@
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "xocdia/XocXocScene.h"
 
 namespace velkro {
 
@@ -42,6 +43,7 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
 }
 
 }  // namespace velkro
