@@ -421,10 +421,12 @@ void XocXocScene::setPositionPlayer(XocDiaPlayer& player, int i) {
   player.setPostion(seat);
   avatars.push_back(avatar);
   if (!avatar->getParent()) addChild(avatar);
+  showBtnInvite(seat, false);
 }
 
 void XocXocScene::resetDisplayAvatar() {
   for (Avatar* a : avatars) {
+    showBtnInvite(a->getPositionIndex(), true);
     if (a->getParent()) a->removeFromParentAndCleanup(true);
   }
   avatars.clear();

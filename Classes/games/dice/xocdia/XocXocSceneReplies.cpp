@@ -117,6 +117,7 @@ void XocXocScene::playerExitRoomResponse() {
   if (it != players.end()) players.erase(it);
   if (Avatar* a = findAvatarOfPlayer(id)) {
     avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
+    showBtnInvite(a->getPositionIndex(), true);
     removeOutTablePlay(a);
   }
   if (r->changeownerroomcd() > 0) addCountDown(r->changeownerroomcd() / 1000, false);
