@@ -2,9 +2,13 @@
 
 namespace devserver {
 
+std::unique_ptr<Round> makeXocDiaRound();
+
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
   switch (zoneId) {
+    case 21:
+      return makeXocDiaRound();
     default:
       return nullptr;
   }
