@@ -11,6 +11,7 @@
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
 #include "phom/PhomScene.h"
+#include "xocdia/XocXocScene.h"
 
 namespace velkro {
 
@@ -44,6 +45,7 @@ void installSubsystems() {
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
   app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
+  app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
 }
 
 }  // namespace velkro

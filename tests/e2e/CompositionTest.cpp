@@ -54,6 +54,14 @@ TEST_F(CompositionTest, EachWayLeadsToItsScreen) {
       {"table back to room list",
        [] { return PlayScene::roomListScene ? PlayScene::roomListScene(true, 1, false, "") : nullptr; },
        "SceneTable"},
+      {"room list to the Xoc Xoc table",
+       [] {
+         auto& f = appRegistry().tableScenes[21];
+         TableSceneArgs args;
+         args.minBet = 500;
+         return f ? f(args) : nullptr;
+       },
+       "XocXocScene"},
   };
   for (const auto& c : cases) {
     engine::Scene* scene = c.make();

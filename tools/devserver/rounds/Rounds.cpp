@@ -3,12 +3,15 @@
 namespace devserver {
 
 std::unique_ptr<Round> makePhomRound();
+std::unique_ptr<Round> makeXocDiaRound();
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
   switch (zoneId) {
     case 4:
       return makePhomRound();
+    case 21:
+      return makeXocDiaRound();
     default:
       return nullptr;
   }

@@ -1,0 +1,9 @@
+# The Xoc Dia tables: gates, chips, the zone-21 scene.
+list(APPEND VELKRO_DICE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/XocDiaGates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocDiaChips.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocDiaRoomConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UIXocDiaGate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocDiaPlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneReplies.cpp)
