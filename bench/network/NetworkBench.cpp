@@ -109,7 +109,36 @@ void BM_Codec_PlainSmallRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_Codec_PlainSmallRecords);
 
-// The codec plus the reply objects: what the handler thread does.
+// Floor: the same records parsed by protobuf alone, into one reused
+// message per type.
+void BM_Floor_BareParseSmallRecords(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string stream = smallRecordStream(256, &records);
+  BINPingResponse ping;
+  BINEnterZoneResponse zone;
+  for (auto _ : state) {
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const std::size_t n = std::size_t(std::uint32_t(std::uint8_t(stream[at])) << 24 |
+                                        std::uint32_t(std::uint8_t(stream[at + 1])) << 16 |
+                                        std::uint32_t(std::uint8_t(stream[at + 2])) << 8 |
+                                        std::uint32_t(std::uint8_t(stream[at + 3])));
+      wire::forEachRecord(stream.data() + at + 5, n - 1, [&](std::uint16_t type, const char* body, std::size_t size) {
+        google::protobuf::Message& m = type == 8888 ? static_cast<google::protobuf::Message&>(ping) : zone;
+        if (!m.ParseFromArray(body, int(size))) state.SkipWithError("parse");
+      });
+      at += n + 4;
+    }
+    benchmark::DoNotOptimize(ping);
+    benchmark::DoNotOptimize(zone);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+  state.SetItemsProcessed(std::int64_t(state.iterations() * records));
+}
+BENCHMARK(BM_Floor_BareParseSmallRecords);
+
+// The codec plus the reply objects: what the handler thread does, with the
+// replies of each read dropped afterwards as the screens would drop them.
 void BM_Decode_PlainSmallRecords(benchmark::State& state) {
   std::size_t records = 0;
   const std::string stream = smallRecordStream(256, &records);
@@ -119,8 +148,8 @@ void BM_Decode_PlainSmallRecords(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t at = 0; at < stream.size(); at += 4096) {
       decoder.feed(stream.data() + at, std::min<std::size_t>(4096, stream.size() - at), replies);
+      replies.clear();
     }
-    replies.clear();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
   state.SetItemsProcessed(std::int64_t(state.iterations() * records));
@@ -262,8 +291,8 @@ void BM_ReplyLatency(benchmark::State& state) {
     for (int i = 0; i < kLatencySamples; ++i) {
       const auto start = Clock::now();
       server.write(block);
-      std::unique_ptr<google::protobuf::Message> reply;
-      while (!(reply = std::unique_ptr<google::protobuf::Message>(net.pollReply(8888)))) {
+      ReplyPtr reply;
+      while (!(reply = net.pollReply(8888))) {
         if (Clock::now() - start > std::chrono::seconds(2)) break;
       }
       micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());

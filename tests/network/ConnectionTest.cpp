@@ -89,10 +89,10 @@ class Connection : public ::testing::Test {
   }
 
   // Polls like a screen until a reply of that type comes (the caller owns it).
-  std::unique_ptr<google::protobuf::Message> waitReply(int typeId, std::chrono::milliseconds timeout = 5000ms) {
-    std::unique_ptr<google::protobuf::Message> reply;
+  ReplyPtr waitReply(int typeId, std::chrono::milliseconds timeout = 5000ms) {
+    ReplyPtr reply;
     eventually([&] {
-      reply.reset(net_->pollReply(typeId));
+      reply = net_->pollReply(typeId);
       return reply != nullptr;
     }, timeout);
     return reply;

@@ -50,7 +50,7 @@ class Poll : public ::testing::Test {
 
   // The type id of what the poll handed out, 0 for nothing.
   int poll(int typeId) {
-    std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(typeId));
+    ReplyPtr reply = net_->pollReply(typeId);
     return reply ? typeId : 0;
   }
 
@@ -130,7 +130,7 @@ TEST_F(Poll, TheRepliesHandedOutAreWhole) {
   ping->set_responsecode(true);
   ping->set_message("kept");
   net_->listEvent.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(ping), 8888, ++serial_});
-  std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(8888));
+  ReplyPtr reply = net_->pollReply(8888);
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(reply.get(), ping);
   EXPECT_EQ(static_cast<BINPingResponse&>(*reply).message(), "kept");
