@@ -202,3 +202,19 @@ TEST_F(Poll, QuietRequestsShowNoOverlayAndDroppedOnesStillDo) {
   EXPECT_NE(overlay(), nullptr);
   EXPECT_TRUE(log_.contains("request 1005 dropped: connection lost"));
 }
+
+TEST_F(Poll, RepliesDroppedByTheHeadWaitOrByTheirScreenGoBackToTheirPool) {
+  ReplyPool& pool = ReplyPool::shared();
+  pool.drain();
+  const std::uint64_t keptBefore = pool.stats().kept;
+  net_->listEvent.push(QueuedReply{pool.take(2222), 2222, ++serial_});
+  net_->listEvent.push(QueuedReply{pool.take(1005), 1005, ++serial_});
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(2000);
+  EXPECT_EQ(poll(1005), 0);  // drops the unclaimed 2222
+  EXPECT_EQ(pool.pooled(2222), 1u);
+  EXPECT_EQ(poll(1005), 1005);  // the screen is done with it at once
+  EXPECT_EQ(pool.pooled(1005), 1u);
+  EXPECT_EQ(pool.stats().kept, keptBefore + 2);
+  pool.drain();
+}
