@@ -10,9 +10,10 @@ namespace {
 // Up to this body size the pool guesses a reply's memory instead of
 // measuring it: measuring walks every field, which would cost more than the
 // parse of a small record. The guess is generous (an empty nested message
-// is two bytes on the wire and a whole object in memory).
+// is two bytes on the wire and a small object plus a pointer in memory;
+// a packed varint is one byte on the wire and eight in memory).
 constexpr std::uint32_t kGuessedBodyLimit = 256;
-constexpr std::size_t kGuessPerBodyByte = 64;
+constexpr std::size_t kGuessPerBodyByte = 32;
 
 }  // namespace
 

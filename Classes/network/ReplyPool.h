@@ -73,8 +73,8 @@ class ReplyPool {
  public:
   struct ThreadReturns;  // defined with the pool
   struct Limits {
-    std::size_t perType = 256;                      // replies kept per type id
-    std::size_t totalBytes = std::size_t(1) << 20;  // all pooled replies together
+    std::size_t perType = 1024;                     // replies kept per type id
+    std::size_t totalBytes = std::size_t(2) << 20;  // all pooled replies together
     std::size_t perReplyBytes = 64 * 1024;          // a bigger reply is freed (below 4 GiB)
   };
   struct Stats {
