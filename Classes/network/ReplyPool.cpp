@@ -281,14 +281,7 @@ ReplyPtr ReplyCache::refillAndTake(std::uint16_t slot) {
   if (stock.capacity() < kBatch) stock.reserve(kBatch);
   pool_.refill(slot, stock, kBatch, kMaxBytes - bytes_);
   for (const ReplyPool::Entry& e : stock) bytes_ += e.bytes;
-  if (!stock.empty()) {
-    const ReplyPool::Entry& e = stock.back();
-    google::protobuf::Message* message = e.message;
-    const std::uint32_t highWater = e.highWater;
-    bytes_ -= e.bytes;
-    stock.pop_back();
-    return ReplyPtr(message, ReplyDeleter(slot, highWater));
-  }
+  if (!stock.empty()) return fromStock(slot);
   pool_.noteCreated();
   return ReplyPtr(reply_types::prototypeOf(slot).New(), ReplyDeleter(slot, 0));
 }

@@ -186,8 +186,14 @@ class ReplyCache {
     if (typeId < 0 || typeId > 0xFFFF) return nullptr;
     const std::uint16_t slot = slots_[typeId];
     if (slot == reply_types::kNoSlot) return nullptr;
+    if (stock_[slot].empty()) return refillAndTake(slot);
+    return fromStock(slot);
+  }
+
+ private:
+  ReplyPtr refillAndTake(std::uint16_t slot);
+  ReplyPtr fromStock(std::uint16_t slot) {
     std::vector<ReplyPool::Entry>& stock = stock_[slot];
-    if (stock.empty()) return refillAndTake(slot);
     const ReplyPool::Entry& e = stock.back();
     google::protobuf::Message* message = e.message;
     const std::uint32_t highWater = e.highWater;
@@ -195,9 +201,6 @@ class ReplyCache {
     stock.pop_back();
     return ReplyPtr(message, ReplyDeleter(slot, highWater));
   }
-
- private:
-  ReplyPtr refillAndTake(std::uint16_t slot);
 
   ReplyPool& pool_;
   const std::uint16_t* slots_;

@@ -284,17 +284,21 @@ void BM_GrowthFloor_BareParse(benchmark::State& state) {
   growthCounters(state, g);
 }
 
-// Plain blocks read 4 KiB at a time into reply objects, dropped per read.
-void BM_Growth_Plain(benchmark::State& state) {
-  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+// The stream read 4 KiB at a time into reply objects, dropped per read.
+void decodePerRead(benchmark::State& state, const std::string& stream) {
   ReplyDecoder decoder;
   std::vector<ParsedReply> replies;
   for (auto _ : state) {
-    for (std::size_t at = 0; at < g.plain.size(); at += 4096) {
-      decoder.feed(g.plain.data() + at, std::min<std::size_t>(4096, g.plain.size() - at), replies);
+    for (std::size_t at = 0; at < stream.size(); at += 4096) {
+      decoder.feed(stream.data() + at, std::min<std::size_t>(4096, stream.size() - at), replies);
       replies.clear();
     }
   }
+}
+
+void BM_Growth_Plain(benchmark::State& state) {
+  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+  decodePerRead(state, g.plain);
   growthCounters(state, g);
 }
 
@@ -324,14 +328,7 @@ void BM_GrowthFloor_BareInflate(benchmark::State& state) {
 
 void BM_Growth_Gzip(benchmark::State& state) {
   const GrowthStream& g = growthStream(std::size_t(state.range(0)));
-  ReplyDecoder decoder;
-  std::vector<ParsedReply> replies;
-  for (auto _ : state) {
-    for (std::size_t at = 0; at < g.gzip.size(); at += 4096) {
-      decoder.feed(g.gzip.data() + at, std::min<std::size_t>(4096, g.gzip.size() - at), replies);
-      replies.clear();
-    }
-  }
+  decodePerRead(state, g.gzip);
   growthCounters(state, g);
 }
 

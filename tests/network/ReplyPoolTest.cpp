@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ReplyDecoder.h"
+#include "PingRecords.h"
 #include "ReplyPool.h"
 #include "ServerWire.h"
 #include "engine/Log.h"
@@ -16,13 +17,6 @@
 namespace fs = fakeserver;
 
 namespace {
-
-std::string pingRecord(const std::string& text) {
-  BINPingResponse reply;
-  reply.set_responsecode(true);
-  reply.set_message(text);
-  return fs::record(8888, reply);
-}
 
 const std::string& textOf(const ParsedReply& reply) {
   return static_cast<const BINPingResponse&>(*reply.first).message();
@@ -59,7 +53,7 @@ class ReplyPoolTest : public ::testing::Test {
 TEST_F(ReplyPoolTest, AKeptReplyIsNeverOverwrittenByLaterRepliesOfItsType) {
   ReplyDecoder decoder;
   std::vector<ParsedReply> replies;
-  const std::string first = fs::block(pingRecord("the table's opening reply"));
+  const std::string first = fs::block(pingRecordOf("the table's opening reply"));
   decoder.feed(first.data(), first.size(), replies);
   ASSERT_EQ(replies.size(), 1u);
   ParsedReply kept = std::move(replies[0]);
@@ -68,7 +62,7 @@ TEST_F(ReplyPoolTest, AKeptReplyIsNeverOverwrittenByLaterRepliesOfItsType) {
   std::set<const google::protobuf::Message*> later;
   for (int round = 0; round < 200; ++round) {
     std::string payload;
-    for (int i = 0; i < 20; ++i) payload += pingRecord("later " + std::to_string(round * 20 + i));
+    for (int i = 0; i < 20; ++i) payload += pingRecordOf("later " + std::to_string(round * 20 + i));
     const std::string block = fs::block(payload);
     decoder.feed(block.data(), block.size(), replies);
     ASSERT_EQ(replies.size(), 20u);
@@ -116,7 +110,7 @@ TEST_F(ReplyPoolTest, ARecordThatDoesNotParseLeavesItsObjectInThePool) {
   std::vector<ParsedReply> replies;
   BINPingResponse noCode;  // responseCode is required
   noCode.set_message("incomplete");
-  const std::string stream = fs::block(fs::record(8888, noCode) + pingRecord("whole"));
+  const std::string stream = fs::block(fs::record(8888, noCode) + pingRecordOf("whole"));
   decoder.feed(stream.data(), stream.size(), replies);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(textOf(replies[0]), "whole");
@@ -158,7 +152,7 @@ TEST_F(ReplyPoolTest, TheBoundsHoldUnderAStreamOfGiantReplies) {
   std::size_t giants = 0;
   for (int round = 0; round < 60; ++round) {
     // A giant reply between ordinary ones, several in flight at once.
-    std::string payload = pingRecord("small") + pingRecord(giant) + pingRecord(medium) + pingRecord(giant);
+    std::string payload = pingRecordOf("small") + pingRecordOf(giant) + pingRecordOf(medium) + pingRecordOf(giant);
     const std::string block = fs::block(payload);
     decoder.feed(block.data(), block.size(), replies);
     ASSERT_EQ(replies.size(), 4u);
@@ -187,13 +181,13 @@ TEST_F(ReplyPoolTest, ADecoderGivesItsStockBackWhenItGoes) {
     ReplyDecoder warm;
     std::vector<ParsedReply> replies;
     std::string payload;
-    for (int i = 0; i < 40; ++i) payload += pingRecord("r" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) payload += pingRecordOf("r" + std::to_string(i));
     const std::string block = fs::block(payload);
     warm.feed(block.data(), block.size(), replies);
     replies.clear();
     pool().flushThisThread();
     // One more: the decoder takes a batch from the pool into its stock.
-    const std::string one = fs::block(pingRecord("one"));
+    const std::string one = fs::block(pingRecordOf("one"));
     warm.feed(one.data(), one.size(), replies);
     EXPECT_LT(pool().pooled(8888), 40u);
     replies.clear();

@@ -9,6 +9,7 @@
 
 #include "Queue.h"
 #include "ReplyDecoder.h"
+#include "PingRecords.h"
 #include "ReplyPool.h"
 #include "ServerWire.h"
 #include "engine/Log.h"
@@ -17,13 +18,6 @@
 namespace fs = fakeserver;
 
 namespace {
-
-std::string pingRecord(const std::string& text) {
-  BINPingResponse reply;
-  reply.set_responsecode(true);
-  reply.set_message(text);
-  return fs::record(8888, reply);
-}
 
 // Dropped by the static destructors, after every thread's own batch is gone.
 ReplyPtr& replyDroppedAtExit() {
@@ -63,7 +57,7 @@ TEST(ReplyPoolThreads, ATakerParsesWhileOthersDropAndNoLiveReplyIsReused) {
     std::vector<ParsedReply> replies;
     for (int b = 0; b < kBlocks; ++b) {
       std::string payload;
-      for (int r = 0; r < kPerBlock; ++r) payload += pingRecord(std::to_string(b * kPerBlock + r));
+      for (int r = 0; r < kPerBlock; ++r) payload += pingRecordOf(std::to_string(b * kPerBlock + r));
       const std::string block = fs::block(payload);
       decoder.feed(block.data(), block.size(), replies);
       for (ParsedReply& reply : replies) queue.push(std::move(reply));
