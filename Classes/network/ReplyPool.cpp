@@ -59,14 +59,17 @@ ReplyPtr ReplyPool::take(int typeId) {
 void ReplyPool::refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t count, std::size_t bytes) {
   std::lock_guard<SpinLock> lock(lock_);
   std::vector<Entry>& list = free_[slot];
+  // The newest first (warmest in cache), as many as the count and bytes allow.
   std::size_t moved = 0;
   std::size_t movedBytes = 0;
-  while (moved != count && !list.empty() && movedBytes + list.back().bytes <= bytes) {
-    movedBytes += list.back().bytes;
-    into.push_back(list.back());  // `into` has room for a whole batch: no throw
-    list.pop_back();
+  const std::size_t available = list.size();
+  while (moved != count && moved != available && movedBytes + list[available - 1 - moved].bytes <= bytes) {
+    movedBytes += list[available - 1 - moved].bytes;
     ++moved;
   }
+  // `into` has room for a whole batch: no throw.
+  into.insert(into.end(), list.end() - std::ptrdiff_t(moved), list.end());
+  list.resize(available - moved);
   stats_.bytes -= movedBytes;
   stats_.pooled -= moved;
   stats_.handedOut += moved;
