@@ -8,6 +8,9 @@
 // it; dropping it anywhere, on any thread, returns it to the pool or frees
 // it. A plain std::unique_ptr<T> converts into a Reply<T> (its deleter then
 // only frees), so replies made elsewhere (tests, copies) fit the same slots.
+// The deleter belongs to the object it came with: reset() with an object of
+// another class would file it under the wrong type (not checked per drop,
+// which would cost a fifth of the recycling).
 //
 // The pool is process-wide and never destroyed, so replies dropped late at
 // exit are safe. It is bounded per type in count and overall in bytes, and
