@@ -179,6 +179,11 @@ void Common::closeApp() {
 }
 
 google::protobuf::Message* Common::checkEvent(int typeId) {
+  // A raw pointer leaves the pool's hands: its owner frees it.
+  return takeEvent(typeId).release();
+}
+
+ReplyPtr Common::takeEvent(int typeId) {
   if (isIdle()) return nullptr;
   return NetworkManager::getInstance()->pollReply(typeId);
 }

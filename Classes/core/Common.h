@@ -16,6 +16,7 @@
 
 #include "JSONObject.h"
 #include "LanguageManager.h"
+#include "ReplyPool.h"
 #include "Settings.h"
 #include "TextFormat.h"
 #include "engine/Types.h"
@@ -265,6 +266,9 @@ class Common {
   // The reply at the head of the queue when it has this type id (the caller
   // owns it), else null; null at once while idle.
   google::protobuf::Message* checkEvent(int typeId);
+  // The same, owned by a pointer that returns it to the reply pool when
+  // dropped (takeReply in ReplyPoll.h is the typed form).
+  ReplyPtr takeEvent(int typeId);
 
   // --- resources ---
   // Texture of an encrypted picture, cached under its path; null when the

@@ -3,6 +3,7 @@
 #include <google/protobuf/message_lite.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -163,49 +164,147 @@ void StreamReassembler::clear() {
   failed_ = FrameError::None;
 }
 
-FrameError inflateGzip(const char* data, std::size_t size, std::vector<char>& out,
-                       std::size_t maxBytes) {
-  out.clear();
-  z_stream zs{};
-  if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) return FrameError::InflateFailed;
-  constexpr std::size_t kWindow = 32768;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-  FrameError result = FrameError::InflateFailed;
+// --- gzip ---
+
+namespace {
+
+constexpr std::size_t kInflateStep = 32768;
+// The smallest gzip member: a 10-byte header, an empty deflate block and the
+// 8-byte trailer (CRC32, then ISIZE: the length mod 2^32, little-endian).
+constexpr std::size_t kMinGzipMember = 20;
+// Deflate cannot expand its input more than about 1032 times.
+constexpr std::size_t kMaxDeflateRatio = 1032;
+
+// Output sizes from the trailer that are worth trusting for one allocation:
+// within the cap and within what the input could possibly inflate to.
+bool trailerSize(const unsigned char* data, std::size_t size, std::size_t maxBytes, std::size_t* length) {
+  if (size < kMinGzipMember) return false;
+  const unsigned char* t = data + size - 4;
+  const std::size_t isize = std::size_t(t[0]) | (std::size_t(t[1]) << 8) | (std::size_t(t[2]) << 16) |
+                            (std::size_t(t[3]) << 24);
+  if (isize > maxBytes || isize / kMaxDeflateRatio > size) return false;
+  *length = isize;
+  return true;
+}
+
+std::size_t plusOne(std::size_t n) { return n == std::numeric_limits<std::size_t>::max() ? n : n + 1; }
+
+// The inflater's own buffer: grown without zero-filling, content kept.
+struct RawOut {
+  std::unique_ptr<char[]>& buffer;
+  std::size_t& capacity;
+  char* grow(std::size_t n, std::size_t keep) {
+    if (n <= capacity) return buffer.get();
+    std::unique_ptr<char[]> bigger(new char[n]);
+    if (keep != 0) std::memcpy(bigger.get(), buffer.get(), keep);
+    buffer = std::move(bigger);
+    capacity = n;
+    return buffer.get();
+  }
+  void done(std::size_t) {}
+  void fail() {}
+};
+
+struct VectorOut {
+  std::vector<char>& out;
+  char* grow(std::size_t n, std::size_t) {
+    out.resize(n);
+    return out.data();
+  }
+  void done(std::size_t n) { out.resize(n); }
+  void fail() {
+    out.clear();
+    out.shrink_to_fit();
+  }
+};
+
+template <class Out>
+FrameError inflateMember(z_stream& zs, const char* data, std::size_t size, std::size_t maxBytes, Out out,
+                         std::size_t* produced) {
+  *produced = 0;
+  if (data == nullptr || size == 0) return FrameError::InflateFailed;
+  if (inflateReset(&zs) != Z_OK) return FrameError::InflateFailed;
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  // One byte past the cap is enough to notice going past it; one byte past
+  // the trailer's length is enough to notice that the trailer lied.
+  const std::size_t limit = plusOne(maxBytes);
+  std::size_t expected = 0;
+  std::size_t capacity = trailerSize(in, size, maxBytes, &expected) ? plusOne(expected)
+                                                                     : std::min(kInflateStep, limit);
+  char* buffer = out.grow(capacity, 0);
+  zs.next_in = const_cast<Bytef*>(in);
   std::size_t inputLeft = size;
+  std::size_t done = 0;
   for (;;) {
     const uInt feed = uInt(std::min<std::size_t>(inputLeft, std::numeric_limits<uInt>::max()));
     zs.avail_in = feed;
-    const std::size_t used = out.size();
-    if (used >= maxBytes) {
-      // Full: only a stream that ends right here still fits.
-      unsigned char probe;
-      zs.next_out = &probe;
-      zs.avail_out = 1;
-      const int rc = inflate(&zs, Z_SYNC_FLUSH);
-      inputLeft -= feed - zs.avail_in;
-      if (rc == Z_STREAM_END && zs.avail_out == 1) result = FrameError::None;
-      else if (rc == Z_OK || rc == Z_BUF_ERROR || zs.avail_out == 0) result = FrameError::InflateTooLarge;
-      break;
-    }
-    const std::size_t room = std::min(kWindow, maxBytes - used);
-    out.resize(used + room);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-    zs.avail_out = uInt(room);
-    const int rc = inflate(&zs, Z_SYNC_FLUSH);
+    const uInt room = uInt(std::min<std::size_t>(capacity - done, std::numeric_limits<uInt>::max()));
+    zs.next_out = reinterpret_cast<Bytef*>(buffer + done);
+    zs.avail_out = room;
+    const int rc = inflate(&zs, Z_FINISH);
     inputLeft -= feed - zs.avail_in;
-    out.resize(used + room - zs.avail_out);
+    done += room - zs.avail_out;
     if (rc == Z_STREAM_END) {
-      result = FrameError::None;
-      break;
+      if (done > maxBytes) break;
+      out.done(done);
+      *produced = done;
+      return FrameError::None;
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-    // No progress possible: the input ran out before the stream ended.
-    if (rc == Z_BUF_ERROR && inputLeft == 0 && zs.avail_out != 0) break;
-    if (inputLeft == 0 && zs.avail_out != 0 && zs.avail_in == 0) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) break;  // corrupt, or a checksum or length that does not match
+    if (zs.avail_out != 0) {
+      if (inputLeft == 0) break;  // the input ended before the member did
+      continue;
+    }
+    if (done < capacity) continue;  // the room was cut to what zlib takes at once
+    if (capacity >= limit) {
+      out.fail();
+      return FrameError::InflateTooLarge;
+    }
+    capacity = std::min(limit, std::max(capacity * 2, capacity + kInflateStep));
+    buffer = out.grow(capacity, done);
   }
-  inflateEnd(&zs);
-  if (result != FrameError::None) out.clear();
-  return result;
+  out.fail();
+  return done > maxBytes ? FrameError::InflateTooLarge : FrameError::InflateFailed;
+}
+
+}  // namespace
+
+struct GzipInflater::Stream {
+  z_stream zs{};
+  bool open = false;
+};
+
+GzipInflater::GzipInflater() : stream_(new Stream) {
+  stream_->open = inflateInit2(&stream_->zs, kGzipWindowBits) == Z_OK;
+}
+
+GzipInflater::~GzipInflater() {
+  if (stream_->open) inflateEnd(&stream_->zs);
+}
+
+FrameError GzipInflater::inflate(const char* data, std::size_t size, std::size_t maxBytes) {
+  size_ = 0;
+  if (!stream_->open) return FrameError::InflateFailed;
+  return inflateMember(stream_->zs, data, size, maxBytes, RawOut{buffer_, capacity_}, &size_);
+}
+
+FrameError GzipInflater::inflate(const char* data, std::size_t size, std::size_t maxBytes, std::vector<char>& out) {
+  out.clear();
+  if (!stream_->open) return FrameError::InflateFailed;
+  std::size_t produced = 0;
+  return inflateMember(stream_->zs, data, size, maxBytes, VectorOut{out}, &produced);
+}
+
+void GzipInflater::trim(std::size_t keepBytes) {
+  if (capacity_ <= keepBytes) return;
+  buffer_.reset();
+  capacity_ = 0;
+  size_ = 0;
+}
+
+FrameError inflateGzip(const char* data, std::size_t size, std::vector<char>& out, std::size_t maxBytes) {
+  GzipInflater inflater;
+  return inflater.inflate(data, size, maxBytes, out);
 }
 
 }  // namespace wire

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,40 @@ class StreamReassembler {
   FrameError failed_ = FrameError::None;
 };
 
-// Inflates one gzip stream into `out` (replacing its contents). Fails unless
-// the stream ends, and when the output would pass `maxBytes`.
+// Inflates gzip members (gzip wrapper only; a raw zlib or deflate stream is
+// refused). A member inflates in one call into a buffer sized from its
+// trailer's length, checked against the cap (and against what deflate can
+// possibly expand to) before anything is allocated; without a usable
+// trailer it inflates in steps. zlib checks the trailer's length and CRC
+// itself, so a trailer that lies fails the member cleanly. Bytes after the
+// end of the member are ignored. One inflater per thread; it keeps its zlib
+// state and output buffer from member to member.
+class GzipInflater {
+ public:
+  GzipInflater();
+  ~GzipInflater();
+  GzipInflater(const GzipInflater&) = delete;
+  GzipInflater& operator=(const GzipInflater&) = delete;
+
+  // Into the inflater's own buffer: data() and size(), valid until the next
+  // call. Fails unless the member ends within `maxBytes` of output.
+  FrameError inflate(const char* data, std::size_t size, std::size_t maxBytes);
+  const char* data() const { return buffer_.get(); }
+  std::size_t size() const { return size_; }
+  // Into `out` (its contents replaced; empty on failure, never partial).
+  FrameError inflate(const char* data, std::size_t size, std::size_t maxBytes, std::vector<char>& out);
+  // Lets go of an output buffer grown past `keepBytes`.
+  void trim(std::size_t keepBytes);
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// One member into `out`, with an inflater of its own.
 FrameError inflateGzip(const char* data, std::size_t size, std::vector<char>& out,
                        std::size_t maxBytes = kDefaultMaxInflatedBytes);
 
@@ -156,15 +189,18 @@ class BlockParser {
     if (block.flag != kGzipFlag) {
       return forEachRecord(block.payload, block.size, onRecord);
     }
-    const FrameError inflated =
-        inflateGzip(block.payload, block.size, inflated_, maxInflatedBytes_);
-    if (inflated != FrameError::None) return inflated;
-    return forEachRecord(inflated_.data(), inflated_.size(), onRecord);
+    const FrameError inflated = inflater_.inflate(block.payload, block.size, maxInflatedBytes_);
+    const FrameError walked =
+        inflated == FrameError::None ? forEachRecord(inflater_.data(), inflater_.size(), onRecord) : inflated;
+    // One giant block does not pin its buffer for the rest of the connection.
+    inflater_.trim(kKeptInflateBuffer);
+    return walked;
   }
 
  private:
+  static constexpr std::size_t kKeptInflateBuffer = std::size_t(4) << 20;
   std::size_t maxInflatedBytes_;
-  std::vector<char> inflated_;
+  GzipInflater inflater_;
 };
 
 }  // namespace wire

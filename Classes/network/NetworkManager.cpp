@@ -169,8 +169,8 @@ std::vector<char> NetworkManager::initData(const google::protobuf::Message& mess
   return wire::buildFrame(std::uint8_t(os), std::uint16_t(typeId), sessionId, message);
 }
 
-std::vector<std::pair<std::unique_ptr<google::protobuf::Message>, int>> NetworkManager::parseFrom(
-    const std::vector<char>& chunk, int size, wire::FrameError* error) {
+std::vector<std::pair<ReplyPtr, int>> NetworkManager::parseFrom(const std::vector<char>& chunk, int size,
+                                                                 wire::FrameError* error) {
   std::vector<ParsedReply> replies;
   const std::size_t n = size <= 0 ? 0 : std::min(chunk.size(), std::size_t(size));
   ReplyDecoder decoder;
@@ -393,10 +393,10 @@ void NetworkManager::writerLoop() {
 
 // --- replies ---
 
-google::protobuf::Message* NetworkManager::pollReply(int typeId) {
+ReplyPtr NetworkManager::pollReply(int typeId) {
   bool queued = false;
-  std::unique_ptr<google::protobuf::Message> result;
-  std::unique_ptr<google::protobuf::Message> dropped;
+  ReplyPtr result;
+  ReplyPtr dropped;  // returned to its pool after the queue's lock
   try {
     const std::int64_t now = engine::Clock::nowMs();
     const std::int64_t limit = getSettings().headWaitMs;
@@ -427,7 +427,7 @@ google::protobuf::Message* NetworkManager::pollReply(int typeId) {
     return nullptr;
   }
   if (queued && typeId != kPingTypeId) hideLoading();
-  return result.release();
+  return result;
 }
 
 // --- loading overlay ---

@@ -33,6 +33,7 @@
 #include "MessageTypes.h"
 #include "NetworkSettings.h"
 #include "Queue.h"
+#include "ReplyPool.h"
 #include "RequestSenders.h"
 
 namespace engine {
@@ -40,9 +41,10 @@ class Node;
 }
 
 // A reply waiting in the queue. The queue owns the message until a screen
-// takes it; `serial` tells one head from the next.
+// takes it; `serial` tells one head from the next. Dropping it returns it
+// to the reply pool.
 struct QueuedReply {
-  std::unique_ptr<google::protobuf::Message> message;
+  ReplyPtr message;
   int typeId = 0;
   std::uint64_t serial = 0;
 };
@@ -124,8 +126,8 @@ class NetworkManager : public RequestSenders {
                                     const std::string& sessionId);
   // Replies of a buffer holding whole blocks, in order (an incomplete last
   // block is ignored). Stops at a framing error, reported in `error`.
-  static std::vector<std::pair<std::unique_ptr<google::protobuf::Message>, int>> parseFrom(
-      const std::vector<char>& chunk, int size, wire::FrameError* error = nullptr);
+  static std::vector<std::pair<ReplyPtr, int>> parseFrom(const std::vector<char>& chunk, int size,
+                                                         wire::FrameError* error = nullptr);
   // A new empty reply of the class of `typeId`, or null for an id without one.
   static google::protobuf::Message* getTypeMessage(google::protobuf::Message* unused, int typeId);
   static bool isQuietType(int typeId);
@@ -154,10 +156,10 @@ class NetworkManager : public RequestSenders {
   // --- replies ---
   ReplyQueue listEvent;
   // Main thread. The head of `listEvent` when it has `typeId` (the caller
-  // owns it), else null; a head of another type that has waited
+  // owns it; dropping it returns it to the reply pool), else null; a head of another type that has waited
   // `headWaitMs` since the first poll saw it is dropped. Any poll but the
   // ping's that finds a reply queued hides the loading overlay.
-  google::protobuf::Message* pollReply(int typeId);
+  ReplyPtr pollReply(int typeId);
 
   // --- loading overlay (main layer tag 2000, overlay tag 5000 at depth 57) ---
   static void setLoadingOverlayHooks(LoadingOverlayHooks hooks);

@@ -2,7 +2,6 @@
 
 #include <google/protobuf/message.h>
 
-#include "NetworkManager.h"
 #include "engine/Log.h"
 
 ReplyDecoder::ReplyDecoder(std::size_t maxBlockLength, std::size_t maxInflatedBytes)
@@ -22,12 +21,15 @@ wire::FrameError ReplyDecoder::feed(const char* data, std::size_t size, std::vec
     const auto status = stream_.next(block, &error);
     if (status == wire::StreamReassembler::Status::NeedMore) return wire::FrameError::None;
     if (status == wire::StreamReassembler::Status::Error) break;
-    error = parser_.parse(block, [&out](std::uint16_t typeId, const char* body, std::size_t bodySize) {
-      std::unique_ptr<google::protobuf::Message> reply(NetworkManager::getTypeMessage(nullptr, typeId));
+    error = parser_.parse(block, [this, &out](std::uint16_t typeId, const char* body, std::size_t bodySize) {
+      ReplyPtr reply = replies_.take(typeId);
       if (!reply) {
         engine::log("reply type %d has no reply class, skipped", int(typeId));
         return;
       }
+      reply.get_deleter().noteBody(bodySize);
+      // A reply that does not parse goes back to the pool as it is: the
+      // next parse clears it.
       if (!reply->ParseFromArray(body, int(bodySize))) {
         engine::log("reply type %d does not parse, skipped", int(typeId));
         return;

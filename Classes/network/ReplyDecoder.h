@@ -1,5 +1,6 @@
-// Dispatch of the server's records: each record becomes a new reply object
-// of its type id's class. The framing itself is FrameCodec's.
+// Dispatch of the server's records: each record is parsed into a reply object
+// of its type id's class, taken from the reply pool (ReplyPool.h). The
+// framing itself is FrameCodec's.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,9 @@
 #include <google/protobuf/message.h>
 
 #include "FrameCodec.h"
+#include "ReplyPool.h"
 
-using ParsedReply = std::pair<std::unique_ptr<google::protobuf::Message>, int>;
+using ParsedReply = std::pair<ReplyPtr, int>;
 
 // Turns a byte stream into replies, in the order their records stood.
 // Records whose type id has no reply class, or whose body does not parse
@@ -32,5 +34,6 @@ class ReplyDecoder {
  private:
   wire::StreamReassembler stream_;
   wire::BlockParser parser_;
+  ReplyCache replies_;
   wire::FrameError failed_ = wire::FrameError::None;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -109,7 +110,36 @@ void BM_Codec_PlainSmallRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_Codec_PlainSmallRecords);
 
-// The codec plus the reply objects: what the handler thread does.
+// Floor: the same records parsed by protobuf alone, into one reused
+// message per type.
+void BM_Floor_BareParseSmallRecords(benchmark::State& state) {
+  std::size_t records = 0;
+  const std::string stream = smallRecordStream(256, &records);
+  BINPingResponse ping;
+  BINEnterZoneResponse zone;
+  for (auto _ : state) {
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const std::size_t n = std::size_t(std::uint32_t(std::uint8_t(stream[at])) << 24 |
+                                        std::uint32_t(std::uint8_t(stream[at + 1])) << 16 |
+                                        std::uint32_t(std::uint8_t(stream[at + 2])) << 8 |
+                                        std::uint32_t(std::uint8_t(stream[at + 3])));
+      wire::forEachRecord(stream.data() + at + 5, n - 1, [&](std::uint16_t type, const char* body, std::size_t size) {
+        google::protobuf::Message& m = type == 8888 ? static_cast<google::protobuf::Message&>(ping) : zone;
+        if (!m.ParseFromArray(body, int(size))) state.SkipWithError("parse");
+      });
+      at += n + 4;
+    }
+    benchmark::DoNotOptimize(ping);
+    benchmark::DoNotOptimize(zone);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
+  state.SetItemsProcessed(std::int64_t(state.iterations() * records));
+}
+BENCHMARK(BM_Floor_BareParseSmallRecords);
+
+// The codec plus the reply objects: what the handler thread does, with the
+// replies of each read dropped afterwards as the screens would drop them.
 void BM_Decode_PlainSmallRecords(benchmark::State& state) {
   std::size_t records = 0;
   const std::string stream = smallRecordStream(256, &records);
@@ -119,8 +149,8 @@ void BM_Decode_PlainSmallRecords(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t at = 0; at < stream.size(); at += 4096) {
       decoder.feed(stream.data() + at, std::min<std::size_t>(4096, stream.size() - at), replies);
+      replies.clear();
     }
-    replies.clear();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * stream.size()));
   state.SetItemsProcessed(std::int64_t(state.iterations() * records));
@@ -181,6 +211,133 @@ void BM_Decode_GzipBlock(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations() * records));
 }
 BENCHMARK(BM_Decode_GzipBlock)->Unit(benchmark::kMillisecond);
+
+// --- growth: records of 16 B to 64 KiB, plain and gzip ---
+
+// About 1 MiB of ping replies whose records are `recordSize` bytes each, in
+// blocks of at most 4 KiB of records (one record per block when bigger),
+// about what one read brings.
+struct GrowthStream {
+  std::string plain;      // plain blocks
+  std::string gzip;       // the same records, one gzip block per plain block
+  std::size_t records = 0;
+  std::size_t recordBytes = 0;
+};
+
+const GrowthStream& growthStream(std::size_t recordSize) {
+  static std::map<std::size_t, GrowthStream> made;
+  auto it = made.find(recordSize);
+  if (it != made.end()) return it->second;
+  GrowthStream g;
+  std::mt19937 random{unsigned(recordSize)};
+  const char* words[] = {"ban ", "phong ", "nguoi choi ", "tien ", "vang ", "ket qua ", "van ", "so "};
+  // Record = 4 header bytes + body; body = 2 (responseCode) + 1..3 (tag and
+  // length) + text.
+  const std::size_t overhead = 4 + 2 + (recordSize > 130 ? (recordSize > 16000 ? 4 : 3) : 2);
+  const std::size_t textSize = std::min<std::size_t>(recordSize - std::min(recordSize, overhead), 65000);
+  std::string payload;
+  auto flush = [&] {
+    if (payload.empty()) return;
+    g.plain += fs::block(payload);
+    g.gzip += fs::gzipBlock(payload);
+    payload.clear();
+  };
+  while (g.recordBytes < (1u << 20)) {
+    BINPingResponse ping;
+    ping.set_responsecode(true);
+    std::string text;
+    while (text.size() < textSize) text += words[random() % 8];
+    text.resize(textSize);
+    ping.set_message(text);
+    const std::string record = fs::record(8888, ping);
+    if (!payload.empty() && payload.size() + record.size() > 4096) flush();
+    payload += record;
+    g.recordBytes += record.size();
+    ++g.records;
+  }
+  flush();
+  return made.emplace(recordSize, std::move(g)).first->second;
+}
+
+void growthCounters(benchmark::State& state, const GrowthStream& g) {
+  state.SetBytesProcessed(std::int64_t(state.iterations() * g.recordBytes));
+  state.SetItemsProcessed(std::int64_t(state.iterations() * g.records));
+  state.counters["record_B"] = double(g.recordBytes) / double(g.records);
+}
+
+// Floor: protobuf alone parsing the same records into one reused message.
+void BM_GrowthFloor_BareParse(benchmark::State& state) {
+  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+  wire::StreamReassembler reassembler(wire::kDefaultMaxBlockLength);
+  wire::BlockParser parser;
+  BINPingResponse ping;
+  for (auto _ : state) {
+    reassembler.append(g.plain.data(), g.plain.size());
+    wire::BlockView block;
+    while (reassembler.next(block) == wire::StreamReassembler::Status::Block) {
+      parser.parse(block, [&](std::uint16_t, const char* body, std::size_t size) {
+        if (!ping.ParseFromArray(body, int(size))) state.SkipWithError("parse");
+      });
+    }
+    benchmark::DoNotOptimize(ping);
+  }
+  growthCounters(state, g);
+}
+
+// The stream read 4 KiB at a time into reply objects, dropped per read.
+void decodePerRead(benchmark::State& state, const std::string& stream) {
+  ReplyDecoder decoder;
+  std::vector<ParsedReply> replies;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += 4096) {
+      decoder.feed(stream.data() + at, std::min<std::size_t>(4096, stream.size() - at), replies);
+      replies.clear();
+    }
+  }
+}
+
+void BM_Growth_Plain(benchmark::State& state) {
+  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+  decodePerRead(state, g.plain);
+  growthCounters(state, g);
+}
+
+// Floor: bare zlib inflate of the same gzip blocks.
+void BM_GrowthFloor_BareInflate(benchmark::State& state) {
+  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+  std::vector<char> out(128 * 1024);
+  for (auto _ : state) {
+    std::size_t at = 0;
+    while (at < g.gzip.size()) {
+      const auto* p = reinterpret_cast<const unsigned char*>(g.gzip.data() + at);
+      const std::size_t n = (std::size_t(p[0]) << 24) | (std::size_t(p[1]) << 16) | (std::size_t(p[2]) << 8) | p[3];
+      z_stream zs{};
+      inflateInit2(&zs, 15 + 16);
+      zs.next_in = const_cast<Bytef*>(p + 5);
+      zs.avail_in = uInt(n - 1);
+      zs.next_out = reinterpret_cast<Bytef*>(out.data());
+      zs.avail_out = uInt(out.size());
+      if (inflate(&zs, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate");
+      inflateEnd(&zs);
+      at += n + 4;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  growthCounters(state, g);
+}
+
+void BM_Growth_Gzip(benchmark::State& state) {
+  const GrowthStream& g = growthStream(std::size_t(state.range(0)));
+  decodePerRead(state, g.gzip);
+  growthCounters(state, g);
+}
+
+#define VELKRO_GROWTH_SIZES ->Arg(16)->Arg(256)->Arg(4096)->Arg(65536)
+BENCHMARK(BM_GrowthFloor_BareParse) VELKRO_GROWTH_SIZES;
+BENCHMARK(BM_Growth_Plain) VELKRO_GROWTH_SIZES;
+BENCHMARK(BM_GrowthFloor_BareInflate) VELKRO_GROWTH_SIZES;
+BENCHMARK(BM_Growth_Gzip) VELKRO_GROWTH_SIZES;
+#undef VELKRO_GROWTH_SIZES
 
 void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
   std::sort(micros.begin(), micros.end());
@@ -262,8 +419,8 @@ void BM_ReplyLatency(benchmark::State& state) {
     for (int i = 0; i < kLatencySamples; ++i) {
       const auto start = Clock::now();
       server.write(block);
-      std::unique_ptr<google::protobuf::Message> reply;
-      while (!(reply = std::unique_ptr<google::protobuf::Message>(net.pollReply(8888)))) {
+      ReplyPtr reply;
+      while (!(reply = net.pollReply(8888))) {
         if (Clock::now() - start > std::chrono::seconds(2)) break;
       }
       micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());

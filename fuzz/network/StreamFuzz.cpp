@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ReplyDecoder.h"
+#include "ReplyPool.h"
 #include "engine/Log.h"
 
 namespace {
@@ -25,13 +26,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const std::size_t length = size - 1;
 
-  // Small limits, so that the limits themselves get exercised.
+  // Small limits, so that the limits themselves get exercised, the pool's
+  // too: replies go round it quickly.
+  static const bool smallPool = [] {
+    ReplyPool::Limits limits;
+    limits.perType = 4;
+    limits.totalBytes = 64 * 1024;
+    limits.perReplyBytes = 8 * 1024;
+    ReplyPool::shared().setLimits(limits);
+    return true;
+  }();
+  (void)smallPool;
   ReplyDecoder decoder(64 * 1024, 256 * 1024);
   std::vector<ParsedReply> replies;
+  // Some replies are kept across later reads, as screens keep them; they
+  // must still hold what they were parsed from (ASan sees any reuse).
+  std::vector<std::pair<ParsedReply, std::string>> kept;
   for (std::size_t at = 0; at < length; at += readSize) {
     const std::size_t n = length - at < readSize ? length - at : readSize;
     if (decoder.feed(bytes + at, n, replies) != wire::FrameError::None) break;
+    for (std::size_t i = 0; i < replies.size(); i += 3) {
+      std::string wire = replies[i].first->SerializePartialAsString();
+      kept.emplace_back(std::move(replies[i]), std::move(wire));
+    }
     replies.clear();
+    if (kept.size() > 16) kept.erase(kept.begin(), kept.begin() + 8);
+  }
+  for (const auto& k : kept) {
+    if (k.first.first->SerializePartialAsString() != k.second) __builtin_trap();
   }
 
   // The pure codec alone, in one piece.

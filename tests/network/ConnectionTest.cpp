@@ -89,10 +89,10 @@ class Connection : public ::testing::Test {
   }
 
   // Polls like a screen until a reply of that type comes (the caller owns it).
-  std::unique_ptr<google::protobuf::Message> waitReply(int typeId, std::chrono::milliseconds timeout = 5000ms) {
-    std::unique_ptr<google::protobuf::Message> reply;
+  ReplyPtr waitReply(int typeId, std::chrono::milliseconds timeout = 5000ms) {
+    ReplyPtr reply;
     eventually([&] {
-      reply.reset(net_->pollReply(typeId));
+      reply = net_->pollReply(typeId);
       return reply != nullptr;
     }, timeout);
     return reply;
@@ -419,4 +419,65 @@ TEST_F(Connection, WritingToAPeerThatHasGoneDoesNotKillTheProcess) {
   bool failed = false;
   for (int i = 0; i < 50 && !failed; ++i) failed = !net_->callNetwork(frame.data(), int(frame.size()));
   EXPECT_TRUE(failed);  // and no SIGPIPE ended the test
+}
+
+TEST_F(Connection, RepliesOfAClosedConnectionGoBackToThePoolAndReachNoScreen) {
+  ReplyPool& pool = ReplyPool::shared();
+  pool.drain();
+  connectAndListen();
+  ASSERT_TRUE(server_.write(fs::block(pingRecord("old 1") + pingRecord("old 2") + pingRecord("old 3"))));
+  ASSERT_TRUE(eventually([&] { return net_->listEvent.size() == 3; }));
+  const std::uint64_t keptBefore = pool.stats().kept;
+  net_->closeConnection();
+  EXPECT_EQ(pool.stats().kept, keptBefore + 3);
+  EXPECT_EQ(net_->pollReply(8888), nullptr);
+
+  // The next connection parses into the recycled objects; only its own
+  // replies reach the screen.
+  connectAndListen();
+  ASSERT_TRUE(server_.waitForConnections(2, 2000ms));
+  ASSERT_TRUE(server_.write(fs::block(pingRecord("new"))));
+  EXPECT_EQ(pingTexts(1), std::vector<std::string>{"new"});
+  EXPECT_EQ(net_->pollReply(8888), nullptr);
+  pool.drain();
+}
+
+TEST_F(Connection, TheHandlerParsesIntoRepliesTheMainThreadHasDropped) {
+  // The handler thread takes from the pool while this thread, as the
+  // screens do, drops into it (the TSan run checks the hand-offs).
+  ReplyPool& pool = ReplyPool::shared();
+  pool.drain();
+  const ReplyPool::Stats before = pool.stats();
+  connectAndListen();
+  constexpr int kBlocks = 150;
+  constexpr int kPerBlock = 20;
+  std::thread writer([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      std::string payload;
+      for (int r = 0; r < kPerBlock; ++r) payload += pingRecord("reply " + std::to_string(b * kPerBlock + r));
+      server_.write(fs::block(payload));
+      if (b % 10 == 0) std::this_thread::sleep_for(1ms);
+    }
+  });
+  std::vector<ReplyPtr> keptReplies;
+  int next = 0;
+  while (next < kBlocks * kPerBlock) {
+    ReplyPtr reply = waitReply(8888);
+    if (!reply) {
+      ADD_FAILURE() << "nothing after " << next;
+      break;
+    }
+    EXPECT_EQ(static_cast<BINPingResponse&>(*reply).message(), "reply " + std::to_string(next));
+    // Every hundredth reply is kept for the whole stream.
+    if (next % 100 == 0) keptReplies.push_back(std::move(reply));
+    ++next;
+  }
+  writer.join();
+  for (std::size_t i = 0; i < keptReplies.size(); ++i) {
+    EXPECT_EQ(static_cast<BINPingResponse&>(*keptReplies[i]).message(), "reply " + std::to_string(i * 100));
+  }
+  const ReplyPool::Stats after = pool.stats();
+  EXPECT_GT(after.handedOut, before.handedOut) << "replies were parsed into again";
+  EXPECT_LT(after.created - before.created, std::uint64_t(kBlocks * kPerBlock));
+  pool.drain();
 }

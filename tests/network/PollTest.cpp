@@ -50,7 +50,7 @@ class Poll : public ::testing::Test {
 
   // The type id of what the poll handed out, 0 for nothing.
   int poll(int typeId) {
-    std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(typeId));
+    ReplyPtr reply = net_->pollReply(typeId);
     return reply ? typeId : 0;
   }
 
@@ -130,7 +130,7 @@ TEST_F(Poll, TheRepliesHandedOutAreWhole) {
   ping->set_responsecode(true);
   ping->set_message("kept");
   net_->listEvent.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(ping), 8888, ++serial_});
-  std::unique_ptr<google::protobuf::Message> reply(net_->pollReply(8888));
+  ReplyPtr reply = net_->pollReply(8888);
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(reply.get(), ping);
   EXPECT_EQ(static_cast<BINPingResponse&>(*reply).message(), "kept");
@@ -201,4 +201,20 @@ TEST_F(Poll, QuietRequestsShowNoOverlayAndDroppedOnesStillDo) {
   runFrame();
   EXPECT_NE(overlay(), nullptr);
   EXPECT_TRUE(log_.contains("request 1005 dropped: connection lost"));
+}
+
+TEST_F(Poll, RepliesDroppedByTheHeadWaitOrByTheirScreenGoBackToTheirPool) {
+  ReplyPool& pool = ReplyPool::shared();
+  pool.drain();
+  const std::uint64_t keptBefore = pool.stats().kept;
+  net_->listEvent.push(QueuedReply{pool.take(2222), 2222, ++serial_});
+  net_->listEvent.push(QueuedReply{pool.take(1005), 1005, ++serial_});
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(2000);
+  EXPECT_EQ(poll(1005), 0);  // drops the unclaimed 2222
+  EXPECT_EQ(pool.pooled(2222), 1u);
+  EXPECT_EQ(poll(1005), 1005);  // the screen is done with it at once
+  EXPECT_EQ(pool.pooled(1005), 1u);
+  EXPECT_EQ(pool.stats().kept, keptBefore + 2);
+  pool.drain();
 }

@@ -479,7 +479,7 @@ std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
 }
 
 bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
-  std::unique_ptr<google::protobuf::Message> dropped;
+  ReplyPtr dropped;  // returned to its pool after the queue's lock
   const bool pass = NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
     if (queue.empty()) return false;
     const int head = queue.front().typeId;
