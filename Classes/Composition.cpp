@@ -4,6 +4,7 @@
 
 #include "AppRegistry.h"
 #include "LoginScene.h"
+#include "maubinh/MauBinhScene.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -42,6 +43,7 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 }
 
 }  // namespace velkro

@@ -5,6 +5,7 @@ velkro_library(NAME velkro_lobby_tablebase
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Card.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CardHandler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CardList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Player.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableSenders.cpp
