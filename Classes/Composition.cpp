@@ -4,6 +4,7 @@
 
 #include "AppRegistry.h"
 #include "LoginScene.h"
+#include "maubinh/MauBinhScene.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -46,6 +47,7 @@ void installSubsystems() {
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
   app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
   app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
+  app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 }
 
 }  // namespace velkro

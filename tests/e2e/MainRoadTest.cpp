@@ -197,6 +197,28 @@ TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
   EXPECT_LT(at("recv 1011 BINTurnResponse"), at("recv 1017 BINMatchEndResponse"));
 }
 
+// A Mau Binh round at a zone-12 table: the dealt hand, auto-arrange and
+// the finish button, then the branches compared step by step.
+TEST_F(MainRoad, PlaysAShortMauBinhRound) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
+  const std::optional<int> status = walk(address, password, VELKRO_MAUBINH_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_TRUE(status.has_value()) << "the round did not end in time:\n" << transcript;
+  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "),
+            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "MauBinhScene"}))
+      << transcript;
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  EXPECT_LT(at("tap 2000 2005"), at("tap 2000 2003")) << transcript;
+  EXPECT_LT(at("tap 2000 2003"), static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  server->stop();
+  // The server heard the finished arrangement, with readable branches.
+  const std::string serverOut = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverOut.find("1011 finished arrangement"), std::string::npos) << serverOut;
+}
+
 TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {
   const std::string address = startServer();
   ASSERT_FALSE(address.empty());

@@ -7,7 +7,7 @@ namespace devserver {
 const std::vector<Game>& games() {
   static const std::vector<Game> list = {
       {1, "Ba Cây", 6},   {2, "Xì Tố", 5},   {3, "Poker", 5},    {4, "Phỏm", 4},
-      {5, "Tiến Lên", 4}, {11, "Liêng", 6},  {15, "Xóc Đĩa", 9}, {21, "Xóc Xóc", 9},
+      {5, "Tiến Lên", 4}, {11, "Liêng", 6},  {12, "Mậu Binh", 4},  {15, "Xóc Đĩa", 9}, {21, "Xóc Xóc", 9},
   };
   return list;
 }

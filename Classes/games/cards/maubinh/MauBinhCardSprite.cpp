@@ -1,0 +1,105 @@
+#include "MauBinhCardSprite.h"
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Touch.h"
+
+MauBinhCardSprite* MauBinhCardSprite::create() {
+  auto* s = new MauBinhCardSprite();
+  return engine::autoreleaseIfInitialised(s, s->init());
+}
+
+MauBinhCardSprite* MauBinhCardSprite::createCard(Card card, PosIndex pos, float width, CardSpriteMoveDelegate* event) {
+  auto* s = new MauBinhCardSprite();
+  const std::string face = card.getActualName();
+  if (face.empty() || !s->initWithSpriteFrameName(face)) return engine::autoreleaseIfInitialised(s, false);
+  s->numberValue = card.getValue();
+  s->card = card;
+  s->posIndex = pos;
+  if (s->getContentSize().width > 0) s->setScale(width / s->getContentSize().width);
+  s->event = event;
+  s->addEvents();
+  s->addHidden();
+  return engine::autoreleaseIfInitialised(s, true);
+}
+
+MauBinhCardSprite::~MauBinhCardSprite() = default;
+
+bool MauBinhCardSprite::init() {
+  if (!engine::Sprite::init()) return false;
+  state = 0;
+  posY = 0;
+  return true;
+}
+
+void MauBinhCardSprite::onEnter() { engine::Sprite::onEnter(); }
+
+void MauBinhCardSprite::addHidden() {
+  if (hiddenOverlay) return;
+  hiddenOverlay = engine::Sprite::createWithSpriteFrameName("card_hidden.png");
+  if (!hiddenOverlay) return;
+  hiddenOverlay->setColor(engine::Color3B(0, 0, 0));
+  hiddenOverlay->setOpacity(100);
+  const engine::Size mask = hiddenOverlay->getContentSize();
+  const engine::Size size = getContentSize();
+  if (mask.width > 0 && mask.height > 0) {
+    hiddenOverlay->setScaleX(size.width / mask.width);
+    hiddenOverlay->setScaleY(size.height / mask.height);
+  }
+  hiddenOverlay->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  hiddenOverlay->setPosition(size.width / 2, size.height / 2);
+  hiddenOverlay->setVisible(false);
+  addChild(hiddenOverlay, kHiddenZOrder);
+}
+
+void MauBinhCardSprite::showHidden(bool show) {
+  if (hiddenOverlay) hiddenOverlay->setVisible(show);
+}
+
+bool MauBinhCardSprite::isHiddenShown() const { return hiddenOverlay && hiddenOverlay->isVisible(); }
+
+void MauBinhCardSprite::addEvents() {
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  // Positions are the parent's; the touch is in world space.
+  auto local = [this](const engine::Vec2& world) {
+    return getParent() ? getParent()->convertToNodeSpace(world) : world;
+  };
+  listener->onTouchBegan = [this, local](engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 at = local(touch->getLocation());
+    if (!getBoundingBox().containsPoint(at)) return false;
+    touchOffset = getPosition() - at;
+    setLocalZOrder(kDragZOrder);
+    return true;
+  };
+  listener->onTouchMoved = [this, local](engine::Touch* touch, engine::Event*) {
+    setPosition(local(touch->getLocation()) + touchOffset);
+  };
+  auto ended = [this](engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 at = touch->getLocation();
+    // The table may swap or remove the card; keep it alive for the call.
+    retain();
+    if (event) event->onEventCardSpriteMove(numberValue, at.x, at.y, false);
+    setLocalZOrder(kRestZOrder);
+    release();
+  };
+  listener->onTouchEnded = ended;
+  // A touch the system takes away is no drop: the card goes home.
+  listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+    setPosition(currentPos);
+    setLocalZOrder(kRestZOrder);
+  };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void MauBinhCardSprite::setMoveUp(int i) {
+  state = 1;
+  runAction(engine::MoveTo::create(0.08f * static_cast<float>(i) + 0.05f, engine::Vec2(getPositionX(), posY + 25)));
+}
+
+void MauBinhCardSprite::setMoveDown() {
+  state = 0;
+  runAction(engine::MoveTo::create(0.05f, engine::Vec2(getPositionX(), posY)));
+}

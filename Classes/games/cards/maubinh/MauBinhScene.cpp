@@ -1,0 +1,504 @@
+#include "MauBinhScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ArgumentList.h"
+#include "Common.h"
+#include "MButton.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "MessageTypes.h"
+#include "ReplyPoll.h"
+#include "UIKit.h"
+#include "bet.pb.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "exit_room.pb.h"
+#include "match_begin.pb.h"
+#include "ready_to_play.pb.h"
+#include "room_owner_changed.pb.h"
+#include "update_money.pb.h"
+
+namespace {
+
+const std::string kEffects = "6e8488ae213a28285cd705add0860e3d/";
+const std::string kCommon = "bb67766e4be5b9df88cdb2b5ada2b0b4/";
+
+constexpr int kPlayerEnterRoom = 1009;
+constexpr int kPlayerExitAfterMatchEnd = 1013;
+constexpr int kPlayerExitRoom = 1014;
+constexpr int kRoomOwnerChanged = 1015;
+constexpr int kPrepareNewMatch = 1019;
+
+}  // namespace
+
+// --- construction ---
+
+engine::Scene* MauBinhScene::createScene(int roomIndex, std::vector<BINPlayer> playing, std::vector<BINPlayer> waiting,
+                                         bool createRoom, int gameTag, bool, bool passwordRequired, bool vipRoom,
+                                         int minBet, const BINEnterRoomResponse* enterRoom) {
+  engine::Scene* scene = engine::Scene::create();
+  if (!scene) return nullptr;
+  PlayScene::setRoomIndex(roomIndex);
+  Common* common = Common::getInstance();
+  common->setGameTag(gameTag);
+  auto* layer = new MauBinhScene();
+  layer->setVipRoom(vipRoom);
+  layer->setCreateRoom(createRoom);
+  layer->setPassWordRequired(passwordRequired);
+  layer->setPlayerList(std::move(playing));
+  layer->setWaitingPlayerList(std::move(waiting));
+  layer->setEnterRoomResponse(enterRoom);
+  layer->setMinBet(minBet);
+  if (!layer->init()) {
+    delete layer;
+    return scene;
+  }
+  layer->autorelease();
+  layer->initMenu();
+  layer->initGame();
+  scene->addChild(layer);
+  return scene;
+}
+
+engine::Scene* MauBinhScene::createFromArgs(const TableSceneArgs& a) {
+  const int minBet = static_cast<int>(std::clamp<std::int64_t>(a.minBet, 0, INT32_MAX));
+  return createScene(a.roomIndex, a.playing, a.waiting, a.createRoom, a.gameTag ? a.gameTag : kGameTag,
+                     a.displayRoomList, a.passwordRequired, a.vipRoom, minBet, a.reply);
+}
+
+MauBinhScene::~MauBinhScene() = default;
+
+bool MauBinhScene::init() {
+  if (!PlayScene::init()) return false;
+  scheduleUpdate();
+  return true;
+}
+
+void MauBinhScene::onExit() { PlayScene::onExit(); }
+
+float MauBinhScene::cardWidth() const { return 0.075f * visibleSize.width; }
+
+float MauBinhScene::dragCardWidth() const { return visibleSize.width / 12; }
+
+std::int64_t MauBinhScene::myUserId() const { return Common::getInstance()->getUserId(); }
+
+MButton* MauBinhScene::getButton(int tag) const {
+  switch (tag) {
+    case kFinishTag:
+      return finishButton;
+    case kAutoArrangeTag:
+      return autoArrangeButton;
+    case kReArrangeTag:
+      return reArrangeButton;
+    default:
+      return nullptr;
+  }
+}
+
+void MauBinhScene::initMenu() {
+  PlayScene::initMenu();
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
+  const float ox = visibleOrigin.x;
+  const float oy = visibleOrigin.y;
+  const float cw = cardWidth();
+
+  warningBanner = MSprite::create(kEffects + "effect_lung.txt");
+  if (warningBanner) {
+    const engine::Size bs = warningBanner->getContentSize();
+    warningBanner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    warningBanner->setPosition(ox + W / 2, oy + cw * Card::kHeightRatio * 4.2f + bs.height / 2);
+    warningBanner->setVisible(false);
+    addChild(warningBanner, kWarningZOrder);
+    // Two glints cross the banner once, one each way.
+    for (int i = 0; i < 2; ++i) {
+      engine::Sprite* glint = MSprite::create(kEffects + "effect_lung_light.txt");
+      if (!glint) continue;
+      glint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      const engine::Vec2 from = i == 0 ? engine::Vec2(0, 0) : engine::Vec2(bs.width, bs.height);
+      const engine::Vec2 to = i == 0 ? engine::Vec2(bs.width, 0) : engine::Vec2(0, bs.height);
+      glint->setPosition(from);
+      warningBanner->addChild(glint);
+      glint->runAction(engine::Sequence::create(engine::MoveTo::create(29.8f, to), engine::FadeOut::create(0.2f),
+                                                engine::RemoveSelf::create()));
+    }
+    warningLabel = MLabel::create(kit::text("TXT_NOBROADWAY_CAP"), 0.8f * bs.height, engine::Color3B(255, 0, 0), true);
+    if (warningLabel) {
+      warningLabel->enableOutline(engine::Color4B(0, 0, 0, 200), 5);
+      warningLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      warningLabel->setPosition(warningBanner->getPosition() - engine::Vec2(0, 0.1f * bs.height));
+      warningLabel->setVisible(false);
+      addChild(warningLabel, kWarningZOrder);
+    }
+  }
+
+  const float chatHeight = chatButton ? chatButton->getHeight() : 40.f;
+  for (std::size_t r = 0; r < 3; ++r) {
+    engine::Label* label = MLabel::create("MON", 0.8f * chatHeight, engine::Color3B(255, 255, 0), true);
+    if (!label) continue;
+    label->enableOutline(engine::Color4B(0, 0, 0, 200), 2);
+    label->setAnchorPoint(engine::Vec2(1, 0));
+    label->setVisible(false);
+    addChild(label, kLabelZOrder);
+    branchLabels[r] = label;
+  }
+
+  auto onButton = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { cardCallBack(sender, type); };
+  const std::string picture = kEffects + "btn_xep.txt";
+  finishButton = MButton::create(picture, kit::text("TXT_BTN_FINISH"), kFinishTag);
+  autoArrangeButton = MButton::create(picture, "XẾP", kAutoArrangeTag);
+  reArrangeButton = MButton::create(picture, "XẾP LẠI", kReArrangeTag);
+  if (finishButton && autoArrangeButton && reArrangeButton) {
+    const float x = ox + W - finishButton->getWidth() - 10;
+    finishButton->setPosition(x, oy + 5);
+    autoArrangeButton->setPosition(x, finishButton->getPositionY() + finishButton->getHeight() + 5);
+    reArrangeButton->setPosition(ox + W - 10 - reArrangeButton->getWidth(), finishButton->getPositionY());
+    for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
+      b->addTouchEventListener(onButton);
+      b->setVisible(false);
+      addChild(b, kButtonZOrder);
+    }
+  }
+
+  darkOverlay = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), W, H);
+  if (darkOverlay) {
+    darkOverlay->setPosition(visibleOrigin);
+    darkOverlay->setVisible(false);
+    addChild(darkOverlay, kOverlayZOrder, kDarkOverlayTag);
+  }
+
+  countDownEllipse = MSprite::create(kCommon + "bg_ellipse.txt");
+  if (countDownEllipse && autoArrangeButton && reArrangeButton) {
+    const engine::Size es = countDownEllipse->getContentSize();
+    countDownEllipse->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    countDownEllipse->setPosition(autoArrangeButton->getPositionX() + autoArrangeButton->getWidth() / 2,
+                                  autoArrangeButton->getPositionY() + 1.1f * autoArrangeButton->getHeight() + es.height / 2);
+    countDownEllipse->setVisible(false);
+    addChild(countDownEllipse, kOverlayZOrder);
+    countDownLabel = MLabel::create("", reArrangeButton->getHeight(), engine::Color3B(84, 28, 0), true);
+    if (countDownLabel) {
+      countDownLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      countDownLabel->setPosition(0.5f * es.width, 0.4f * es.height);
+      countDownEllipse->addChild(countDownLabel);
+    }
+  }
+}
+
+void MauBinhScene::initGame() {
+  resultCodes.clear();
+  resultTexts.clear();
+  for (int code = maubinh::kFirstResultCode; code <= maubinh::kLastResultCode; ++code) resultCodes.push_back(code);
+  for (const std::string& key : maubinh::resultKeys()) resultTexts.push_back(kit::text(key));
+  timer.stop();
+  nextPing = 0;
+  Common* common = Common::getInstance();
+  if (createRoom) common->setOwnerUserId(myUserId());
+  setListPlayerFromParams(playerList, waitingPlayerList);
+  if (enterRoomResponse) handleReEnterRoom(*enterRoomResponse);
+}
+
+// --- players and seats ---
+
+MauBinhPlayer MauBinhScene::convertFromBINPlayer(const BINPlayer& p) const {
+  const std::string name = p.displayname().empty() ? p.username() : p.displayname();
+  return MauBinhPlayer(name, std::to_string(p.userid()), 0, p.cash(), p.gold(), 0, p.tableindex(), p.avatarid());
+}
+
+void MauBinhScene::setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting) {
+  players.clear();
+  bool userPlays = false;
+  for (const BINPlayer& p : playing) {
+    players.push_back(convertFromBINPlayer(p));
+    userPlays = userPlays || p.userid() == myUserId();
+  }
+  for (const BINPlayer& p : waiting) {
+    MauBinhPlayer w = convertFromBINPlayer(p);
+    w.setPlayer(false);
+    players.push_back(w);
+  }
+  if (!userPlays) PlayScene::showBtnWithWatingPlayer(true);
+  displayInfoRemainCard();
+}
+
+void MauBinhScene::displayInfoRemainCard() {
+  myTableIndex = -1;
+  for (const MauBinhPlayer& p : players) {
+    if (p.userId() == myUserId()) myTableIndex = p.getTableIndex();
+  }
+  for (MauBinhPlayer& p : players) setPositionPlayer(p);
+}
+
+void MauBinhScene::setPositionPlayer(MauBinhPlayer& player) {
+  const int index = player.getTableIndex();
+  if (index < 0) return;
+  const bool me = player.userId() == myUserId();
+  if (index >= capacity && !me) return;
+  int seat = index >= myTableIndex ? index - myTableIndex : capacity + index - myTableIndex;
+  if (seat >= capacity || seat < 0) seat = 0;
+  player.setPostion(seat);
+  Avatar* avatar = Avatar::create();
+  if (!avatar) return;
+  char money[32];
+  std::snprintf(money, sizeof money, "%lld", static_cast<long long>(player.getMoney(vipRoom)));
+  avatar->setIsCash(vipRoom);
+  avatar->loadAvatar(player.getAvatarId(), seat, player.getID(), player.getName(), money, roomIndex, player.isPlayer());
+  avatar->setPosition(getPositionAvatar(seat));
+  avatar->loadCardCover(cardWidth(), seat, player.getNumberCard(), false);
+  if (!me) avatar->zoom();
+  avatar->showChuong(player.userId() == Common::getInstance()->getOwnerUserId());
+  avatar->resetProcessCircleBar();
+  avatar->hiddenNumberCardAndCover(true);
+  avatars.push_back(avatar);
+  if (!avatar->getParent()) addChild(avatar, kButtonZOrder);
+  showBtnInvite(seat, false);
+}
+
+void MauBinhScene::resetDisplayAvatar() {
+  for (Avatar* a : avatars) {
+    if (a) a->removeFromParent();
+  }
+  avatars.clear();
+  for (int seat = 0; seat < capacity; ++seat) showBtnInvite(seat, true);
+}
+
+MauBinhPlayer* MauBinhScene::findPlayer(std::int64_t userId) {
+  for (MauBinhPlayer& p : players) {
+    if (p.isPlayer() && p.userId() == userId) return &p;
+  }
+  return nullptr;
+}
+
+MauBinhPlayer* MauBinhScene::findWaiting(std::int64_t userId) {
+  for (MauBinhPlayer& p : players) {
+    if (!p.isPlayer() && p.userId() == userId) return &p;
+  }
+  return nullptr;
+}
+
+bool MauBinhScene::isUserPlaying() { return findPlayer(myUserId()) != nullptr; }
+
+int MauBinhScene::getCurrentSizePlayers() {
+  return static_cast<int>(std::count_if(players.begin(), players.end(), [](const MauBinhPlayer& p) { return p.isPlayer(); }));
+}
+
+int MauBinhScene::findIndexPlayer(const std::vector<MauBinhPlayer>& list, const MauBinhPlayer& player) const {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].userId() == player.userId()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void MauBinhScene::deleteWaitingPlayer(std::int64_t userId) {
+  for (std::size_t i = players.size(); i-- > 0;) {
+    if (players[i].userId() == userId) {
+      players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void MauBinhScene::sortListPlayer() { std::sort(players.begin(), players.end()); }
+
+void MauBinhScene::setOwner(std::int64_t owner) {
+  Common::getInstance()->setOwnerUserId(owner);
+  createRoom = owner == myUserId();
+  PlayScene::displayLockRoomForOwner(0);
+  for (Avatar* a : avatars) {
+    if (a) a->showChuong(a->getUserId() == owner);
+  }
+}
+
+void MauBinhScene::restartCountDown(int ms) {
+  removeChildByTag(kCountDownTag);
+  addCountDown(ms / 1000, true);
+}
+
+bool MauBinhScene::forwardIfMiniGame(int zone, google::protobuf::Message* reply, int typeId) {
+  if (zone == kZone) return false;
+  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
+  return true;
+}
+
+// --- per frame ---
+
+void MauBinhScene::update(float dt) {
+  PlayScene::update(dt);
+  runArrangementTimer();
+  readyToPlayResponse();
+  playerExitRoomResponse();
+  playerExitAfterMatchEndResponse();
+  cancelExitAfterMatchEndResponse();
+  roomOwnerChangedResponse();
+  playerEnterRoomResponse();
+  prepareNewMatchResponseHandler();
+  turnResponseHandler();
+  betResponse();
+  updateMoneyResponse();
+  startMatchResponseHandler();
+  matchBeginResponse();
+  matchEndResponseHandler();
+}
+
+// --- room events ---
+
+void MauBinhScene::readyToPlayResponse() {
+  auto reply = takeReply<BINReadyToPlayResponse>(message_type::kReadyToPlay);
+  if (!reply) return;
+  if (!reply->responsecode()) {
+    showMessage(reply->message());
+    return;
+  }
+  if (MauBinhPlayer* w = findWaiting(reply->readyuserid())) {
+    w->setTableIndex(reply->tableindex());
+    w->setPlayer(true);
+  }
+  resetDisplayAvatar();
+  displayInfoRemainCard();
+  velkro::ArgumentReader args(reply->args());
+  auto remaining = args.getInt64("startMatchCdRemaining");
+  if (remaining) restartCountDown(static_cast<int>(std::clamp<std::int64_t>(remaining.value(), 0, INT32_MAX)));
+}
+
+void MauBinhScene::playerExitRoomResponse() {
+  auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  if (!reply || !reply->responsecode()) return;
+  removeChildByTag(kCountDownTag);
+  if (reply->has_owneruserid() && reply->owneruserid() != 0) setOwner(reply->owneruserid());
+  const std::int64_t gone = reply->exituserid();
+  players.erase(std::remove_if(players.begin(), players.end(), [gone](const MauBinhPlayer& p) { return p.userId() == gone; }),
+                players.end());
+  if (Avatar* a = findAvatarOfPlayer(gone)) {
+    showBtnInvite(a->getPositionIndex(), true);
+    avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
+    a->removeFromParent();
+  }
+  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() >= 1) restartCountDown(reply->changeownerroomcd());
+}
+
+void MauBinhScene::playerExitAfterMatchEndResponse() {
+  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
+  if (!reply) return;
+  if (!reply->responsecode()) {
+    showMessage(reply->message());
+    return;
+  }
+  if (Avatar* a = findAvatarOfPlayer(reply->exituserid())) a->showRegisterExitRoom(true);
+}
+
+void MauBinhScene::cancelExitAfterMatchEndResponse() {
+  auto reply = takeReply<BINCancelExitAfterMatchEndResponse>(message_type::kCancelExitRoom);
+  if (!reply || !reply->has_cancelexituserid()) return;
+  if (!reply->responsecode()) {
+    showMessage(reply->message());
+    return;
+  }
+  const std::int64_t who = reply->cancelexituserid();
+  cancelExitReplied(true, who);
+  if (!findPlayer(who)) return;
+  if (Avatar* a = findAvatarOfPlayer(who)) a->showRegisterExitRoom(false);
+  if (who == myUserId()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
+}
+
+void MauBinhScene::roomOwnerChangedResponse() {
+  auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
+  if (!reply || !reply->responsecode()) return;
+  setOwner(reply->newowneruserid());
+  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() > 0) restartCountDown(reply->changeownerroomcd());
+}
+
+void MauBinhScene::playerEnterRoomResponse() {
+  auto reply = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  if (!reply) return;
+  if (!reply->responsecode()) {
+    showMessage(reply->message());
+    if (Common::getInstance()->getOwnerUserId() == myUserId()) createRoom = true;
+    return;
+  }
+  if (!reply->has_player()) return;
+  MauBinhPlayer p = convertFromBINPlayer(reply->player());
+  if (reply->enterroomstatus() == 1) {
+    players.push_back(p);
+    setPositionPlayer(players.back());
+    if (getCurrentSizePlayers() >= 2 && reply->has_changeownerroomcd()) restartCountDown(reply->changeownerroomcd());
+  } else if (reply->enterroomstatus() == 2) {
+    p.setPlayer(false);
+    players.push_back(p);
+    setPositionPlayer(players.back());
+  }
+}
+
+void MauBinhScene::betResponse() {
+  auto reply = takeReply<BINBetResponse>(message_type::kBet);
+  if (!reply) return;
+  showMessage(reply->message());
+  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kBet);
+}
+
+void MauBinhScene::matchBeginResponse() {
+  auto reply = takeReply<BINMatchBeginResponse>(message_type::kMatchBegin);
+  if (!reply) return;
+  showMessage(reply->message());
+  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kMatchBegin);
+}
+
+void MauBinhScene::updateMoneyResponse() {
+  auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
+  if (!reply) return;
+  showMessage(reply->message());
+  const int zone = reply->has_zoneid() ? reply->zoneid() : kZone;
+  constexpr int kTaiXiuZone = 17;
+  if (zone != kZone) {
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
+    if (zone != kTaiXiuZone) return;
+  }
+  if (!reply->responsecode()) return;
+  Common* common = Common::getInstance();
+  for (const BINMoneyBox& box : reply->moneyboxes()) {
+    MauBinhPlayer* p = findPlayer(box.userid());
+    if (!p) continue;
+    // Each box names its own balance; the seat shows the room's currency only.
+    p->setMoney(box.iscash(), box.currentmoney());
+    if (box.userid() == myUserId()) {
+      if (box.iscash()) {
+        common->setCash(box.currentmoney());
+      } else {
+        common->setGold(box.currentmoney());
+      }
+    }
+    if (box.iscash() != vipRoom) continue;
+    Avatar* a = findAvatarOfPlayer(box.userid());
+    if (!a) continue;
+    a->setMoney(box.currentmoney());
+    if (zone == kZone && box.displaychangemoney() != 0) {
+      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
+        rising->setPosition(a->getPosition() + engine::Vec2(0, a->getHeight() * a->getScaleY() / 2));
+        addChild(rising, 42);
+      }
+    }
+  }
+}
+
+// --- operations without a caller ---
+
+bool MauBinhScene::containPointCard(engine::Vec2 point, engine::Vec2 origin, engine::Size size) const {
+  return point.x >= origin.x && point.x <= origin.x + size.width && point.y >= origin.y && point.y <= origin.y + size.height;
+}
+
+engine::Vec2 MauBinhScene::getCardPostion(int row, int column) {
+  const float w = cardWidth();
+  const float h = w * Card::kHeightRatio;
+  return engine::Vec2(visibleOrigin.x + visibleSize.width / 2 + (static_cast<float>(column) - 2) * w,
+                      visibleOrigin.y + visibleSize.height / 2 + (1 - static_cast<float>(row)) * h);
+}
+
+engine::Sprite* MauBinhScene::createMauBinhSprite(int id) {
+  const std::string frame = Card::frameFor(id, &Card::mauBinhNumber);
+  if (frame.empty()) return nullptr;
+  engine::Sprite* s = MSprite::create(frame, engine::Size(cardWidth(), cardWidth() * Card::kHeightRatio));
+  return s;
+}
