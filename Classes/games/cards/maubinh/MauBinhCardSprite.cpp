@@ -74,6 +74,10 @@ void MauBinhCardSprite::addEvents() {
     setLocalZOrder(kDragZOrder);
     return true;
   };
+  // The card takes only the touches that begin on it.
+  listener->wouldClaim = [this, local](const engine::Vec2& world) {
+    return isVisible() && getBoundingBox().containsPoint(local(world));
+  };
   listener->onTouchMoved = [this, local](engine::Touch* touch, engine::Event*) {
     setPosition(local(touch->getLocation()) + touchOffset);
   };

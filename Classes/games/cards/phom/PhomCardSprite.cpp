@@ -60,6 +60,10 @@ engine::Vec2 PhomCardSprite::inParent(const engine::Vec2& world) const {
 void PhomCardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
+  // The card takes only the touches that begin on it.
+  listener->wouldClaim = [this](const engine::Vec2& world) {
+    return isVisible() && getBoundingBox().containsPoint(inParent(world));
+  };
   listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
     if (!getBoundingBox().containsPoint(inParent(touch->getLocation()))) return false;
     moved = false;
