@@ -10,6 +10,7 @@
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "lieng/LiengScene.h"
 
 namespace velkro {
 
@@ -42,6 +43,8 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+
+  app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
 }
 
 }  // namespace velkro
