@@ -18,16 +18,17 @@ const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 const std::string kPanelFolder = "228f2adc7fdaadf0e08fde60fe7cf484/";
 constexpr int kBaCayZone = 1;
 
-MButton* actionButton(const std::string& image, const char* titleKey, int tag, engine::Color3B outline) {
+}  // namespace
+
+MButton* UIConfirmRaiseView::titledButton(const char* image, const char* titleKey, int tag, engine::Color3B outline) {
   MButton* b = MButton::create(kButtons + image, getLanguageStringWithKey(titleKey), tag);
   if (!b) return nullptr;
   if (engine::Label* title = b->getTitleRenderer()) {
     title->enableOutline(engine::Color4B(outline.r, outline.g, outline.b, 255), 2);
   }
+  b->setAnchorPoint(engine::Vec2(0, 0.5f));
   return b;
 }
-
-}  // namespace
 
 void UIConfirmRaiseView::create(OnEvenConfirmRaise* l) { listener = l; }
 
@@ -39,8 +40,8 @@ void UIConfirmRaiseView::createView(engine::Node* scene) {
   panel->setContentSize(vs);
   scene->addChild(panel, kPanelZOrder);
 
-  confirmButton = actionButton("btn_play_blue.txt", "TITLE_POPUP_CONFIRM", kConfirmTag, engine::Color3B(22, 61, 113));
-  cancelButton = actionButton("btn_play_cyan.txt", "TXT_CANCEL_", kCancelTag, engine::Color3B(51, 51, 51));
+  confirmButton = titledButton("btn_play_blue.txt", "TITLE_POPUP_CONFIRM", kConfirmTag, engine::Color3B(22, 61, 113));
+  cancelButton = titledButton("btn_play_cyan.txt", "TXT_CANCEL_", kCancelTag, engine::Color3B(51, 51, 51));
   engine::Sprite* plate = MSprite::create(kPanelFolder + "bg_bet_table.txt");
   engine::Sprite* box = MSprite::create(kPanelFolder + "sprite_somuccuoc.txt");
   if (!confirmButton || !cancelButton || !plate || !box) {
@@ -48,7 +49,6 @@ void UIConfirmRaiseView::createView(engine::Node* scene) {
     return;
   }
   for (MButton* b : {confirmButton, cancelButton}) {
-    b->setAnchorPoint(engine::Vec2(0, 0.5f));
     b->addTouchEventListener([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
       menuCallBack(sender, type);
     });

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "OnEvenConfirmRaise.h"
+#include "engine/Types.h"
 #include "engine/Widgets.h"
 
 class MButton;
@@ -59,6 +60,9 @@ class UIConfirmRaiseView {
   engine::Label* getAmountLabel() const { return amountLabel; }
 
  protected:
+  // A button of the play-button folder with a titled, outlined text; anchor
+  // middle left.
+  static MButton* titledButton(const char* image, const char* titleKey, int tag, engine::Color3B outline);
   // Sets the amount and writes it into the label.
   void setAmount(std::int64_t value);
 

@@ -9,29 +9,14 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 
-namespace {
-
-const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
-
-MButton* rowButton(const char* image, const char* titleKey, int tag, engine::Color3B outline) {
-  MButton* b = MButton::create(kButtons + image, getLanguageStringWithKey(titleKey), tag);
-  if (!b) return nullptr;
-  if (engine::Label* title = b->getTitleRenderer()) {
-    title->enableOutline(engine::Color4B(outline.r, outline.g, outline.b, 255), 2);
-  }
-  b->setAnchorPoint(engine::Vec2(0, 0.5f));
-  return b;
-}
-
-}  // namespace
 
 void UIRaiseView::createView(engine::Node* scene, OnEvenConfirmRaise* l) {
   if (!scene) return;
-  raiseButton = rowButton("btn_play_blue.txt", "TITLE_BTN_RAISE", kRaiseTag, engine::Color3B(22, 61, 113));
-  callButton = rowButton("btn_play_violet.txt", "TITLE_BTN_CALL", kCallTag, engine::Color3B(64, 46, 101));
-  allInButton = rowButton("btn_play_yellow.txt", "TITLE_BTN_ALL_IN", kAllInTag, engine::Color3B(114, 46, 1));
-  foldButton = rowButton("btn_play_cyan.txt", "TITLE_BTN_FOLD", kFoldTag, engine::Color3B(51, 51, 51));
-  checkButton = rowButton("btn_play_violet.txt", "TITLE_BTN_CONDESCEND", kCheckTag, engine::Color3B(64, 46, 101));
+  raiseButton = titledButton("btn_play_blue.txt", "TITLE_BTN_RAISE", kRaiseTag, engine::Color3B(22, 61, 113));
+  callButton = titledButton("btn_play_violet.txt", "TITLE_BTN_CALL", kCallTag, engine::Color3B(64, 46, 101));
+  allInButton = titledButton("btn_play_yellow.txt", "TITLE_BTN_ALL_IN", kAllInTag, engine::Color3B(114, 46, 1));
+  foldButton = titledButton("btn_play_cyan.txt", "TITLE_BTN_FOLD", kFoldTag, engine::Color3B(51, 51, 51));
+  checkButton = titledButton("btn_play_violet.txt", "TITLE_BTN_CONDESCEND", kCheckTag, engine::Color3B(64, 46, 101));
   create(l);
   UIConfirmRaiseView::createView(scene);
   if (!raiseButton || !callButton || !allInButton || !foldButton || !checkButton) {

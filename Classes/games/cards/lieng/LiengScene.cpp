@@ -164,12 +164,9 @@ void LiengScene::initMenu() {
   UIRaiseView::createView(this, this);
   UIMoneyTable::createView(this);
 
-  flipButton = MButton::create("533929e24532729ec403143a6cdd1998/btn_play_yellow.txt",
-                               getLanguageStringWithKey("TXT_FLIPCARD"), kFlipTag);
+  flipButton = titledButton("btn_play_yellow.txt", "TXT_FLIPCARD", kFlipTag, engine::Color3B(114, 46, 1));
   if (flipButton) {
-    if (engine::Label* title = flipButton->getTitleRenderer()) {
-      title->enableOutline(engine::Color4B(114, 46, 1, 255), 2);
-    }
+    flipButton->setAnchorPoint(engine::Vec2(0, 0));
     flipButton->setPosition(visibleOrigin.x + 0.75f * visibleSize.width, visibleOrigin.y + 10);
     flipButton->addTouchEventListener([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
       menuCallBack(sender, type);
