@@ -13,6 +13,7 @@
 #include "ShowGame.h"
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
+#include "lieng/LiengScene.h"
 
 namespace velkro {
 
@@ -48,6 +49,8 @@ void installSubsystems() {
   app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
   app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
+
+  app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
 }
 
 }  // namespace velkro

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -14,6 +15,9 @@
 #include "jar.pb.h"
 #include "login.pb.h"
 #include "logout.pb.h"
+#include "match_end.pb.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
 #include "notification.pb.h"
 #include "open_id_login.pb.h"
 #include "ping.pb.h"
@@ -450,6 +454,55 @@ TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
   EXPECT_GE(chats, 2);
   EXPECT_GE(money, 1);
   EXPECT_EQ(session_.gold(), lastGold);
+}
+
+// Lieng (zone 11): the deal, each regular's call handing the turn on, the
+// user's own turn answered, then every hand shown.
+TEST_F(SessionTest, LiengRoundDealsTurnsAndEnds) {
+  login();
+  seatAt(11, 0, Millis(0));
+  std::vector<std::uint16_t> round;
+  std::int64_t lastNext = 0;
+  for (const Reply& r : session_.takeDue(Millis(10000))) {
+    if (r.typeId == 1215 || r.typeId == 1018 || r.typeId == 2222) continue;  // headline, chat, money
+    round.push_back(r.typeId);
+    if (r.typeId == 1010) {
+      const auto& m = as<BINStartMatchResponse>(r);
+      EXPECT_EQ(m.zoneid(), 11);
+      EXPECT_EQ(m.args(0).key(), "currentCards");
+      EXPECT_EQ(m.args(0).value(), "5,22,40");
+    }
+    if (r.typeId == 1011) lastNext = as<BINTurnResponse>(r).nextturnuserid();
+  }
+  EXPECT_EQ(round, (std::vector<std::uint16_t>{1010, 1016, 1011, 1011}));
+  EXPECT_EQ(lastNext, Session::kUserId);
+
+  BINTurnRequest raise;
+  raise.set_zoneid(11);
+  raise.set_roomindex(0);
+  for (auto [k, v] : {std::pair<const char*, const char*>{"turnLiengType", "1"}, {"turnLiengMoney", "300"}}) {
+    BINMapFieldEntry* e = raise.add_args();
+    e->set_key(k);
+    e->set_value(v);
+  }
+  Outcome out = send(1011, raise.SerializeAsString(), Millis(11000));
+  ASSERT_EQ(out.replies.size(), 1u);
+  const auto& answer = as<BINTurnResponse>(out.replies[0]);
+  EXPECT_TRUE(answer.responsecode());
+  EXPECT_TRUE(answer.matchend());
+  EXPECT_EQ(answer.currentturnuserid(), Session::kUserId);
+  std::vector<Reply> later = session_.takeDue(Millis(12000));
+  auto end = std::find_if(later.begin(), later.end(), [](const Reply& r) { return r.typeId == 1017; });
+  ASSERT_NE(end, later.end());
+  const auto& result = as<BINMatchEndResponse>(*end);
+  EXPECT_EQ(result.winninguserids_size(), 1);
+  EXPECT_EQ(result.winninguserids(0), Session::kUserId);
+  EXPECT_EQ(result.textemoticons_size(), 3);
+
+  // The match is over: another turn is refused.
+  out = send(1011, raise.SerializeAsString(), Millis(13000));
+  ASSERT_EQ(out.replies.size(), 1u);
+  EXPECT_FALSE(as<BINTurnResponse>(out.replies[0]).responsecode());
 }
 
 TEST_F(SessionTest, LeavingTheTableStopsItsPushes) {

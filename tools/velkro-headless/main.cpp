@@ -227,6 +227,7 @@ class ScriptPlayer {
         }
         case runner::Command::Kind::WaitText: {
           done = textsOf(engine::Director::getInstance()->getRunningScene()).find(c.text) != std::string::npos;
+          if (done) say("saw " + c.text);
           if (!done && waited >= c.seconds) {
             say("screen: " + textsOf(engine::Director::getInstance()->getRunningScene()));
             return fail(c, "no text \"" + c.text + "\" in time");

@@ -5,6 +5,7 @@ namespace devserver {
 std::unique_ptr<Round> makePhomRound();
 std::unique_ptr<Round> makeXocDiaRound();
 std::unique_ptr<Round> makeMauBinhRound();
+std::unique_ptr<Round> makeLiengRound();
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
@@ -15,6 +16,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
       return makeXocDiaRound();
     case 12:
       return makeMauBinhRound();
+    case 11:
+      return makeLiengRound();
     default:
       return nullptr;
   }

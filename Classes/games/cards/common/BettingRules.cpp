@@ -1,0 +1,63 @@
+#include "BettingRules.h"
+
+#include <algorithm>
+#include <bitset>
+#include <climits>
+
+#include "ArgumentList.h"
+#include "Card.h"
+#include "engine/Log.h"
+
+namespace betting {
+
+std::int64_t snapRaise(std::int64_t value, std::int64_t minBet, std::int64_t maxValue) {
+  if (minBet <= 0) return value;
+  if (value < 0) value = 0;
+  const std::int64_t q = value / minBet;
+  const std::int64_t r = value % minBet;
+  std::int64_t snapped = q * minBet;
+  if (r >= minBet / 2) snapped += minBet;
+  if (maxValue >= 0 && snapped > maxValue) snapped = maxValue - maxValue % minBet;
+  return snapped;
+}
+
+std::int64_t raiseSliderMax(std::int64_t minBet, int limitRatio) {
+  if (minBet <= 0 || limitRatio <= 1) return 0;
+  const std::int64_t steps = static_cast<std::int64_t>(limitRatio) - 1;
+  // The slider holds an int: keep to whole steps below INT_MAX.
+  const std::int64_t maxSteps = INT_MAX / minBet;
+  return std::min(steps, maxSteps) * minBet;
+}
+
+std::optional<std::int64_t> callAmount(std::int64_t highestBet, std::int64_t ownBet, std::int64_t cash) {
+  if (highestBet == 0 || ownBet >= highestBet) return std::nullopt;
+  return std::min(highestBet - ownBet, cash);
+}
+
+std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t maxCount, const char* what) {
+  auto ids = velkro::parseIntList(text);
+  if (!ids) {
+    engine::log("%s: card list \"%.*s\" is malformed", what, static_cast<int>(std::min<std::size_t>(text.size(), 64)),
+                text.data());
+    return std::nullopt;
+  }
+  if (ids.value().size() > maxCount) {
+    engine::log("%s: %zu cards, at most %zu expected", what, ids.value().size(), maxCount);
+    return std::nullopt;
+  }
+  std::bitset<Card::kMaxId + 1> seen;
+  std::vector<int> out;
+  out.reserve(ids.value().size());
+  for (std::int64_t id : ids.value()) {
+    if (!Card::isValidId(static_cast<int>(std::clamp<std::int64_t>(id, -1, Card::kMaxId + 1))) ||
+        seen.test(static_cast<std::size_t>(id))) {
+      engine::log("%s: card %lld is not a card or repeats", what, static_cast<long long>(id));
+      return std::nullopt;
+    }
+    seen.set(static_cast<std::size_t>(id));
+    out.push_back(static_cast<int>(id));
+  }
+  return out;
+}
+
+}  // namespace betting

@@ -1,0 +1,30 @@
+// The arithmetic of the betting card tables, free of nodes: the raise
+// slider's snapping, the call amount, and the card lists of the replies.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace betting {
+
+// The slider value snapped to a whole multiple of `minBet` (half a step or
+// more rounds up), never above `maxValue`. Integer arithmetic only, so bets
+// above 2^24 snap exactly. A minimum bet of 0 or less leaves the value.
+std::int64_t snapRaise(std::int64_t value, std::int64_t minBet, std::int64_t maxValue);
+
+// The slider's largest value: minBet x (limitRatio - 1), at least 0, at most
+// what the slider can hold (a 32-bit int).
+std::int64_t raiseSliderMax(std::int64_t minBet, int limitRatio);
+
+// What a call costs: the highest bet minus the own bet, lowered to the own
+// cash; nothing when the highest bet is 0 or the own bet already reaches it.
+std::optional<std::int64_t> callAmount(std::int64_t highestBet, std::int64_t ownBet, std::int64_t cash);
+
+// A card list from a reply ("12,5,40"): every id 1..52, none twice, at most
+// `maxCount` of them. Anything else gives nothing (and one log line naming
+// `what`).
+std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t maxCount, const char* what);
+
+}  // namespace betting
