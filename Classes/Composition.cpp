@@ -1,9 +1,13 @@
 #include "Composition.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "AppRegistry.h"
 #include "LoginScene.h"
+#include "bubble/MiniGamePopUp.h"
+#include "help/PopupHelpToPlay.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -26,12 +30,20 @@ engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney,
   return SceneTable::createScene(displayRoomList, roomType, notEnoughMoney, message);
 }
 
+engine::Node* bubble() { return MiniGamePopUp::getInstance(); }
+void showBubble() {
+  if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->show();
+}
+void setBubbleDelegate(MiniGameIconDelegate* delegate) {
+  if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(delegate);
+}
+
 }  // namespace
 
 void installSubsystems() {
   // Present: login, lobby, room list and the table base. Still empty until
   // their subsystems join: the table scenes by zone (appRegistry().
-  // tableScenes), the mini-game overlays and bubble, the level-up node, the
+  // tableScenes), the mini-game overlays, the level-up node, the
   // account and wallet popups of the lobby and the room list.
   AppRegistry& app = appRegistry();
   app.loginScene = &LoginScene::createScene;
@@ -42,6 +54,21 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+
+  // The floating mini-game bubble in the lobby, the room lists and the
+  // tables, and the how-to-play pages of the room list.
+  app.hideMiniGameBubbleInfo = [](bool immediately) {
+    if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->hiddenInfoExtend(immediately);
+  };
+  showGameLinks().bubble = playSceneHooks().bubble = roomListHooks().bubble = &bubble;
+  showGameLinks().showBubble = playSceneHooks().showBubble = roomListHooks().showBubble = &showBubble;
+  showGameLinks().setBubbleEvent = playSceneHooks().setBubbleEvent = &setBubbleDelegate;
+  roomListHooks().setBubbleEvent = [](std::function<void(int)> pick) {
+    if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(std::move(pick));
+  };
+  roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
+  };
 }
 
 }  // namespace velkro
