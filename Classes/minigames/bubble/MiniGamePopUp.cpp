@@ -63,6 +63,7 @@ bool MiniGamePopUp::init() {
   if (!icon) return false;
   const engine::Size iconSize = icon->getContentSize();
   icon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  icon->setTag(kIconTag);
   icon->setPosition(iconSize.width / 2, iconSize.height / 2);
   setContentSize(iconSize);
 

@@ -28,6 +28,7 @@ class MiniGamePopUp : public engine::Node {
   static constexpr int kGlowTag = 5041;
   static constexpr int kPanelTag = 5040;
   static constexpr int kBlockerTag = 5043;
+  static constexpr int kIconTag = 5042;  // the picture that takes the touches
   static constexpr int kToastTag = 640;
   static constexpr int kToastZOrder = 55;
   static constexpr int kMovesBeforeDrag = 8;  // more move events than this make a drag
