@@ -76,6 +76,7 @@ TEST_F(HelpTest, FourteenTabsAndBoundedIds) {
   EXPECT_FALSE(popup->getWebView()->navigate("http://evil.example/"));
   EXPECT_EQ(popup->getWebView()->getURL(), "http://h/huongdan/20");
   EXPECT_TRUE(popup->getWebView()->navigate("http://h/huongdan/21"));
+  h.frames(1);  // the view's finish callback
 }
 
 TEST_F(HelpTest, ReopeningStartsOnTheCallersTab) {
