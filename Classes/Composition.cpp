@@ -1,10 +1,14 @@
 #include "Composition.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "AppRegistry.h"
 #include "LoginScene.h"
 #include "maubinh/MauBinhScene.h"
+#include "bubble/MiniGamePopUp.h"
+#include "help/PopupHelpToPlay.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -30,12 +34,21 @@ engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney,
   return SceneTable::createScene(displayRoomList, roomType, notEnoughMoney, message);
 }
 
+engine::Node* bubble() { return MiniGamePopUp::getInstance(); }
+void showBubble() {
+  if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->show();
+}
+void setBubbleDelegate(MiniGameIconDelegate* delegate) {
+  if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(delegate);
+}
+
 }  // namespace
 
 void installSubsystems() {
-  // Present: login, lobby, room list, the table base and the Phom table. Still empty until
+  // Present: login, lobby, room list, the table base, the tables that have
+  // their scenes below, the mini-game bubble and frame. Still empty until
   // their subsystems join: the other table scenes by zone (appRegistry().
-  // tableScenes), the mini-game overlays and bubble, the level-up node, the
+  // tableScenes), the mini-game overlays, the level-up node, the
   // account and wallet popups of the lobby and the room list.
   AppRegistry& app = appRegistry();
   app.loginScene = &LoginScene::createScene;
@@ -51,6 +64,21 @@ void installSubsystems() {
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
+
+  // The floating mini-game bubble in the lobby, the room lists and the
+  // tables, and the how-to-play pages of the room list.
+  app.hideMiniGameBubbleInfo = [](bool immediately) {
+    if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->hiddenInfoExtend(immediately);
+  };
+  showGameLinks().bubble = playSceneHooks().bubble = roomListHooks().bubble = &bubble;
+  showGameLinks().showBubble = playSceneHooks().showBubble = roomListHooks().showBubble = &showBubble;
+  showGameLinks().setBubbleEvent = playSceneHooks().setBubbleEvent = &setBubbleDelegate;
+  roomListHooks().setBubbleEvent = [](std::function<void(int)> pick) {
+    if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(std::move(pick));
+  };
+  roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
+  };
 }
 
 }  // namespace velkro

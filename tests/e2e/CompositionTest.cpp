@@ -10,6 +10,7 @@
 #include "PlayScene.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "bubble/MiniGamePopUp.h"
 #include "harness/Harness.h"
 
 namespace {
@@ -29,6 +30,7 @@ class CompositionTest : public ::testing::Test {
     resetShowGameLinks();
     resetRoomListHooks();
     PlayScene::roomListScene = nullptr;
+    MiniGamePopUp::destroyInstance();
   }
   harness::Harness h;
 };

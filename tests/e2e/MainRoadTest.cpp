@@ -304,4 +304,33 @@ TEST_F(MainRoad, PlaysALiengRound) {
   EXPECT_NE(serverLog.find("1011 lieng turn type 2"), std::string::npos) << serverLog;
 }
 
+// In the lobby a person taps the floating mini-game bubble, sees its menu
+// and picks the 3x3 slot, which this server has not enabled: the lobby says
+// so.
+TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
+  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
+  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
+  ASSERT_NE(lobby, std::string::npos);
+  const fs::path script = dir / "bubble.script";
+  {
+    std::ofstream out(script);
+    out << walkText.substr(0, lobby) << "tap 2000 1111 5042\n"
+        << "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
+        << "screenshot bubble-menu.png\n"
+        << "tap 2000 1111 5040 97\n"
+        << "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
+        << "quit\n";
+  }
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
+  const std::vector<std::string> lines = transcriptLines(runner->output());
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 97")) << runner->output();
+  EXPECT_LT(at("tap 2000 1111 5040 97"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
+  ASSERT_EQ(shots.size(), 2u) << runner->output();
+  EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
+}
+
 }  // namespace

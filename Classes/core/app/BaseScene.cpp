@@ -306,7 +306,12 @@ void BaseScene::handlerMessageMiniGame(int zoneId, google::protobuf::Message* re
       Common::getInstance()->setMiniGameZoneId(zoneId);
       auto& overlays = appRegistry().miniGameOverlays;
       auto it = overlays.find(zoneId);
-      if (tag != -1 && it != overlays.end() && it->second) {
+      // An overlay of the zone that is already open takes the reply: one
+      // overlay per zone.
+      auto* open = tag != -1 ? dynamic_cast<EventHandlerMessageMiniGame*>(getChildByTag(tag)) : nullptr;
+      if (open) {
+        open->onHandlerMessage(reply, message_type::kEnterRoom);
+      } else if (tag != -1 && it != overlays.end() && it->second) {
         engine::Node* overlay = it->second(this);
         auto* handler = dynamic_cast<EventHandlerMessageMiniGame*>(overlay);
         if (overlay && handler) {

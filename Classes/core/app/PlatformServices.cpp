@@ -1,6 +1,5 @@
 #include "PlatformServices.h"
 
-#include <cctype>
 #include <memory>
 
 #include "BaseScene.h"
@@ -12,6 +11,7 @@
 #include "OnEvenListener.h"
 #include "PopupMessageBox.h"
 #include "Settings.h"
+#include "WebPageGuard.h"
 #include "bridge/BridgeSettings.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
@@ -69,32 +69,13 @@ void backOnTable() {
   // which the table handles; a press only asks.
 }
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  std::size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // --- outgoing ---
 
 void PlatformServices::copyToClipboard(const std::string& text) { bridge::copyToClipBoardJNI(text); }
 
-bool PlatformServices::isWebAddress(const std::string& address) {
-  if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
-  const std::size_t hostStart = address.find("//") + 2;
-  if (hostStart >= address.size()) return false;
-  // No control characters or spaces anywhere.
-  for (unsigned char c : address) {
-    if (c <= 0x20 || c == 0x7f) return false;
-  }
-  const char first = address[hostStart];
-  return first != '/' && first != '?' && first != '#';
-}
+bool PlatformServices::isWebAddress(const std::string& address) { return webpage::isWebAddress(address); }
 
 bool PlatformServices::openUrl(const std::string& address) {
   if (!isWebAddress(address)) {
