@@ -1,5 +1,6 @@
 #include "Composition.h"
 
+#include <memory>
 #include <string>
 
 #include "AppRegistry.h"
@@ -10,6 +11,8 @@
 #include "SceneTable.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
+#include "enter_room.pb.h"
+#include "tienlen/TLMienNam.h"
 
 namespace velkro {
 
@@ -24,6 +27,13 @@ engine::Scene* lobbyFromRoomList() { return ShowGame::createScene(std::string(),
 
 engine::Scene* roomList(bool displayRoomList, int roomType, bool notEnoughMoney, const std::string& message) {
   return SceneTable::createScene(displayRoomList, roomType, notEnoughMoney, message);
+}
+
+engine::Scene* tienLenTable(const TableSceneArgs& a) {
+  auto kept = a.reply ? std::make_unique<BINEnterRoomResponse>(*a.reply) : nullptr;
+  return TLMienNam::createScene(a.roomIndex, a.playing, a.waiting, a.createRoom, a.gameTag, a.displayRoomList,
+                                a.passwordRequired, a.vipRoom, static_cast<int>(a.minBet), a.cardRemainingCount,
+                                std::move(kept));
 }
 
 }  // namespace
@@ -42,6 +52,7 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  app.tableScenes[5] = app.tableScenes[6] = &tienLenTable;
 }
 
 }  // namespace velkro

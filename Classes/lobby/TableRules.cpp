@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "ArgumentList.h"
+#include "Card.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "update_money.pb.h"
@@ -117,6 +119,25 @@ engine::Vec2 seatPosition(int zone, int seat, const SeatFrame& f) {
       return rel(kSix[seat].x * w, kSix[seat].y * h);
     }
   }
+}
+
+bool isCardList(const std::vector<std::int64_t>& ids) {
+  bool seen[Card::kMaxId + 1] = {};
+  for (std::int64_t id : ids) {
+    if (id < Card::kMinId || id > Card::kMaxId || seen[id]) return false;
+    seen[id] = true;
+  }
+  return true;
+}
+
+bool parseCardList(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  // Far longer than 52 ids with their commas and blanks: no card list.
+  if (text.size() > 512) return false;
+  velkro::ParseResult<velkro::IntList> ids = velkro::parseIntList(text);
+  if (!ids || !isCardList(ids.value())) return false;
+  out.assign(ids.value().begin(), ids.value().end());
+  return true;
 }
 
 namespace {

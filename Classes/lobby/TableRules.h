@@ -43,6 +43,13 @@ engine::Vec2 seatPosition(int zone, int seat, const SeatFrame& frame);
 // holds its own references.
 std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count);
 
+// --- card lists of replies ---
+// A comma list of card ids ("5,9,49"): ids 1..52, each once. False, with
+// `out` empty, for anything else; the empty text is the empty list.
+bool parseCardList(const std::string& text, std::vector<int>& out);
+// The same check on ids already read.
+bool isCardList(const std::vector<std::int64_t>& ids);
+
 // --- thrown items ---
 struct ThrownItem {
   int code;
