@@ -1,6 +1,7 @@
 #include "Composition.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,8 @@
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
 #include "lieng/LiengScene.h"
+#include "enter_room.pb.h"
+#include "tienlen/TLMienNam.h"
 
 namespace velkro {
 
@@ -40,6 +43,13 @@ void showBubble() {
 }
 void setBubbleDelegate(MiniGameIconDelegate* delegate) {
   if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(delegate);
+}
+
+engine::Scene* tienLenTable(const TableSceneArgs& a) {
+  auto kept = a.reply ? std::make_unique<BINEnterRoomResponse>(*a.reply) : nullptr;
+  return TLMienNam::createScene(a.roomIndex, a.playing, a.waiting, a.createRoom, a.gameTag, a.displayRoomList,
+                                a.passwordRequired, a.vipRoom, static_cast<int>(a.minBet), a.cardRemainingCount,
+                                std::move(kept));
 }
 
 }  // namespace
@@ -79,6 +89,7 @@ void installSubsystems() {
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
+  app.tableScenes[5] = app.tableScenes[6] = &tienLenTable;
 }
 
 }  // namespace velkro

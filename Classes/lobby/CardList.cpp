@@ -50,6 +50,12 @@ std::optional<std::vector<int>> parseCardList(std::string_view text, char separa
   return checked(values.value(), text);
 }
 
+bool parseCardList(std::string_view text, std::vector<int>& out) {
+  std::optional<std::vector<int>> ids = parseCardList(text);
+  out = ids ? std::move(*ids) : std::vector<int>();
+  return ids.has_value();
+}
+
 std::optional<std::vector<std::vector<int>>> parseCardGroups(std::string_view text, char outer, char inner) {
   velkro::ParseResult<velkro::NestedIntList> groups = velkro::parseNestedIntList(text, outer, inner);
   if (!groups) {

@@ -20,6 +20,9 @@ std::optional<std::vector<int>> parseCardList(std::string_view text, char separa
 std::optional<std::vector<std::vector<int>>> parseCardGroups(std::string_view text, char outer = ',',
                                                              char inner = '-');
 
+// The same as a filling form: false, with `out` empty, for a bad list.
+bool parseCardList(std::string_view text, std::vector<int>& out);
+
 // True when every id is a card and none repeats.
 bool isCardList(const std::vector<int>& ids);
 

@@ -126,6 +126,8 @@ void CardSprite::showHidden(bool show) {
   if (hiddenMask) hiddenMask->setVisible(show);
 }
 
+bool CardSprite::isDimmed() const { return hiddenMask && hiddenMask->isVisible(); }
+
 void CardSprite::flipCard() {
   if (flip) return;
   flip = true;

@@ -42,6 +42,8 @@ class CardSprite : public engine::Sprite {
 
   void addHidden();
   void showHidden(bool show);
+  // The dark overlay is shown.
+  bool isDimmed() const;
 
   void setPosY(float y) { posY = y; }
   float getPosY() const { return posY; }

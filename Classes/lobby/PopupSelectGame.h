@@ -8,6 +8,8 @@
 
 class PopupSelectGame : public UIPopup {
  public:
+  // The chooser on the lobby's layer (scripts find it by this tag).
+  static constexpr int kTag = 6700;
   static constexpr int kNormalTag = 67;
   static constexpr int kSoloTag = 68;
   static constexpr const char* kNormalPicture = "85c6a3e464c3d8a9603d7e2074eda499/sub_ic_tlmn_normal.txt";

@@ -587,7 +587,10 @@ void ShowGame::gameItemCallBack(engine::Ref* sender, TouchEventType event) {
   if (!node || common->isOpenMinigame()) return;
   const int tag = node->getTag();
   if (tag == kTienLenTag) {
-    BaseScene::showPopup(PopupSelectGame::create());
+    if (PopupSelectGame* chooser = PopupSelectGame::create()) {
+      chooser->setTag(PopupSelectGame::kTag);
+      BaseScene::showPopup(chooser);
+    }
     return;
   }
   common->setGameTag(tag);

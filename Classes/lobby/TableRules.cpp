@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "ArgumentList.h"
+#include "Card.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "update_money.pb.h"

@@ -22,6 +22,9 @@
 #include "open_id_login.pb.h"
 #include "ping.pb.h"
 #include "update_money.pb.h"
+#include "match_end.pb.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
 
 namespace devserver {
 namespace {
@@ -406,11 +409,14 @@ TEST_F(SessionTest, HeadlineFollowsTheLogin) {
   EXPECT_TRUE(typesDue(Millis(60000)).empty()) << "a push is delivered once";
 }
 
+// A table whose game plays no round: only the table's own script pushes.
+constexpr int kChatOnlyZone = 11;
+
 TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
   login();
   session_.takeDue(Millis(5000));  // the headline
   const std::int64_t goldBefore = session_.gold();
-  seatAt(5, 1, Millis(20000));
+  seatAt(kChatOnlyZone, 1, Millis(20000));
 
   // Nothing lands while the client is still opening the table.
   EXPECT_TRUE(typesDue(Millis(20000 + 1000)).empty());
@@ -424,7 +430,7 @@ TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
       const auto& m = as<BINInstantMessageResponse>(p);
       EXPECT_TRUE(m.responsecode());
       EXPECT_EQ(m.scope(), 2);  // the table shows only its own room's lines
-      EXPECT_EQ(m.zoneid(), 5);
+      EXPECT_EQ(m.zoneid(), kChatOnlyZone);
       EXPECT_EQ(m.roomindex(), 1);
       EXPECT_NE(m.senderuserid(), Session::kUserId);
       EXPECT_TRUE(!m.instantmessage().empty() || m.textemoticonid() > 0);
@@ -433,7 +439,7 @@ TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
       ASSERT_EQ(p.typeId, 1018);
       const auto& m = as<BINUpdateMoneyResponse>(p);
       EXPECT_TRUE(m.responsecode());
-      EXPECT_EQ(m.zoneid(), 5);
+      EXPECT_EQ(m.zoneid(), kChatOnlyZone);
       std::int64_t sum = 0;
       bool mine = false;
       for (const auto& box : m.moneyboxes()) {
@@ -508,13 +514,13 @@ TEST_F(SessionTest, LiengRoundDealsTurnsAndEnds) {
 TEST_F(SessionTest, LeavingTheTableStopsItsPushes) {
   login();
   const std::int64_t gold = session_.gold();
-  seatAt(5, 1, Millis(0));
+  seatAt(kChatOnlyZone, 1, Millis(0));
   const std::vector<Reply> early = session_.takeDue(Millis(2000));  // headline and the first line
   ASSERT_EQ(early.size(), 2u);
-  const Outcome out = send(1012, exitRoomBody(5, 1), Millis(2100));
+  const Outcome out = send(1012, exitRoomBody(kChatOnlyZone, 1), Millis(2100));
   const auto& exit = as<BINExitRoomResponse>(out.replies.at(0));
   EXPECT_TRUE(exit.responsecode());
-  EXPECT_EQ(exit.zoneid(), 5);
+  EXPECT_EQ(exit.zoneid(), kChatOnlyZone);
   ASSERT_TRUE(exit.has_exitaftermatchend());  // without it the table stays
   EXPECT_FALSE(exit.exitaftermatchend());
   EXPECT_FALSE(session_.nextDue().has_value()) << "nothing left to wake the server for";
@@ -522,7 +528,7 @@ TEST_F(SessionTest, LeavingTheTableStopsItsPushes) {
   EXPECT_EQ(session_.gold(), gold) << "a cancelled money push moved no money";
 
   // Leaving again is refused; the client goes back through enter-zone.
-  EXPECT_FALSE(as<BINExitRoomResponse>(send(1012, exitRoomBody(5, 1)).replies.at(0)).responsecode());
+  EXPECT_FALSE(as<BINExitRoomResponse>(send(1012, exitRoomBody(kChatOnlyZone, 1)).replies.at(0)).responsecode());
   EXPECT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(5)).replies.at(0)).responsecode());
 }
 
@@ -596,6 +602,62 @@ TEST_F(SessionTest, ThePasswordAndSessionIdStayOutOfTheLog) {
       EXPECT_EQ(r.message->SerializeAsString().find(kPassword), std::string::npos);
     }
   }
+}
+
+}  // namespace
+}  // namespace devserver
+
+namespace devserver {
+namespace {
+
+// The Tien Len round: a deal, a single of each regular, an answer to the
+// user's play, and the match end.
+TEST(TienLenRoundTest, DealsAnswersOnePlayAndEndsTheMatch) {
+  std::unique_ptr<Round> round = makeRound(5);
+  ASSERT_NE(round, nullptr);
+  std::int64_t money = 1000000;
+  RoundTable table{tablesOf(5).front(), Session::kUserId, "demo", kRegularCount, &money};
+  const std::vector<RoundReply> seated = round->afterSeating(table);
+  std::vector<std::uint16_t> types;
+  for (const RoundReply& r : seated) types.push_back(r.typeId);
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{1010, 1016, 1011, 1011}));
+  const auto& start = dynamic_cast<const BINStartMatchResponse&>(*seated[0].message);
+  ASSERT_EQ(start.args(0).key(), "currentCards");
+  EXPECT_EQ(start.args(0).value(), "2,7,10,15,19,24,28,33,37,41,44,47,50");
+  const auto& second = dynamic_cast<const BINTurnResponse&>(*seated[3].message);
+  EXPECT_EQ(second.nextturnuserid(), Session::kUserId);
+
+  const auto request = [](const std::string& key, const std::string& value) {
+    BINTurnRequest m;
+    m.set_zoneid(5);
+    m.set_roomindex(0);
+    BINMapFieldEntry* e = m.add_args();
+    e->set_key(key);
+    e->set_value(value);
+    return m.SerializeAsString();
+  };
+  struct Case {
+    std::string key, value;
+  } refused[] = {{"turnCards", "3"}, {"turnCards", "6"}, {"turnCards", "7,10"}, {"turnCards", "x"}, {"other", "1"}};
+  for (const Case& k : refused) {
+    std::vector<RoundReply> out;
+    std::string note;
+    ASSERT_TRUE(round->handle(1011, request(k.key, k.value), table, out, note));
+    ASSERT_EQ(out.size(), 1u) << k.value;
+    EXPECT_FALSE(dynamic_cast<const BINTurnResponse&>(*out[0].message).responsecode()) << k.value;
+  }
+  std::vector<RoundReply> out;
+  std::string note;
+  ASSERT_TRUE(round->handle(1011, request("turnCards", "10"), table, out, note));
+  types.clear();
+  for (const RoundReply& r : out) types.push_back(r.typeId);
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{1011, 1011, 1011, 1017, 1018}));
+  const auto& own = dynamic_cast<const BINTurnResponse&>(*out[0].message);
+  EXPECT_EQ(own.currentturnuserid(), Session::kUserId);
+  EXPECT_EQ(own.args(0).value(), "10");
+  EXPECT_TRUE(dynamic_cast<const BINTurnResponse&>(*out[2].message).matchend());
+  EXPECT_LT(money, 1000000);
+  EXPECT_FALSE(round->handle(1021, "", table, out, note));
 }
 
 }  // namespace

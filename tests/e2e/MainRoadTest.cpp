@@ -118,34 +118,51 @@ class MainRoad : public ::testing::Test {
     return runner->finish(Clock::now() + kWalk);
   }
 
+  std::vector<std::string> walkLines(const std::string& script);
+
   fs::path dir;
   std::string password;
   std::unique_ptr<Process> server;
   std::unique_ptr<Process> runner;
 };
 
-TEST_F(MainRoad, WalksFromTheIntroToATable) {
+// The transcript of one walk of `script` against a fresh devserver, with
+// the run's status checked; each game's walk is a case of its own.
+std::vector<std::string> MainRoad::walkLines(const std::string& script) {
   const std::string address = startServer();
-  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
-  const std::optional<int> status = walk(address, password);
+  EXPECT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
+  if (address.empty()) return {};
+  const std::optional<int> status = walk(address, password, script);
   const std::string transcript = runner->output();
-  ASSERT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
-  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
+  EXPECT_EQ(status.value_or(-1), 0) << transcript << e2e::readFile((dir / "runner.log").string());
+  return transcriptLines(transcript);
+}
+
+TEST_F(MainRoad, WalksFromTheIntroToATienLenTableAndPlays) {
+  const std::vector<std::string> lines = walkLines(VELKRO_WALK_SCRIPT);
+  const std::string transcript = runner ? runner->output() : std::string();
 
   // Every screen once, in the road's order.
   EXPECT_EQ(withPrefix(lines, "scene "),
-            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "PhomScene"}))
+            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "TLMienNam"}))
       << transcript;
-
-  // The account's balances as the lobby shows them.
   const std::vector<std::string> balances = withPrefix(lines, "lobby balances: ");
   ASSERT_FALSE(balances.empty()) << transcript;
   EXPECT_EQ(balances.front(), "cash 2.500.000, gold 15.000.000");
-
-  // Phom's ordinary tables, then the table and the hand dealt there.
   EXPECT_EQ(withPrefix(lines, "room list: "), (std::vector<std::string>{"6 tables"})) << transcript;
-  expectPhomTableAndDeal(lines, transcript);
+
+  // The deal, a single of each regular, the own play, the match end.
+  const std::vector<std::string> table = withPrefix(lines, "table: ");
+  const auto at = [&](const std::string& line) { return std::find(table.begin(), table.end(), line) - table.begin(); };
+  const auto end = static_cast<std::ptrdiff_t>(table.size());
+  const auto dealt = at("hand 13 cards, 0 on the table");
+  const auto firstLead = at("hand 13 cards, 1 on the table");
+  const auto played = at("hand 12 cards, 3 on the table");
+  EXPECT_LT(dealt, firstLead) << transcript;
+  EXPECT_LT(firstLead, played) << transcript;
+  EXPECT_LT(played, end) << transcript;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "toast: Lan Xinh về nhất!"), lines.end()) << transcript;
 
   // One picture of each screen.
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");

@@ -101,6 +101,11 @@ void installTableStandIns(const std::vector<int>& zones, TableStandIn::Say say) 
   // size still wins over this one.
   engine::PictureSizes& sizes = engine::PictureSizes::getInstance();
   if (!sizes.isRegistered("table.txt")) sizes.registerSize("table.txt", engine::Size(1000, 460));
+  // The Tien Len chooser's two icons side by side, not on top of each other.
+  for (const char* icon : {"85c6a3e464c3d8a9603d7e2074eda499/sub_ic_tlmn_normal.txt",
+                           "85c6a3e464c3d8a9603d7e2074eda499/sub_ic_tlmn_solo.txt"}) {
+    if (!sizes.isRegistered(icon)) sizes.registerSize(icon, engine::Size(80, 80));
+  }
   auto& scenes = appRegistry().tableScenes;
   for (int zone : zones) {
     auto found = scenes.find(zone);

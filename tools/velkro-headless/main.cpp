@@ -22,11 +22,13 @@
 #include "AppDelegate.h"
 #include "AppRegistry.h"
 #include "BaseScene.h"
+#include "CardSprite.h"
 #include "Common.h"
 #include "Composition.h"
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
+#include "PlayScene.h"
 #include "PopupMessageBox.h"
 #include "SceneTable.h"
 #include "ShowGame.h"
@@ -171,6 +173,17 @@ class Observer {
       return "room list: " + std::to_string(list->getRooms().size()) + " tables";
     }
     if (auto* phom = dynamic_cast<PhomScene*>(layer)) return phomSummary(*phom);
+    if (auto* table = dynamic_cast<PlayScene*>(layer)) {
+      // A card table: the own hand and the cards face up on the table.
+      int hand = 0, shown = 0;
+      for (engine::Node* n : table->getChildren()) {
+        if (!n->isVisible()) continue;
+        if (auto* card = dynamic_cast<CardSprite*>(n)) hand += card->getState() != CARD_PLAYED;
+        if (auto* card = dynamic_cast<OtherCardSprite*>(n)) shown += card->getValue() != 0;
+      }
+      if (hand == 0 && shown == 0) return std::string();
+      return "table: hand " + std::to_string(hand) + " cards, " + std::to_string(shown) + " on the table";
+    }
     return std::string();
   }
 
