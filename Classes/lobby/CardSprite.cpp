@@ -67,11 +67,13 @@ CardSprite* CardSprite::createCard(Card card, float width) {
 void CardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-    engine::Vec2 p = convertToNodeSpace(touch->getLocation());
+  auto inside = [this](const engine::Vec2& world) {
+    engine::Vec2 p = convertToNodeSpace(world);
     engine::Rect r(0, 0, getContentSize().width, getContentSize().height);
     return r.containsPoint(p);
   };
+  listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
+  listener->wouldClaim = [this, inside](const engine::Vec2& world) { return isVisible() && inside(world); };
   listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
     tapped(touch->getLocation().x, touch->getLocation().y);
   };
@@ -201,10 +203,11 @@ void OtherCardSprite::showHidden(bool show) {
 void OtherCardSprite::addEvent(int) {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-    return getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(touch->getLocation())
-                                                      : touch->getLocation());
+  auto inside = [this](const engine::Vec2& world) {
+    return getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(world) : world);
   };
+  listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
+  listener->wouldClaim = [this, inside](const engine::Vec2& world) { return isVisible() && inside(world); };
   listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }

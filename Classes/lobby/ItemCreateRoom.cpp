@@ -37,11 +37,13 @@ bool ItemCreateRoom::build(const std::string& picture, const std::string& icon, 
   auto* listener = engine::EventListenerTouchOneByOne::create();
   if (!listener) return false;
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-    // The bounding box is in the parent's space; so is the touch, once moved there.
-    const Vec2 at = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+  // The bounding box is in the parent's space; so is the touch, once moved there.
+  auto inside = [this](const Vec2& world) {
+    const Vec2 at = getParent() ? getParent()->convertToNodeSpace(world) : world;
     return isVisible() && getBoundingBox().containsPoint(at);
   };
+  listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
+  listener->wouldClaim = inside;
   listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
   return true;

@@ -28,6 +28,9 @@ ItemShowGame* ItemShowGame::create(std::string picture, int tag, engine::Size si
 
 void ItemShowGame::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->wouldClaim = [this](const engine::Vec2& world) {
+    return isVisible() && getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(world) : world);
+  };
   listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
     const engine::Vec2 at = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     if (!getBoundingBox().containsPoint(at)) return false;

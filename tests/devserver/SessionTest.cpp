@@ -130,6 +130,12 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(zone), at).replies.at(0)).responsecode());
     ASSERT_TRUE(as<BINEnterRoomResponse>(send(1008, enterRoomBody(zone, room), at).replies.at(0)).responsecode());
   }
+  // A server whose tables only chat and move money.
+  void withoutRounds() {
+    Settings settings{"demo", kPassword};
+    settings.playRounds = false;
+    session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
+  }
   std::vector<std::uint16_t> typesDue(Millis at) {
     std::vector<std::uint16_t> types;
     for (const Reply& r : session_.takeDue(at)) types.push_back(r.typeId);
@@ -409,10 +415,11 @@ TEST_F(SessionTest, HeadlineFollowsTheLogin) {
   EXPECT_TRUE(typesDue(Millis(60000)).empty()) << "a push is delivered once";
 }
 
-// A table whose game plays no round: only the table's own script pushes.
+// With rounds off, any table's pushes are the table's own script.
 constexpr int kChatOnlyZone = 11;
 
 TEST_F(SessionTest, TablePushesArriveInOrderWhileTheUserSits) {
+  withoutRounds();
   login();
   session_.takeDue(Millis(5000));  // the headline
   const std::int64_t goldBefore = session_.gold();
@@ -512,6 +519,7 @@ TEST_F(SessionTest, LiengRoundDealsTurnsAndEnds) {
 }
 
 TEST_F(SessionTest, LeavingTheTableStopsItsPushes) {
+  withoutRounds();
   login();
   const std::int64_t gold = session_.gold();
   seatAt(kChatOnlyZone, 1, Millis(0));

@@ -539,7 +539,7 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
     schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
   }
 
-  round_ = makeRound(zoneId);
+  round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
   if (round_) {
     roundTable_ = RoundTable{*table, kUserId, settings_.userName, kRegularCount, nullptr};
     scheduleRound(round_->afterSeating(roundTable()), nullptr, now);

@@ -24,6 +24,7 @@ using Millis = std::chrono::milliseconds;
 struct Settings {
   std::string userName = "demo";
   std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
+  bool playRounds = true;             // off: tables only chat and move money, whatever the game
 };
 
 // One reply or push, to be written as one record.

@@ -33,6 +33,10 @@ void BaCayCardSprite::onEnter() { engine::Sprite::onEnter(); }
 void BaCayCardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
+  // The card takes only the touches that begin on it.
+  listener->wouldClaim = [this](const engine::Vec2& world) {
+    return isVisible() && getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(world) : world);
+  };
   listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
     const engine::Vec2 at = touch->getLocation();
     const engine::Vec2 local = getParent() ? getParent()->convertToNodeSpace(at) : at;
