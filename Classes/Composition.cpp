@@ -1,8 +1,14 @@
 #include "Composition.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppRegistry.h"
+#include "ChatPanel.h"
+#include "chat/MiniChat.h"
+#include "chat/PopupChat.h"
+#include "settings/PopupSetting.h"
 #include "LoginScene.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
@@ -42,6 +48,17 @@ void installSubsystems() {
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+  // Chat and settings.
+  playSceneHooks().chatPopup = [](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
+    return PopupChat::createPopup(scope, std::move(lines));
+  };
+  chatPanelHooks().miniChat = [](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
+    return MiniChat::createPopup(scope, std::move(lines));
+  };
+  showGameLinks().settingsPopup = &PopupSetting::createPopup;
+  roomListHooks().settingsPopup = &PopupSetting::createPopup;
+  playSceneHooks().settingsPopup = &PopupSetting::createPopup;
+  app.settingsPopup = &PopupSetting::createPopup;
 }
 
 }  // namespace velkro
