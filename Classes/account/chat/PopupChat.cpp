@@ -30,6 +30,9 @@ const char* const kSmileInactive = "popup_smile_deactive.txt";
 const char* const kPhraseActive = "popup_chat_active.txt";
 const char* const kPhraseInactive = "popup_chat_deactive.txt";
 constexpr std::uint8_t kPanelOpacity = 150;
+const char* const kPhraseKeys[NodeTempChat::kCount] = {"TXT_CHAT1", "TXT_CHAT2", "TXT_CHAT3",  "TXT_CHAT4",
+                                                       "TXT_CHAT5", "TXT_CHAT6", "TXT_CHAT7",  "TXT_CHAT8",
+                                                       "TXT_CHAT9", "TXT_CHAT10", "TXT_CHAT11", "TXT_CHAT12"};
 
 // The panel's picture and a scroll view of its size, both at its origin.
 engine::ui::ScrollView* panelBase(engine::Node* panel) {
@@ -130,7 +133,7 @@ bool NodeTempChat::init() {
   view->setInnerContainerSize(engine::Size(W, inner));
   const float top = view->getInnerContainerSize().height;
   for (int i = 0; i < kCount; ++i) {
-    const std::string phrase = kit::text("TXT_CHAT" + std::to_string(i + 1));
+    const std::string phrase = kit::text(kPhraseKeys[i]);
     MButton* b = MButton::create(popupPicture("popup_bg_tmp_chat.txt"), phrase, i + 1);
     if (!b) continue;
     b->setTitleFontSize(0.39f * bh);
