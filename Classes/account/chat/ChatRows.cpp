@@ -7,11 +7,13 @@
 
 #include "BaseScene.h"
 #include "Common.h"
+#include "MEditBox.h"
 #include "MLabel.h"
 #include "UIKit.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
+#include "engine/EditBox.h"
 #include "engine/Sprite.h"
 
 namespace chat {
@@ -59,6 +61,34 @@ int spacesWiderThan(float width, float textSize) {
   while (labelWidth(std::string(static_cast<std::size_t>(n), ' '), textSize) <= width) ++n;
   while (n > 1 && labelWidth(std::string(static_cast<std::size_t>(n - 1), ' '), textSize) > width) --n;
   return n;
+}
+
+engine::ui::ScrollView* makeHistoryView(const engine::Size& size) {
+  engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+  if (!view) return nullptr;
+  view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+  view->setContentSize(size);
+  view->setScrollBarEnabled(false);
+  view->setBounceEnabled(true);
+  view->setInertiaScrollEnabled(true);
+  return view;
+}
+
+engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const std::string& placeholder,
+                                 engine::ui::EditBoxDelegate* delegate) {
+  engine::ui::EditBox* box = MEditBox::create(size, fontSize);
+  if (!box) return nullptr;
+  box->setPlaceHolder(placeholder);
+  box->setMaxLength(kMaxTextLength);
+  box->setPlaceholderFontColor(kInputColor);
+  box->setFontColor(kInputColor);
+  box->setDelegate(delegate);
+  return box;
+}
+
+void ChatRows::addAll(const std::vector<ItemChat>& lines) {
+  int i = 1;
+  for (const ItemChat& line : lines) add(line, i++);
 }
 
 float ChatRows::margin() const { return view_ ? view_->getContentSize().height * style_.marginRatio : 0.f; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ChatPanel.h"
 #include "engine/Types.h"
@@ -13,8 +14,10 @@ namespace engine {
 class Label;
 class Node;
 namespace ui {
+class EditBox;
+class EditBoxDelegate;
 class ScrollView;
-}
+}  // namespace ui
 }  // namespace engine
 
 namespace chat {
@@ -47,12 +50,20 @@ engine::Node* emoticonSprite(int emoticonId);
 // The fewest spaces whose label at `textSize` is wider than `width`.
 int spacesWiderThan(float width, float textSize);
 
+// The history's scroll view: vertical, no bar, bounce and inertia on.
+engine::ui::ScrollView* makeHistoryView(const engine::Size& size);
+// The line box: at most 100 characters, the chat's input colours.
+engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const std::string& placeholder,
+                                 engine::ui::EditBoxDelegate* delegate);
+
 class ChatRows {
  public:
   ChatRows(engine::ui::ScrollView* view, RowStyle style) : view_(view), style_(std::move(style)) {}
   void setView(engine::ui::ScrollView* view) { view_ = view; }
   // Adds one row tagged `index` and drops the oldest past 20.
   void add(const ItemChat& line, int index);
+  // Each line with index 1, 2, ...
+  void addAll(const std::vector<ItemChat>& lines);
   float summedHeight() const { return summed_; }
   float margin() const;
   float textSize() const;

@@ -40,7 +40,7 @@ bool MiniChat::init() {
   background = MSprite::create(picture("background.txt"));
   historyArea = MSprite::create(picture("sp_content.txt"));
   engine::Sprite* field = MSprite::create(picture("edit_chat.txt"));
-  scrollView = engine::ui::ScrollView::create();
+  scrollView = chat::makeHistoryView(engine::Size());
   MButton* close = MButton::create(picture("icon_close.txt"), kCloseTag, false);
   MButton* smile = MButton::create(picture("icon_smile.txt"), kSmileTag, false);
   if (!background || !historyArea || !field || !scrollView || !close || !smile) return false;
@@ -52,11 +52,7 @@ bool MiniChat::init() {
   historyArea->setAnchorPoint(engine::Vec2::ZERO);
   historyArea->setPosition(gap, bg.height - gap - area.height);
   background->addChild(historyArea);
-  scrollView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
   scrollView->setContentSize(area);
-  scrollView->setScrollBarEnabled(false);
-  scrollView->setBounceEnabled(true);
-  scrollView->setInertiaScrollEnabled(true);
   historyArea->addChild(scrollView);
   rows.setView(scrollView);
 
@@ -64,15 +60,11 @@ bool MiniChat::init() {
   field->setAnchorPoint(engine::Vec2::ZERO);
   field->setPosition(bg.width - gap - fs.width, gap);
   background->addChild(field);
-  editBox = MEditBox::create(engine::Size(fs.width * 0.75f, fs.height * 0.75f), fs.height / 2);
+  editBox = chat::makeChatBox(engine::Size(fs.width * 0.75f, fs.height * 0.75f), fs.height / 2,
+                              kit::text("CONTENT_MESSAGE_CHAT"), this);
   if (!editBox) return false;
   editBox->setAnchorPoint(engine::Vec2(0.f, 0.5f));
   editBox->setPosition(engine::Vec2(field->getPositionX() + 10, gap + fs.height / 2));
-  editBox->setPlaceHolder(kit::text("CONTENT_MESSAGE_CHAT"));
-  editBox->setMaxLength(chat::kMaxTextLength);
-  editBox->setPlaceholderFontColor(chat::kInputColor);
-  editBox->setFontColor(chat::kInputColor);
-  editBox->setDelegate(this);
   background->addChild(editBox, 1, kEditTag);
 
   close->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -164,9 +156,6 @@ void MiniChat::setPosition(const engine::Vec2& position) {
 float MiniChat::getWidth() const { return background ? background->getContentSize().width : 0.f; }
 float MiniChat::getHeight() const { return background ? background->getContentSize().height : 0.f; }
 
-void MiniChat::showLstHistoryChat(std::vector<ItemChat> lines) {
-  int i = 1;
-  for (const ItemChat& line : lines) showHistoryChat(line, i++);
-}
+void MiniChat::showLstHistoryChat(std::vector<ItemChat> lines) { rows.addAll(lines); }
 
 void MiniChat::showHistoryChat(ItemChat line, int index) { rows.add(line, index); }

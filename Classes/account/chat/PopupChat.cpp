@@ -37,16 +37,12 @@ const char* const kPhraseKeys[NodeTempChat::kCount] = {"TXT_CHAT1", "TXT_CHAT2",
 // The panel's picture and a scroll view of its size, both at its origin.
 engine::ui::ScrollView* panelBase(engine::Node* panel) {
   engine::Sprite* bg = MSprite::create(popupPicture("popup_bg_content.txt"));
-  engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+  engine::ui::ScrollView* view = bg ? chat::makeHistoryView(bg->getContentSize()) : nullptr;
   if (!bg || !view) return nullptr;
   bg->setOpacity(kPanelOpacity);
   bg->setAnchorPoint(engine::Vec2::ZERO);
   panel->setContentSize(bg->getContentSize());
   panel->addChild(bg);
-  view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-  view->setContentSize(bg->getContentSize());
-  view->setScrollBarEnabled(false);
-  view->setBounceEnabled(true);
   panel->addChild(view);
   return view;
 }
@@ -184,7 +180,7 @@ bool PopupChat::init() {
   background = MSprite::create(popupPicture("popup_bg.txt"));
   historyArea = MSprite::create(popupPicture("popup_bg_content.txt"));
   engine::Sprite* field = MSprite::create(popupPicture("popup_img_text_chat.txt"));
-  scrollView = engine::ui::ScrollView::create();
+  scrollView = chat::makeHistoryView(engine::Size());
   if (!background || !historyArea || !field || !scrollView) return false;
   frameSprite = background;
   background->setAnchorPoint(engine::Vec2::ZERO);
@@ -199,11 +195,7 @@ bool PopupChat::init() {
   historyArea->setAnchorPoint(engine::Vec2::ZERO);
   historyArea->setPosition(gap, frame.height - gap - area.height);
   background->addChild(historyArea);
-  scrollView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
   scrollView->setContentSize(area);
-  scrollView->setScrollBarEnabled(false);
-  scrollView->setBounceEnabled(true);
-  scrollView->setInertiaScrollEnabled(true);
   historyArea->addChild(scrollView);
   rows.setView(scrollView);
 
@@ -211,15 +203,11 @@ bool PopupChat::init() {
   field->setAnchorPoint(engine::Vec2::ZERO);
   field->setPosition(frame.width - gap - fieldSize.width, gap);
   background->addChild(field);
-  editBox = MEditBox::create(engine::Size(fieldSize.width * 0.8f, fieldSize.height * 0.8f), fieldSize.height / 3);
+  editBox = chat::makeChatBox(engine::Size(fieldSize.width * 0.8f, fieldSize.height * 0.8f), fieldSize.height / 3,
+                              kit::text("CONTENT_MESSAGE_CHAT"), this);
   if (!editBox) return false;
   editBox->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   editBox->setPosition(engine::Vec2(field->getPositionX() + fieldSize.width / 2, gap + fieldSize.height / 2));
-  editBox->setPlaceHolder(kit::text("CONTENT_MESSAGE_CHAT"));
-  editBox->setMaxLength(chat::kMaxTextLength);
-  editBox->setPlaceholderFontColor(chat::kInputColor);
-  editBox->setFontColor(chat::kInputColor);
-  editBox->setDelegate(this);
   background->addChild(editBox, 1, kEditTag);
 
   MButton* phrases = MButton::create(popupPicture(kPhraseInactive), kPhraseTabTag, false);
@@ -340,10 +328,7 @@ void PopupChat::onEventClickTextEmoticonChat(int id, std::string text, bool send
   disappear();
 }
 
-void PopupChat::showLstHistoryChat(std::vector<ItemChat> lines) {
-  int i = 1;
-  for (const ItemChat& line : lines) showHistoryChat(line, i++);
-}
+void PopupChat::showLstHistoryChat(std::vector<ItemChat> lines) { rows.addAll(lines); }
 
 void PopupChat::showHistoryChat(ItemChat line, int index) { rows.add(line, index); }
 

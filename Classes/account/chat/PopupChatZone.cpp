@@ -39,7 +39,7 @@ bool PopupChatZone::init() {
   field = MSprite::create(picture("input_txt.txt"));
   MButton* sendButton = MButton::create(picture("btn_gui.txt"), kSendTitle, kSendTag);
   MButton* smile = MButton::create(kEmoticonButton, kEmoticonTag, false);
-  scrollView = engine::ui::ScrollView::create();
+  scrollView = chat::makeHistoryView(engine::Size());
   if (!background || !title || !field || !sendButton || !smile || !scrollView) return false;
   background->setAnchorPoint(engine::Vec2::ZERO);
   addChild(background);
@@ -55,15 +55,10 @@ bool PopupChatZone::init() {
   field->setAnchorPoint(engine::Vec2::ZERO);
   field->setPosition(kGap + fs.height + 10, kGap);
   background->addChild(field);
-  editBox = MEditBox::create(engine::Size(fs.width * 0.9f, fs.height * 0.8f), fs.height / 2);
+  editBox = chat::makeChatBox(engine::Size(fs.width * 0.9f, fs.height * 0.8f), fs.height / 2, kPlaceholder, this);
   if (!editBox) return false;
   editBox->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   editBox->setPosition(engine::Vec2(field->getPositionX() + fs.width / 2, kGap + fs.height / 2));
-  editBox->setPlaceHolder(kPlaceholder);
-  editBox->setMaxLength(chat::kMaxTextLength);
-  editBox->setPlaceholderFontColor(chat::kInputColor);
-  editBox->setFontColor(chat::kInputColor);
-  editBox->setDelegate(this);
   background->addChild(editBox, 1, kEditTag);
   sendButton->setTitleColor(engine::Color3B(102, 50, 0));
   sendButton->setPosition(engine::Vec2(bg.width - kGap - sendButton->getWidth(), kGap));
@@ -74,11 +69,7 @@ bool PopupChatZone::init() {
 
   const float bottom = 2 * kGap + fs.height;
   const float top = title->getPositionY() - title->getContentSize().height / 2 - 10;
-  scrollView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
   scrollView->setContentSize(engine::Size(bg.width - 2 * kGap, std::max(1.f, top - bottom)));
-  scrollView->setScrollBarEnabled(false);
-  scrollView->setBounceEnabled(true);
-  scrollView->setInertiaScrollEnabled(true);
   scrollView->setPosition(engine::Vec2(kGap, bottom));
   background->addChild(scrollView);
   rows.setView(scrollView);
@@ -124,10 +115,7 @@ void PopupChatZone::onEventClickTextEmoticonChat(int id, std::string text, bool 
   if (sendIt) table::senders().sendMessageToServer(Common::getInstance()->getZoneId(), scope, id, text);
 }
 
-void PopupChatZone::showLstHistoryChat(std::vector<ItemChat> lines) {
-  int i = 1;
-  for (const ItemChat& line : lines) showHistoryChat(line, i++);
-}
+void PopupChatZone::showLstHistoryChat(std::vector<ItemChat> lines) { rows.addAll(lines); }
 
 void PopupChatZone::showHistoryChat(ItemChat line, int index) { rows.add(line, index); }
 
