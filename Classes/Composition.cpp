@@ -4,8 +4,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AppRegistry.h"
+#include "ChatPanel.h"
+#include "chat/MiniChat.h"
+#include "chat/PopupChat.h"
+#include "settings/PopupSetting.h"
 #include "LoginScene.h"
 #include "maubinh/MauBinhScene.h"
 #include "bubble/MiniGamePopUp.h"
@@ -90,6 +95,17 @@ void installSubsystems() {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
   app.tableScenes[5] = app.tableScenes[6] = &tienLenTable;
+  // Chat and settings.
+  playSceneHooks().chatPopup = [](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
+    return PopupChat::createPopup(scope, std::move(lines));
+  };
+  chatPanelHooks().miniChat = [](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
+    return MiniChat::createPopup(scope, std::move(lines));
+  };
+  showGameLinks().settingsPopup = &PopupSetting::createPopup;
+  roomListHooks().settingsPopup = &PopupSetting::createPopup;
+  playSceneHooks().settingsPopup = &PopupSetting::createPopup;
+  app.settingsPopup = &PopupSetting::createPopup;
 }
 
 }  // namespace velkro

@@ -66,6 +66,23 @@ table::ChatLine chatLine(int emoticon, std::string text, std::int64_t sender, st
   return l;
 }
 
+ItemChat chatItem(const table::ChatLine& line) {
+  ItemChat item;
+  item.setEmoticonId(line.textEmoticonId);
+  item.setMessageChat(line.text);
+  item.setSenderUserId(line.senderUserId);
+  item.setSenderUserName(line.senderName);
+  item.setColorCode(line.colorCode);
+  return item;
+}
+
+std::vector<ItemChat> chatItems(const std::vector<table::ChatLine>& lines) {
+  std::vector<ItemChat> items;
+  items.reserve(lines.size());
+  for (const table::ChatLine& l : lines) items.push_back(chatItem(l));
+  return items;
+}
+
 }  // namespace
 
 PlaySceneHooks& playSceneHooks() {
@@ -309,7 +326,8 @@ void PlayScene::menuCallBack(int tag) {
       break;
     case kSettingTag:
       if (menuOpen) hideButtonInGame();
-      engine::log("settings popup not available at this table");
+      if (!playSceneHooks().settingsPopup) engine::log("settings popup not available at this table");
+      showPopupFrom(playSceneHooks().settingsPopup, "SETTING", 0, 0);
       break;
     case kChatTag:
       openChat(true);
@@ -383,10 +401,22 @@ void PlayScene::cancelExitReplied(bool accepted, std::int64_t cancelUserId) {
     tableExitState().checkExitRoom = false;
 }
 
-void PlayScene::openChat(bool) {
+void PlayScene::openChat(bool withEmoticons) {
   if (!chatHistoryLoaded && chatHistory.empty()) table::senders().getInstantMessageHistoryRequest(kChatScope);
-  engine::log("chat popup not available at this table");
+  if (getChildByTag(kChatPopupTag)) return;
+  const PlaySceneHooks& hooks = playSceneHooks();
+  ChatPanel* popup = hooks.chatPopup ? hooks.chatPopup(kChatScope, chatItems(chatHistory.lines())) : nullptr;
+  engine::Node* node = popup ? popup->chatNode() : nullptr;
+  if (!node) {
+    engine::log("chat popup not available at this table");
+    return;
+  }
+  addChild(node, kPopupZOrder, kChatPopupTag);
+  popup->appear();
+  if (withEmoticons) popup->showDefaultEmoticonChat();
 }
+
+ChatPanel* PlayScene::openChatPopup() const { return dynamic_cast<ChatPanel*>(getChildByTag(kChatPopupTag)); }
 
 void PlayScene::inviteCallBack() {
   const PlaySceneHooks& hooks = playSceneHooks();
@@ -477,6 +507,9 @@ void PlayScene::chatResponse() {
     showMessageChat(reply->textemoticonid(), text.c_str(), seat, kChatBubbleSeconds);
   }
   chatHistory.append(chatLine(reply->textemoticonid(), text, sender, reply->senderusername(), reply->colorcode()));
+  if (ChatPanel* popup = openChatPopup()) {
+    popup->showHistoryChat(chatItem(chatHistory.lines().back()), static_cast<int>(chatHistory.size()));
+  }
 }
 
 void PlayScene::chatHistoryResponse() {
@@ -495,6 +528,8 @@ void PlayScene::chatHistoryResponse() {
   }
   chatHistory.appendHistory(lines);
   chatHistoryLoaded = true;
+  ChatPanel* popup = openChatPopup();
+  if (popup && !chatHistory.empty()) popup->showLstHistoryChat(chatItems(chatHistory.lines()));
 }
 
 void PlayScene::lockRoomResponse() {

@@ -143,6 +143,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   void leaveBubble();
   void showMessage(const std::string& message, float seconds = kMessageToastSeconds);
   void openChat(bool withEmoticons);
+  // The chat popup while it is open, else null.
+  ChatPanel* openChatPopup() const;
 
   // The polls, in the order update runs them.
   void enterZoneResponse();

@@ -361,6 +361,7 @@ class RequestSenders {
   // Sends only for scopes 1, 2 and 3; the receiver goes out only with 3.
   void sendMessageToServer(int zoneId, int scope, int textEmoticonId, const std::string& text,
                            const std::string& receiverUserName, std::int64_t receiverUserId);
+  // Scopes 1 and 2 only: a private message (3) needs the long form.
   void sendMessageToServer(int zoneId, int scope, int textEmoticonId, const std::string& text);
   void getInstantMessageHistoryRequest(int scope);
   std::unique_ptr<BINInstantMessageHistoryRequest> initInstantMessageHistoryRequest(int scope);

@@ -29,11 +29,6 @@ namespace rt = message_type;
 
 namespace {
 
-// Receiver of the short chat form; it reaches the wire only with scope 3,
-// which no caller of the short form uses.
-const char kDefaultReceiverName[] = "hehe";
-constexpr std::int64_t kDefaultReceiverId = 1;
-
 constexpr int kScopeWithReceiver = 3;
 
 bool isSentScope(int scope) { return scope >= 1 && scope <= kScopeWithReceiver; }
@@ -351,8 +346,9 @@ void RequestSenders::sendMessageToServer(int zoneId, int scope, int textEmoticon
 
 void RequestSenders::sendMessageToServer(int zoneId, int scope, int textEmoticonId,
                                          const std::string& text) {
-  sendMessageToServer(zoneId, scope, textEmoticonId, text, kDefaultReceiverName,
-                      kDefaultReceiverId);
+  // A private message needs its recipient: the short form never guesses one.
+  if (scope == kScopeWithReceiver) return;
+  sendMessageToServer(zoneId, scope, textEmoticonId, text, std::string(), 0);
 }
 
 std::unique_ptr<BINInstantMessageHistoryRequest> RequestSenders::initInstantMessageHistoryRequest(

@@ -15,6 +15,7 @@
 #include "player.pb.h"
 
 class BINEnterRoomResponse;
+class UIPopup;
 
 namespace engine {
 class Node;
@@ -53,6 +54,9 @@ struct AppRegistry {
   std::function<engine::Node*(int level)> levelUpNode;
   // The lobby's exit prompt (back key in the lobby).
   std::function<void()> lobbyExitPrompt;
+  // The settings popup by (title, popup type, first tab), not yet shown; the
+  // overlays' menus open it.
+  std::function<UIPopup*(const std::string& title, int type, int tab)> settingsPopup;
 };
 
 AppRegistry& appRegistry();

@@ -1,0 +1,195 @@
+#include "ChatRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "BaseScene.h"
+#include "Common.h"
+#include "MEditBox.h"
+#include "MLabel.h"
+#include "UIKit.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ScrollView.h"
+#include "engine/EditBox.h"
+#include "engine/Sprite.h"
+
+namespace chat {
+
+namespace {
+
+constexpr float kEmoticonGap = 5.f;
+
+float labelWidth(const std::string& text, float size) {
+  engine::Label* l = MLabel::create(text, size, false);
+  return l ? l->getContentSize().width : 0.f;
+}
+
+}  // namespace
+
+bool isOwnLine(const ItemChat& line) { return line.getSenderUserId() == Common::getInstance()->getUserId(); }
+
+engine::Color3B nameColor(const ItemChat& line, bool useColorCode) {
+  if (isOwnLine(line)) return kOwnColor;
+  if (!useColorCode || line.getColorCode().empty()) return kOtherColor;
+  const std::vector<std::string> parts = Common::split(line.getColorCode(), ',');
+  if (parts.size() < 3) return kOtherColor;
+  auto part = [&](int i) { return static_cast<std::uint8_t>(Common::convertStringToInt(parts[i]) & 0xFF); };
+  return engine::Color3B(part(0), part(1), part(2));
+}
+
+int emoticonNumber(int emoticonId) { return BaseScene::emoticonIndex(emoticonId); }
+
+std::string emoticonPicture(int emoticonId) { return BaseScene::emoticonPicture(emoticonId); }
+
+engine::Node* emoticonSprite(int emoticonId) {
+  const std::string path = emoticonPicture(emoticonId);
+  engine::Texture2D* texture = kit::decryptedTexture(path);
+  engine::Sprite* sprite = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
+  if (!sprite) engine::log("emoticon picture missing: %s", path.c_str());
+  return sprite;
+}
+
+int spacesWiderThan(float width, float textSize) {
+  // The count straight from one space's advance, then checked against the
+  // measured run, so it matches growing the run a space at a time.
+  const float one = labelWidth(" ", textSize);
+  if (one <= 0.f) return 1;
+  int n = std::max(1, static_cast<int>(std::floor(width / one)) + 1);
+  while (labelWidth(std::string(static_cast<std::size_t>(n), ' '), textSize) <= width) ++n;
+  while (n > 1 && labelWidth(std::string(static_cast<std::size_t>(n - 1), ' '), textSize) > width) --n;
+  return n;
+}
+
+engine::ui::ScrollView* makeHistoryView(const engine::Size& size) {
+  engine::ui::ScrollView* view = engine::ui::ScrollView::create();
+  if (!view) return nullptr;
+  view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+  view->setContentSize(size);
+  view->setScrollBarEnabled(false);
+  view->setBounceEnabled(true);
+  view->setInertiaScrollEnabled(true);
+  return view;
+}
+
+engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const std::string& placeholder,
+                                 engine::ui::EditBoxDelegate* delegate) {
+  engine::ui::EditBox* box = MEditBox::create(size, fontSize);
+  if (!box) return nullptr;
+  box->setPlaceHolder(placeholder);
+  box->setMaxLength(kMaxTextLength);
+  box->setPlaceholderFontColor(kInputColor);
+  box->setFontColor(kInputColor);
+  box->setDelegate(delegate);
+  return box;
+}
+
+void ChatRows::addAll(const std::vector<ItemChat>& lines) {
+  int i = 1;
+  for (const ItemChat& line : lines) add(line, i++);
+}
+
+float ChatRows::margin() const { return view_ ? view_->getContentSize().height * style_.marginRatio : 0.f; }
+
+float ChatRows::textSize() const { return view_ ? view_->getContentSize().height * style_.textSizeRatio : 0.f; }
+
+engine::Node* ChatRows::makeRow(const ItemChat& line, int index) const {
+  const engine::Size area = view_->getContentSize();
+  const float m = margin();
+  const float size = textSize();
+  std::string name;
+  if (isOwnLine(line)) {
+    name = style_.ownName.empty() ? kit::text("ME") : style_.ownName;
+  } else {
+    name = Common::getDisplayNameSubText(line.getSenderUserName());
+  }
+  name += ": ";
+  engine::Node* row = engine::Node::create();
+  engine::Label* nameLabel = MLabel::create(name, size, nameColor(line, style_.useColorCode), false);
+  if (!row || !nameLabel) return nullptr;
+  row->setTag(index);
+  const float nameWidth = nameLabel->getContentSize().width;
+  engine::Node* picture = line.getEmoticonId() != 0 ? emoticonSprite(line.getEmoticonId()) : nullptr;
+  if (picture) {
+    picture->setScale(style_.emoticonScale);
+    const float h = picture->getContentSize().height * style_.emoticonScale;
+    row->setContentSize(engine::Size(area.width - 2 * m, h));
+    nameLabel->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    nameLabel->setPosition(0.f, h / 2);
+    picture->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    picture->setPosition(nameWidth + kEmoticonGap, h / 2);
+    row->addChild(picture);
+  } else {
+    // The text starts after the name and wraps under it.
+    const std::string spaces(static_cast<std::size_t>(spacesWiderThan(nameWidth, size)), ' ');
+    const std::string text = line.getEmoticonId() != 0 ? std::string() : line.getMessageChat();
+    engine::Label* body = MLabel::create(spaces + text, size, engine::Color3B::WHITE, false);
+    if (!body) return nullptr;
+    body->setDimensions(area.width - area.height / 10, 0);
+    const engine::Size s(area.width - area.height / 10, body->getContentSize().height);
+    row->setContentSize(s);
+    body->setAnchorPoint(engine::Vec2::ZERO);
+    body->setPosition(engine::Vec2::ZERO);
+    row->addChild(body);
+    nameLabel->setAnchorPoint(engine::Vec2(0.f, 1.f));
+    nameLabel->setPosition(0.f, s.height);
+  }
+  row->addChild(nameLabel, 1);
+  return row;
+}
+
+void ChatRows::add(const ItemChat& line, int index) {
+  if (!view_) return;
+  engine::Node* row = makeRow(line, index);
+  if (!row) return;
+  const float m = margin();
+  const float H = view_->getContentSize().height;
+  const float newHeight = row->getContentSize().height;
+  const engine::Vec2 before = view_->getInnerContainerPosition();
+  view_->addChild(row);
+  summed_ += m + newHeight;
+  // Past 20 rows the oldest go; the rest are numbered 1, 2, ... again.
+  bool removed = false;
+  std::vector<engine::Node*> rows = view_->getInnerContainer()->getChildren();
+  while (rows.size() > static_cast<std::size_t>(kMaxRows)) {
+    summed_ -= m + rows.front()->getContentSize().height;
+    view_->removeChild(rows.front(), true);
+    rows.erase(rows.begin());
+    removed = true;
+  }
+  if (removed) {
+    int tag = 1;
+    for (engine::Node* r : rows) r->setTag(tag++);
+  }
+  if (summed_ <= H) {
+    if (removed) {
+      placeAll();
+    } else {
+      row->setPosition(m, H - summed_);
+    }
+    return;
+  }
+  view_->setInnerContainerSize(engine::Size(view_->getContentSize().width, m + summed_));
+  placeAll();
+  if (summed_ - H <= newHeight) {
+    view_->jumpToBottom();
+  } else {
+    engine::Vec2 keep = before;
+    if (keep.y < 0) keep.y = std::min(0.f, keep.y + newHeight);
+    view_->setInnerContainerPosition(keep);
+  }
+}
+
+void ChatRows::placeAll() {
+  const float m = margin();
+  const float top = summed_ <= view_->getContentSize().height ? view_->getContentSize().height : m + summed_;
+  float used = 0.f;
+  for (engine::Node* r : view_->getInnerContainer()->getChildren()) {
+    used += m + r->getContentSize().height;
+    r->setPosition(m, top - used);
+  }
+}
+
+}  // namespace chat

@@ -1,0 +1,80 @@
+// The rows of a chat history, shared by the table popup, the Tai Xiu panel
+// and the zone panel: the sender's name in its colour, the text wrapped
+// under it or the emoticon beside it, at most 20 rows tagged 1..20 from the
+// oldest, filled from the top and scrolled to the newest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ChatPanel.h"
+#include "engine/Types.h"
+
+namespace engine {
+class Label;
+class Node;
+namespace ui {
+class EditBox;
+class EditBoxDelegate;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
+
+namespace chat {
+
+constexpr int kMaxRows = 20;
+constexpr int kEmoticonCount = 16;
+const engine::Color3B kOwnColor(255, 255, 0);
+const engine::Color3B kOtherColor(255, 127, 0);
+const engine::Color3B kInputColor(131, 194, 223);
+constexpr int kMaxTextLength = 100;
+
+// How a view draws its rows.
+struct RowStyle {
+  float marginRatio = 1.f / 20;    // margin = view height x ratio
+  float textSizeRatio = 1.f / 15;  // text size = view height x ratio
+  std::string ownName;             // empty: the text of "ME"
+  bool useColorCode = true;
+  float emoticonScale = 1.f;
+};
+
+bool isOwnLine(const ItemChat& line);
+// Own lines yellow; others the colour code's first three parts (low 8 bits
+// each) when it has three, else orange.
+engine::Color3B nameColor(const ItemChat& line, bool useColorCode);
+// The picture number of any emoticon id: 1..16.
+int emoticonNumber(int emoticonId);
+std::string emoticonPicture(int emoticonId);
+// The picture as a sprite; null when it cannot be read.
+engine::Node* emoticonSprite(int emoticonId);
+// The fewest spaces whose label at `textSize` is wider than `width`.
+int spacesWiderThan(float width, float textSize);
+
+// The history's scroll view: vertical, no bar, bounce and inertia on.
+engine::ui::ScrollView* makeHistoryView(const engine::Size& size);
+// The line box: at most 100 characters, the chat's input colours.
+engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const std::string& placeholder,
+                                 engine::ui::EditBoxDelegate* delegate);
+
+class ChatRows {
+ public:
+  ChatRows(engine::ui::ScrollView* view, RowStyle style) : view_(view), style_(std::move(style)) {}
+  void setView(engine::ui::ScrollView* view) { view_ = view; }
+  // Adds one row tagged `index` and drops the oldest past 20.
+  void add(const ItemChat& line, int index);
+  // Each line with index 1, 2, ...
+  void addAll(const std::vector<ItemChat>& lines);
+  float summedHeight() const { return summed_; }
+  float margin() const;
+  float textSize() const;
+
+ private:
+  engine::Node* makeRow(const ItemChat& line, int index) const;
+  void placeAll();
+
+  engine::ui::ScrollView* view_ = nullptr;
+  RowStyle style_;
+  float summed_ = 0.f;
+};
+
+}  // namespace chat
