@@ -79,6 +79,11 @@ void CardSprite::addEvents() {
   touchHandling = true;
 }
 
+void CardSprite::removeEvents() {
+  engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+  touchHandling = false;
+}
+
 void CardSprite::tapped(float x, float y) {
   if (Common::getInstance()->getZoneId() == kThreeCardZone) {
     if (!flip) flipCard();
