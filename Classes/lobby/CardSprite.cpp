@@ -67,11 +67,12 @@ CardSprite* CardSprite::createCard(Card card, float width) {
 void CardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-    engine::Vec2 p = convertToNodeSpace(touch->getLocation());
+  const auto inside = [this](const engine::Vec2& location) {
     engine::Rect r(0, 0, getContentSize().width, getContentSize().height);
-    return r.containsPoint(p);
+    return r.containsPoint(convertToNodeSpace(location));
   };
+  listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
+  listener->wouldClaim = inside;
   listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
     tapped(touch->getLocation().x, touch->getLocation().y);
   };

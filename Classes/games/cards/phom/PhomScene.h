@@ -235,7 +235,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void forEachSeatedMember(const std::string& key, const std::string& text,
                            const std::function<void(std::int64_t, Avatar*, const std::string&)>& apply);
   void renderThrow(Avatar* actor, int seat, int card, bool canEat);
-  void renderPick(Avatar* actor, int card);
+  void renderPick(Avatar* actor, std::optional<int> card);
   void renderEat(Avatar* actor, int seat, int card);
   void renderLayDown(Avatar* actor, int seat, const std::string& turnCards);
   void renderSend(Avatar* actor, const std::string& turnCards);

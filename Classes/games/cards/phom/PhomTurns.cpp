@@ -383,7 +383,6 @@ void PhomScene::turnTypeResponse(float, const std::string& turnCards, bool canEa
   if (!validSeat(seat)) return;
   switch (static_cast<PhomTurnType>(lastTurnAction)) {
     case PhomTurnType::kThrow:
-    case PhomTurnType::kPick:
     case PhomTurnType::kEat: {
       refreshCard();
       std::optional<int> card = cardOf(turnCards);
@@ -392,11 +391,18 @@ void PhomScene::turnTypeResponse(float, const std::string& turnCards, bool canEa
         if (lastTurnAction == static_cast<int>(PhomTurnType::kThrow)) sortCard();
         return;
       }
-      if (lastTurnAction == static_cast<int>(PhomTurnType::kThrow)) renderThrow(actor, seat, *card, canEat);
-      if (lastTurnAction == static_cast<int>(PhomTurnType::kPick)) renderPick(actor, *card);
-      if (lastTurnAction == static_cast<int>(PhomTurnType::kEat)) renderEat(actor, seat, *card);
+      if (lastTurnAction == static_cast<int>(PhomTurnType::kThrow)) {
+        renderThrow(actor, seat, *card, canEat);
+      } else {
+        renderEat(actor, seat, *card);
+      }
       break;
     }
+    case PhomTurnType::kPick:
+      refreshCard();
+      // Another player's draw shows only a back: its card need not be named.
+      renderPick(actor, cardOf(turnCards));
+      break;
     case PhomTurnType::kRelease:
     case PhomTurnType::kAutoRelease:
       renderLayDown(actor, seat, turnCards);
@@ -446,7 +452,7 @@ void PhomScene::renderThrow(Avatar* actor, int seat, int card, bool canEat) {
   for (std::size_t i = 0; i + 1 < pile.size(); ++i) pile[i]->showHidden(true);
 }
 
-void PhomScene::renderPick(Avatar* actor, int card) {
+void PhomScene::renderPick(Avatar* actor, std::optional<int> card) {
   setDeckCount(mainCardCount);
   showDeck(mainCardCount != 0);
   const engine::Vec2 centre(originX + visibleSize.width / 2, originY + visibleSize.height / 2);
@@ -458,7 +464,11 @@ void PhomScene::renderPick(Avatar* actor, int card) {
         pile.back()->setHighLight(false);
       }
     }
-    addNewCardIntoCardTag(centre, card);
+    if (card) {
+      addNewCardIntoCardTag(centre, *card);
+    } else {
+      engine::log("Phom turn: the drawn card is no card; not shown");
+    }
     return;
   }
   if (OtherCardSprite* back = OtherCardSprite::createCardCover(smallCardWidth())) {
