@@ -244,6 +244,13 @@ TEST_F(PhomTurnsTest, TheUsersThrowsAndDraws) {
   turn(kMe, kMe, {{"action", "2"}, {"turnCards", "44"}, {"mainCount", "19"}});
   EXPECT_EQ(table->getDeckLabel()->getString(), "19");
   EXPECT_NE(hand(44), nullptr);
+  // The drawn card is one the user can throw.
+  h.advance(300);
+  senders.sent.clear();
+  hand(44)->setMoveUp(0);
+  table->getActionButton(PhomScene::kThrowTag)->setVisible(true);
+  ASSERT_TRUE(h.tap(table->getActionButton(PhomScene::kThrowTag)));
+  EXPECT_EQ(turnsSent(), (std::vector<Pairs>{{{"action", "1"}, {"turnCards", "44"}}}));
   const auto backs = [&] {
     int n = 0;
     for (OtherCardSprite* c : h.findAll<OtherCardSprite>()) n += c->getValue() == 0;

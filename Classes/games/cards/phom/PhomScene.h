@@ -241,6 +241,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void renderSend(Avatar* actor, const std::string& turnCards);
   void finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base);
   void layoutEatenRow(Avatar* avatar, int seat);
+  void keepInHand(int card);
   // Appends the groups as the seat's melds; the new cards take the depths
   // after `depth`, and an eaten card keeps its marker.
   void placeMelds(Avatar* avatar, int seat, const Groups& groups, int depth);

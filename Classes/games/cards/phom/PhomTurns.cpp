@@ -465,6 +465,7 @@ void PhomScene::renderPick(Avatar* actor, std::optional<int> card) {
       }
     }
     if (card) {
+      keepInHand(*card);
       addNewCardIntoCardTag(centre, *card);
     } else {
       engine::log("Phom turn: the drawn card is no card; not shown");
@@ -502,6 +503,7 @@ void PhomScene::renderEat(Avatar* actor, int seat, int card) {
   OtherCardSprite* last = pile.back();
   const engine::Vec2 from = last->getPosition();
   if (actor->getUserId() == me()) {
+    keepInHand(card);
     addNewCardIntoCardTag(from, card);
     if (!handSprites.empty()) {
       CardSprite* eaten = handSprites.back();
@@ -518,6 +520,12 @@ void PhomScene::renderEat(Avatar* actor, int seat, int card) {
   }
   last->removeFromParent();
   pile.pop_back();
+}
+
+void PhomScene::keepInHand(int card) {
+  // The hand order is rebuilt from these: without it a drawn or eaten card
+  // could never be raised into a throw.
+  if (!CardHandler::contain(currentCards, card)) currentCards.push_back(card);
 }
 
 void PhomScene::layoutEatenRow(Avatar* avatar, int seat) {
