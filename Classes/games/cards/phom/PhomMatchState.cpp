@@ -253,10 +253,7 @@ void PhomScene::applyEnterRoomArgument(const std::string& key, const std::string
     sortCard(*ids);
   } else if (key == "nextAction") {
     if (status != 3) return;
-    std::vector<int> codes;
-    for (const std::string& piece : velkro::splitList(value)) {
-      if (velkro::ParseResult<std::int32_t> code = velkro::parseInt32(piece)) codes.push_back(code.value());
-    }
+    const std::vector<int> codes = parseActionCodes(value);
     showActionButtons(codes, false);
     if (std::find(codes.begin(), codes.end(), static_cast<int>(PhomTurnType::kEat)) == codes.end()) return;
     Avatar* previous = findAvatarOfPlayer(previousPlayerOf(currentTurnUserId));

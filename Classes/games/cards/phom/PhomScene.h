@@ -226,6 +226,8 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   // The raised hand cards in hand order (entries without a sprite dropped).
   std::vector<CardSprite*> raisedCards();
   CardSprite* handSpriteOf(int number, bool fromLast = false) const;
+  // "1,2,3": the action codes of a "nextAction" list; bad pieces skipped.
+  static std::vector<int> parseActionCodes(const std::string& text);
   void showActionButtons(const std::vector<int>& codes, bool fromTurn);
   void markEat(engine::Node* card);
   void unmarkEat(engine::Node* card);

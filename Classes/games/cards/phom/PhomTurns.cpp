@@ -180,6 +180,14 @@ void PhomScene::disableAllCardButton() {
   highLightButton(false);
 }
 
+std::vector<int> PhomScene::parseActionCodes(const std::string& text) {
+  std::vector<int> codes;
+  for (const std::string& piece : velkro::splitList(text)) {
+    if (velkro::ParseResult<std::int32_t> code = velkro::parseInt32(piece)) codes.push_back(code.value());
+  }
+  return codes;
+}
+
 void PhomScene::showActionButtons(const std::vector<int>& codes, bool fromTurn) {
   for (int code : codes) {
     switch (static_cast<PhomTurnType>(code)) {
@@ -305,10 +313,7 @@ void PhomScene::applyTurnArgument(const std::string& key, const std::string& val
     turnCards = value;
   } else if (key == "nextAction") {
     if (!mineNext) return;
-    std::vector<int> codes;
-    for (const std::string& piece : velkro::splitList(value)) {
-      if (velkro::ParseResult<std::int32_t> code = velkro::parseInt32(piece)) codes.push_back(code.value());
-    }
+    const std::vector<int> codes = parseActionCodes(value);
     showActionButtons(codes, true);
     if (std::find(codes.begin(), codes.end(), static_cast<int>(PhomTurnType::kEat)) != codes.end()) canEat = true;
   } else if (key == "suggestionCards") {
@@ -584,20 +589,20 @@ void PhomScene::removeFromHandGroups(int card) {
 }
 
 void PhomScene::renderSend(Avatar* actor, const std::string& turnCards) {
+  // Target user, sent card, the target meld's cards before the send.
   const std::vector<std::string> parts = velkro::splitList(turnCards, '-');
-  velkro::ParseResult<std::int64_t> target = parts.size() == 3 ? velkro::parseInt64(parts[0])
-                                                                : velkro::ParseResult<std::int64_t>::invalid("parts");
-  std::optional<int> card = parts.size() == 3 ? cardOf(parts[1]) : std::nullopt;
-  std::optional<std::vector<int>> before = parts.size() == 3 ? table::parseCardList(parts[2]) : std::nullopt;
-  if (!target || !card || !before || before->empty()) {
-    engine::log("Phom turn: sent cards \"%s\" ignored", turnCards.c_str());
-    return;
-  }
+  const auto refused = [&] { engine::log("Phom turn: sent cards \"%s\" ignored", turnCards.c_str()); };
+  if (parts.size() != 3) return refused();
+  velkro::ParseResult<std::int64_t> target = velkro::parseInt64(parts[0]);
+  const std::optional<int> sentCard = cardOf(parts[1]);
+  std::optional<std::vector<int>> before = table::parseCardList(parts[2]);
+  if (!target || !sentCard || !before || before->empty()) return refused();
+  const int sent = *sentCard;
   Avatar* to = findAvatarOfPlayer(target.value());
   if (!to || !validSeat(to->getPositionIndex())) return;
   const int seat = to->getPositionIndex();
   const bool mine = actor->getUserId() == me();
-  CardSprite* handCard = mine ? handSpriteOf(*card) : nullptr;
+  CardSprite* handCard = mine ? handSpriteOf(sent) : nullptr;
   if (mine && !handCard) return;
 
   const auto& seatMelds = melds[static_cast<std::size_t>(seat)];
@@ -611,12 +616,12 @@ void PhomScene::renderSend(Avatar* actor, const std::string& turnCards) {
   if (mine) {
     // The card has left the hand whatever the table shows.
     for (auto it = pairGroups.begin(); it != pairGroups.end();) {
-      if (!CardHandler::contain(*it, *card)) {
+      if (!CardHandler::contain(*it, sent)) {
         ++it;
         continue;
       }
       for (int other : *it) {
-        if (other != *card && !CardHandler::contain(singles, other)) singles.push_back(other);
+        if (other != sent && !CardHandler::contain(singles, other)) singles.push_back(other);
       }
       it = pairGroups.erase(it);
     }
@@ -624,24 +629,24 @@ void PhomScene::renderSend(Avatar* actor, const std::string& turnCards) {
   if (!match) {
     engine::log("Phom turn: no meld of seat %d is %s; the melds stay as they are", seat, parts[2].c_str());
     if (mine) {
-      removeCardAfterThrow(*card);
+      removeCardAfterThrow(sent);
       sortCard();
     }
     return;
   }
   const float small = smallCardWidth();
   const engine::Vec2 base = meldBase(to);
-  OtherCardSprite* flying = OtherCardSprite::create(*card, small);
+  OtherCardSprite* flying = OtherCardSprite::create(sent, small);
   if (mine) {
     if (flying) {
       flying->setPosition(handCard->getPosition());
       addChild(flying, kTableCardZOrder);
     }
-    finishSend(seat, *match, *card, base);
+    finishSend(seat, *match, sent, base);
     if (flying) {
       flying->runAction(engine::Sequence::create(engine::MoveTo::create(kMeldMoveSeconds, base), engine::RemoveSelf::create()));
     }
-    removeCardAfterThrow(*card);
+    removeCardAfterThrow(sent);
     sortCard();
     return;
   }
@@ -649,7 +654,6 @@ void PhomScene::renderSend(Avatar* actor, const std::string& turnCards) {
   flying->setPosition(getCardCoverPostion(actor));
   addChild(flying, kTableCardZOrder);
   const std::size_t meldIndex = *match;
-  const int sent = *card;
   flying->runAction(engine::Sequence::create(engine::MoveTo::create(kMeldMoveSeconds, base),
                                              engine::CallFunc::create([this, seat, meldIndex, sent, base] {
                                                finishSend(seat, meldIndex, sent, base);
