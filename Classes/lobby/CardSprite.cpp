@@ -67,18 +67,22 @@ CardSprite* CardSprite::createCard(Card card, float width) {
 void CardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  auto inside = [this](const engine::Vec2& world) {
-    engine::Vec2 p = convertToNodeSpace(world);
+  const auto inside = [this](const engine::Vec2& location) {
     engine::Rect r(0, 0, getContentSize().width, getContentSize().height);
-    return r.containsPoint(p);
+    return r.containsPoint(convertToNodeSpace(location));
   };
   listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
-  listener->wouldClaim = [this, inside](const engine::Vec2& world) { return isVisible() && inside(world); };
+  listener->wouldClaim = [this, inside](const engine::Vec2& location) { return isVisible() && inside(location); };
   listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
     tapped(touch->getLocation().x, touch->getLocation().y);
   };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
   touchHandling = true;
+}
+
+void CardSprite::removeEvents() {
+  engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+  touchHandling = false;
 }
 
 void CardSprite::tapped(float x, float y) {
@@ -207,7 +211,7 @@ void OtherCardSprite::addEvent(int) {
     return getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(world) : world);
   };
   listener->onTouchBegan = [inside](engine::Touch* touch, engine::Event*) { return inside(touch->getLocation()); };
-  listener->wouldClaim = [this, inside](const engine::Vec2& world) { return isVisible() && inside(world); };
+  listener->wouldClaim = [this, inside](const engine::Vec2& location) { return isVisible() && inside(location); };
   listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }

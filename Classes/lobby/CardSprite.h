@@ -63,6 +63,8 @@ class CardSprite : public engine::Sprite {
   bool isFlip() const { return flip; }
   void setEvent(CardSpriteMoveDelegate* d) { event = d; }
   bool hasTouchHandling() const { return touchHandling; }
+  // Taps no longer reach the card (a card that may not leave the hand).
+  void removeEvents();
 
   float getWidth() const { return getContentSize().width; }
   float getHeight() const { return getContentSize().height; }

@@ -190,7 +190,11 @@ TableEntry entryFromEnterRoom(int zone, const BINEnterRoomResponse& reply, bool 
       break;
     case 4:
       a.gameTag = 59;
-      a.reply = reply.has_enterroomstatus() && reply.enterroomstatus() == 2 ? &reply : nullptr;
+      // A viewer of a running match (2) and a returning player (3) both get
+      // the match rebuilt; the returning player also gets his hand back.
+      a.reply = reply.has_enterroomstatus() && (reply.enterroomstatus() == 2 || reply.enterroomstatus() == 3)
+                    ? &reply
+                    : nullptr;
       break;
     case 12:
       a.gameTag = 73;

@@ -41,7 +41,7 @@ TEST(PhomRound, DealsThenEachRegularThrowsThenTheMatchEnds) {
   const std::vector<RoundReply> pushes = round->afterSeating(t);
   std::vector<int> types;
   for (const RoundReply& r : pushes) types.push_back(r.typeId);
-  EXPECT_EQ(types, (std::vector<int>{1010, 1016, 1011, 1011, 1017}));
+  EXPECT_EQ(types, (std::vector<int>{1010, 1016, 1011, 1011, 1011, 1011, 1017}));
   for (std::size_t i = 1; i < pushes.size(); ++i) EXPECT_GT(pushes[i].afterMs, pushes[i - 1].afterMs) << i;
   // Time for the client to open the table first.
   EXPECT_GE(pushes.front().afterMs, 2000);
@@ -60,20 +60,42 @@ TEST(PhomRound, DealsThenEachRegularThrowsThenTheMatchEnds) {
   }
   EXPECT_EQ(hand.size(), 9u) << cards;
 
-  std::set<std::int64_t> throwers;
-  for (int i : {2, 3}) {
-    const auto& turn = as<BINTurnResponse>(pushes[std::size_t(i)]);
+  // The first regular throws; the second draws, lays down and throws to the
+  // user, who may draw or eat.
+  struct Turn {
+    std::int64_t who, next;
+    const char* action;
+  };
+  const Turn turns[] = {{regular(0).userId, regular(1).userId, "1"},
+                        {regular(1).userId, regular(1).userId, "2"},
+                        {regular(1).userId, regular(1).userId, "5"},
+                        {regular(1).userId, t.userId, "1"}};
+  std::set<int> onTable;
+  for (int i = 0; i < 4; ++i) {
+    const auto& turn = as<BINTurnResponse>(pushes[std::size_t(i) + 2]);
+    SCOPED_TRACE(i);
     EXPECT_TRUE(turn.responsecode());
-    EXPECT_EQ(argOf(turn.args(), "action"), "1");
-    const int thrown = std::stoi(argOf(turn.args(), "turnCards"));
-    EXPECT_EQ(hand.count(thrown), 0u) << "a regular throws a card the user does not hold";
-    throwers.insert(turn.currentturnuserid());
+    EXPECT_EQ(turn.currentturnuserid(), turns[i].who);
+    EXPECT_EQ(turn.nextturnuserid(), turns[i].next);
+    EXPECT_EQ(argOf(turn.args(), "action"), turns[i].action);
+    const std::string cards = argOf(turn.args(), "turnCards");
+    for (std::size_t at = 0; at < cards.size();) {
+      const std::size_t cut = cards.find_first_of(",-", at);
+      const int id = std::stoi(cards.substr(at, cut - at));
+      EXPECT_EQ(hand.count(id), 0u) << "a regular plays a card the user holds: " << id;
+      EXPECT_TRUE(onTable.insert(id).second) << id;
+      at = cut == std::string::npos ? cards.size() : cut + 1;
+    }
   }
-  EXPECT_EQ(throwers, (std::set<std::int64_t>{regular(0).userId, regular(1).userId}));
-  const auto& end = as<BINMatchEndResponse>(pushes[4]);
+  EXPECT_EQ(argOf(as<BINTurnResponse>(pushes[5]).args(), "nextAction"), "2,3");
+  const auto& end = as<BINMatchEndResponse>(pushes[6]);
   EXPECT_EQ(end.zoneid(), 4);
   ASSERT_EQ(end.winninguserids_size(), 1);
   EXPECT_EQ(end.winninguserids(0), regular(0).userId);
+  EXPECT_EQ(argOf(end.args(), "totalPoint"),
+            "{\"" + std::to_string(regular(1).userId) + "\":\"15\",\"" + std::to_string(t.userId) + "\":\"20\"}");
+  EXPECT_NE(argOf(end.args(), "orderEnding"), "<none>");
+  EXPECT_NE(argOf(end.args(), "cardRemaining"), "<none>");
 }
 
 TEST(PhomRound, AnswersTheUsersTurnAndNothingElse) {
@@ -93,6 +115,17 @@ TEST(PhomRound, AnswersTheUsersTurnAndNothingElse) {
   EXPECT_TRUE(turn.responsecode());
   EXPECT_EQ(turn.currentturnuserid(), t.userId);
   EXPECT_EQ(argOf(turn.args(), "action"), "1");
+
+  // A draw: the user keeps the turn with a card no one holds, then throws.
+  out.clear();
+  req.mutable_args(0)->set_value("2");
+  ASSERT_TRUE(round->handle(1011, req.SerializeAsString(), t, out, note));
+  ASSERT_EQ(out.size(), 1u);
+  const auto& draw = as<BINTurnResponse>(out[0]);
+  EXPECT_EQ(draw.nextturnuserid(), t.userId);
+  EXPECT_EQ(argOf(draw.args(), "action"), "2");
+  EXPECT_EQ(argOf(draw.args(), "turnCards"), "3");
+  EXPECT_EQ(argOf(draw.args(), "nextAction"), "1");
 
   out.clear();
   ASSERT_TRUE(round->handle(1011, "\xff\xff", t, out, note));

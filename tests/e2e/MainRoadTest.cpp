@@ -57,7 +57,8 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
 void expectPhomTableAndDeal(const std::vector<std::string>& lines, const std::string& transcript) {
   const std::vector<std::string> tables = withPrefix(lines, "phom table: ");
   ASSERT_FALSE(tables.empty()) << transcript;
-  EXPECT_EQ(tables.front(), "seats 0 Khách Demo 15.000.000 | 2 Minh Béo 48.000.000 | 3 Lan Xinh 9.600.000; hand -; pile -")
+  EXPECT_EQ(tables.front(), "seats 0 Khách Demo 15.000.000 | 2 Minh Béo 48.000.000 | 3 Lan Xinh 9.600.000; hand -; pile -; thrown -; "
+            "melds -; buttons -")
       << transcript;
   const std::string dealt = "; hand 9,10,11,1,2,15,30,40,52; pile 23";
   EXPECT_TRUE(std::any_of(tables.begin(), tables.end(),
@@ -207,8 +208,21 @@ TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
   expectPhomTableAndDeal(lines, transcript);
   const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
   EXPECT_EQ(count("recv 1010 BINStartMatchResponse"), 1) << transcript;
-  EXPECT_EQ(count("recv 1011 BINTurnResponse"), 2) << transcript;
+  // Four turns of the regulars, the answers to the user's draw and throw.
+  EXPECT_EQ(count("recv 1011 BINTurnResponse"), 6) << transcript;
+  EXPECT_EQ(count("send 1011 BINTurnRequest"), 2) << transcript;
   EXPECT_EQ(count("recv 1017 BINMatchEndResponse"), 1) << transcript;
+  // What the table shows: the regular's meld and throw with the draw and
+  // eat buttons for the user; then the user's drawn card thrown; then the
+  // match end over the same table.
+  const std::vector<std::string> tables = withPrefix(lines, "phom table: ");
+  const auto shows = [&](const std::string& part) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(shows("; thrown 2:24 3:37; melds 3:20-21-22; buttons 242,243")) << transcript;
+  EXPECT_TRUE(shows("; hand 9,10,11,1,2,15,30,40,52,3; pile 21")) << transcript;
+  EXPECT_TRUE(shows("; thrown 0:3 2:24 3:37; melds 3:20-21-22; buttons -")) << transcript;
+  EXPECT_TRUE(shows("; buttons -; match end")) << transcript;
   const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
   EXPECT_LT(at("recv 1010 BINStartMatchResponse"), at("recv 1011 BINTurnResponse"));
   EXPECT_LT(at("recv 1011 BINTurnResponse"), at("recv 1017 BINMatchEndResponse"));

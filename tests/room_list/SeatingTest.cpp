@@ -78,7 +78,8 @@ TEST_F(SeatingTest, EnterRoomArgumentsPerZone) {
   const char* config = "{\"betSteps\":\"1,2,3,4\"}";
   const Case cases[] = {
       {5, std::nullopt, 67, false, ""}, {5, 1, 67, true, ""},   {6, 1, 68, true, ""},
-      {4, 1, 59, false, ""},            {4, 2, 59, true, ""},   {12, std::nullopt, 73, true, ""},
+      {4, 1, 59, false, ""},            {4, 2, 59, true, ""},   {4, 3, 59, true, ""},
+      {12, std::nullopt, 73, true, ""},
       {15, 1, 64, true, config},        {21, 1, 65, true, config}, {1, std::nullopt, 0, true, ""},
       {11, 1, 0, true, ""},             {2, 2, 0, true, ""},    {3, std::nullopt, 0, true, ""},
   };

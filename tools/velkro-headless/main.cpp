@@ -25,6 +25,7 @@
 #include "CardSprite.h"
 #include "Common.h"
 #include "Composition.h"
+#include "MButton.h"
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
@@ -202,6 +203,28 @@ class Observer {
     s += "; hand " + (hand.empty() ? std::string("-") : hand);
     engine::Node* pile = table.getDeckNode();
     s += "; pile " + (pile && pile->isVisible() ? table.getDeckLabel()->getString() : std::string("-"));
+    // The thrown cards and the laid-down melds by seat, the buttons the user
+    // has, and whether the match end is on show.
+    std::string piles, melds, buttons;
+    for (int seat = 0; seat < PhomScene::kPiles; ++seat) {
+      std::string ids;
+      for (OtherCardSprite* c : table.getTrashPile(seat)) ids += (ids.empty() ? "" : ",") + std::to_string(c->getValue());
+      if (!ids.empty()) piles += (piles.empty() ? "" : " ") + std::to_string(seat) + ":" + ids;
+      for (const auto& meld : table.getMelds(seat)) {
+        std::string group;
+        for (OtherCardSprite* c : meld) group += (group.empty() ? "" : "-") + std::to_string(c->getValue());
+        melds += (melds.empty() ? "" : " ") + std::to_string(seat) + ":" + group;
+      }
+    }
+    for (int tag : {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag, PhomScene::kLayDownTag,
+                    PhomScene::kSendTag, PhomScene::kUTag}) {
+      MButton* b = table.getActionButton(tag);
+      if (b && b->isVisible()) buttons += (buttons.empty() ? "" : ",") + std::to_string(tag);
+    }
+    s += "; thrown " + (piles.empty() ? std::string("-") : piles);
+    s += "; melds " + (melds.empty() ? std::string("-") : melds);
+    s += "; buttons " + (buttons.empty() ? std::string("-") : buttons);
+    if (table.getChildByTag(PhomScene::kMatchEndLayerTag)) s += "; match end";
     return s;
   }
 

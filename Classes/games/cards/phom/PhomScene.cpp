@@ -159,12 +159,12 @@ void PhomScene::layoutInit() {
     }
   }
 
-  highLightButton = MSprite::create(kTableIcons + "high_light_button.txt");
-  if (highLightButton && btnEat) {
-    const engine::Size a = highLightButton->getContentSize();
-    highLightButton->setPosition(btnEat->getPositionX() + btnEat->getWidth() - a.height,
+  highLightArrow = MSprite::create(kTableIcons + "high_light_button.txt");
+  if (highLightArrow && btnEat) {
+    const engine::Size a = highLightArrow->getContentSize();
+    highLightArrow->setPosition(btnEat->getPositionX() + btnEat->getWidth() - a.height,
                                  btnEat->getPositionY() + btnEat->getHeight() + 0.2f * a.height);
-    addChild(highLightButton);
+    addChild(highLightArrow);
   }
 
   // The draw pile: four backs, each a little above the one below.
@@ -199,7 +199,7 @@ void PhomScene::layoutInit() {
   for (engine::Node* n : {static_cast<engine::Node*>(btnThrow), static_cast<engine::Node*>(btnDraw),
                           static_cast<engine::Node*>(btnSend), static_cast<engine::Node*>(btnEat),
                           static_cast<engine::Node*>(btnLayDown), static_cast<engine::Node*>(btnU),
-                          static_cast<engine::Node*>(highLightButton)}) {
+                          static_cast<engine::Node*>(highLightArrow)}) {
     if (n) n->setVisible(false);
   }
   showDeck(false);
@@ -208,7 +208,7 @@ void PhomScene::layoutInit() {
 void PhomScene::initGame() {
   if (createRoom) ownerUserId = me();
   setListPlayerFromParams(playerList, waitingPlayerList);
-  if (BINEnterRoomResponse* kept = getEnterRoomResponse()) rebuildRunningMatch(*kept);
+  if (BINEnterRoomResponse* kept = getEnterRoomResponse()) enterRoomResponseHandler(*kept);
 }
 
 MButton* PhomScene::getActionButton(int tag) const {
@@ -222,18 +222,6 @@ MButton* PhomScene::getActionButton(int tag) const {
     default: return nullptr;
   }
 }
-
-// --- hooks of the turn handling ---
-
-void PhomScene::actionButtonCallback(int tag) { engine::log("Phom action %d: no turn handling yet", tag); }
-
-void PhomScene::onEventCardSpriteMove(int, float, float, bool) {}
-
-void PhomScene::applyTurn(const BINTurnResponse&) {}
-
-void PhomScene::applyMatchEnd(const BINMatchEndResponse&) {}
-
-void PhomScene::rebuildRunningMatch(const BINEnterRoomResponse&) {}
 
 // --- players and seats ---
 
@@ -520,10 +508,7 @@ void PhomScene::addFirstTurn(std::int64_t userId) {
   }
   Avatar* avatar = findAvatarOfPlayer(userId);
   if (!avatar) return;
-  const engine::Vec2 a = userId == me() ? getPositionAvatar(0) : avatar->getPosition();
-  const engine::Size s = avatar->getContentSize();
-  const engine::Size m = marker->getContentSize();
-  marker->setPosition(a.x - s.width / 2 - m.width / 2, a.y - s.height / 2 + m.height / 2);
+  marker->setPosition(firstTurnPlace(avatar, userId == me() ? getPositionAvatar(0) : avatar->getPosition()));
 }
 
 bool PhomScene::applyHandArgument(const std::string& key, const std::string& value) {

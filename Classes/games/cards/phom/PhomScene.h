@@ -3,15 +3,17 @@
 // replies that carry a match from the players coming and going to the deal,
 // the first turn, the money moves and the next match's preparation.
 //
-// The turns themselves (the turn reply, the action buttons, the card taps),
-// the rebuilding of a running match and the match end are hooks below that
-// the turn handling fills in this class.
+// The turns (the action buttons, the turn reply and what each move shows)
+// live in PhomTurns.cpp; the rebuilding of a running match from the kept
+// enter-room reply and the match end in PhomMatchState.cpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppRegistry.h"
@@ -33,6 +35,17 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
+// The "action" of a turn request and of a turn reply.
+enum class PhomTurnType {
+  kThrow = 1,
+  kPick = 2,
+  kEat = 3,
+  kConsign = 4,
+  kRelease = 5,
+  kAutoRelease = 6,
+  kU = 7,
+};
+
 class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
  public:
   static constexpr int kZone = 4;
@@ -45,6 +58,12 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kSendTag = 246;
   static constexpr int kUTag = 247;
   static constexpr int kFirstTurnTag = 440;
+  // Tags the callback answers though no button of this table carries them.
+  static constexpr int kReadyTag = 117;
+  static constexpr int kStartTag = 244;
+  // Children of cards: the eat marker and the mark of a card that can be sent.
+  static constexpr int kEatMarkerTag = 1001;
+  static constexpr int kSendMarkTag = 1;
   // Depths.
   static constexpr int kDeckZOrder = 1;
   static constexpr int kAvatarZOrder = 21;
@@ -52,6 +71,9 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kFirstTurnZOrder = 22;
   static constexpr int kHandZOrder = 23;
   static constexpr int kMoneyZOrder = 42;
+  static constexpr int kEffectZOrder = 41;
+  static constexpr int kUCardZOrder = 32;
+  static constexpr int kMatchEndLayerTag = 1017;
   // The last turn's action before any turn.
   static constexpr int kNoAction = 8;
   // Other seats' cards and the draw pile, in card widths.
@@ -59,6 +81,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kPiles = 4;
 
   using Groups = std::vector<std::vector<int>>;
+  using JSONPairs = std::vector<std::pair<std::string, std::string>>;
 
   static engine::Scene* createScene(int roomIndex, std::vector<BINPlayer> playingPlayers,
                                     std::vector<BINPlayer> waitingPlayers, bool createRoom, int gameTag,
@@ -74,13 +97,41 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   // The screen seat of a server table index; -1 for none. An index beyond
   // the table seats only the user himself.
   static int seatOf(int tableIndex, int myTableIndex, int capacity, bool isLocalUser);
+  // The members of a JSON object as (name, value) texts in order. A JSON
+  // string holding an object (a double-encoded value) is read in turn;
+  // integer members give their decimal text; members of other types are
+  // skipped. Null (and a log line) when the text is no object either way.
+  static std::optional<JSONPairs> parseJSONString(const std::string& text);
 
   ~PhomScene() override;
   bool init() override;
   void onExit() override;
   void update(float dt) override;
-  // A tap on a hand card (the turn handling).
+  // A tap on a hand card: a card just raised lowers every other one.
   void onEventCardSpriteMove(int number, float x, float y, bool lowered) override;
+
+  // --- the turns ---
+  // The action buttons' one callback, by tag (also 117 ready and 244 start).
+  void actionButtonCallback(int tag);
+  void throwCard();
+  void pickCard();
+  void eatCard();
+  void releaseCard(const std::vector<int>& ids);
+  void autoReleaseCard();
+  void consignedCards();
+  void u();
+  void highLightButton(bool on);
+  void disableAllCardButton();
+  // The eat marker: a looping sprite to add to a card with tag 1001.
+  engine::Sprite* getSpriteEatAnimation();
+  // What a turn shows, by the last turn action.
+  void turnTypeResponse(float countDown, const std::string& turnCards, bool canEat);
+  // Where a seat's face-down pile sits on the table.
+  engine::Vec2 getCardCoverPostion(Avatar* avatar) const;
+  // Where a seat's laid-down melds start.
+  engine::Vec2 meldBase(Avatar* avatar);
+  // The rebuild from a kept enter-room reply; run once by initGame.
+  void enterRoomResponseHandler(const BINEnterRoomResponse& reply);
 
   void layoutInit();
   void initGame();
@@ -146,24 +197,61 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   engine::Node* getDeckNode() const { return deckNode; }
   engine::Label* getDeckLabel() const { return deckCountLabel; }
   engine::Sprite* getDeckIcon() const { return deckIcon; }
-  engine::Sprite* getHighlightArrow() const { return highLightButton; }
+  engine::Sprite* getHighlightArrow() const { return highLightArrow; }
+  const std::vector<OtherCardSprite*>& getTrashPile(int seat) const { return trashPiles.at(static_cast<std::size_t>(seat)); }
+  const std::vector<OtherCardSprite*>& getEatenCards(int seat) const { return eatenCards.at(static_cast<std::size_t>(seat)); }
+  const std::vector<std::vector<OtherCardSprite*>>& getMelds(int seat) const { return melds.at(static_cast<std::size_t>(seat)); }
+  const std::vector<int>& getEatenIds() const { return eatenIds; }
+  const Groups& getUCombination() const { return uCombination; }
+  std::int64_t getCurrentTurnUserId() const { return currentTurnUserId; }
+  std::int64_t getPreviousTurnUserId() const { return previousTurnUserId; }
+  std::int64_t getNextTurnUserId() const { return nextTurnUserId; }
 
   const char* kind() const override { return "PhomScene"; }
 
  protected:
   PhomScene() = default;
 
-  // --- hooks of the turn handling ---
-  // The action buttons' one callback.
-  void actionButtonCallback(int tag);
   // A turn reply of this table.
   void applyTurn(const BINTurnResponse& reply);
+  void applyTurnArgument(const std::string& key, const std::string& value, bool& canEat, std::string& turnCards);
   // The match end of this table.
   void applyMatchEnd(const BINMatchEndResponse& reply);
-  // The running match from the kept enter-room reply.
-  void rebuildRunningMatch(const BINEnterRoomResponse& reply);
+  void applyEnterRoomArgument(const std::string& key, const std::string& value, int status);
   // The rule change has no reply at this table.
   void changeRuleResponse() {}
+
+  // --- steps of the turns ---
+  void sendTurn(PhomTurnType action, const std::string& cards = std::string(), bool withCards = false);
+  // The raised hand cards in hand order (entries without a sprite dropped).
+  std::vector<CardSprite*> raisedCards();
+  CardSprite* handSpriteOf(int number, bool fromLast = false) const;
+  // "1,2,3": the action codes of a "nextAction" list; bad pieces skipped.
+  static std::vector<int> parseActionCodes(const std::string& text);
+  void showActionButtons(const std::vector<int>& codes, bool fromTurn);
+  void markEat(engine::Node* card);
+  void unmarkEat(engine::Node* card);
+  // The first-turn marker's place at a seat standing at `at`.
+  engine::Vec2 firstTurnPlace(Avatar* avatar, engine::Vec2 at) const;
+  // A JSON argument read member by member: user ids with a seat only.
+  void forEachSeatedMember(const std::string& key, const std::string& text,
+                           const std::function<void(std::int64_t, Avatar*, const std::string&)>& apply);
+  void renderThrow(Avatar* actor, int seat, int card, bool canEat);
+  void renderPick(Avatar* actor, std::optional<int> card);
+  void renderEat(Avatar* actor, int seat, int card);
+  void renderLayDown(Avatar* actor, int seat, const std::string& turnCards);
+  void renderSend(Avatar* actor, const std::string& turnCards);
+  void finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base);
+  void layoutEatenRow(Avatar* avatar, int seat);
+  void keepInHand(int card);
+  // Appends the groups as the seat's melds; the new cards take the depths
+  // after `depth`, and an eaten card keeps its marker.
+  void placeMelds(Avatar* avatar, int seat, const Groups& groups, int depth);
+  // The playing player seated before this one, round the table.
+  std::int64_t previousPlayerOf(std::int64_t userId) const;
+  void removeFromHandGroups(int card);
+  void showUCombination(engine::Vec2 start, int depth, float seconds);
+  void addAfter(engine::Node* node, int depth, float seconds);
 
   // --- the polls, in the order update runs them ---
   void playerEnterRoomResponse();
@@ -189,7 +277,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void removeHandSprites();
   float smallCardWidth() { return cardWidth() * kSmallCardScale; }
 
-  engine::Sprite* highLightButton = nullptr;
+  engine::Sprite* highLightArrow = nullptr;
   MButton* btnThrow = nullptr;
   MButton* btnDraw = nullptr;
   MButton* btnEat = nullptr;
