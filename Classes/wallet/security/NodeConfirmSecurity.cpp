@@ -247,13 +247,15 @@ void SecurityConfirmDialog::menuPopupCallBack(Ref* sender, TouchEventType event)
   release();
 }
 
-void SecurityConfirmDialog::showMessageToast(const std::string& text) {
-  if (text.empty() || !frameSprite) return;
+void SecurityConfirmDialog::showMessageToast(const std::string& text) { toastAtCentre(frameSprite, text); }
+
+void SecurityConfirmDialog::toastAtCentre(Node* frame, const std::string& text) {
+  if (text.empty() || !frame) return;
   MToast* toast = MToast::create();
   if (!toast) return;
   toast->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  const Size size = frameSprite->getContentSize();
+  const Size size = frame->getContentSize();
   toast->setPosition(0.5f * size.width, 0.5f * size.height);
-  frameSprite->addChild(toast, kToastZOrder);
+  frame->addChild(toast, kToastZOrder);
   toast->show(text.c_str(), kToastSeconds);
 }

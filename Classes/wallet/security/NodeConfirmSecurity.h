@@ -80,6 +80,8 @@ class SecurityConfirmDialog : public engine::Node {
   void menuPopupCallBack(engine::Ref* sender, TouchEventType event);
   // A 3 s toast at the frame's centre; an empty text shows nothing.
   void showMessageToast(const std::string& text);
+  // The same toast on any frame of the wallet's dialogs.
+  static void toastAtCentre(engine::Node* frame, const std::string& text);
 
   bool hasCaptchaKey() const { return !captchaKey.empty(); }
   bool isClosing() const { return closing; }

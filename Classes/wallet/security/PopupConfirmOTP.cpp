@@ -7,7 +7,6 @@
 #include "MEditBox.h"
 #include "MLabel.h"
 #include "MSprite.h"
-#include "MToast.h"
 #include "PlatformServices.h"
 #include "PopupSupport.h"
 #include "RequestSenders.h"
@@ -18,6 +17,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "security/NodeConfirmSecurity.h"
 #include "verify.pb.h"
 
 using namespace engine;
@@ -159,12 +159,4 @@ void PopupConfirmOTP::menuCallBack(Ref* sender, TouchEventType event) {
   }
 }
 
-void PopupConfirmOTP::showToast(const std::string& text) {
-  if (text.empty()) return;
-  MToast* toast = MToast::create();
-  if (!toast) return;
-  toast->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  toast->setPosition(0.5f * frameSprite->getContentSize().width, 0.5f * frameSprite->getContentSize().height);
-  frameSprite->addChild(toast, kToastZOrder);
-  toast->show(text.c_str(), kToastSeconds);
-}
+void PopupConfirmOTP::showToast(const std::string& text) { SecurityConfirmDialog::toastAtCentre(frameSprite, text); }
