@@ -23,6 +23,7 @@
 #include "ShowGame.h"
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
+#include "xocdia/XocdiaScene.h"
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
@@ -76,6 +77,7 @@ void installSubsystems() {
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
   app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
   app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
+  app.tableScenes[XocdiaScene::kZone] = [](const TableSceneArgs& args) { return XocdiaScene::createScene(args); };
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;

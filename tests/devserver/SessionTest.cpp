@@ -280,7 +280,7 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
            EXPECT_EQ(room.playersize(), 5);
          }
        }},
-      {"room list of a dice game carries the betting settings", true, 15, 1006, [] { return filterBody(15, 1); },
+      {"room list of a dice game carries the betting settings", true, 21, 1006, [] { return filterBody(21, 1); },
        {1006},
        [](const Outcome& o) {
          const auto& r = as<BINFilterRoomResponse>(o.replies[0]);

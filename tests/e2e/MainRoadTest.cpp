@@ -335,6 +335,30 @@ TEST_F(MainRoad, PlaysALiengRound) {
   EXPECT_NE(serverLog.find("1011 lieng turn type 2"), std::string::npos) << serverLog;
 }
 
+// A Xoc Dia round through the runner: the classic table opens from the
+// lobby's icon, shakes the bowl, takes the user's bet on a gate and opens.
+TEST_F(MainRoad, PlaysAXocDiaRound) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  const std::optional<int> status = walk(address, password, VELKRO_XOCDIA_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "XocdiaScene"}))
+      << transcript;
+  // The betting window, the user's bet, its total and the opening, in this order.
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto window = at("saw Đặt cược trong 4 giây"), other = at("saw 2.500"), bet = at("tap 2000 145"),
+             total = at("saw 3.000"), open = at("saw Mở bát!");
+  EXPECT_LT(window, other) << transcript;
+  EXPECT_LT(other, bet) << transcript;
+  EXPECT_LT(bet, total) << transcript;
+  EXPECT_LT(total, open) << transcript;
+  EXPECT_LT(open, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1031 xoc dia bet 500 on gate 10"), std::string::npos) << serverLog;
+}
+
 // In the lobby a person taps the floating mini-game bubble, sees its menu
 // and picks the 3x3 slot, which this server has not enabled: the lobby says
 // so.

@@ -72,7 +72,8 @@ const Table* findTable(const std::vector<Table>& tables, int roomIndex) {
 
 std::string roomConfigOf(const Table& table) {
   if (table.zoneId != 15 && table.zoneId != 21) return std::string();
-  const std::int64_t b = table.minBet;
+  // Zone 15 counts its chips in minimum bets, zone 21 in gold.
+  const std::int64_t b = table.zoneId == 15 ? 1 : table.minBet;
   std::string json = "{\"betSteps\":\"" + std::to_string(b) + "," + std::to_string(5 * b) + "," +
                      std::to_string(25 * b) + "," + std::to_string(50 * b) + "\"";
   json += ",\"betRatio\":{\"10\":1,\"11\":1,\"0\":15,\"4\":15,\"1\":3,\"3\":3}";

@@ -29,104 +29,11 @@
 #include "update_money.pb.h"
 #include "xocdia/XocXocScene.h"
 
+#include "XocDiaTableFixture.h"
+
 namespace {
 
-using TouchType = engine::ui::Widget::TouchEventType;
-
-// The picture sizes of the table's own pack.
-void registerPictures() {
-  std::ifstream in(XOCDIA_PICTURES);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream row(line);
-    std::string name;
-    float w = 0, h = 0;
-    if (!std::getline(row, name, '\t') || !(row >> w >> h)) continue;
-    engine::PictureSizes::getInstance().registerSize(name, engine::Size(w, h));
-  }
-  engine::PictureSizes::getInstance().registerSize("table.txt", engine::Size(1000, 460));
-  engine::PictureSizes::getInstance().registerSize("chu_ban.txt", engine::Size(40, 40));
-}
-
-BINPlayer binPlayer(std::int64_t id, const std::string& name, std::int64_t gold, int tableIndex) {
-  BINPlayer p;
-  p.set_userid(id);
-  p.set_username(name);
-  p.set_displayname(name);
-  p.set_avatarid(100001);
-  p.set_cash(gold / 10);
-  p.set_gold(gold);
-  p.set_tableindex(tableIndex);
-  return p;
-}
-
-void addArg(BINEnterRoomResponse& r, const std::string& key, const std::string& value) {
-  BINMapFieldEntry* e = r.add_args();
-  e->set_key(key);
-  e->set_value(value);
-}
-
-class XocXocSceneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(harness::loadGameTexts());
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(21);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setGold(50000);
-    c->setCash(9000);
-    NetworkManager::getInstance()->listEvent.clear();
-    registerPictures();
-    engine::seedRandom(7);
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setGold(0);
-    c->setCash(0);
-    c->setOwnerUserId(0);
-    engine::PictureSizes::getInstance().reset();
-    resetAppRegistry();
-  }
-
-  XocXocScene* open(std::vector<BINPlayer> playing, const std::string& config = kConfig,
-                    const BINEnterRoomResponse* reentry = nullptr, bool vip = false, std::int64_t host = -1) {
-    engine::Scene* scene = XocXocScene::createScene(3, std::move(playing), {}, false, 65, false, false, vip, 500,
-                                                    reentry, config, host);
-    h.run(scene);
-    table = dynamic_cast<XocXocScene*>(scene->getChildByTag(2000));
-    return table;
-  }
-
-  template <class T>
-  void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
-    h.frames(2);
-  }
-
-  std::vector<BINPlayer> room(int count) {
-    std::vector<BINPlayer> list;
-    for (int i = 0; i < count; ++i) list.push_back(binPlayer(300 + i, "p" + std::to_string(i), 1000 * (i + 1), i));
-    return list;
-  }
-
-  static constexpr const char* kConfig =
-      R"({"betSteps":"1,5,25,50","betRatio":{"10":1,"11":1,"0":15,"4":15,"1":3,"3":3},"minBetOwnerRatio":1,)"
-      R"("enableSubBetGate":true})";
-  const std::int64_t me = (std::int64_t(1) << 31) + 77;  // above 2^31
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  XocXocScene* table = nullptr;
-  std::uint64_t serial = 0;
-};
+using namespace xocdia_test;
 
 TEST_F(XocXocSceneTest, LaysOutTheBoardGatesAndChipBar) {
   std::vector<BINPlayer> players = room(3);

@@ -3,7 +3,7 @@
 namespace devserver {
 
 std::unique_ptr<Round> makePhomRound();
-std::unique_ptr<Round> makeXocDiaRound();
+std::unique_ptr<Round> makeXocDiaRound(int zoneId);
 std::unique_ptr<Round> makeMauBinhRound();
 std::unique_ptr<Round> makeLiengRound();
 std::unique_ptr<Round> makeTienLenRound();
@@ -13,8 +13,9 @@ std::unique_ptr<Round> makeRound(int zoneId) {
   switch (zoneId) {
     case 4:
       return makePhomRound();
+    case 15:
     case 21:
-      return makeXocDiaRound();
+      return makeXocDiaRound(zoneId);
     case 12:
       return makeMauBinhRound();
     case 11:

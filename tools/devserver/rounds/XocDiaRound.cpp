@@ -1,6 +1,8 @@
-// Zone 21 (Xoc Dia): a new match is prepared, the bowl is shaken, the
-// betting window opens, both regulars bet, the bowl opens on three red
-// coins and the match ends. The user's own bets are not answered.
+// Zones 21 and 15 (Xoc Dia): a new match is prepared, the bowl is shaken,
+// the betting window opens, both regulars bet, the bowl opens on three red
+// coins and the match ends. The user's bets on a gate are taken while the
+// balance covers them.
+#include <map>
 #include <memory>
 
 #include "Round.h"
@@ -15,17 +17,11 @@ namespace devserver {
 
 namespace {
 
-constexpr int kZone = 21;
+constexpr std::uint16_t kBet = 1031;
 constexpr int kBettingMs = 4000;
 constexpr int kDiceValue = 3;
 
-template <class T>
-std::shared_ptr<T> reply() {
-  auto m = std::make_shared<T>();
-  m->set_responsecode(true);
-  m->set_zoneid(kZone);
-  return m;
-}
+bool isGate(int id) { return id == 0 || id == 1 || id == 3 || id == 4 || id == 10 || id == 11; }
 
 void addArg(google::protobuf::RepeatedPtrField<BINMapFieldEntry>* args, const std::string& key,
             const std::string& value) {
@@ -36,6 +32,8 @@ void addArg(google::protobuf::RepeatedPtrField<BINMapFieldEntry>* args, const st
 
 class XocDiaRound : public Round {
  public:
+  explicit XocDiaRound(int zone) : zone_(zone) {}
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     std::vector<RoundReply> out;
     auto prepare = reply<BINPrepareNewMatchResponse>();
@@ -53,9 +51,10 @@ class XocDiaRound : public Round {
       bet->set_sourceuserid(regular(i).userId);
       bet->set_bettype(gates[i]);
       bet->set_betmoney(bets[i]);
-      addArg(bet->mutable_args(), "totalBetGate", std::to_string(bets[i]));
+      totals_[gates[i]] += bets[i];
+      addArg(bet->mutable_args(), "totalBetGate", std::to_string(totals_[gates[i]]));
       addArg(bet->mutable_args(), "totalPlayerBetGate", "0");
-      out.push_back({3000 + 300 * i, 1031, bet});
+      out.push_back({2600 + 200 * i, 1031, bet});
     }
     auto open = reply<BINTurnResponse>();
     addArg(open->mutable_args(), "action", "7");
@@ -65,13 +64,52 @@ class XocDiaRound : public Round {
     return out;
   }
 
-  bool handle(std::uint16_t, const std::string&, const RoundTable&, std::vector<RoundReply>&, std::string&) override {
-    return false;
+  bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
+              std::string& note) override {
+    if (typeId != kBet) return false;
+    BINBetRequest req;
+    const bool parsed = req.ParseFromString(body);
+    const std::int64_t money = t.userMoney ? *t.userMoney : 0;
+    if (!parsed || req.zoneid() != zone_ || !isGate(req.bettype()) || req.betmoney() <= 0 || req.betmoney() > money) {
+      auto refused = reply<BINBetResponse>();
+      refused->set_responsecode(false);
+      refused->set_message("Không đặt được cửa này.");
+      out.push_back({0, kBet, refused});
+      note = "1031 xoc dia bet refused";
+      return true;
+    }
+    const int gate = req.bettype();
+    const std::int64_t amount = req.betmoney();
+    totals_[gate] += amount;
+    own_[gate] += amount;
+    if (t.userMoney) *t.userMoney -= amount;
+    auto bet = reply<BINBetResponse>();
+    bet->set_sourceuserid(t.userId);
+    bet->set_bettype(gate);
+    bet->set_betmoney(amount);
+    addArg(bet->mutable_args(), "totalBetGate", std::to_string(totals_[gate]));
+    addArg(bet->mutable_args(), "totalPlayerBetGate", std::to_string(own_[gate]));
+    out.push_back({0, kBet, bet});
+    note = "1031 xoc dia bet " + std::to_string(amount) + " on gate " + std::to_string(gate);
+    return true;
   }
+
+ private:
+  template <class T>
+  std::shared_ptr<T> reply() const {
+    auto m = std::make_shared<T>();
+    m->set_responsecode(true);
+    m->set_zoneid(zone_);
+    return m;
+  }
+
+  int zone_;
+  std::map<int, std::int64_t> totals_;
+  std::map<int, std::int64_t> own_;
 };
 
 }  // namespace
 
-std::unique_ptr<Round> makeXocDiaRound() { return std::make_unique<XocDiaRound>(); }
+std::unique_ptr<Round> makeXocDiaRound(int zoneId) { return std::make_unique<XocDiaRound>(zoneId); }
 
 }  // namespace devserver

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Common.h"
@@ -70,6 +71,26 @@ std::vector<std::int64_t> XocXocChipModel::stepsFor(std::int64_t money, std::int
 }
 
 std::string XocXocChipModel::chipTitle(std::int64_t step) const { return Common::convertXocXocMoney(step); }
+
+std::vector<std::int64_t> XocdiaChipModel::stepsFor(std::int64_t, std::int64_t) const {
+  return std::vector<std::int64_t>(std::begin(XocXocChipModel::kDefaultSteps), std::end(XocXocChipModel::kDefaultSteps));
+}
+
+std::string XocdiaChipModel::chipTitle(std::int64_t step) const { return "x" + std::to_string(step); }
+
+std::int64_t XocdiaChipModel::betAmount(std::int64_t chipValue, std::int64_t minBet) const {
+  return mulClamped(chipValue, minBet, std::max<std::int64_t>(chipSettings().maxChipValue, 1));
+}
+
+int XocdiaChipModel::chipType(std::int64_t amount, const std::vector<std::int64_t>& steps, std::int64_t minBet) const {
+  return chipTypeOf(minBet > 0 ? amount / minBet : amount, steps);
+}
+
+std::pair<std::int64_t, std::int64_t> XocdiaChipModel::countOfChip(std::int64_t amount, int unit,
+                                                                    std::int64_t minBet) const {
+  const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+  return splitChips(amount, minBet > 0 ? mulClamped(unit, minBet, limit) : unit);
+}
 
 std::vector<int> drawAmountAsChips(const ChipModel& model, std::int64_t amount, std::int64_t minBet) {
   std::vector<int> chips;

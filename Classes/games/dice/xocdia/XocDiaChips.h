@@ -81,6 +81,22 @@ class XocXocChipModel : public ChipModel {
   double ownerRatio_ = 0;
 };
 
+// Zone 15: a chip is a multiple of the room's minimum bet; the values never
+// follow the balance.
+class XocdiaChipModel : public ChipModel {
+ public:
+  bool rescales() const override { return false; }
+  std::vector<std::int64_t> stepsFor(std::int64_t, std::int64_t) const override;
+  // "x%d" of the multiplier.
+  std::string chipTitle(std::int64_t step) const override;
+  // multiplier x minimum bet, held at the maximum chip value.
+  std::int64_t betAmount(std::int64_t chipValue, std::int64_t minBet) const override;
+  // The picture of the amount counted in minimum bets.
+  int chipType(std::int64_t amount, const std::vector<std::int64_t>& steps, std::int64_t minBet) const override;
+  // Chips of unit x minimum bet.
+  std::pair<std::int64_t, std::int64_t> countOfChip(std::int64_t amount, int unit, std::int64_t minBet) const override;
+};
+
 // An extra bet drawn as chips: the units of the chips, one entry a chip;
 // at most ten 50s are drawn, the rest taken after all the 50s.
 std::vector<int> drawAmountAsChips(const ChipModel& model, std::int64_t amount, std::int64_t minBet);

@@ -77,4 +77,45 @@ std::vector<std::pair<int, std::int64_t>> parseGateAmounts(std::string_view json
   return out;
 }
 
+std::vector<GateRefund> parseBalanceRefund(std::string_view json) {
+  std::vector<GateRefund> out;
+  auto doc = velkro::parseJson(json);
+  if (!doc.ok() || !doc.value().IsObject()) {
+    engine::log("balance refund ignored: not a JSON object");
+    return out;
+  }
+  for (const auto& m : doc.value().GetObject()) {
+    const auto gate = velkro::parseInt32(std::string_view(m.name.GetString(), m.name.GetStringLength()));
+    if (!gate.ok() || !m.value.IsString()) {
+      engine::log("balance refund of gate \"%s\" ignored", m.name.GetString());
+      continue;
+    }
+    const std::string_view pieces(m.value.GetString(), m.value.GetStringLength());
+    for (const std::string& piece : velkro::splitList(pieces, ';')) {
+      const std::vector<std::string> parts = velkro::splitList(piece, '-');
+      const auto user = parts.size() == 2 ? velkro::parseInt64(parts[0]) : velkro::parseInt64("");
+      const auto amount = parts.size() == 2 ? velkro::parseInt64(parts[1]) : velkro::parseInt64("");
+      if (!user.ok() || !amount.ok()) {
+        engine::log("balance refund piece \"%s\" ignored", piece.c_str());
+        continue;
+      }
+      out.push_back({gate.value(), user.value(), amount.value()});
+    }
+  }
+  return out;
+}
+
+std::vector<int> parseGateList(std::string_view text) {
+  std::vector<int> out;
+  for (const std::string& piece : velkro::splitList(text)) {
+    const auto id = velkro::parseInt32(piece);
+    if (id.ok()) {
+      out.push_back(id.value());
+    } else {
+      engine::log("gate \"%s\" ignored", piece.c_str());
+    }
+  }
+  return out;
+}
+
 }  // namespace xocdia

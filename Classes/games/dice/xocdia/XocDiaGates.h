@@ -71,4 +71,16 @@ class CommonBetGateInfo {
 // gives nothing.
 std::vector<std::pair<int, std::int64_t>> parseGateAmounts(std::string_view json);
 
+// One refund of a "balanceRefund" object: a user gets an amount back from a gate.
+struct GateRefund {
+  int gateId;
+  std::int64_t userId;
+  std::int64_t amount;
+};
+// A JSON object from gate id to "uid-amount;uid-amount", in order. A
+// member or piece that is not of that form is skipped with a log line.
+std::vector<GateRefund> parseBalanceRefund(std::string_view json);
+// Gate ids separated by ","; pieces that are not numbers are skipped.
+std::vector<int> parseGateList(std::string_view text);
+
 }  // namespace xocdia

@@ -14,6 +14,7 @@
 #include "PopupViewPlayerOutsite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "XocDiaSoiCauPopup.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -36,10 +37,10 @@ Vec2 centreOf(const engine::Node* n) { return n ? n->getPosition() : Vec2(0, 0);
 
 }  // namespace
 
-XocXocScene::XocXocScene() : XocXocScene(kZone, std::make_unique<xocdia::XocXocChipModel>()) {}
+XocXocScene::XocXocScene() : XocXocScene(kZone, std::make_unique<xocdia::XocXocChipModel>(), XocDiaTableStyle()) {}
 
-XocXocScene::XocXocScene(int zoneId, std::unique_ptr<xocdia::ChipModel> model)
-    : zone(zoneId), chipModel(std::move(model)) {}
+XocXocScene::XocXocScene(int zoneId, std::unique_ptr<xocdia::ChipModel> model, XocDiaTableStyle tableStyle)
+    : zone(zoneId), chipModel(std::move(model)), style(std::move(tableStyle)) {}
 
 XocXocScene::~XocXocScene() = default;
 
@@ -61,8 +62,15 @@ engine::Scene* XocXocScene::createScene(int roomIndex, std::vector<BINPlayer> pl
                                         bool createRoom, int, bool, bool passwordRequired, bool vipRoom, int minBet,
                                         const BINEnterRoomResponse* reentry, std::string roomConfig,
                                         std::int64_t hostId) {
+  return makeScene(create(), roomIndex, std::move(playing), std::move(waiting), createRoom, passwordRequired, vipRoom,
+                   minBet, reentry, roomConfig, hostId);
+}
+
+engine::Scene* XocXocScene::makeScene(XocXocScene* table, int roomIndex, std::vector<BINPlayer> playing,
+                                      std::vector<BINPlayer> waiting, bool createRoom, bool passwordRequired,
+                                      bool vipRoom, int minBet, const BINEnterRoomResponse* reentry,
+                                      const std::string& roomConfig, std::int64_t hostId) {
   engine::Scene* scene = engine::Scene::create();
-  XocXocScene* table = create();
   if (!scene || !table) return scene;
   PlayScene::setRoomIndex(roomIndex);
   table->setVipRoom(vipRoom);
@@ -80,10 +88,13 @@ engine::Scene* XocXocScene::createScene(int roomIndex, std::vector<BINPlayer> pl
   return scene;
 }
 
+int XocXocScene::clampedMinBet(std::int64_t minBet) {
+  return static_cast<int>(std::clamp<std::int64_t>(minBet, 0, INT32_MAX));
+}
+
 engine::Scene* XocXocScene::createScene(const TableSceneArgs& a) {
-  const int minBet = static_cast<int>(std::clamp<std::int64_t>(a.minBet, 0, INT32_MAX));
   return createScene(a.roomIndex, a.playing, a.waiting, a.createRoom, a.gameTag, a.displayRoomList,
-                     a.passwordRequired, a.vipRoom, minBet, a.reply, a.betsRatio, a.hostId);
+                     a.passwordRequired, a.vipRoom, clampedMinBet(a.minBet), a.reply, a.betsRatio, a.hostId);
 }
 
 // --- room configuration ---
@@ -149,9 +160,14 @@ void XocXocScene::layoutInit() {
   }
 
   if (chatButton) chatButton->setPosition(MVec2(10, 10));
-  restakeButton = MButton::create(kButtons + "btn_blue.txt", text("RESTAKE"), kRestakeTag);
-  theBetButton = MButton::create(kButtons + "btn_blue.txt", text("TXT_C_THEBET"), kTheBetTag);
+  restakeButton = MButton::create(style.restakeImage, text("RESTAKE"), kRestakeTag);
+  theBetButton = MButton::create(style.theBetImage, text("TXT_C_THEBET"), kTheBetTag);
   if (restakeButton && theBetButton) {
+    if (style.outlinedBetTitles) {
+      for (MButton* b : {restakeButton, theBetButton}) {
+        if (engine::Label* t = b->getTitleRenderer()) t->enableOutline(engine::Color4B(22, 61, 113, 255), 2);
+      }
+    }
     restakeButton->setPosition(MVec2(W - restakeButton->getWidth() - 5, 5));
     theBetButton->setPosition(restakeButton->getPositionX(),
                               restakeButton->getPositionY() + restakeButton->getHeight() + 2);
@@ -301,6 +317,8 @@ void XocXocScene::newDesign() {
     b->setVisible(false);
     addChild(b);
   }
+  // The register button stands ready where the host buttons are live.
+  if (style.liveHostButtons && registerHostButton) registerHostButton->setVisible(true);
 }
 
 void XocXocScene::buildChipBar() {
@@ -508,7 +526,16 @@ engine::Vec2 XocXocScene::getHostPosition() {
     }
     return Vec2(0, 0);
   }
+  if (style.liveHostButtons && registerHostButton) {
+    return registerHostButton->getPosition() +
+           Vec2(0.25f * registerHostButton->getWidth(), 0.2f * registerHostButton->getHeight());
+  }
   return centreOf(registerHostButton);
+}
+
+void XocXocScene::setHostButtons(bool registerShown, bool cancelShown) {
+  if (registerHostButton) registerHostButton->setVisible(registerShown);
+  if (cancelHostButton) cancelHostButton->setVisible(cancelShown);
 }
 
 void XocXocScene::placeHostMarker() {
@@ -858,7 +885,7 @@ void XocXocScene::menuCallBack(engine::Ref* button, TouchType type) {
       break;
     }
     case kTrendTag:
-      // The trend board opens here once it is built.
+      openTrendBoard();
       break;
     case kReadyTag:
       table::senders().getReadyToPlayMessageFromServer(zone, roomIndex, -1);
@@ -866,6 +893,14 @@ void XocXocScene::menuCallBack(engine::Ref* button, TouchType type) {
     default:
       break;
   }
+}
+
+void XocXocScene::openTrendBoard() {
+  XocDiaSoiCauPopup* board = XocDiaSoiCauPopup::create();
+  if (!board) return;
+  board->analyticListHistory(resultHistory);
+  addChild(board, kTrendZOrder);
+  board->appear();
 }
 
 void XocXocScene::betCallback(engine::Ref* ref, TouchType type) {

@@ -27,6 +27,17 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
+// What differs between the Xoc Dia rooms besides the chips.
+struct XocDiaTableStyle {
+  // The host buttons are shown and swapped by the host replies.
+  bool liveHostButtons = false;
+  // A host change switches the small gates (on only with a host).
+  bool hostDecidesSubGates = true;
+  std::string restakeImage = "533929e24532729ec403143a6cdd1998/btn_blue.txt";
+  std::string theBetImage = "533929e24532729ec403143a6cdd1998/btn_blue.txt";
+  bool outlinedBetTitles = false;
+};
+
 class XocXocScene : public PlayScene {
  public:
   static constexpr int kZone = 21;
@@ -48,6 +59,7 @@ class XocXocScene : public PlayScene {
   static constexpr int kHostMarkerZOrder = 22;
   static constexpr int kMoneyLabelZOrder = 42;
   static constexpr int kReadyTag = 1010;
+  static constexpr int kTrendZOrder = 53;
   static constexpr const char* kAllInToast = "Tất tay đấy,cẩn thận !";
   static constexpr const char* kAllInTitle = "Tất cả";
 
@@ -174,14 +186,24 @@ class XocXocScene : public PlayScene {
   engine::Sprite* getPlate() const { return plate; }
   engine::Sprite* getBowl() const { return bowl; }
   engine::Label* getCountDownNumber() const { return countDownNumber; }
+  const std::vector<engine::Sprite*>& getSellMarks() const { return sellMarks; }
+  const std::vector<engine::Sprite*>& getBuyMarks() const { return buyMarks; }
+  bool mayOthersBuy() const { return othersMayBuy; }
+  bool mayHostSell() const { return hostMaySell; }
   const std::vector<engine::Sprite*>& getCoins() const { return coins; }
 
   const char* kind() const override { return "XocXocScene"; }
 
  protected:
   // The zone's own table: its zone id and chip model.
-  XocXocScene(int zone, std::unique_ptr<xocdia::ChipModel> model);
+  XocXocScene(int zone, std::unique_ptr<xocdia::ChipModel> model, XocDiaTableStyle style);
   XocXocScene();
+  // Fills a made table from the enter-room reply and puts it in a scene.
+  static engine::Scene* makeScene(XocXocScene* table, int roomIndex, std::vector<BINPlayer> playing,
+                                  std::vector<BINPlayer> waiting, bool createRoom, bool passwordRequired, bool vipRoom,
+                                  int minBet, const BINEnterRoomResponse* reentry, const std::string& roomConfig,
+                                  std::int64_t hostId);
+  static int clampedMinBet(std::int64_t minBet);
 
   void newDesign();
   void buildChipBar();
@@ -197,6 +219,16 @@ class XocXocScene : public PlayScene {
   void showGateTotals(const std::string& json, bool total);
   void showGateTotals(const std::vector<std::pair<int, std::int64_t>>& amounts, bool total);
   void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
+  // The turn reply's stage and its arguments.
+  void applyStage(int action);
+  void applyTurnArgument(const BINMapFieldEntry& e, std::int64_t& buyer);
+  void applyRefunds(const std::string& json);
+  // A sell or buy mark on a gate; the one at a gate, searched newest first.
+  void addMark(std::vector<engine::Sprite*>& marks, int gateId, bool sell);
+  void removeMarkAt(std::vector<engine::Sprite*>& marks, int gateId);
+  void removeMarks(std::vector<engine::Sprite*>& marks);
+  void setHostButtons(bool registerShown, bool cancelShown);
+  void openTrendBoard();
 
   // Polls, in the order update runs them.
   void prepareNewMatchResponse();
@@ -218,6 +250,7 @@ class XocXocScene : public PlayScene {
 
   int zone = kZone;
   std::unique_ptr<xocdia::ChipModel> chipModel;
+  XocDiaTableStyle style;
 
   std::vector<int> seatOrder;
   std::vector<int> resultHistory;

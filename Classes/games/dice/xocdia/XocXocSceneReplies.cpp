@@ -158,6 +158,7 @@ void XocXocScene::readyToPlayResponse() {
     if (isMe(id)) {
       setVisibleBetButton(true);
       if (chipBar) chipBar->setVisible(true);
+      if (style.liveHostButtons && registerHostButton) registerHostButton->setVisible(true);
       Common* common = Common::getInstance();
       ownMoney = vipRoom ? common->getCash() : common->getGold();
       currentChipValue = betSteps.empty() ? 0 : betSteps[0];
@@ -189,6 +190,10 @@ void XocXocScene::hostRegistration() {
   auto r = takeReply<BINHostRegistrationResponse>(message_type::kHostRegistration);
   if (!r) return;
   engine::log("host registration response: %s", r->ShortDebugString().c_str());
+  if (r->responsecode() && style.liveHostButtons && registerHostButton) {
+    const bool registerShown = !registerHostButton->isVisible();
+    setHostButtons(registerShown, !registerShown);
+  }
   if (r->responsecode() && r->hostuseridqueue_size() > 0 && !getChildByTag(341)) {
     std::vector<XocDiaPlayer> queue;
     for (std::int64_t id : r->hostuseridqueue()) {
@@ -210,15 +215,18 @@ void XocXocScene::hostChangeHandler() {
   auto r = takeReply<BINChangeHostResponse>(message_type::kChangeHost);
   if (!r || !r->responsecode() || !r->has_hostid()) return;
   showMessage(r->message(), 2.f);
-  subGatesEnabled = r->hostid() != -1;
+  // Host ids 0 and -1 both mean no host.
+  if (style.hostDecidesSubGates) subGatesEnabled = r->hostid() > 0;
   setHostId(r->hostid());
   placeHostMarker();
   iAmHost = isMe(r->hostid());
   if (iAmHost) {
     setVisibleBetButton(false);
     if (chipBar) chipBar->setVisible(false);
-  } else if (isUserPlaying() && chipBar) {
-    chipBar->setVisible(true);
+    if (style.liveHostButtons) setHostButtons(false, true);
+  } else if (isUserPlaying()) {
+    if (chipBar) chipBar->setVisible(true);
+    if (style.liveHostButtons) setHostButtons(true, false);
   }
 }
 
@@ -277,37 +285,122 @@ void XocXocScene::turnResponseHandler() {
   bettingOpen = false;
   setVisibleBetButton(false);
   if (r->has_countdowntimer() && r->countdowntimer() / 1000 > 3) startCountDown(r->countdowntimer() / 1000, false);
-  for (const BINMapFieldEntry& e : r->args()) {
-    const std::string& key = e.key();
-    if (key == "action") {
-      const auto v = velkro::parseInt32(e.value());
-      if (!v.ok()) continue;
-      stage = v.value();
-      switch (stage) {
-        case 2:
-          hostMaySell = true;
-          if (!iAmHost) showToast(text("TXT_XOCDIA_DENIED").c_str(), 1.f);
-          break;
-        case 4:
-          othersMayBuy = true;
-          break;
-        case 6:
-          hostMaySell = othersMayBuy = false;
-          break;
-        case 7:
-          hostMaySell = othersMayBuy = false;
-          showToast(text("OPEN").c_str(), 1.f);
-          break;
-        default:
-          break;
-      }
-    } else if (key == "diceValue") {
-      const auto v = velkro::parseInt32(e.value());
-      if (v.ok()) diceValue = v.value();
-    } else if (key == "totalBetGate" || key == "totalPlayerBetGate") {
-      showGateTotals(e.value(), key == "totalBetGate");
-    }
+  // The arguments apply in their order: a key that depends on the stage
+  // sees the stage an earlier "action" set.
+  std::int64_t buyer = -1;
+  for (const BINMapFieldEntry& e : r->args()) applyTurnArgument(e, buyer);
+}
+
+void XocXocScene::applyStage(int action) {
+  stage = action;
+  switch (stage) {
+    case 2:
+      hostMaySell = true;
+      if (!iAmHost) showToast(text("TXT_XOCDIA_DENIED").c_str(), 1.f);
+      break;
+    case 4:
+      othersMayBuy = true;
+      if (iAmHost) removeMarks(sellMarks);
+      break;
+    case 6:
+      hostMaySell = othersMayBuy = false;
+      if (!iAmHost) removeMarks(buyMarks);
+      break;
+    case 7:
+      hostMaySell = othersMayBuy = false;
+      showToast(text("OPEN").c_str(), 1.f);
+      removeMarks(sellMarks);
+      removeMarks(buyMarks);
+      break;
+    default:
+      break;
   }
+}
+
+void XocXocScene::applyTurnArgument(const BINMapFieldEntry& e, std::int64_t& buyer) {
+  const std::string& key = e.key();
+  const std::string& value = e.value();
+  if (key == "action") {
+    const auto v = velkro::parseInt32(value);
+    if (v.ok()) applyStage(v.value());
+  } else if (key == "diceValue") {
+    const auto v = velkro::parseInt32(value);
+    if (v.ok()) diceValue = v.value();
+  } else if (key == "gateCanSell") {
+    if (stage != 2 || !iAmHost) return;
+    const std::vector<int> ids = xocdia::parseGateList(value);
+    if (ids.empty()) return;
+    showToast(text("CHOOSE").c_str(), 1.f);
+    for (int id : ids) addMark(sellMarks, id, true);
+  } else if (key == "gateSold") {
+    if (stage != 3 || !iAmHost) return;
+    const auto id = velkro::parseInt32(value);
+    if (!id.ok() || id.value() < 0) return;
+    const std::string sold = formatText(text("SELL"), getGateName(id.value()));
+    removeMarkAt(sellMarks, id.value());
+    showToast(sold.c_str(), 2.f);
+  } else if (key == "gateSolds") {
+    if (stage != 4 || iAmHost) return;
+    const std::vector<int> ids = xocdia::parseGateList(value);
+    if (ids.empty()) return;
+    showToast(text("TXT_XOCDIA_SELL_GATE").c_str(), 1.f);
+    for (int id : ids) addMark(buyMarks, id, false);
+  } else if (key == "buyerUserId") {
+    buyer = velkro::parseInt64(value).valueOr(-1);
+  } else if (key == "gateBought") {
+    const auto id = velkro::parseInt32(value);
+    if (!id.ok()) return;
+    if (id.value() >= 0) removeMarkAt(buyMarks, id.value());
+    if (const XocDiaPlayer* p = findPlayer(buyer)) {
+      const std::string bought =
+          formatText(text("BUY"), Common::getDisplayNameSubText(p->getName()), getGateName(id.value()));
+      showToast(bought.c_str(), 1.f);
+    }
+  } else if (key == "balanceRefund") {
+    if (stage == 6) applyRefunds(value);
+  } else if (key == "totalBetGate" || key == "totalPlayerBetGate") {
+    showGateTotals(value, key == "totalBetGate");
+  }
+}
+
+void XocXocScene::applyRefunds(const std::string& json) {
+  for (const xocdia::GateRefund& refund : xocdia::parseBalanceRefund(json)) {
+    UIXocDiaGate* gate = findGateById(refund.gateId);
+    if (!gate) continue;
+    if (isMe(refund.userId)) showToast(formatText(text("TXT_XOCDIA_REFUND"), refund.amount).c_str(), 2.f);
+    Avatar* a = findAvatarOfPlayer(refund.userId);
+    const Vec2 to = a ? a->getPosition() : (outsideButton ? outsideButton->getPosition() : Vec2(0, 0));
+    if (to != Vec2(0, 0)) refundsChip(to, gate->getPosition(), refund.amount);
+  }
+}
+
+void XocXocScene::addMark(std::vector<engine::Sprite*>& marks, int gateId, bool sell) {
+  UIXocDiaGate* gate = findGateById(gateId);
+  if (!gate) return;
+  const char* picture = xocdia::isSubGate(gateId) ? (sell ? "smallSell.txt" : "smallBuy.txt")
+                                                  : (sell ? "sell.txt" : "buy.txt");
+  engine::Sprite* mark = MSprite::create(std::string(xocdia::kFolder) + picture);
+  if (!mark) return;
+  mark->setAnchorPoint(Vec2(0.5f, 0.5f));
+  mark->setPosition(gate->getPosition());
+  addChild(mark);
+  marks.push_back(mark);
+}
+
+void XocXocScene::removeMarkAt(std::vector<engine::Sprite*>& marks, int gateId) {
+  UIXocDiaGate* gate = findGateById(gateId);
+  if (!gate) return;
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+    if ((*it)->getPosition() != gate->getPosition()) continue;
+    (*it)->removeFromParent();
+    marks.erase(std::next(it).base());
+    return;
+  }
+}
+
+void XocXocScene::removeMarks(std::vector<engine::Sprite*>& marks) {
+  for (engine::Sprite* m : marks) m->removeFromParent();
+  marks.clear();
 }
 
 void XocXocScene::betResponseHandler() {
@@ -418,8 +511,9 @@ void XocXocScene::prepareNewMatchResponse() {
   for (UIXocDiaGate* g : gates) g->resetGate();
   diceValue = -1;
   rescaled = false;
-  sellMarks.clear();
-  buyMarks.clear();
+  // No mark outlives its match on the screen.
+  removeMarks(sellMarks);
+  removeMarks(buyMarks);
   othersMayBuy = hostMaySell = false;
 }
 
@@ -484,6 +578,7 @@ void XocXocScene::handleReEnterRoom(const BINEnterRoomResponse& r) {
     if (r.roomisplaying()) showWaitingNotice();
     setVisibleBetButton(false);
     if (chipBar) chipBar->setVisible(false);
+    if (style.liveHostButtons) setHostButtons(false, false);
   }
   std::int64_t host = -1;
   for (const BINMapFieldEntry& e : r.args()) {
@@ -532,5 +627,6 @@ void XocXocScene::handleReEnterRoom(const BINEnterRoomResponse& r) {
   if (iAmHost) {
     if (chipBar) chipBar->setVisible(false);
     setVisibleBetButton(false);
+    if (style.liveHostButtons) setHostButtons(false, true);
   }
 }
