@@ -18,6 +18,7 @@
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
 #include "lieng/LiengScene.h"
+#include "poker/PokerScene.h"
 
 namespace velkro {
 
@@ -64,6 +65,7 @@ void installSubsystems() {
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
+  app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.
