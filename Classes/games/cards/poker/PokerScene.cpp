@@ -56,6 +56,15 @@ void PokerScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vec
   const engine::Vec2 from = deck->getPosition();
   MSprite* deckSprite = deck;
   // Each card hides the deck with a fresh action of its own when it lands.
+  auto place = [&](engine::Node* card, const engine::Vec2& to, int k) {
+    if (!animate) {
+      card->setPosition(to);
+      return;
+    }
+    card->setPosition(from);
+    card->runAction(engine::Sequence::create(engine::MoveTo::create(0.4f + 0.4f * static_cast<float>(k), to),
+                                             engine::CallFunc::create([deckSprite] { deckSprite->setVisible(false); })));
+  };
   bool dealt = false;
   for (const auto& [userId, ids] : deals) {
     PokerAvatar* seat = pokerSeat(userId);
@@ -70,14 +79,7 @@ void PokerScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vec
         addChild(card, kOwnCardZOrder);
         ownCards.push_back(card);
         dealt = true;
-        if (animate) {
-          card->setPosition(from);
-          card->runAction(engine::Sequence::create(
-              engine::MoveTo::create(0.4f + 0.4f * static_cast<float>(k), to),
-              engine::CallFunc::create([deckSprite] { deckSprite->setVisible(false); })));
-        } else {
-          card->setPosition(to);
-        }
+        place(card, to, static_cast<int>(k));
       }
       continue;
     }
@@ -100,14 +102,7 @@ void PokerScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vec
       addChild(cover);
       seat->addCard(cover);
       dealt = true;
-      if (animate) {
-        cover->setPosition(from);
-        cover->runAction(engine::Sequence::create(
-            engine::MoveTo::create(0.4f + 0.4f * static_cast<float>(k), to),
-            engine::CallFunc::create([deckSprite] { deckSprite->setVisible(false); })));
-      } else {
-        cover->setPosition(to);
-      }
+      place(cover, to, k);
     }
     seat->showBetMoney();
   }
