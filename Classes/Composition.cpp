@@ -27,6 +27,7 @@
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
+#include "poker/PokerScene.h"
 
 namespace velkro {
 
@@ -81,6 +82,7 @@ void installSubsystems() {
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
+  app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.

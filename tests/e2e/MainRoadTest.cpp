@@ -359,6 +359,28 @@ TEST_F(MainRoad, PlaysAXocDiaRound) {
   EXPECT_NE(serverLog.find("1031 xoc dia bet 500 on gate 10"), std::string::npos) << serverLog;
 }
 
+// A Poker round through the runner: the table opens from the lobby's icon,
+// takes the antes, deals, answers the user's call and shows the hands.
+TEST_F(MainRoad, PlaysAPokerRound) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  const std::optional<int> status = walk(address, password, VELKRO_POKER_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "PokerScene"}))
+      << transcript;
+  // The deal, the turn, the user's call and the showdown, in this order.
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto deal = at("saw 1.500"), turn = at("saw 2.500"), call = at("tap 2000 911"), result = at("saw Sám cô");
+  EXPECT_LT(deal, turn) << transcript;
+  EXPECT_LT(turn, call) << transcript;
+  EXPECT_LT(call, result) << transcript;
+  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1011 poker turn type 2"), std::string::npos) << serverLog;
+}
+
 // In the lobby a person taps the floating mini-game bubble, sees its menu
 // and picks the 3x3 slot, which this server has not enabled: the lobby says
 // so.

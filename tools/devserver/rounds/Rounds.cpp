@@ -7,6 +7,7 @@ std::unique_ptr<Round> makeXocDiaRound(int zoneId);
 std::unique_ptr<Round> makeMauBinhRound();
 std::unique_ptr<Round> makeLiengRound();
 std::unique_ptr<Round> makeTienLenRound();
+std::unique_ptr<Round> makePokerRound();
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
@@ -22,6 +23,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
       return makeLiengRound();
     case 5:
       return makeTienLenRound();
+    case 3:
+      return makePokerRound();
     default:
       return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "ArgumentList.h"
 #include "Card.h"
 #include "engine/Log.h"
+#include "maubinh/MauBinhCardHandler.h"
 
 namespace betting {
 
@@ -58,6 +59,89 @@ std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t 
     out.push_back(static_cast<int>(id));
   }
   return out;
+}
+
+std::vector<int> bestGroupIds(const std::vector<int>& cards) {
+  const MauBinhCardHandler::Evaluation e = MauBinhCardHandler::getInstance()->getValue(cards);
+  std::vector<int> out;
+  if (e.groups.empty()) return out;
+  switch (e.type) {
+    case MauBinhCardHandler::kOnePair:
+    case MauBinhCardHandler::kThreeOfAKind:
+    case MauBinhCardHandler::kFlush:
+    case MauBinhCardHandler::kFourOfAKind:
+      out = e.groups[0];
+      break;
+    case MauBinhCardHandler::kTwoPair:
+    case MauBinhCardHandler::kFullHouse:
+      if (e.groups.size() >= 2) {
+        out = e.groups[0];
+        out.insert(out.end(), e.groups[1].begin(), e.groups[1].end());
+      }
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+namespace {
+
+template <class Value, class Read>
+std::vector<std::pair<std::int64_t, Value>> idMembers(std::string_view text, const char* what, Read read) {
+  std::vector<std::pair<std::int64_t, Value>> out;
+  auto doc = velkro::parseJson(text);
+  if (!doc || !doc.value().IsObject()) {
+    engine::log("%s: not a JSON object", what);
+    return out;
+  }
+  for (auto it = doc.value().MemberBegin(); it != doc.value().MemberEnd(); ++it) {
+    auto id = velkro::parseInt64(std::string_view(it->name.GetString(), it->name.GetStringLength()));
+    Value v{};
+    if (!id || !read(it->value, v)) {
+      engine::log("%s: a member is malformed", what);
+      continue;
+    }
+    out.emplace_back(id.value(), std::move(v));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::int64_t, std::string>> idTexts(std::string_view json, const char* what) {
+  return idMembers<std::string>(json, what, [](const rapidjson::Value& v, std::string& out) {
+    if (!v.IsString()) return false;
+    out.assign(v.GetString(), v.GetStringLength());
+    return true;
+  });
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> idNumbers(std::string_view json, const char* what) {
+  return idMembers<std::int64_t>(json, what, [](const rapidjson::Value& v, std::int64_t& out) {
+    if (!v.IsInt64()) return false;
+    out = v.GetInt64();
+    return true;
+  });
+}
+
+std::vector<int> actionCodes(std::string_view json) {
+  std::vector<int> out;
+  auto doc = velkro::parseJson(json);
+  if (!doc || !doc.value().IsArray()) {
+    engine::log("action list is not a JSON array");
+    return out;
+  }
+  for (const rapidjson::Value& v : doc.value().GetArray()) {
+    if (v.IsInt()) out.push_back(v.GetInt());
+  }
+  return out;
+}
+
+std::int64_t amount(std::string_view text, const char* what) {
+  auto v = velkro::parseInt64(text);
+  if (!v) engine::log("\"%s\" is not a number", what);
+  return v.valueOr(0);
 }
 
 }  // namespace betting

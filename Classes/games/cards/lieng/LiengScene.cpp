@@ -57,63 +57,11 @@ constexpr float kCancelExitToastSeconds = 1.f;
 
 std::int64_t me() { return Common::getInstance()->getUserId(); }
 
-// Members of a JSON object keyed by user ids; members whose name is not an
-// id or whose value is not of the asked kind are skipped with a log line.
-template <class Value, class Read>
-std::vector<std::pair<std::int64_t, Value>> idMembers(std::string_view text, const char* what, Read read) {
-  std::vector<std::pair<std::int64_t, Value>> out;
-  auto doc = velkro::parseJson(text);
-  if (!doc || !doc.value().IsObject()) {
-    engine::log("lieng: \"%s\" is not a JSON object", what);
-    return out;
-  }
-  for (auto it = doc.value().MemberBegin(); it != doc.value().MemberEnd(); ++it) {
-    auto id = velkro::parseInt64(std::string_view(it->name.GetString(), it->name.GetStringLength()));
-    Value v{};
-    if (!id || !read(it->value, v)) {
-      engine::log("lieng: a member of \"%s\" is malformed", what);
-      continue;
-    }
-    out.emplace_back(id.value(), std::move(v));
-  }
-  return out;
-}
+using betting::actionCodes;
+using betting::idNumbers;
+using betting::idTexts;
 
-std::vector<std::pair<std::int64_t, std::string>> idTexts(std::string_view text, const char* what) {
-  return idMembers<std::string>(text, what, [](const rapidjson::Value& v, std::string& out) {
-    if (!v.IsString()) return false;
-    out.assign(v.GetString(), v.GetStringLength());
-    return true;
-  });
-}
-
-std::vector<std::pair<std::int64_t, std::int64_t>> idNumbers(std::string_view text, const char* what) {
-  return idMembers<std::int64_t>(text, what, [](const rapidjson::Value& v, std::int64_t& out) {
-    if (!v.IsInt64()) return false;
-    out = v.GetInt64();
-    return true;
-  });
-}
-
-// A JSON array of bet type codes; anything else gives an empty list.
-std::vector<int> actionCodes(std::string_view text) {
-  std::vector<int> out;
-  auto doc = velkro::parseJson(text);
-  if (!doc || !doc.value().IsArray()) {
-    engine::log("lieng: action list is not a JSON array");
-    return out;
-  }
-  for (const rapidjson::Value& v : doc.value().GetArray()) {
-    if (v.IsInt()) out.push_back(v.GetInt());
-  }
-  return out;
-}
-
-std::int64_t number64(std::string_view text, const char* what) {
-  auto v = velkro::parseInt64(text);
-  if (!v) engine::log("lieng: \"%s\" is not a number", what);
-  return v.valueOr(0);
-}
+std::int64_t number64(std::string_view text, const char* what) { return betting::amount(text, what); }
 
 }  // namespace
 

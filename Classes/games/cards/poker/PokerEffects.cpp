@@ -1,0 +1,56 @@
+#include "poker/PokerEffects.h"
+
+#include "TableRules.h"
+#include "engine/Actions.h"
+#include "engine/Animation.h"
+#include "engine/Sprite.h"
+
+namespace poker {
+
+namespace {
+const char* const kEatName = "eat";
+const char* const kDarkName = "hidden";
+constexpr std::uint8_t kDarkOpacity = 100;
+}  // namespace
+
+engine::Sprite* eatAnimation() {
+  const auto frames = table::cachedFrames("eat_%d.png", kEatFrames);
+  engine::Sprite* s = frames.empty() ? engine::Sprite::create() : engine::Sprite::createWithSpriteFrame(frames.front());
+  if (!s) return nullptr;
+  s->setAnchorPoint(engine::Vec2(0, 0));
+  if (!frames.empty()) {
+    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kEatFrameSeconds);
+    s->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+  }
+  return s;
+}
+
+void markWinning(engine::Sprite* card) {
+  if (!card || isMarkedWinning(card)) return;
+  if (engine::Node* dark = card->getChildByName(kDarkName)) dark->removeFromParent();
+  engine::Sprite* eat = eatAnimation();
+  if (!eat) return;
+  const float w = eat->getContentSize().width;
+  if (w > 0) eat->setScale(card->getContentSize().width / w);
+  eat->setPosition(0, 0);
+  card->addChild(eat, 1, kEatName);
+}
+
+bool isMarkedWinning(const engine::Sprite* card) { return card && card->getChildByName(kEatName); }
+
+void darken(engine::Sprite* card) {
+  if (!card || isMarkedWinning(card) || isDarkened(card)) return;
+  engine::Sprite* dark = engine::Sprite::createWithSpriteFrameName("card_hidden.png");
+  if (!dark) return;
+  dark->setColor(engine::Color3B(0, 0, 0));
+  dark->setOpacity(kDarkOpacity);
+  const engine::Size own = card->getContentSize(), size = dark->getContentSize();
+  if (size.width > 0 && size.height > 0) dark->setScale(own.width / size.width, own.height / size.height);
+  dark->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  dark->setPosition(own.width / 2, own.height / 2);
+  card->addChild(dark, 0, kDarkName);
+}
+
+bool isDarkened(const engine::Sprite* card) { return card && card->getChildByName(kDarkName); }
+
+}  // namespace poker
