@@ -17,6 +17,7 @@
 #include "ShowGame.h"
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
+#include "bacay/ThreeCardsScene.h"
 #include "lieng/LiengScene.h"
 
 namespace velkro {
@@ -64,6 +65,7 @@ void installSubsystems() {
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
+  app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.

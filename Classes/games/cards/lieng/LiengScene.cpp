@@ -15,6 +15,7 @@
 #include "TableSenders.h"
 #include "TextFormat.h"
 #include "common/BettingRules.h"
+#include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -52,48 +53,9 @@ enum Reply : int {
 
 constexpr int kTaiXiuZone = 17;
 constexpr std::size_t kHandSize = LiengAvatar::kCardCount;
-constexpr float kPeekPlateScale = 1.5f;
 constexpr float kCancelExitToastSeconds = 1.f;
 
 std::int64_t me() { return Common::getInstance()->getUserId(); }
-
-// Members of a JSON object keyed by user ids; members whose name is not an
-// id or whose value is not of the asked kind are skipped with a log line.
-template <class Value, class Read>
-std::vector<std::pair<std::int64_t, Value>> idMembers(std::string_view text, const char* what, Read read) {
-  std::vector<std::pair<std::int64_t, Value>> out;
-  auto doc = velkro::parseJson(text);
-  if (!doc || !doc.value().IsObject()) {
-    engine::log("lieng: \"%s\" is not a JSON object", what);
-    return out;
-  }
-  for (auto it = doc.value().MemberBegin(); it != doc.value().MemberEnd(); ++it) {
-    auto id = velkro::parseInt64(std::string_view(it->name.GetString(), it->name.GetStringLength()));
-    Value v{};
-    if (!id || !read(it->value, v)) {
-      engine::log("lieng: a member of \"%s\" is malformed", what);
-      continue;
-    }
-    out.emplace_back(id.value(), std::move(v));
-  }
-  return out;
-}
-
-std::vector<std::pair<std::int64_t, std::string>> idTexts(std::string_view text, const char* what) {
-  return idMembers<std::string>(text, what, [](const rapidjson::Value& v, std::string& out) {
-    if (!v.IsString()) return false;
-    out.assign(v.GetString(), v.GetStringLength());
-    return true;
-  });
-}
-
-std::vector<std::pair<std::int64_t, std::int64_t>> idNumbers(std::string_view text, const char* what) {
-  return idMembers<std::int64_t>(text, what, [](const rapidjson::Value& v, std::int64_t& out) {
-    if (!v.IsInt64()) return false;
-    out = v.GetInt64();
-    return true;
-  });
-}
 
 // A JSON array of bet type codes; anything else gives an empty list.
 std::vector<int> actionCodes(std::string_view text) {
@@ -107,12 +69,6 @@ std::vector<int> actionCodes(std::string_view text) {
     if (v.IsInt()) out.push_back(v.GetInt());
   }
   return out;
-}
-
-std::int64_t number64(std::string_view text, const char* what) {
-  auto v = velkro::parseInt64(text);
-  if (!v) engine::log("lieng: \"%s\" is not a number", what);
-  return v.valueOr(0);
 }
 
 }  // namespace
@@ -175,27 +131,7 @@ void LiengScene::initMenu() {
     addChild(flipButton, kOwnCardZOrder);
   }
 
-  peekDimmer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height);
-  if (peekDimmer) {
-    peekDimmer->setPosition(visibleOrigin);
-    peekDimmer->setOpacity(0);
-    addChild(peekDimmer, kPeekZOrder);
-  }
-
-  peekPlate = MSprite::create("c338c2991921f6efe97bee4f31efeb4e/bg_latbai.txt");
-  if (peekPlate) {
-    const engine::Size ps = peekPlate->getContentSize();
-    peekPlate->setAnchorPoint(engine::Vec2(0, 0));
-    peekPlate->setScale(kPeekPlateScale);
-    peekPlate->setPosition(visibleOrigin.x - ps.width * kPeekPlateScale,
-                           visibleOrigin.y + visibleSize.height - ps.height * kPeekPlateScale * 2.9f);
-    if (engine::Label* text = MLabel::create(getLanguageStringWithKey("TXT_NAN_BAI"), 0.6f * ps.height, true)) {
-      text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      text->setPosition(ps.width / 2, 0.4f * ps.height);
-      peekPlate->addChild(text);
-    }
-    addChild(peekPlate, kPeekZOrder);
-  }
+  peek.build(this);
 }
 
 void LiengScene::initGame() {
@@ -494,7 +430,7 @@ void LiengScene::startMatchResponse() {
     } else if (key == "nextPlayerAction") {
       allowedActions = actionCodes(value);
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "totalCardPoint") {
       totalCardPoint = value;
     } else if (key == "maxCardType") {
@@ -548,7 +484,7 @@ void LiengScene::turnResponse() {
       allowedActions = actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "turnLiengType") {
       if (!acting) continue;
       const int code = velkro::parseInt32(value).valueOr(0);
@@ -566,7 +502,7 @@ void LiengScene::turnResponse() {
         }
       }
     } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(number64(value, "currentMoneyBet"));
+      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
     }
   }
   if (r->args_size() > 0) showCall(next);
@@ -597,7 +533,7 @@ void LiengScene::matchEndResponse() {
   std::vector<std::pair<std::int64_t, std::string>> points;
   for (const BINMapFieldEntry& e : r->args()) {
     if (e.key() == "currentCards") {
-      for (const auto& [userId, list] : idTexts(e.value(), "currentCards")) {
+      for (const auto& [userId, list] : betting::idTexts(e.value(), "currentCards")) {
         if (userId == me()) continue;
         auto* seat = dynamic_cast<LiengAvatar*>(findAvatarOfPlayer(userId));
         if (!seat) continue;
@@ -607,7 +543,7 @@ void LiengScene::matchEndResponse() {
         }
       }
     } else if (e.key() == "cardLiengPoint") {
-      points = idTexts(e.value(), "cardLiengPoint");
+      points = betting::idTexts(e.value(), "cardLiengPoint");
     }
   }
   for (const BINTextEmoticon& t : r->textemoticons()) {
@@ -741,93 +677,35 @@ void LiengScene::throwMoney(Avatar* avatar, bool toPot) {
 // --- the own cards ---
 
 void LiengScene::clearOwnCards() {
-  for (BaCayCardSprite* s : ownCardSprites) s->removeFromParent();
-  ownCardSprites.clear();
+  peek.removeCards();
   ownCards.clear();
   ownCardsOpen = false;
-}
-
-void LiengScene::createCards() {
-  for (BaCayCardSprite* s : ownCardSprites) s->removeFromParent();
-  ownCardSprites.clear();
-  const float cw = cardWidth();
-  for (const Card& c : ownCards) {
-    BaCayCardSprite* s = BaCayCardSprite::createCard(c, cw);
-    if (!s) continue;
-    s->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    addChild(s, kOwnCardZOrder);
-    ownCardSprites.push_back(s);
-  }
 }
 
 void LiengScene::sortCard(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
-  showInitCard();
-}
-
-void LiengScene::showInitCard() {
-  createCards();
   ownCardsOpen = false;
-  const float W = visibleSize.width, H = visibleSize.height, cw = cardWidth();
-  const float n = static_cast<float>(ownCardSprites.size());
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    const float i = static_cast<float>(k);
-    const engine::Vec2 to(visibleOrigin.x + W / 2 + cw / 2 + cw * (0.06f * i - (n - 1) / 2),
-                          visibleOrigin.y + H / 2 - Card::kHeightRatio * cw / 2);
-    const float scale = s->getWidth() > 0 ? 0.12f * W / s->getWidth() : 1.f;
-    s->runAction(engine::Spawn::create(engine::MoveTo::create(i * 0.02f, to), engine::ScaleTo::create(i * 0.02f, scale)));
-  }
-  if (peekDimmer) {
-    peekDimmer->stopAllActions();
-    peekDimmer->runAction(engine::Sequence::create(engine::DelayTime::create(0.06f), engine::FadeTo::create(0.5f, 200)));
-  }
-  if (peekPlate) {
-    peekPlate->stopAllActions();
-    const float pw = peekPlate->getContentSize().width * kPeekPlateScale;
-    peekPlate->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.06f),
-        engine::MoveTo::create(0.1f, engine::Vec2(visibleOrigin.x + W / 2 - pw / 2, peekPlate->getPositionY()))));
-  }
+  peek.deal(ownCards, cardWidth());
   if (flipButton) flipButton->setVisible(true);
 }
 
 void LiengScene::flipOwnCards() {
   if (ownCardsOpen) return;
   ownCardsOpen = true;
-  if (peekDimmer) {
-    peekDimmer->stopAllActions();
-    peekDimmer->runAction(engine::FadeTo::create(0.2f, 0));
-  }
-  if (peekPlate) {
-    peekPlate->stopAllActions();
-    const float pw = peekPlate->getContentSize().width * kPeekPlateScale;
-    peekPlate->runAction(
-        engine::MoveTo::create(0.2f, engine::Vec2(visibleOrigin.x - pw, peekPlate->getPositionY())));
-  }
-  const float cw = cardWidth();
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    const float i = static_cast<float>(k);
-    s->stopAllActions();
-    s->removeEvents();
-    const engine::Vec2 to(visibleOrigin.x + 0.48f * visibleSize.width + i * cw, posYCard());
-    const float scale = s->getWidth() > 0 ? cw / s->getWidth() : 1.f;
-    s->runAction(engine::Spawn::create(engine::MoveTo::create(i * 0.02f, to), engine::ScaleTo::create(i * 0.02f, scale)));
-  }
+  peek.open(cardWidth(), posYCard());
   if (flipButton) flipButton->setVisible(false);
 }
 
 void LiengScene::latBai(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
-  createCards();
+  peek.createCards(ownCards, cardWidth());
   const float cw = cardWidth();
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    s->removeEvents();
-    s->setPosition(visibleOrigin.x + 0.48f * visibleSize.width + static_cast<float>(k) * cw, posYCard());
+  const std::vector<BaCayCardSprite*>& sprites = peek.sprites();
+  for (std::size_t k = 0; k < sprites.size(); ++k) {
+    sprites[k]->removeEvents();
+    sprites[k]->setPosition(visibleOrigin.x + 0.48f * visibleSize.width + static_cast<float>(k) * cw, posYCard());
   }
   ownCardsOpen = true;
   if (flipButton) flipButton->setVisible(false);
@@ -860,7 +738,7 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         restartRing(reply.currentturnuserid(), ms);
       }
     } else if (key == "currentCards") {
-      for (const auto& [userId, list] : idTexts(value, "currentCards")) {
+      for (const auto& [userId, list] : betting::idTexts(value, "currentCards")) {
         auto ids = betting::parseCardIds(list, kHandSize, "lieng re-entry");
         if (!ids) continue;
         if (userId == me()) {
@@ -875,9 +753,9 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         }
       }
     } else if (key == "turnLiengType") {
-      turnTypes = idNumbers(value, "turnLiengType");
+      turnTypes = betting::idNumbers(value, "turnLiengType");
     } else if (key == "currentMoneyBet") {
-      for (const auto& [userId, amount] : idNumbers(value, "currentMoneyBet")) {
+      for (const auto& [userId, amount] : betting::idNumbers(value, "currentMoneyBet")) {
         if (amount <= 0) continue;
         if (auto* seat = dynamic_cast<PlayCardAvatar*>(findAvatarOfPlayer(userId))) seat->setBetMoney(amount);
       }
@@ -885,7 +763,7 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       allowedActions = actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "limitBetRatio") {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);
