@@ -564,6 +564,7 @@ TEST_F(ThreeCardsSceneTest, WireframeOfTheBettingPhase) {
   ASSERT_TRUE(harness::saveScreenshot(dir + "/bacay_betting.png"));
   startMatch({{"currentCards", "5,22,40"}, {"totalCardPoint", "7"}, {"maxCardType", "điểm"}});
   h.advance(700);
+  harness::expectButtonsReachable(h.scene());
   ASSERT_TRUE(harness::saveScreenshot(dir + "/bacay_peek.png"));
   auto* r = new BINTurnResponse();
   r->set_responsecode(true);

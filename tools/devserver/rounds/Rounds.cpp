@@ -6,6 +6,7 @@ std::unique_ptr<Round> makePhomRound();
 std::unique_ptr<Round> makeXocDiaRound();
 std::unique_ptr<Round> makeMauBinhRound();
 std::unique_ptr<Round> makeLiengRound();
+std::unique_ptr<Round> makeBaCayRound();
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
@@ -18,6 +19,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
       return makeMauBinhRound();
     case 11:
       return makeLiengRound();
+    case 1:
+      return makeBaCayRound();
     default:
       return nullptr;
   }
