@@ -20,6 +20,7 @@
 #include "bet.pb.h"
 #include "change_host.pb.h"
 #include "common/BettingRules.h"
+#include "common/BettingTable.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -82,27 +83,7 @@ ThreeCardsScene* ThreeCardsScene::create() {
 }
 
 engine::Scene* ThreeCardsScene::createScene(const TableSceneArgs& args) {
-  engine::Scene* scene = engine::Scene::create();
-  auto* table = new ThreeCardsScene();
-  PlayScene::setRoomIndex(args.roomIndex);
-  table->setVipRoom(args.vipRoom);
-  table->setPassWordRequired(args.passwordRequired);
-  table->setPlayerList(args.playing);
-  table->setWaitingPlayerList(args.waiting);
-  table->setCreateRoom(args.createRoom);
-  table->setDisplayRoomList(args.displayRoomList);
-  table->setEnterRoomResponse(args.reply);
-  table->ownerUserId = Common::getInstance()->getOwnerUserId();
-  table->setMinBet(static_cast<int>(std::clamp<std::int64_t>(args.minBet, 0, INT32_MAX)));
-  if (!scene || !table->init()) {
-    delete table;
-    return scene;
-  }
-  table->autorelease();
-  table->initMenu();
-  table->initGame();
-  scene->addChild(table);
-  return scene;
+  return betting::openTable(args, new ThreeCardsScene());
 }
 
 ThreeCardsScene::~ThreeCardsScene() = default;
@@ -175,7 +156,7 @@ void ThreeCardsScene::initMenu() {
 }
 
 void ThreeCardsScene::initGame() {
-  if (isCreateRoom()) ownerUserId = me();
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
 }
@@ -679,27 +660,8 @@ void ThreeCardsScene::updateMoneyResponse() {
 }
 
 void ThreeCardsScene::applyMoneyBox(const BINMoneyBox& box, bool ownZone) {
-  ThreeCardPlayer* p = findPlayer(box.userid());
-  if (!p) return;
-  p->setMoney(box.iscash(), box.currentmoney());
-  if (box.userid() == me()) {
-    Common* common = Common::getInstance();
-    if (box.iscash()) {
-      common->setCash(box.currentmoney());
-    } else {
-      common->setGold(box.currentmoney());
-    }
-  }
-  // Only a box in the room's currency moves what the seat shows.
-  if (box.iscash() != vipRoom) return;
-  Avatar* a = findAvatarOfPlayer(box.userid());
-  if (!a) return;
-  a->setMoney(box.currentmoney());
-  if (box.displaychangemoney() != 0 && ownZone) {
-    if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-      rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-      addChild(rising, kMoneyLabelZOrder);
-    }
+  if (ThreeCardPlayer* p = findPlayer(box.userid())) {
+    betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
   }
 }
 

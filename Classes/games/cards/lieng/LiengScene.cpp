@@ -15,6 +15,7 @@
 #include "TableSenders.h"
 #include "TextFormat.h"
 #include "common/BettingRules.h"
+#include "common/BettingTable.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -79,27 +80,7 @@ LiengScene* LiengScene::create() {
 }
 
 engine::Scene* LiengScene::createScene(const TableSceneArgs& args) {
-  engine::Scene* scene = engine::Scene::create();
-  auto* table = new LiengScene();
-  PlayScene::setRoomIndex(args.roomIndex);
-  table->setVipRoom(args.vipRoom);
-  table->setPassWordRequired(args.passwordRequired);
-  table->setPlayerList(args.playing);
-  table->setWaitingPlayerList(args.waiting);
-  table->setCreateRoom(args.createRoom);
-  table->setDisplayRoomList(args.displayRoomList);
-  table->setEnterRoomResponse(args.reply);
-  table->ownerUserId = Common::getInstance()->getOwnerUserId();
-  table->setMinBet(static_cast<int>(std::clamp<std::int64_t>(args.minBet, 0, INT32_MAX)));
-  if (!scene || !table->init()) {
-    delete table;
-    return scene;
-  }
-  table->autorelease();
-  table->initMenu();
-  table->initGame();
-  scene->addChild(table);
-  return scene;
+  return betting::openTable(args, new LiengScene());
 }
 
 LiengScene::~LiengScene() = default;
@@ -135,7 +116,7 @@ void LiengScene::initMenu() {
 }
 
 void LiengScene::initGame() {
-  if (isCreateRoom()) ownerUserId = me();
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
 }
@@ -589,28 +570,9 @@ void LiengScene::updateMoneyResponse() {
     if (zone != kTaiXiuZone) return;
   }
   if (!r->responsecode()) return;
-  Common* common = Common::getInstance();
   for (const BINMoneyBox& box : r->moneyboxes()) {
-    LiengPlayer* p = findPlayer(box.userid());
-    if (!p) continue;
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == me()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    // Only a box in the room's currency moves what the seat shows.
-    if (box.iscash() != vipRoom) continue;
-    Avatar* a = findAvatarOfPlayer(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (box.displaychangemoney() != 0 && ownZone) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-        addChild(rising, kMoneyLabelZOrder);
-      }
+    if (LiengPlayer* p = findPlayer(box.userid())) {
+      betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
     }
   }
 }
