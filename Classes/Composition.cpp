@@ -24,6 +24,7 @@
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
 #include "xocdia/XocdiaScene.h"
+#include "bacay/ThreeCardsScene.h"
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
@@ -83,6 +84,7 @@ void installSubsystems() {
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
   app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
+  app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.

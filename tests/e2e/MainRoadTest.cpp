@@ -381,6 +381,33 @@ TEST_F(MainRoad, PlaysAPokerRound) {
   EXPECT_NE(serverLog.find("1011 poker turn type 2"), std::string::npos) << serverLog;
 }
 
+// A Ba Cay round through the runner: the table opens from the lobby's icon,
+// the betting phase shows a regular's bet with the host, the user's bet
+// deals the cards and his compare shows the hands.
+TEST_F(MainRoad, PlaysABaCayRound) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  const std::optional<int> status = walk(address, password, VELKRO_BACAY_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "),
+            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "ThreeCardsScene"}))
+      << transcript;
+  // The regular's bet, the user's bet, the compare (its button comes with
+  // the deal) and the result, in this order.
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto turn = at("saw 1.500"), bet = at("tap 2000 1004"), compare = at("tap 2000 1009"),
+             result = at("saw 4 | điểm");
+  EXPECT_LT(turn, bet) << transcript;
+  EXPECT_LT(bet, compare) << transcript;
+  EXPECT_LT(compare, result) << transcript;
+  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1031 ba cay bet type 1"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("1011 ba cay compare, match end"), std::string::npos) << serverLog;
+}
+
 // In the lobby a person taps the floating mini-game bubble, sees its menu
 // and picks the 3x3 slot, which this server has not enabled: the lobby says
 // so.

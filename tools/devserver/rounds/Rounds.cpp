@@ -8,6 +8,7 @@ std::unique_ptr<Round> makeMauBinhRound();
 std::unique_ptr<Round> makeLiengRound();
 std::unique_ptr<Round> makeTienLenRound();
 std::unique_ptr<Round> makePokerRound();
+std::unique_ptr<Round> makeBaCayRound();
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
@@ -25,6 +26,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
       return makeTienLenRound();
     case 3:
       return makePokerRound();
+    case 1:
+      return makeBaCayRound();
     default:
       return nullptr;
   }

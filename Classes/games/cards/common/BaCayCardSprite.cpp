@@ -33,14 +33,15 @@ void BaCayCardSprite::onEnter() { engine::Sprite::onEnter(); }
 void BaCayCardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);
-  // The card takes only the touches that begin on it.
-  listener->wouldClaim = [this](const engine::Vec2& world) {
-    return isVisible() && getBoundingBox().containsPoint(getParent() ? getParent()->convertToNodeSpace(world) : world);
-  };
-  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-    const engine::Vec2 at = touch->getLocation();
+  auto inside = [this](const engine::Vec2& at) {
     const engine::Vec2 local = getParent() ? getParent()->convertToNodeSpace(at) : at;
-    if (!getBoundingBox().containsPoint(local)) return false;
+    return getBoundingBox().containsPoint(local);
+  };
+  // Only touches on the card are its own; the rest reach what lies below.
+  listener->wouldClaim = inside;
+  listener->onTouchBegan = [this, inside](engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 at = touch->getLocation();
+    if (!inside(at)) return false;
     touchStartX = at.x;
     touchStartY = at.y;
     startX = getPositionX();

@@ -85,46 +85,6 @@ std::vector<int> bestGroupIds(const std::vector<int>& cards) {
   return out;
 }
 
-namespace {
-
-template <class Value, class Read>
-std::vector<std::pair<std::int64_t, Value>> idMembers(std::string_view text, const char* what, Read read) {
-  std::vector<std::pair<std::int64_t, Value>> out;
-  auto doc = velkro::parseJson(text);
-  if (!doc || !doc.value().IsObject()) {
-    engine::log("%s: not a JSON object", what);
-    return out;
-  }
-  for (auto it = doc.value().MemberBegin(); it != doc.value().MemberEnd(); ++it) {
-    auto id = velkro::parseInt64(std::string_view(it->name.GetString(), it->name.GetStringLength()));
-    Value v{};
-    if (!id || !read(it->value, v)) {
-      engine::log("%s: a member is malformed", what);
-      continue;
-    }
-    out.emplace_back(id.value(), std::move(v));
-  }
-  return out;
-}
-
-}  // namespace
-
-std::vector<std::pair<std::int64_t, std::string>> idTexts(std::string_view json, const char* what) {
-  return idMembers<std::string>(json, what, [](const rapidjson::Value& v, std::string& out) {
-    if (!v.IsString()) return false;
-    out.assign(v.GetString(), v.GetStringLength());
-    return true;
-  });
-}
-
-std::vector<std::pair<std::int64_t, std::int64_t>> idNumbers(std::string_view json, const char* what) {
-  return idMembers<std::int64_t>(json, what, [](const rapidjson::Value& v, std::int64_t& out) {
-    if (!v.IsInt64()) return false;
-    out = v.GetInt64();
-    return true;
-  });
-}
-
 std::vector<int> actionCodes(std::string_view json) {
   std::vector<int> out;
   auto doc = velkro::parseJson(json);
@@ -136,12 +96,6 @@ std::vector<int> actionCodes(std::string_view json) {
     if (v.IsInt()) out.push_back(v.GetInt());
   }
   return out;
-}
-
-std::int64_t amount(std::string_view text, const char* what) {
-  auto v = velkro::parseInt64(text);
-  if (!v) engine::log("\"%s\" is not a number", what);
-  return v.valueOr(0);
 }
 
 }  // namespace betting

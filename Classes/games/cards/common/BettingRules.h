@@ -35,18 +35,8 @@ std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t 
 // flush, or a hand that is not three or five cards.
 std::vector<int> bestGroupIds(const std::vector<int>& cards);
 
-// The members of a JSON object keyed by user ids ("currentCards",
-// "turnPokerType", ...), in document order: texts or whole numbers. A member
-// whose name is not an id or whose value is of another kind is skipped, and
-// anything but an object gives nothing; each logs a line naming `what`.
-std::vector<std::pair<std::int64_t, std::string>> idTexts(std::string_view json, const char* what);
-std::vector<std::pair<std::int64_t, std::int64_t>> idNumbers(std::string_view json, const char* what);
-
 // A JSON array of bet type codes ("nextPlayerAction"); anything else gives
 // an empty list, entries that are not ints are skipped.
 std::vector<int> actionCodes(std::string_view json);
-
-// A decimal amount ("totalMoneyBet"); 0 (and a log line) when it is not one.
-std::int64_t amount(std::string_view text, const char* what);
 
 }  // namespace betting

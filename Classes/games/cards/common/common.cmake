@@ -2,8 +2,11 @@
 # pot plate, their arithmetic and the peek card.
 list(APPEND VELKRO_CARDS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BettingRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BettingTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIConfirmRaiseView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIRaiseView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIMoneyTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaCayCardSprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PeekPile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplyArgs.cpp
 )

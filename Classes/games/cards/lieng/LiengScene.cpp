@@ -15,6 +15,8 @@
 #include "TableSenders.h"
 #include "TextFormat.h"
 #include "common/BettingRules.h"
+#include "common/BettingTable.h"
+#include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -52,7 +54,6 @@ enum Reply : int {
 
 constexpr int kTaiXiuZone = 17;
 constexpr std::size_t kHandSize = LiengAvatar::kCardCount;
-constexpr float kPeekPlateScale = 1.5f;
 constexpr float kCancelExitToastSeconds = 1.f;
 
 std::int64_t me() { return Common::getInstance()->getUserId(); }
@@ -60,8 +61,7 @@ std::int64_t me() { return Common::getInstance()->getUserId(); }
 using betting::actionCodes;
 using betting::idNumbers;
 using betting::idTexts;
-
-std::int64_t number64(std::string_view text, const char* what) { return betting::amount(text, what); }
+using betting::number64;
 
 }  // namespace
 
@@ -71,27 +71,7 @@ LiengScene* LiengScene::create() {
 }
 
 engine::Scene* LiengScene::createScene(const TableSceneArgs& args) {
-  engine::Scene* scene = engine::Scene::create();
-  auto* table = new LiengScene();
-  PlayScene::setRoomIndex(args.roomIndex);
-  table->setVipRoom(args.vipRoom);
-  table->setPassWordRequired(args.passwordRequired);
-  table->setPlayerList(args.playing);
-  table->setWaitingPlayerList(args.waiting);
-  table->setCreateRoom(args.createRoom);
-  table->setDisplayRoomList(args.displayRoomList);
-  table->setEnterRoomResponse(args.reply);
-  table->ownerUserId = Common::getInstance()->getOwnerUserId();
-  table->setMinBet(static_cast<int>(std::clamp<std::int64_t>(args.minBet, 0, INT32_MAX)));
-  if (!scene || !table->init()) {
-    delete table;
-    return scene;
-  }
-  table->autorelease();
-  table->initMenu();
-  table->initGame();
-  scene->addChild(table);
-  return scene;
+  return betting::openTable(args, new LiengScene());
 }
 
 LiengScene::~LiengScene() = default;
@@ -123,31 +103,11 @@ void LiengScene::initMenu() {
     addChild(flipButton, kOwnCardZOrder);
   }
 
-  peekDimmer = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height);
-  if (peekDimmer) {
-    peekDimmer->setPosition(visibleOrigin);
-    peekDimmer->setOpacity(0);
-    addChild(peekDimmer, kPeekZOrder);
-  }
-
-  peekPlate = MSprite::create("c338c2991921f6efe97bee4f31efeb4e/bg_latbai.txt");
-  if (peekPlate) {
-    const engine::Size ps = peekPlate->getContentSize();
-    peekPlate->setAnchorPoint(engine::Vec2(0, 0));
-    peekPlate->setScale(kPeekPlateScale);
-    peekPlate->setPosition(visibleOrigin.x - ps.width * kPeekPlateScale,
-                           visibleOrigin.y + visibleSize.height - ps.height * kPeekPlateScale * 2.9f);
-    if (engine::Label* text = MLabel::create(getLanguageStringWithKey("TXT_NAN_BAI"), 0.6f * ps.height, true)) {
-      text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      text->setPosition(ps.width / 2, 0.4f * ps.height);
-      peekPlate->addChild(text);
-    }
-    addChild(peekPlate, kPeekZOrder);
-  }
+  peek.build(this);
 }
 
 void LiengScene::initGame() {
-  if (isCreateRoom()) ownerUserId = me();
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
 }
@@ -442,7 +402,7 @@ void LiengScene::startMatchResponse() {
     } else if (key == "nextPlayerAction") {
       allowedActions = actionCodes(value);
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "totalCardPoint") {
       totalCardPoint = value;
     } else if (key == "maxCardType") {
@@ -496,7 +456,7 @@ void LiengScene::turnResponse() {
       allowedActions = actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "turnLiengType") {
       if (!acting) continue;
       const int code = velkro::parseInt32(value).valueOr(0);
@@ -514,7 +474,7 @@ void LiengScene::turnResponse() {
         }
       }
     } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(number64(value, "currentMoneyBet"));
+      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
     }
   }
   if (r->args_size() > 0) showCall(next);
@@ -545,7 +505,7 @@ void LiengScene::matchEndResponse() {
   std::vector<std::pair<std::int64_t, std::string>> points;
   for (const BINMapFieldEntry& e : r->args()) {
     if (e.key() == "currentCards") {
-      for (const auto& [userId, list] : idTexts(e.value(), "currentCards")) {
+      for (const auto& [userId, list] : betting::idTexts(e.value(), "currentCards")) {
         if (userId == me()) continue;
         auto* seat = dynamic_cast<LiengAvatar*>(findAvatarOfPlayer(userId));
         if (!seat) continue;
@@ -555,7 +515,7 @@ void LiengScene::matchEndResponse() {
         }
       }
     } else if (e.key() == "cardLiengPoint") {
-      points = idTexts(e.value(), "cardLiengPoint");
+      points = betting::idTexts(e.value(), "cardLiengPoint");
     }
   }
   for (const BINTextEmoticon& t : r->textemoticons()) {
@@ -601,28 +561,9 @@ void LiengScene::updateMoneyResponse() {
     if (zone != kTaiXiuZone) return;
   }
   if (!r->responsecode()) return;
-  Common* common = Common::getInstance();
   for (const BINMoneyBox& box : r->moneyboxes()) {
-    LiengPlayer* p = findPlayer(box.userid());
-    if (!p) continue;
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == me()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    // Only a box in the room's currency moves what the seat shows.
-    if (box.iscash() != vipRoom) continue;
-    Avatar* a = findAvatarOfPlayer(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (box.displaychangemoney() != 0 && ownZone) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-        addChild(rising, kMoneyLabelZOrder);
-      }
+    if (LiengPlayer* p = findPlayer(box.userid())) {
+      betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
     }
   }
 }
@@ -689,93 +630,35 @@ void LiengScene::throwMoney(Avatar* avatar, bool toPot) {
 // --- the own cards ---
 
 void LiengScene::clearOwnCards() {
-  for (BaCayCardSprite* s : ownCardSprites) s->removeFromParent();
-  ownCardSprites.clear();
+  peek.removeCards();
   ownCards.clear();
   ownCardsOpen = false;
-}
-
-void LiengScene::createCards() {
-  for (BaCayCardSprite* s : ownCardSprites) s->removeFromParent();
-  ownCardSprites.clear();
-  const float cw = cardWidth();
-  for (const Card& c : ownCards) {
-    BaCayCardSprite* s = BaCayCardSprite::createCard(c, cw);
-    if (!s) continue;
-    s->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
-    addChild(s, kOwnCardZOrder);
-    ownCardSprites.push_back(s);
-  }
 }
 
 void LiengScene::sortCard(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
-  showInitCard();
-}
-
-void LiengScene::showInitCard() {
-  createCards();
   ownCardsOpen = false;
-  const float W = visibleSize.width, H = visibleSize.height, cw = cardWidth();
-  const float n = static_cast<float>(ownCardSprites.size());
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    const float i = static_cast<float>(k);
-    const engine::Vec2 to(visibleOrigin.x + W / 2 + cw / 2 + cw * (0.06f * i - (n - 1) / 2),
-                          visibleOrigin.y + H / 2 - Card::kHeightRatio * cw / 2);
-    const float scale = s->getWidth() > 0 ? 0.12f * W / s->getWidth() : 1.f;
-    s->runAction(engine::Spawn::create(engine::MoveTo::create(i * 0.02f, to), engine::ScaleTo::create(i * 0.02f, scale)));
-  }
-  if (peekDimmer) {
-    peekDimmer->stopAllActions();
-    peekDimmer->runAction(engine::Sequence::create(engine::DelayTime::create(0.06f), engine::FadeTo::create(0.5f, 200)));
-  }
-  if (peekPlate) {
-    peekPlate->stopAllActions();
-    const float pw = peekPlate->getContentSize().width * kPeekPlateScale;
-    peekPlate->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.06f),
-        engine::MoveTo::create(0.1f, engine::Vec2(visibleOrigin.x + W / 2 - pw / 2, peekPlate->getPositionY()))));
-  }
+  peek.deal(ownCards, cardWidth());
   if (flipButton) flipButton->setVisible(true);
 }
 
 void LiengScene::flipOwnCards() {
   if (ownCardsOpen) return;
   ownCardsOpen = true;
-  if (peekDimmer) {
-    peekDimmer->stopAllActions();
-    peekDimmer->runAction(engine::FadeTo::create(0.2f, 0));
-  }
-  if (peekPlate) {
-    peekPlate->stopAllActions();
-    const float pw = peekPlate->getContentSize().width * kPeekPlateScale;
-    peekPlate->runAction(
-        engine::MoveTo::create(0.2f, engine::Vec2(visibleOrigin.x - pw, peekPlate->getPositionY())));
-  }
-  const float cw = cardWidth();
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    const float i = static_cast<float>(k);
-    s->stopAllActions();
-    s->removeEvents();
-    const engine::Vec2 to(visibleOrigin.x + 0.48f * visibleSize.width + i * cw, posYCard());
-    const float scale = s->getWidth() > 0 ? cw / s->getWidth() : 1.f;
-    s->runAction(engine::Spawn::create(engine::MoveTo::create(i * 0.02f, to), engine::ScaleTo::create(i * 0.02f, scale)));
-  }
+  peek.open(cardWidth(), posYCard());
   if (flipButton) flipButton->setVisible(false);
 }
 
 void LiengScene::latBai(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
-  createCards();
+  peek.createCards(ownCards, cardWidth());
   const float cw = cardWidth();
-  for (std::size_t k = 0; k < ownCardSprites.size(); ++k) {
-    BaCayCardSprite* s = ownCardSprites[k];
-    s->removeEvents();
-    s->setPosition(visibleOrigin.x + 0.48f * visibleSize.width + static_cast<float>(k) * cw, posYCard());
+  const std::vector<BaCayCardSprite*>& sprites = peek.sprites();
+  for (std::size_t k = 0; k < sprites.size(); ++k) {
+    sprites[k]->removeEvents();
+    sprites[k]->setPosition(visibleOrigin.x + 0.48f * visibleSize.width + static_cast<float>(k) * cw, posYCard());
   }
   ownCardsOpen = true;
   if (flipButton) flipButton->setVisible(false);
@@ -808,7 +691,7 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         restartRing(reply.currentturnuserid(), ms);
       }
     } else if (key == "currentCards") {
-      for (const auto& [userId, list] : idTexts(value, "currentCards")) {
+      for (const auto& [userId, list] : betting::idTexts(value, "currentCards")) {
         auto ids = betting::parseCardIds(list, kHandSize, "lieng re-entry");
         if (!ids) continue;
         if (userId == me()) {
@@ -823,9 +706,9 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         }
       }
     } else if (key == "turnLiengType") {
-      turnTypes = idNumbers(value, "turnLiengType");
+      turnTypes = betting::idNumbers(value, "turnLiengType");
     } else if (key == "currentMoneyBet") {
-      for (const auto& [userId, amount] : idNumbers(value, "currentMoneyBet")) {
+      for (const auto& [userId, amount] : betting::idNumbers(value, "currentMoneyBet")) {
         if (amount <= 0) continue;
         if (auto* seat = dynamic_cast<PlayCardAvatar*>(findAvatarOfPlayer(userId))) seat->setBetMoney(amount);
       }
@@ -833,7 +716,7 @@ void LiengScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       allowedActions = actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(number64(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "limitBetRatio") {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);

@@ -18,6 +18,7 @@
 #include "PlayCardScene.h"
 #include "common/BaCayCardSprite.h"
 #include "common/OnEvenConfirmRaise.h"
+#include "common/PeekPile.h"
 #include "common/UIMoneyTable.h"
 #include "common/UIRaiseView.h"
 #include "lieng/LiengAvatar.h"
@@ -80,10 +81,10 @@ class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable
 
   const std::vector<LiengAvatar*>& getSeats() const { return seats; }
   const std::vector<LiengPlayer>& getPlayers() const { return players; }
-  const std::vector<BaCayCardSprite*>& getOwnCardSprites() const { return ownCardSprites; }
+  const std::vector<BaCayCardSprite*>& getOwnCardSprites() const { return peek.sprites(); }
   const std::vector<Card>& getOwnCards() const { return ownCards; }
-  engine::LayerColor* getPeekDimmer() const { return peekDimmer; }
-  engine::Sprite* getPeekPlate() const { return peekPlate; }
+  engine::LayerColor* getPeekDimmer() const { return peek.dimmer(); }
+  engine::Sprite* getPeekPlate() const { return peek.plate(); }
   MButton* getFlipButton() const { return flipButton; }
   int getTableStatus() const { return tableStatus; }
   int getMyTableIndex() const { return myTableIndex; }
@@ -102,8 +103,6 @@ class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable
   void setOwner(std::int64_t userId);
   void replaceCountDown(int milliseconds);
   void restartRing(std::int64_t userId, int milliseconds);
-  void showInitCard();
-  void createCards();
   void clearOwnCards();
   void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
   // A reply of another zone goes to the mini-game router; true when it was
@@ -126,9 +125,7 @@ class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable
 
   std::vector<LiengAvatar*> seats;
   std::vector<Card> ownCards;
-  std::vector<BaCayCardSprite*> ownCardSprites;
-  engine::LayerColor* peekDimmer = nullptr;
-  engine::Sprite* peekPlate = nullptr;
+  PeekPile peek;
   MButton* flipButton = nullptr;
   std::vector<LiengPlayer> players;
   std::string totalCardPoint;

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "MSprite.h"
 #include "common/BettingRules.h"
+#include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"

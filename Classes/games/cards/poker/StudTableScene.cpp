@@ -14,6 +14,7 @@
 #include "TableSenders.h"
 #include "bet.pb.h"
 #include "common/BettingRules.h"
+#include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -389,7 +390,7 @@ void StudTableScene::startMatchResponse() {
     if (key == "nextPlayerAction") {
       allowedActions = betting::actionCodes(value);
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(betting::amount(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "limitBetRatio") {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);
@@ -437,7 +438,7 @@ void StudTableScene::turnResponse() {
       allowedActions = betting::actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      collectBets(betting::amount(value, "totalMoneyBet"));
+      collectBets(betting::number64(value, "totalMoneyBet"));
     } else if (key == turnTypeKey()) {
       if (!acting) continue;
       const int code = velkro::parseInt32(value).valueOr(0);
@@ -453,7 +454,7 @@ void StudTableScene::turnResponse() {
         if (t == bet::kCall || t == bet::kRaise || t == bet::kCheck) hiddenPlayStatus(other->getUserId());
       }
     } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(betting::amount(value, "currentMoneyBet"));
+      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
     } else {
       turnArg(key, value, acting);
     }
@@ -670,7 +671,7 @@ void StudTableScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       allowedActions = betting::actionCodes(value);
       showBtnPlayerAction(std::vector<int>(allowedActions));
     } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(betting::amount(value, "totalMoneyBet"));
+      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "limitBetRatio") {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "ArgumentList.h"
+#include "GameData.h"
+#include "bet.pb.h"
+#include "match_end.pb.h"
+#include "rounds/Round.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace devserver {
+namespace {
+
+constexpr std::int64_t kUser = 7000001;
+
+class BaCayRoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    round = makeRound(1);
+    ASSERT_NE(round, nullptr);
+    const std::vector<Table> tables = tablesOf(1);
+    ASSERT_GT(tables.size(), 1u);
+    table = RoundTable{tables[1], kUser, "demo", kRegularCount, &money};
+  }
+  std::string betRequest(int type, std::int64_t amount, std::int64_t target = 0) {
+    BINBetRequest r;
+    r.set_zoneid(1);
+    r.set_roomindex(table.table.roomIndex);
+    r.set_bettype(type);
+    if (target) {
+      BINPrivateBet* p = r.add_privatebets();
+      p->set_targetuserid(target);
+      p->set_betmoney(amount);
+    } else {
+      r.set_betmoney(amount);
+    }
+    return r.SerializeAsString();
+  }
+  std::string compareRequest() {
+    BINTurnRequest r;
+    r.set_zoneid(1);
+    r.set_roomindex(table.table.roomIndex);
+    return r.SerializeAsString();
+  }
+  static std::vector<int> types(const std::vector<RoundReply>& out) {
+    std::vector<int> t;
+    for (const RoundReply& r : out) t.push_back(r.typeId);
+    return t;
+  }
+
+  std::unique_ptr<Round> round;
+  RoundTable table;
+  std::int64_t money = 100000;
+};
+
+TEST_F(BaCayRoundTest, BettingPhaseThenTheDealOnTheUsersHostBet) {
+  const std::vector<RoundReply> seated = round->afterSeating(table);
+  ASSERT_EQ(types(seated), (std::vector<int>{1010, 1031, 1031}));
+  const auto& open = dynamic_cast<const BINStartMatchResponse&>(*seated[0].message);
+  EXPECT_EQ(open.args_size(), 1);  // the betting phase
+  const auto& hostBet = dynamic_cast<const BINBetResponse&>(*seated[1].message);
+  EXPECT_EQ(hostBet.sourceuserid(), regular(1).userId);
+  EXPECT_EQ(hostBet.bettype(), 1);
+  EXPECT_EQ(dynamic_cast<const BINBetResponse&>(*seated[2].message).bettype(), 2);
+
+  std::vector<RoundReply> out;
+  std::string note;
+  // A side-bet offer is echoed; the regulars take none.
+  ASSERT_TRUE(round->handle(1031, betRequest(3, table.table.minBet, regular(1).userId), table, out, note));
+  ASSERT_EQ(types(out), (std::vector<int>{1031}));
+  EXPECT_EQ(dynamic_cast<const BINBetResponse&>(*out[0].message).targetuserid(), regular(1).userId);
+  out.clear();
+  ASSERT_TRUE(round->handle(1031, betRequest(1, 2 * table.table.minBet), table, out, note));
+  ASSERT_EQ(types(out), (std::vector<int>{1031, 1010}));
+  const auto& answered = dynamic_cast<const BINBetResponse&>(*out[0].message);
+  EXPECT_EQ(answered.sourceuserid(), kUser);
+  EXPECT_EQ(answered.betmoney(), 2 * table.table.minBet);
+  const auto& deal = dynamic_cast<const BINStartMatchResponse&>(*out[1].message);
+  EXPECT_EQ(velkro::ArgumentReader(deal.args()).getIntList("currentCards").valueOr({}).size(), 3u);
+  EXPECT_NE(note.find("1031 ba cay bet type 1"), std::string::npos);
+
+  // After the deal bets are refused.
+  out.clear();
+  ASSERT_TRUE(round->handle(1031, betRequest(1, table.table.minBet), table, out, note));
+  EXPECT_FALSE(dynamic_cast<const BINBetResponse&>(*out[0].message).responsecode());
+}
+
+TEST_F(BaCayRoundTest, CompareShowsEveryHandAndPays) {
+  round->afterSeating(table);
+  std::vector<RoundReply> out;
+  std::string note;
+  // Before the deal there is nothing to compare.
+  ASSERT_TRUE(round->handle(1011, compareRequest(), table, out, note));
+  EXPECT_FALSE(dynamic_cast<const BINTurnResponse&>(*out[0].message).responsecode());
+  out.clear();
+  ASSERT_TRUE(round->handle(1031, betRequest(1, table.table.minBet), table, out, note));
+  out.clear();
+  const std::int64_t before = money;
+  ASSERT_TRUE(round->handle(1011, compareRequest(), table, out, note));
+  ASSERT_EQ(types(out), (std::vector<int>{1011, 1017, 1018}));
+  const velkro::ArgumentReader args(dynamic_cast<const BINTurnResponse&>(*out[0].message).args());
+  auto hands = args.getJson("currentCards");
+  ASSERT_TRUE(hands);
+  EXPECT_EQ(hands.value().MemberCount(), 3u);
+  EXPECT_TRUE(args.has("cardType"));
+  const auto& end = dynamic_cast<const BINMatchEndResponse&>(*out[1].message);
+  EXPECT_EQ(end.winninguserids(0), kUser);
+  EXPECT_EQ(velkro::ArgumentReader(end.args()).getInt64("winBetContributeChicken").valueOr(0), kUser);
+  EXPECT_GT(money, before);
+  EXPECT_EQ(dynamic_cast<const BINUpdateMoneyResponse&>(*out[2].message).moneyboxes(0).currentmoney(), money);
+  EXPECT_FALSE(round->handle(1024, "", table, out, note));
+}
+
+}  // namespace
+}  // namespace devserver
