@@ -108,7 +108,8 @@ TEST_F(SlotMachineTest, ASpinTakesTheStakeAndPays) {
 TEST_F(SlotMachineTest, HistoryListsTheSpinsNewestFirst) {
   spin("1", "1");
   spin("3", "1,2");
-  const auto& own = as<BINLookUpGameHistoryResponse>(lookup(1, 0, 10).replies.at(0));
+  const Outcome ownOut = lookup(1, 0, 10);
+  const auto& own = as<BINLookUpGameHistoryResponse>(ownOut.replies.at(0));
   ASSERT_EQ(own.histories_size(), 2);
   EXPECT_EQ(own.histories(0).first(), "2");
   EXPECT_EQ(own.histories(0).second(), "10000");
@@ -117,7 +118,8 @@ TEST_F(SlotMachineTest, HistoryListsTheSpinsNewestFirst) {
   EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(1, 10, 10).replies.at(0)).histories_size(), 0);
   EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(3, 0, 20).replies.at(0)).histories_size(), 3);
   EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(2, 0, 10).replies.at(0)).histories(0).third(), "Zup");
-  const auto& detail = as<BINLookUpGameHistoryResponse>(lookup(5, -1, -1, "2").replies.at(0));
+  const Outcome detailOut = lookup(5, -1, -1, "2");
+  const auto& detail = as<BINLookUpGameHistoryResponse>(detailOut.replies.at(0));
   ASSERT_EQ(detail.historiesdetail_size(), 1);
   EXPECT_EQ(detail.historiesdetail(0).third(), "50000");
 }
