@@ -82,7 +82,7 @@ void SlotMachine::enter(Outcome& out) const {
   play->set_passwordrequired(false);
   BINMapFieldEntry* init = room->add_args();
   init->set_key("initValue");
-  init->set_value(R"({"turnValueCash":[100,1000,10000],"turnValueGold":[1000,10000,100000],"jarValue":5000000})");
+  init->set_value(R"({"turnValueCash":[100,1000,10000],"turnValueGold":[1000,10000,100000],"jarValue":3210987})");
   out.replies.push_back({kEnterRoom, room});
   out.note = "1005 enter zone 22 (3x3 slot), room 0";
 }
