@@ -51,6 +51,17 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
+// The demo walk up to the lobby, then `tail`, written to `path`; empty when
+// the walk has no lobby step.
+bool writeLobbyScript(const fs::path& path, const std::string& tail) {
+  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
+  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
+  if (lobby == std::string::npos) return false;
+  std::ofstream out(path);
+  out << walkText.substr(0, lobby) << tail;
+  return static_cast<bool>(out);
+}
+
 // The Phom table as the runner sums it up: the three players in seats of
 // their own with the gold balances of a gold table, then the dealt hand in
 // the server's grouping order and the draw pile.
@@ -308,19 +319,14 @@ TEST_F(MainRoad, PlaysALiengRound) {
 // and picks mini poker, which this server has not enabled: the lobby says
 // so.
 TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
-  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
-  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
-  ASSERT_NE(lobby, std::string::npos);
   const fs::path script = dir / "bubble.script";
-  {
-    std::ofstream out(script);
-    out << walkText.substr(0, lobby) << "tap 2000 1111 5042\n"
-        << "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
-        << "screenshot bubble-menu.png\n"
-        << "tap 2000 1111 5040 70\n"
-        << "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
-        << "quit\n";
-  }
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
+                               "screenshot bubble-menu.png\n"
+                               "tap 2000 1111 5040 70\n"
+                               "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
+                               "quit\n"));
   const std::string address = startServer();
   ASSERT_FALSE(address.empty());
   ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
@@ -337,21 +343,16 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
 // first chip on every line and sees the reels stop on the server's symbols
 // and the win float up.
 TEST_F(MainRoad, TheBubbleOpensTheSlotAndASpinShowsItsWin) {
-  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
-  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
-  ASSERT_NE(lobby, std::string::npos);
   const fs::path script = dir / "slot.script";
-  {
-    std::ofstream out(script);
-    out << walkText.substr(0, lobby) << "tap 2000 1111 5042\n"
-        << "sleep 1\n"
-        << "tap 2000 1111 5040 97\n"
-        << "wait-text 3.210.987\n"  // the slot's jackpot, from its room
-        << "tap 2000 1050 906\n"
-        << "wait-text +500\n"  // five times the stake of 100, at the result
-        << "screenshot slot-result.png\n"
-        << "quit\n";
-  }
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"
+                               "tap 2000 1111 5040 97\n"
+                               "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+                               "tap 2000 1050 906\n"
+                               "wait-text +500\n"  // five times the stake of 100, at the result
+                               "screenshot slot-result.png\n"
+                               "quit\n"));
   const std::string address = startServer();
   ASSERT_FALSE(address.empty());
   ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
