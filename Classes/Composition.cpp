@@ -15,6 +15,7 @@
 #include "maubinh/MauBinhScene.h"
 #include "bubble/MiniGamePopUp.h"
 #include "help/PopupHelpToPlay.h"
+#include "slot3x3/MarioSlot.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -97,6 +98,8 @@ void installSubsystems() {
   roomListHooks().setBubbleEvent = [](std::function<void(int)> pick) {
     if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(std::move(pick));
   };
+  // The 3x3 slot overlay, opened by the router on its enter-room reply.
+  app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };

@@ -51,6 +51,17 @@ std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const
   return out;
 }
 
+// The demo walk up to the lobby, then `tail`, written to `path`; empty when
+// the walk has no lobby step.
+bool writeLobbyScript(const fs::path& path, const std::string& tail) {
+  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
+  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
+  if (lobby == std::string::npos) return false;
+  std::ofstream out(path);
+  out << walkText.substr(0, lobby) << tail;
+  return static_cast<bool>(out);
+}
+
 // The Phom table as the runner sums it up: the three players in seats of
 // their own with the gold balances of a gold table, then the dealt hand in
 // the server's grouping order and the draw pile.
@@ -409,32 +420,53 @@ TEST_F(MainRoad, PlaysABaCayRound) {
 }
 
 // In the lobby a person taps the floating mini-game bubble, sees its menu
-// and picks the 3x3 slot, which this server has not enabled: the lobby says
+// and picks mini poker, which this server has not enabled: the lobby says
 // so.
 TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
-  const std::string walkText = e2e::readFile(VELKRO_WALK_SCRIPT);
-  const std::size_t lobby = walkText.find("screenshot 2-lobby.png\n");
-  ASSERT_NE(lobby, std::string::npos);
   const fs::path script = dir / "bubble.script";
-  {
-    std::ofstream out(script);
-    out << walkText.substr(0, lobby) << "tap 2000 1111 5042\n"
-        << "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
-        << "screenshot bubble-menu.png\n"
-        << "tap 2000 1111 5040 97\n"
-        << "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
-        << "quit\n";
-  }
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
+                               "screenshot bubble-menu.png\n"
+                               "tap 2000 1111 5040 70\n"
+                               "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
+                               "quit\n"));
   const std::string address = startServer();
   ASSERT_FALSE(address.empty());
   ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
   const std::vector<std::string> lines = transcriptLines(runner->output());
   const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 97")) << runner->output();
-  EXPECT_LT(at("tap 2000 1111 5040 97"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 70")) << runner->output();
+  EXPECT_LT(at("tap 2000 1111 5040 70"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
   ASSERT_EQ(shots.size(), 2u) << runner->output();
   EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
+}
+
+// From the lobby's bubble a person opens the 3x3 slot, spins once with the
+// first chip on every line and sees the reels stop on the server's symbols
+// and the win float up.
+TEST_F(MainRoad, TheBubbleOpensTheSlotAndASpinShowsItsWin) {
+  const fs::path script = dir / "slot.script";
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"
+                               "tap 2000 1111 5040 97\n"
+                               "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+                               "tap 2000 1050 906\n"
+                               "wait-text +500\n"  // five times the stake of 100, at the result
+                               "screenshot slot-result.png\n"
+                               "quit\n"));
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
+  const std::vector<std::string> lines = transcriptLines(runner->output());
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto end = static_cast<std::ptrdiff_t>(lines.size());
+  EXPECT_LT(at("tap 2000 1111 5040 97"), at("saw 3.210.987")) << runner->output();
+  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 1050 906")) << runner->output();
+  EXPECT_LT(at("tap 2000 1050 906"), at("saw +500")) << runner->output();
+  EXPECT_LT(at("saw +500"), end) << runner->output();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "SlotMachine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <type_traits>
@@ -12,6 +14,7 @@
 #include "instant_message.pb.h"
 #include "jar.pb.h"
 #include "login.pb.h"
+#include "lookup_game_history.pb.h"
 #include "logout.pb.h"
 #include "notification.pb.h"
 #include "open_id_login.pb.h"
@@ -20,6 +23,7 @@
 #include "quest_info.pb.h"
 #include "register.pb.h"
 #include "reset_password.pb.h"
+#include "turn.pb.h"
 #include "update_money.pb.h"
 #include "user_status.pb.h"
 
@@ -34,11 +38,13 @@ constexpr std::uint16_t kLogout = 1004;
 constexpr std::uint16_t kEnterZone = 1005;
 constexpr std::uint16_t kFilterRoom = 1006;
 constexpr std::uint16_t kEnterRoom = 1008;
+constexpr std::uint16_t kTurn = 1011;
 constexpr std::uint16_t kExitRoom = 1012;
 constexpr std::uint16_t kUpdateMoney = 1018;
 constexpr std::uint16_t kCancelExit = 1020;
 constexpr std::uint16_t kEnterRoomGroup = 1026;
 constexpr std::uint16_t kExitZone = 1032;
+constexpr std::uint16_t kLookUpGameHistory = 1036;
 constexpr std::uint16_t kInitialize = 1111;
 constexpr std::uint16_t kInstantMessage = 1215;
 constexpr std::uint16_t kJar = 1239;
@@ -139,7 +145,15 @@ void fillRegular(BINPlayer* p, int index, int tableIndex) {
 }  // namespace
 
 Session::Session(Settings settings, std::function<std::string()> newSessionId)
-    : settings_(std::move(settings)), newSessionId_(std::move(newSessionId)), cash_(kStartCash), gold_(kStartGold) {}
+    : settings_(std::move(settings)),
+      newSessionId_(std::move(newSessionId)),
+      cash_(kStartCash),
+      gold_(kStartGold),
+      slot_(std::make_unique<SlotMachine>()) {}
+
+Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
 
 bool Session::sessionMatches(const std::string& sessionId) const {
   return loggedIn_ && sameSecret(sessionId, sessionId_);
@@ -211,6 +225,10 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
     case kQuestNotification:
       if (needSession(static_cast<BINQuestNotificationResponse*>(nullptr))) questNotification(body, out);
       break;
+    case kTurn:
+    case kLookUpGameHistory:
+      if (sessionMatches(sessionId) && slotRequest(typeId, body, out)) break;
+      [[fallthrough]];
     default:
       // The seated user's play requests go to the game's round.
       if (seat_ && round_ && sessionMatches(sessionId)) {
@@ -226,6 +244,20 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
       break;
   }
   return out;
+}
+
+bool Session::slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out) {
+  // Only requests of the slot's zone; the zone is field 1 of both.
+  if (typeId == kTurn) {
+    BINTurnRequest req;
+    if (!req.ParseFromString(body) || req.zoneid() != SlotMachine::kZone) return false;
+    slot_->turn(body, cash_, kUserId, out);
+    return true;
+  }
+  BINLookUpGameHistoryRequest req;
+  if (!req.ParseFromString(body) || req.zoneid() != SlotMachine::kZone) return false;
+  slot_->history(body, out);
+  return true;
 }
 
 RoundTable& Session::roundTable() {
@@ -277,6 +309,7 @@ void Session::initialize(const std::string& body, Outcome& out) {
   r->set_fanpageurl("https://velkro.example/fanpage");
   r->set_websiteurl("https://velkro.example/");
   for (const auto& g : games()) r->add_enablegameids(g.zoneId);
+  r->add_enablegameids(SlotMachine::kZone);
   r->set_resetpwsmssyntax("VK MK");
   r->set_resetpwsmsnumber("8000");
   out.replies.push_back({kInitialize, r});
@@ -371,6 +404,10 @@ void Session::enterZone(const std::string& body, Outcome& out) {
     return;
   }
   const int zone = req.zoneid();
+  if (zone == SlotMachine::kZone) {
+    slot_->enter(out);
+    return;
+  }
   const Game* game = findGame(zone);
   if (!game) {
     auto r = make<BINEnterZoneResponse>();
@@ -560,6 +597,10 @@ void Session::exitRoom(const std::string& body, Outcome& out) {
   if (!req.ParseFromString(body)) {
     refuse<BINExitRoomResponse>(out, kExitRoom, kBadRequest);
     out.note = "1012 exit room: malformed request";
+    return;
+  }
+  if (req.zoneid() == SlotMachine::kZone) {
+    slot_->exit(out);
     return;
   }
   auto r = make<BINExitRoomResponse>();

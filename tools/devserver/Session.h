@@ -39,10 +39,15 @@ struct Outcome {
   std::string note;             // one log line; never holds a secret
 };
 
+class SlotMachine;
+
 class Session {
  public:
   // `newSessionId` makes the session id of each accepted login.
   Session(Settings settings, std::function<std::string()> newSessionId);
+  ~Session();
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) noexcept;
 
   Outcome handle(std::uint16_t typeId, const std::string& sessionId, const std::string& body, Millis now);
 
@@ -97,6 +102,8 @@ class Session {
   void jar(const std::string& body, Outcome& out);
   void userStatus(const std::string& body, Outcome& out);
   void questNotification(const std::string& body, Outcome& out);
+  // The 3x3 slot's spins and histories; false when not of its zone.
+  bool slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
 
   Settings settings_;
   std::function<std::string()> newSessionId_;
@@ -106,6 +113,7 @@ class Session {
   std::int64_t gold_ = 0;
   int zoneId_ = -1;
   std::optional<Seat> seat_;
+  std::unique_ptr<SlotMachine> slot_;  // the 3x3 slot of this session
   std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
   RoundTable roundTable_;
   int visits_ = 0;

@@ -256,7 +256,7 @@ void SpinGameView::handleAutoSpin() {
     setAutoSpin(false);
     return;
   }
-  if (requiresLines() && selectedLines().empty()) {
+  if (autoSpinRequiresLines() && selectedLines().empty()) {
     setAutoSpin(false);
     showToast(kit::text("TXT_YOU_NOT_CHOOSE_LINE"), kNoLineSeconds);
     return;

@@ -182,6 +182,9 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   // "lineSelected".
   virtual std::vector<BINMapFieldEntry> spinArguments() const;
   virtual bool requiresLines() const { return true; }
+  // Whether auto-spin stops when no line is selected (the 3x3 slot sends
+  // its spin without lines).
+  virtual bool autoSpinRequiresLines() const { return requiresLines(); }
   virtual std::vector<int> selectedLines() const { return {}; }
   // Hooks for the game's own pictures.
   virtual void onSpinSent() {}

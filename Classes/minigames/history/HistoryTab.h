@@ -1,0 +1,151 @@
+// One list of a mini-game history popup: a node holding a UITableView of
+// records that asks the server for its rows with game-history requests
+// (1036) and takes only the replies to its own requests (HistoryReplyOwner).
+// Paging goes through the table's own paging, so a page is asked once and
+// never appended twice.
+//
+// A list derives from HistoryTab<T>, gives its converter (toRow) and its
+// columns, and sends its first page with requestFirstPage().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HistoryReplies.h"
+#include "RequestSenders.h"
+#include "TableSenders.h"
+#include "UITableView.h"
+#include "engine/Node.h"
+#include "lookup_game_history.pb.h"
+#include "map_field_entry.pb.h"
+
+namespace history {
+
+constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_content_title_tableview.txt";
+constexpr float kRowsPerView = 5.f;
+
+inline BINMapFieldEntry argument(const std::string& key, const std::string& value) {
+  BINMapFieldEntry e;
+  e.set_key(key);
+  e.set_value(value);
+  return e;
+}
+
+}  // namespace history
+
+template <class T>
+class HistoryTab : public engine::Node, public UITableView<T> {
+ public:
+  // What an outstanding request was for.
+  enum class Asked { FirstPage, NextPage, Other };
+
+  // The list's size and the popup's text size; builds the table and starts
+  // polling.
+  virtual void initContent(float width, float height, float textSizeOfPopup) {
+    setContentSize(engine::Size(width, height));
+    contentTextSize = textSizeOfPopup;
+    this->createView(this, history::kTableHeader, history::kRowsPerView, 0.f, paged);
+    scheduleUpdate();
+  }
+
+  // The first page of the zone's list.
+  void requestFirstPage(int zoneId) {
+    zone = zoneId;
+    getLookupMarioHistoryRequest(0, firstPageSize, historyType, isCash, orderBy, asc, Asked::FirstPage);
+  }
+
+  // Any page of a list.
+  void getLookupMarioHistoryRequest(int first, int max, int type, bool cash, int orderByField, bool ascending,
+                                    Asked what) {
+    send(first, max,
+         {history::argument("historyType", std::to_string(type)), history::argument("isCash", cash ? "true" : "false")},
+         orderByField, ascending, what);
+  }
+
+  void requestNetworkLoadMore(int idx, int count) override {
+    getLookupMarioHistoryRequest(idx + 1, count, historyType, isCash, orderBy, asc, Asked::NextPage);
+  }
+
+  void update(float dt) override {
+    (void)dt;
+    lookupGameMarioResponseHandler();
+  }
+
+  void lookupGameMarioResponseHandler() {
+    Reply<BINLookUpGameHistoryResponse> reply = owner.take();
+    if (!reply) return;
+    const Asked what = asked.empty() ? Asked::Other : asked.front();
+    if (!asked.empty()) asked.pop_front();
+    if (!reply->responsecode()) {
+      if (what == Asked::NextPage) this->cancelPageRequest();
+      return;
+    }
+    std::vector<T> page;
+    page.reserve(static_cast<std::size_t>(reply->histories_size()));
+    for (const BINGameHistory& row : reply->histories()) page.push_back(toRow(row));
+    addPage(page, what);
+    onReply(*reply, what);
+  }
+
+  int getZone() const { return zone; }
+  std::size_t outstandingRequests() const { return owner.outstanding(); }
+
+ protected:
+  HistoryTab(int type, int firstPage, int orderByField, bool withPaging)
+      : historyType(type), firstPageSize(firstPage), orderBy(orderByField), paged(withPaging) {}
+
+  virtual T toRow(const BINGameHistory& row) const = 0;
+  // After the rows of a reply are in.
+  virtual void onReply(const BINLookUpGameHistoryResponse& reply, Asked what) {
+    (void)reply;
+    (void)what;
+  }
+
+  void send(int first, int max, const std::vector<BINMapFieldEntry>& args, int orderByField, bool ascending,
+            Asked what) {
+    table::senders().getLookUpGameHistoryRequest(zone, first, max, args, orderByField, ascending);
+    owner.noteSent();
+    asked.push_back(what);
+  }
+
+  // New rows go below the old; past the first page the list shows the last
+  // rows of the previous page at its bottom.
+  void addPage(const std::vector<T>& page, Asked what) {
+    if (page.empty()) {
+      if (what == Asked::NextPage) {
+        this->appendPage(page);  // the end of the data
+      } else if (this->rows.empty()) {
+        this->reloadTableViewData({});
+      }
+      return;
+    }
+    if (this->emptyLabel) this->emptyLabel->setVisible(false);
+    if (what == Asked::NextPage && this->appendPage(page)) {
+      // appended
+    } else {
+      std::vector<T> all = this->rows;
+      all.insert(all.end(), page.begin(), page.end());
+      this->reloadTableViewData(std::move(all));
+    }
+    const std::size_t count = this->rows.size();
+    const std::size_t pageRows = static_cast<std::size_t>(UITableView<T>::kPageSize);
+    if (count > pageRows && this->tableView) {
+      const std::size_t k = count % pageRows == 0 ? pageRows : count % pageRows;
+      this->tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(k) * this->rowHeight));
+    }
+  }
+
+  int zone = 0;
+  bool isCash = true;  // these lists always ask for cash
+  bool asc = false;
+  int historyType;
+  int firstPageSize;
+  int orderBy;
+  bool paged;
+  float contentTextSize = 0.f;
+  HistoryReplyOwner owner;
+  std::deque<Asked> asked;
+};

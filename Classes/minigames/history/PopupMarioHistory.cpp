@@ -1,0 +1,302 @@
+#include "PopupMarioHistory.h"
+
+#include <utility>
+
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MButton.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/TableView.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kBackButton = "9f26dfc48cab9e3455d63c12b7a089be/icon_next.txt";
+constexpr const char* kSessionHeader = "9f26dfc48cab9e3455d63c12b7a089be/title_session.txt";
+constexpr const char* kDetailBody = "04910a2468a41b03ffbbd060af6c3801/content_popup_tab.txt";
+constexpr const char* kDetailButton = "50c999c80dda9d1475c8e52348d86e06/retangle.txt";
+constexpr const char* kRowLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
+const engine::Color3B kCaptionColor(255, 211, 0);
+const engine::Color3B kWinColor(255, 255, 0);
+
+template <class T>
+T* make(T* node) {
+  return engine::autoreleaseIfInitialised(node, node->init());
+}
+
+std::vector<std::string> texts(std::initializer_list<const char*> keys) {
+  std::vector<std::string> out;
+  for (const char* key : keys) out.push_back(getLanguageStringWithKey(key));
+  return out;
+}
+
+void setOpacityOfChildren(engine::Node* node, std::uint8_t opacity) {
+  for (engine::Node* child : node->getChildren()) child->setOpacity(opacity);
+}
+
+}  // namespace
+
+// --- the detail of one spin ---
+
+NodeHistoryDetail* NodeHistoryDetail::create() { return make(new NodeHistoryDetail()); }
+
+NodeHistoryDetail::~NodeHistoryDetail() = default;
+
+void NodeHistoryDetail::onExit() { engine::Node::onExit(); }
+
+void NodeHistoryDetail::initContent(float width, float height, float textSize) {
+  setContentSize(engine::Size(width, height));
+  detailTextSize = textSize;
+
+  MButton* back = MButton::create(kBackButton, kBackTag, false);
+  back->setAnchorPoint(Vec2::ZERO);
+  const engine::Size backSize = back->getContentSize();
+  back->setPosition(Vec2(0.f, height - backSize.height));
+  back->addTouchEventListener([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+    menuPopupCallBack(sender, type);
+  });
+  addChild(back);
+  margin = backSize.height / 12.f;
+
+  engine::Sprite* header = MSprite::create(kSessionHeader);
+  header->setAnchorPoint(Vec2::ZERO);
+  header->setPosition(backSize.width + margin, height - backSize.height);
+  addChild(header);
+  const engine::Size headerSize = header->getContentSize();
+  const float captionSize = 0.9f * textSize;
+
+  engine::Label* spinCaption =
+      MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_PHIEN_FOMAT"), captionSize, kCaptionColor, true);
+  spinCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+  spinCaption->setPosition(margin, headerSize.height / 2);
+  header->addChild(spinCaption);
+  spinIdValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
+  spinIdValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+  spinIdValue->setPosition(spinCaption->getPositionX() + spinCaption->getContentSize().width + margin,
+                           headerSize.height / 2);
+  header->addChild(spinIdValue);
+
+  dateValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
+  dateValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+  dateValue->setPosition(headerSize.width - margin, headerSize.height / 2);
+  header->addChild(dateValue);
+  dateCaption = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_DATE"), captionSize, kCaptionColor, false);
+  dateCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+  dateCaption->setPosition(dateValue->getPositionX() - dateValue->getContentSize().width - margin,
+                           headerSize.height / 2);
+  header->addChild(dateCaption);
+
+  engine::Sprite* body = MSprite::create(kDetailBody);
+  body->setAnchorPoint(Vec2::ZERO);
+  body->setPosition(0.f, 0.f);
+  const float bodyHeight = body->getContentSize().height;
+  if (bodyHeight > 0.f) body->setScaleY((height - headerSize.height - margin) / bodyHeight);
+  addChild(body);
+  createView(body, history::kTableHeader, 7.5f, 2.f, false);
+}
+
+void NodeHistoryDetail::loadData(std::string spinIdText, std::string timeText,
+                                 const BINLookUpGameHistoryResponse* reply) {
+  spinIdValue->setString(spinIdText);
+  dateValue->setString(timeText);
+  dateCaption->setPositionX(dateValue->getPositionX() - dateValue->getContentSize().width - margin);
+  std::vector<HistorySpinMarioDetail> lines;
+  if (reply) {
+    for (const BINGameHistoryDetail& row : reply->historiesdetail()) lines.push_back(history::detailFrom(row));
+  }
+  reloadTableViewData(std::move(lines));
+}
+
+void NodeHistoryDetail::menuPopupCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+  (void)sender;
+  if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+  if (listener) listener->onEvent(listener->eventCodes[0], 0);
+  removeFromParentAndCleanup(true);
+}
+
+std::vector<float> NodeHistoryDetail::loadPercentColumnTableView() { return {0.35f, 0.3f, 0.35f}; }
+
+std::vector<std::string> NodeHistoryDetail::loadDataRowContentTableView(HistorySpinMarioDetail row) {
+  return {row.line, Common::numberFormatWithCommas(row.bet), Common::numberFormatWithCommas(row.win)};
+}
+
+std::vector<std::string> NodeHistoryDetail::loadTitleNamesTableView() {
+  return texts({"TXT_MARIO_LINE", "TXT_SET", "TXT_LS_TXN_TIENTHANG"});
+}
+
+// --- own spins ---
+
+NodeHistorySpinMario::NodeHistorySpinMario() : HistoryTab<SpinHistory>(1, kPageSize, 1, true) {}
+
+NodeHistorySpinMario* NodeHistorySpinMario::create() { return make(new NodeHistorySpinMario()); }
+
+std::vector<float> NodeHistorySpinMario::loadPercentColumnTableView() { return {0.1f, 0.2f, 0.2f, 0.2f, 0.15f, 0.15f}; }
+
+std::vector<std::string> NodeHistorySpinMario::loadTitleNamesTableView() {
+  return texts({"TXT_LS_TXN_PHIEN", "TXT_LS_TXN_TIME", "LINE_SELECTED", "LINE_WIN", "TXT_LS_TXN_TIENTHANG",
+                "TXT_DETAIL"});
+}
+
+void NodeHistorySpinMario::loadContentCell(engine::extension::TableViewCell* cell, SpinHistory row, int idx,
+                                           float width, float height) {
+  cell->addChild(getItemRow(row, idx, width, height));
+}
+
+engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index, float width, float height) {
+  (void)index;
+  engine::Node* node = engine::Node::create();
+  node->setContentSize(engine::Size(width, height));
+  const std::vector<float> p = loadPercentColumnTableView();
+  const std::string time = history::showTime(row.time);
+  const std::string columns[] = {std::to_string(row.spinId), time, Common::numberFormat(row.linesSelected),
+                                 Common::numberFormat(row.linesWon), Common::numberFormat(row.win),
+                                 getLanguageStringWithKey("TXT_DETAIL")};
+  float x = 0.f;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const float column = width * p[i];
+    const float centre = x + column / 2;
+    if (i + 1 == p.size()) {
+      MButton* detail = MButton::create(kDetailButton, 0, false);
+      detail->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      detail->setPosition(Vec2(centre, height / 2));
+      const std::int64_t spinId = row.spinId;
+      detail->addTouchEventListener(
+          [this, spinId, time](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            menuCallBack(sender, type, spinId, time);
+          });
+      node->addChild(detail);
+    }
+    engine::Label* label =
+        MLabel::create(columns[i], height / 2, i == 4 ? kWinColor : engine::Color3B::WHITE, false);
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setPosition(centre, height / 2);
+    node->addChild(label);
+    x += column;
+  }
+  engine::Sprite* line = MSprite::create(kRowLine);
+  const float lineWidth = line->getContentSize().width;
+  if (lineWidth > 0.f) line->setScaleX(0.96f * width / lineWidth);
+  line->setAnchorPoint(Vec2::ZERO);
+  line->setPosition(0.02f * width, 0.f);
+  node->addChild(line);
+  return node;
+}
+
+NodeHistoryDetail* NodeHistorySpinMario::getDetail() const {
+  return dynamic_cast<NodeHistoryDetail*>(getChildByTag(NodeHistoryDetail::kTag));
+}
+
+void NodeHistorySpinMario::menuCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type,
+                                        std::int64_t spinId, const std::string& time) {
+  (void)sender;
+  if (type != engine::ui::Widget::TouchEventType::ENDED || getDetail()) return;
+  spinIdText = std::to_string(spinId);
+  timeText = time;
+  if (tableView) tableView->setVisible(false);
+  if (engine::Node* content = getParent()) content->setOpacity(0);
+  setOpacityOfChildren(this, 0);
+  NodeHistoryDetail* detail = NodeHistoryDetail::create();
+  detail->initContent(getContentSize().width, getContentSize().height, contentTextSize);
+  detail->setTag(NodeHistoryDetail::kTag);
+  detail->setEvent(this);
+  addChild(detail);
+  getLookupMarioHistoryRequest(5, spinId);
+}
+
+void NodeHistorySpinMario::getLookupMarioHistoryRequest(int type, std::int64_t logSlotId) {
+  send(-1, -1, {history::argument("logSlotId", std::to_string(logSlotId)),
+                history::argument("historyType", std::to_string(type))},
+       0, true, Asked::Other);
+}
+
+void NodeHistorySpinMario::onReply(const BINLookUpGameHistoryResponse& reply, Asked what) {
+  // Only the detail's own reply fills it.
+  if (what != Asked::Other) return;
+  if (NodeHistoryDetail* detail = getDetail()) detail->loadData(spinIdText, timeText, &reply);
+}
+
+void NodeHistorySpinMario::onEvent(int code, int value) {
+  (void)value;
+  if (code != eventCodes[0]) return;
+  if (tableView) tableView->setVisible(true);
+  if (engine::Node* content = getParent()) content->setOpacity(255);
+  setOpacityOfChildren(this, 255);
+}
+
+// --- jackpots ---
+
+NodeExplosionMario::NodeExplosionMario() : HistoryTab<BreakJarHistory>(2, kPageSize, 1, true) {}
+
+NodeExplosionMario* NodeExplosionMario::create() { return make(new NodeExplosionMario()); }
+
+std::vector<float> NodeExplosionMario::loadPercentColumnTableView() { return {0.4f, 0.3f, 0.3f}; }
+
+std::vector<std::string> NodeExplosionMario::loadDataRowContentTableView(BreakJarHistory row) {
+  return {Common::getDisplayNameSubText(row.name), Common::numberFormat(row.amount), history::showTime(row.time)};
+}
+
+std::vector<std::string> NodeExplosionMario::loadTitleNamesTableView() {
+  return texts({"TXT_NAME", "TXT_WIN", "TXT_TIME"});
+}
+
+// --- top players ---
+
+NodeTopUserMario::NodeTopUserMario() : HistoryTab<TopUserMarioHistory>(3, 20, 3, false) {}
+
+NodeTopUserMario* NodeTopUserMario::create() { return make(new NodeTopUserMario()); }
+
+std::vector<float> NodeTopUserMario::loadPercentColumnTableView() { return {0.25f, 0.25f, 0.25f, 0.25f}; }
+
+std::vector<std::string> NodeTopUserMario::loadDataRowContentTableView(TopUserMarioHistory row) {
+  return {history::showTime(row.time), Common::getDisplayNameSubText(row.name), Common::numberFormat(row.stake),
+          Common::numberFormat(row.win)};
+}
+
+std::vector<std::string> NodeTopUserMario::loadTitleNamesTableView() {
+  return texts({"TXT_TIME", "TXT_NAME", "TXT_SET", "TXT_WIN"});
+}
+
+// --- the popup ---
+
+PopupMarioHistory* PopupMarioHistory::createPopup(std::string title, POPUP_TYPE type, int firstTab) {
+  return makePopup(new PopupMarioHistory(), std::move(title), type, firstTab);
+}
+
+PopupMarioHistory::~PopupMarioHistory() = default;
+
+std::vector<std::string> PopupMarioHistory::loadComponentsTab() {
+  zone = Common::getInstance()->getMiniGameZoneId();
+  return texts({"TXT_HISTORY_SPIN", "TXT_TOP_PLAYERS", "TXT_HISTORY_EXPLOSION"});
+}
+
+engine::Node* PopupMarioHistory::getTabNode(int tab) const {
+  return contentSprite ? contentSprite->getChildByTag(tab) : nullptr;
+}
+
+void PopupMarioHistory::onTabSelected(int tab) {
+  if (!contentSprite || contentSprite->getChildByTag(tab)) return;
+  if (tab < kOwnSpins || tab > kJackpots) return;
+  contentSprite->removeAllChildrenWithCleanup(true);
+  contentSprite->setOpacity(255);
+  const engine::Size size = contentSprite->getContentSize();
+  const float textSize = getSizeContentText();
+  engine::Node* node = nullptr;
+  auto build = [&](auto* list) {
+    list->initContent(size.width, size.height, textSize);
+    list->setTag(tab);
+    list->requestFirstPage(zone);
+    node = list;
+  };
+  if (tab == kOwnSpins) {
+    build(NodeHistorySpinMario::create());
+  } else if (tab == kTopPlayers) {
+    build(NodeTopUserMario::create());
+  } else {
+    build(NodeExplosionMario::create());
+  }
+  contentSprite->addChild(node);
+}

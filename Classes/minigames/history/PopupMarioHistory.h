@@ -1,0 +1,144 @@
+// The history of a slot machine (zones 22, 23 and 25): the player's own
+// spins with the line-by-line detail of one spin, the top players and the
+// jackpot wins. The zone is the mini-game zone set before the popup is made
+// (Common::setMiniGameZoneId).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HistoryRecords.h"
+#include "HistoryTab.h"
+#include "OnEvenListener.h"
+#include "UIPopup.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+
+// The detail of one spin: a back button, the spin id and date, and one row
+// per line.
+class NodeHistoryDetail : public engine::Node, public UITableView<HistorySpinMarioDetail> {
+ public:
+  static constexpr int kTag = 11;
+  static constexpr int kBackTag = 641;
+
+  static NodeHistoryDetail* create();
+  ~NodeHistoryDetail() override;
+  void onExit() override;
+
+  void initContent(float width, float height, float textSize);
+  void loadData(std::string spinIdText, std::string timeText, const BINLookUpGameHistoryResponse* reply);
+  void setEvent(OnEvenListener<int>* l) { listener = l; }
+  OnEvenListener<int>* getEvent() const { return listener; }
+  void menuPopupCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+  float loadSizeTextContentTableView() override { return detailTextSize; }
+  std::vector<float> loadPercentColumnTableView() override;
+  std::vector<std::string> loadDataRowContentTableView(HistorySpinMarioDetail row) override;
+  std::vector<std::string> loadTitleNamesTableView() override;
+
+  engine::Label* getSpinIdLabel() const { return spinIdValue; }
+  engine::Label* getDateLabel() const { return dateValue; }
+
+  const char* kind() const override { return "NodeHistoryDetail"; }
+
+ protected:
+  NodeHistoryDetail() = default;
+
+ private:
+  engine::Label* dateCaption = nullptr;
+  engine::Label* dateValue = nullptr;
+  engine::Label* spinIdValue = nullptr;
+  float margin = 0.f;
+  float detailTextSize = 0.f;
+  OnEvenListener<int>* listener = nullptr;  // not owned
+};
+
+// Own spins (paged), with the detail of one.
+class NodeHistorySpinMario : public HistoryTab<SpinHistory>, public OnEvenListener<int> {
+ public:
+  static NodeHistorySpinMario* create();
+
+  void loadContentCell(engine::extension::TableViewCell* cell, SpinHistory row, int idx, float width,
+                       float height) override;
+  std::vector<float> loadPercentColumnTableView() override;
+  std::vector<std::string> loadTitleNamesTableView() override;
+  using OnEvenListener<int>::onEvent;
+  void onEvent(int code, int value) override;
+
+  engine::Node* getItemRow(const SpinHistory& row, int index, float width, float height);
+  void menuCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type, std::int64_t spinId,
+                    const std::string& timeText);
+  // The detail of one spin.
+  void getLookupMarioHistoryRequest(int type, std::int64_t logSlotId);
+  using HistoryTab<SpinHistory>::getLookupMarioHistoryRequest;
+
+  NodeHistoryDetail* getDetail() const;
+
+  const char* kind() const override { return "NodeHistorySpinMario"; }
+
+ protected:
+  NodeHistorySpinMario();
+  SpinHistory toRow(const BINGameHistory& row) const override { return history::spinFrom(row); }
+  void onReply(const BINLookUpGameHistoryResponse& reply, Asked what) override;
+
+ private:
+  std::string spinIdText;
+  std::string timeText;
+};
+
+// Jackpot wins (paged).
+class NodeExplosionMario : public HistoryTab<BreakJarHistory> {
+ public:
+  static NodeExplosionMario* create();
+  std::vector<float> loadPercentColumnTableView() override;
+  std::vector<std::string> loadDataRowContentTableView(BreakJarHistory row) override;
+  std::vector<std::string> loadTitleNamesTableView() override;
+  const char* kind() const override { return "NodeExplosionMario"; }
+
+ protected:
+  NodeExplosionMario();
+  BreakJarHistory toRow(const BINGameHistory& row) const override { return history::jackpotFrom(row); }
+};
+
+// The top players (one list of 20).
+class NodeTopUserMario : public HistoryTab<TopUserMarioHistory> {
+ public:
+  static NodeTopUserMario* create();
+  std::vector<float> loadPercentColumnTableView() override;
+  std::vector<std::string> loadDataRowContentTableView(TopUserMarioHistory row) override;
+  std::vector<std::string> loadTitleNamesTableView() override;
+  const char* kind() const override { return "NodeTopUserMario"; }
+
+ protected:
+  NodeTopUserMario();
+  TopUserMarioHistory toRow(const BINGameHistory& row) const override { return history::topUserFrom(row); }
+};
+
+class PopupMarioHistory : public UIPopup {
+ public:
+  enum Tab { kOwnSpins = 0, kTopPlayers = 1, kJackpots = 2 };
+
+  // Built on `firstTab`, shown with showPopup(); null when it cannot be
+  // made. Callers pass the text of "TXT_HISTORY" and type 2.
+  static PopupMarioHistory* createPopup(std::string title, POPUP_TYPE type, int firstTab);
+  ~PopupMarioHistory() override;
+
+  std::vector<std::string> loadComponentsTab() override;
+  void onTabSelected(int tab) override;
+
+  int getZone() const { return zone; }
+  // The shown tab's node (tagged with its number), or null.
+  engine::Node* getTabNode(int tab) const;
+
+  const char* kind() const override { return "PopupMarioHistory"; }
+
+ protected:
+  PopupMarioHistory() = default;
+
+ private:
+  int zone = -1;
+};

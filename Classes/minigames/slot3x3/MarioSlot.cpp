@@ -1,0 +1,549 @@
+#include "MarioSlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ArgumentList.h"
+#include "Common.h"
+#include "MButton.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "UIKit.h"
+#include "engine/Actions.h"
+#include "engine/ClippingNode.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/Widgets.h"
+#include "help/PopupHelpToPlay.h"
+#include "history/PopupMarioHistory.h"
+#include "lines/PopupSelectLine.h"
+#include "match_end.pb.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kAutoOff = "971bd474e5a7356bab62ac018ec06c47/tuquay_unselect.txt";
+constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.txt";
+constexpr const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
+constexpr const char* kCurrency = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
+const engine::Color3B kJackpotColor(180, 255, 0);
+
+std::string game(const char* name) { return std::string(MarioSlot::kFolder) + name; }
+std::string mini(const std::string& name) { return "971bd474e5a7356bab62ac018ec06c47/" + name; }
+
+std::string marker(bool selected) { return game(selected ? "number_highlight.txt" : "number.txt"); }
+std::string lineImage(int line) { return game("line") + std::to_string(line) + ".txt"; }
+
+}  // namespace
+
+const std::array<int, MarioSlot::kLineCount> MarioSlot::kMarkerOrder = {1,  6, 12, 14, 2,  13, 9, 11, 3, 17,
+                                                                        4,  8, 16, 15, 20, 10, 18, 7, 5, 19};
+
+MarioSlot::MarioSlot() : SpinGameView(kZone), lines(kMarkerOrder.begin(), kMarkerOrder.end()) {
+  setBoxesMustMatchCurrency(true);
+}
+
+MarioSlot::~MarioSlot() = default;
+
+bool MarioSlot::init() {
+  if (!SpinGameView::init()) return false;
+  buildScreen();
+  return true;
+}
+
+void MarioSlot::onExit() { SpinGameView::onExit(); }
+
+void MarioSlot::update(float dt) { SpinGameView::update(dt); }
+
+std::string MarioSlot::symbolPicture(int symbol) { return game("item_") + std::to_string(symbol) + ".txt"; }
+
+// --- the screen ---
+
+engine::Node* MarioSlot::addButton(engine::Node* parent, const std::string& picture, int tag) {
+  MButton* button = MButton::create(picture, tag, false);
+  button->addTouchEventListener([this, tag](engine::Ref*, engine::ui::Widget::TouchEventType event) {
+    if (event == engine::ui::Widget::TouchEventType::ENDED) menuCallBack(tag);
+  });
+  parent->addChild(button);
+  return button;
+}
+
+void MarioSlot::buildScreen() {
+  engine::Sprite* frame = MSprite::create(game("bg_mario.txt"));
+  const engine::Size size = frame->getContentSize();
+  const float W = size.width, H = size.height;
+  frame->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  frame->setPosition(visibleSize.width / 2, 0.4f * visibleSize.height);
+  addChild(frame);
+  setFrame(frame);
+
+  MButton* close = MButton::create(kClose, kCloseTag, false);
+  close->setPosition(Vec2(W, H - close->getContentSize().height));
+  frame->addChild(close);
+  setCloseButton(close);
+
+  reelBase = MSprite::create(game("under_slot.txt"));
+  reelBase->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  reelBase->setPosition(0.5f * W, 0.565f * H);
+  frame->addChild(reelBase);
+
+  engine::Sprite* chipPanel = MSprite::create(game("chip_bg.txt"));
+  chipPanel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+  chipPanel->setPosition(0.965f * W, 0.5f * H);
+  frame->addChild(chipPanel);
+
+  engine::Node* spin = addButton(frame, game("quaybutton.txt"), kSpinTag);
+  spin->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  spin->setPosition(Vec2(0.5f * W, 0.08f * H));
+  const float barY = spin->getPositionY() - spin->getContentSize().height / 2;
+
+  engine::Node* linesButton = addButton(frame, game("chondong_bg.txt"), kLinesTag);
+  linesButton->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+  linesButton->setPosition(Vec2(0.2f * W, barY));
+  const engine::Size linesSize = linesButton->getContentSize();
+  countLabel = MLabel::create(std::to_string(lines.size()), 0.28f * linesSize.height, engine::Color3B::YELLOW, false);
+  countLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+  countLabel->setPosition(linesSize.width / 2, linesSize.height / 5);
+  linesButton->addChild(countLabel);
+
+  engine::Sprite* autoPanel = MSprite::create(game("bg_auto.txt"));
+  autoPanel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+  autoPanel->setPosition(0.8f * W, barY);
+  frame->addChild(autoPanel);
+  autoButton = MButton::create(kAutoOff, 0, false);
+  autoButton->setName(kAutoName);
+  autoButton->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  autoButton->setPosition(Vec2(0.5f * autoPanel->getContentSize().width, 0.65f * autoPanel->getContentSize().height));
+  autoButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType event) {
+    if (event == engine::ui::Widget::TouchEventType::ENDED) toggleAutoSpin();
+  });
+  autoPanel->addChild(autoButton);
+
+  // The window, the line board over it and the clipped strips over both.
+  reelWindow = MSprite::create(game("bg_slot.txt"));
+  reelWindow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  reelWindow->setPosition(reelBase->getPosition());
+  frame->addChild(reelWindow);
+  buildLineBoard();
+  engine::Sprite* stencil = MSprite::create(game("bg_slot.txt"));
+  stencil->setAnchorPoint(Vec2::ZERO);
+  clipper = engine::ClippingNode::create(stencil);
+  clipper->setAlphaThreshold(0.5f);
+  const engine::Size window = reelWindow->getContentSize();
+  clipper->setContentSize(window);
+  clipper->setPosition(reelWindow->getPositionX() - window.width / 2, reelWindow->getPositionY() - window.height / 2);
+  frame->addChild(clipper);
+  buildStrips();
+
+  buildChips(chipPanel);
+
+  engine::Node* top = addButton(frame, mini("btn_top.txt"), kTopTag);
+  top->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  const float sideHeight = top->getContentSize().height;
+  top->setPosition(Vec2(0.025f * W - top->getContentSize().width / 2, 0.5f * H));
+  engine::Node* historyButton = addButton(frame, mini("btn_history.txt"), kHistoryTag);
+  historyButton->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  historyButton->setPosition(top->getPosition() + Vec2(0, 1.25f * sideHeight));
+  engine::Node* help = addButton(frame, mini("btn_help.txt"), kHelpTag);
+  help->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  help->setPosition(top->getPosition() - Vec2(0, 1.25f * sideHeight));
+
+  engine::Sprite* plate = MSprite::create(game("hu.txt"));
+  plate->setAnchorPoint(Vec2::ZERO);
+  const engine::Size plateSize = plate->getContentSize();
+  plate->setPosition(0.75f * W - 0.7f * plateSize.width, H - plateSize.height / 2);
+  frame->addChild(plate);
+  engine::Label* jackpot = MLabel::create("0", 0.25f * plateSize.height, kJackpotColor, true);
+  jackpot->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  jackpot->setPosition(0.6f * plateSize.width, 0.275f * plateSize.height);
+  plate->addChild(jackpot);
+  setJackpotLabel(jackpot);
+
+  engine::Sprite* title = MSprite::create(game("title.txt"));
+  title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  title->setPosition(0.25f * W, 1.05f * H);
+  frame->addChild(title);
+}
+
+void MarioSlot::buildLineBoard() {
+  lineBoard = MSprite::create(game("canvas.txt"));
+  lineBoard->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  lineBoard->setPosition(reelWindow->getPosition());
+  reelWindow->getParent()->addChild(lineBoard);
+  const engine::Size board = lineBoard->getContentSize();
+  for (int u = 0; u < kLineCount; ++u) {
+    const int line = kMarkerOrder[static_cast<std::size_t>(u)];
+    engine::Sprite* image = MSprite::create(lineImage(line));
+    image->setName(lineImage(line));
+    image->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    image->setPosition(board.width / 2, board.height / 2);
+    image->setVisible(false);
+    lineBoard->addChild(image);
+
+    engine::Sprite* mark = MSprite::create(marker(false));
+    mark->setTag(line);
+    mark->setName(marker(false));
+    mark->setAnchorPoint(Vec2::ZERO);
+    const engine::Size m = mark->getContentSize();
+    const float y0 = board.height / 2 + 5 * m.height + 0.45f * m.height;
+    mark->setPosition(static_cast<float>(u / 10) * (board.width - m.width),
+                      y0 - m.height * (static_cast<float>(u % 10) * 1.1f + 1.f));
+    engine::Label* number = MLabel::create(std::to_string(line), 0.7f * m.height, engine::Color3B::WHITE, true);
+    number->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    number->setPosition(0.5f * m.width, 0.4f * m.height);
+    mark->addChild(number);
+    lineBoard->addChild(mark);
+  }
+  setLineSelected(lines);
+}
+
+void MarioSlot::buildStrips() {
+  symbols.clear();
+  for (auto& column : columnLists) column.clear();
+  for (int row = 0; row < kStripRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const int symbol = kFirstSymbol + engine::randomInt(0, kLastSymbol - kFirstSymbol);
+      engine::Sprite* sprite = MSprite::create(symbolPicture(symbol));
+      sprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      sprite->setTag(symbol);
+      clipper->addChild(sprite);
+      symbols.push_back(sprite);
+      columnLists[static_cast<std::size_t>(column)].push_back(sprite);
+    }
+  }
+  placeOnGrid();
+}
+
+void MarioSlot::buildChips(engine::Node* panel) {
+  const float f[kChipCount] = {0.17f, 0.5f, 0.825f};
+  const engine::Size size = panel->getContentSize();
+  for (int i = 0; i < kChipCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    engine::Node* chip = addButton(panel, mini("chip_" + n + ".txt"), kFirstChipTag + i);
+    chip->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    chip->setPosition(Vec2(0.5f * size.width, f[i] * size.height));
+    engine::Sprite* light = MSprite::create(mini("chip_" + n + "_light.txt"));
+    light->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    light->setPosition(chip->getPosition());
+    panel->addChild(light);
+    engine::Label* caption = MLabel::create("K", 0.25f * light->getContentSize().height, false);
+    caption->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    caption->setPosition(chip->getPositionX(), chip->getPositionY() - 0.3f * caption->getContentSize().height);
+    panel->addChild(caption);
+    setChip(i, caption, light);
+    if (i == kChipCount - 1) {
+      MButton* currency = MButton::create(kCurrency, kCurrencyTag, false);
+      currency->setZoomScale(0.1f);
+      currency->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+      const Vec2 atChip = panel->convertToWorldSpace(chip->getPosition() + Vec2(0, chip->getContentSize().height / 2));
+      currency->setPosition(getFrame()->convertToNodeSpace(atChip));
+      currency->setVisible(Common::getInstance()->getGameMoneyType() == 0);
+      getFrame()->addChild(currency);  // no action of its own: this game plays cash only
+    }
+  }
+}
+
+void MarioSlot::placeOnGrid() {
+  const engine::Size window = reelWindow->getContentSize();
+  for (int row = 0; row < kStripRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      engine::Sprite* sprite = symbols[static_cast<std::size_t>(row * kColumns + column)];
+      sprite->stopAllActions();
+      sprite->setPosition((static_cast<float>(column) + 0.5f) * window.width / kColumns,
+                          (static_cast<float>(row) + 0.5f) * window.height / 3);
+    }
+  }
+}
+
+// --- buttons ---
+
+void MarioSlot::menuCallBack(int tag) {
+  switch (tag) {
+    case kHelpTag:
+      if (PopupHelpToPlay* popup =
+              PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, kHelpTab)) {
+        popup->showPopup();
+      }
+      break;
+    case kHistoryTag:
+      if (spinning) {
+        showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
+        break;
+      }
+      openHistory(PopupMarioHistory::kOwnSpins);
+      break;
+    case kTopTag:
+      openHistory(PopupMarioHistory::kTopPlayers);
+      break;
+    case kSpinTag:
+      requestSpin();
+      break;
+    case kLinesTag:
+      if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE"),
+                                                                POPUP_TYPE_NORMAL, 0)) {
+        popup->setDataLine(lines, SELECT_LINE_3X3);
+        popup->setEvent(this);
+        popup->showPopup();
+      }
+      break;
+    default:
+      if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
+      break;
+  }
+}
+
+void MarioSlot::openHistory(int tab) {
+  Common::getInstance()->setMiniGameZoneId(kZone);
+  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
+    popup->showPopup();
+  }
+}
+
+engine::Node* MarioSlot::getAutoButton() const { return autoButton; }
+
+void MarioSlot::onAutoSpinChanged(bool on) {
+  if (autoButton) autoButton->loadTextureNormal(on ? kAutoOn : kAutoOff);
+}
+
+// --- lines ---
+
+void MarioSlot::onEvent(int code, int value) {
+  if (code == eventCodes[13]) {
+    auto at = std::find(lines.begin(), lines.end(), value);
+    if (at != lines.end()) {
+      lines.erase(at);
+    } else if (value >= 1 && value <= kLineCount) {
+      lines.push_back(value);
+    }
+  } else if (code == eventCodes[14]) {
+    if (value >= 1 && value <= 4) lines = PopupSelectLine::presetLines(value);
+  } else {
+    return;
+  }
+  setLineSelected(lines);
+  updateCount();
+}
+
+void MarioSlot::updateCount() {
+  if (countLabel) countLabel->setString(std::to_string(lines.size()));
+}
+
+void MarioSlot::setLineSelected(const std::vector<int>& selected) {
+  if (!lineBoard) return;
+  for (int line = 1; line <= kLineCount; ++line) {
+    auto* mark = dynamic_cast<engine::Sprite*>(getMarker(line));
+    if (!mark) continue;
+    const bool on = std::find(selected.begin(), selected.end(), line) != selected.end();
+    MSprite::loadEnryptTexture(mark, marker(on));
+    mark->setName(marker(on));
+    for (engine::Node* child : mark->getChildren()) child->setColor(on ? engine::Color3B::BLACK : engine::Color3B::WHITE);
+  }
+}
+
+engine::Node* MarioSlot::getMarker(int line) const { return lineBoard ? lineBoard->getChildByTag(line) : nullptr; }
+
+engine::Node* MarioSlot::getLineImage(int line) const {
+  return lineBoard ? lineBoard->getChildByName(lineImage(line)) : nullptr;
+}
+
+void MarioSlot::setLineResult(const std::vector<int>& won) {
+  for (int line = 1; line <= kLineCount; ++line) {
+    if (engine::Node* image = getLineImage(line)) {
+      image->setVisible(std::find(won.begin(), won.end(), line) != won.end());
+    }
+  }
+}
+
+void MarioSlot::resetLineResult() { setLineResult({}); }
+
+void MarioSlot::sortLine(std::vector<int>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t j = i + 1; j < values.size(); ++j) {
+      if (values[j] < values[i]) std::swap(values[i], values[j]);
+    }
+  }
+}
+
+std::vector<BINMapFieldEntry> MarioSlot::spinArguments() const {
+  // Sent ascending; onSpinSent sorts the kept list the same way.
+  std::vector<int> sorted = lines;
+  sortLine(sorted);
+  std::vector<BINMapFieldEntry> args = SpinGameView::spinArguments();
+  for (BINMapFieldEntry& e : args) {
+    if (e.key() == "lineSelected") e.set_value(velkro::joinIntList(velkro::IntList(sorted.begin(), sorted.end())));
+  }
+  return args;
+}
+
+void MarioSlot::onSpinSent() {
+  sortLine(lines);
+  resetLineResult();
+}
+
+// --- results ---
+
+void MarioSlot::refuseResult(const char* why) {
+  engine::log("mario slot: result refused (%s)", why);
+  endSpin();
+}
+
+void MarioSlot::matchEndResponseHandler(const BINMatchEndResponse* reply) {
+  if (!reply || !reply->responsecode()) {
+    endSpin();
+    return;
+  }
+  bool hasItems = false, hasLines = false;
+  std::vector<int> items;
+  std::vector<int> won;
+  for (const BINMapFieldEntry& arg : reply->args()) {
+    if (arg.key() == "listItem") {
+      const auto parsed = velkro::parseIntList(arg.value());
+      if (!parsed) return refuseResult("unreadable listItem");
+      if (parsed.value().size() != static_cast<std::size_t>(kColumns * 3)) return refuseResult("not nine symbols");
+      items.clear();
+      for (std::int64_t symbol : parsed.value()) {
+        if (symbol < kFirstSymbol || symbol > kLastSymbol) return refuseResult("unknown symbol");
+        items.push_back(static_cast<int>(symbol));
+      }
+      hasItems = true;
+    } else if (arg.key() == "lineWin") {
+      won.clear();
+      if (!arg.value().empty()) {
+        const auto parsed = velkro::parseIntList(arg.value());
+        if (parsed) {
+          for (std::int64_t line : parsed.value()) {
+            if (line >= 1 && line <= kLineCount) won.push_back(static_cast<int>(line));
+          }
+        } else {
+          engine::log("mario slot: unreadable lineWin");
+        }
+      }
+      hasLines = true;
+    }
+  }
+  // Nothing to roll to: the spin ends instead of waiting for ever.
+  if (!hasItems && (!hasLines || result.empty())) return refuseResult("no symbols");
+  if (hasItems) result = items;
+  lineWin = won;
+  emoticons = reply->textemoticons();
+  showAnimation(lineWin, emoticons);
+}
+
+void MarioSlot::setRow(int row, const std::vector<int>& items, std::size_t first) {
+  for (int column = 0; column < kColumns; ++column) {
+    const int symbol = items[first + static_cast<std::size_t>(column)];
+    engine::Sprite* sprite = symbols[static_cast<std::size_t>(row * kColumns + column)];
+    MSprite::loadEnryptTexture(sprite, symbolPicture(symbol));
+    sprite->setTag(symbol);
+  }
+}
+
+void MarioSlot::setListItem(const std::vector<int>& items) {
+  if (items.size() < static_cast<std::size_t>(kColumns * 3)) return;
+  // "listItem" runs from the top row: the window's bottom row is entries 6-8.
+  setRow(0, items, 6);
+  setRow(1, items, 3);
+  setRow(2, items, 0);
+}
+
+void MarioSlot::showAnimation(const std::vector<int>& won,
+                              const google::protobuf::RepeatedPtrField<BINTextEmoticon>& shown) {
+  ready = false;
+  if (result.size() < static_cast<std::size_t>(kColumns * 3)) {
+    endSpin();
+    return;
+  }
+  lineWin = won;
+  if (&shown != &emoticons) emoticons = shown;
+  placeOnGrid();
+  setRow(kExtraRows, result, 6);
+  setRow(kExtraRows + 1, result, 3);
+  setRow(kExtraRows + 2, result, 0);
+  const float h = reelWindow->getContentSize().height / 3;
+  for (int column = 0; column < kColumns; ++column) {
+    for (engine::Sprite* sprite : columnLists[static_cast<std::size_t>(column)]) {
+      std::vector<engine::FiniteTimeAction*> steps = {
+          engine::DelayTime::create(0.3f * static_cast<float>(column)),
+          engine::MoveBy::create(0.2f, Vec2(0, h / 4)),
+          engine::MoveBy::create(rollDuration, Vec2(0, -(kExtraRows * h + h / 2))),
+          engine::MoveBy::create(0.15f, Vec2(0, h / 4)),
+      };
+      if (sprite == getSymbol(2, 2)) {
+        steps.push_back(engine::CallFunc::create([this] { resultStep(); }));
+        steps.push_back(engine::DelayTime::create(0.5f));
+        steps.push_back(engine::CallFunc::create([this] { endStep(); }));
+      }
+      sprite->runAction(engine::Sequence::createWithVector(steps));
+    }
+  }
+}
+
+void MarioSlot::resultStep() {
+  if (!lineWin.empty()) setLineResult(lineWin);
+  if (!result.empty()) setListItem(result);
+  applyHeldMoney();
+  for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
+}
+
+void MarioSlot::endStep() {
+  if (!jackpotShowing) ready = true;
+  spinning = false;
+}
+
+void MarioSlot::applyHeldMoney() {
+  const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse();
+  if (!update) return;
+  const std::int64_t me = Common::getInstance()->getUserId();
+  engine::Node* frame = getFrame();
+  for (const BINMoneyBox& box : update->moneyboxes()) {
+    if (box.displaychangemoney() <= 0 || box.userid() != me) continue;
+    if (engine::Label* label = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
+      label->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
+      frame->addChild(label, 10);
+    }
+  }
+  engine::log("update money: %s", update->ShortDebugString().c_str());
+  setOriginMoney();
+}
+
+void MarioSlot::handleRanking(int emoticonId, const std::string& message) {
+  (void)message;
+  if (emoticonId != kJackpotEmoticon) return;
+  showNoHu();
+  spinning = false;
+  jackpotShowing = true;
+}
+
+// --- readers ---
+
+engine::Sprite* MarioSlot::getSymbol(int row, int column) const {
+  const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
+  if (row < 0 || row >= kStripRows || column < 0 || column >= kColumns || i >= symbols.size()) return nullptr;
+  return symbols[i];
+}
+
+int MarioSlot::symbolOf(const engine::Node* sprite) {
+  if (!sprite) return 0;
+  const int tag = sprite->getTag();
+  return tag >= kFirstSymbol && tag <= kLastSymbol ? tag : 0;
+}
+
+int MarioSlot::shownSymbol(int row, int column) const {
+  if (!reelWindow) return 0;
+  const float h = reelWindow->getContentSize().height / 3;
+  const float w = reelWindow->getContentSize().width / kColumns;
+  const Vec2 at((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h);
+  for (engine::Sprite* sprite : columnLists[static_cast<std::size_t>(column)]) {
+    if (std::abs(sprite->getPositionX() - at.x) < w / 2 && std::abs(sprite->getPositionY() - at.y) < h / 2) {
+      return symbolOf(sprite);
+    }
+  }
+  return 0;
+}
+
+engine::Node* MarioSlot::getReelWindow() const { return reelWindow; }

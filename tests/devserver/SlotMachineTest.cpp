@@ -1,0 +1,138 @@
+// The 3x3 slot of the loopback server: entering opens the room, a spin
+// takes the stake and pays, and the history lists the spins.
+#include <gtest/gtest.h>
+
+#include "Session.h"
+#include "SlotMachine.h"
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "login.pb.h"
+#include "lookup_game_history.pb.h"
+#include "match_end.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace devserver {
+namespace {
+
+template <class T>
+const T& as(const Reply& r) {
+  const T* m = dynamic_cast<const T*>(r.message.get());
+  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
+  return *m;
+}
+
+BINMapFieldEntry pair(const std::string& k, const std::string& v) {
+  BINMapFieldEntry e;
+  e.set_key(k);
+  e.set_value(v);
+  return e;
+}
+
+class SlotMachineTest : public ::testing::Test {
+ protected:
+  SlotMachineTest() : session(Settings{"demo", "pw-123456"}, [] { return std::string("sid"); }) {
+    BINLoginRequest login;
+    login.set_username("demo");
+    login.set_password("pw-123456");
+    sid = as<BINLoginResponse>(session.handle(1001, "", login.SerializeAsString(), Millis(0)).replies.at(0)).sessionid();
+  }
+  Outcome send(std::uint16_t type, const google::protobuf::Message& m) {
+    return session.handle(type, sid, m.SerializeAsString(), Millis(0));
+  }
+  Outcome spin(const std::string& turnType, const std::string& lines) {
+    BINTurnRequest t;
+    t.set_zoneid(22);
+    t.set_roomindex(0);
+    *t.add_args() = pair("turnSlotType", turnType);
+    *t.add_args() = pair("lineSelected", lines);
+    return send(1011, t);
+  }
+  Outcome lookup(int type, int first, int max, const std::string& logSlotId = "") {
+    BINLookUpGameHistoryRequest q;
+    q.set_zoneid(22);
+    q.set_firstresult(first);
+    q.set_maxresult(max);
+    if (!logSlotId.empty()) *q.add_args() = pair("logSlotId", logSlotId);
+    *q.add_args() = pair("historyType", std::to_string(type));
+    return send(1036, q);
+  }
+  Session session;
+  std::string sid;
+};
+
+TEST_F(SlotMachineTest, EnteringOpensTheRoomWithItsStakes) {
+  BINEnterZoneRequest z;
+  z.set_zoneid(22);
+  const Outcome out = send(1005, z);
+  ASSERT_EQ(out.replies.size(), 2u);
+  EXPECT_TRUE(as<BINEnterZoneResponse>(out.replies[0]).responsecode());
+  const auto& room = as<BINEnterRoomResponse>(out.replies[1]);
+  EXPECT_EQ(out.replies[1].typeId, 1008);
+  EXPECT_TRUE(room.responsecode());
+  EXPECT_EQ(room.zoneid(), 22);
+  EXPECT_TRUE(room.IsInitialized());
+  ASSERT_EQ(room.args_size(), 1);
+  EXPECT_EQ(room.args(0).key(), "initValue");
+  EXPECT_NE(room.args(0).value().find("\"turnValueCash\":[100,1000,10000]"), std::string::npos);
+}
+
+TEST_F(SlotMachineTest, ASpinTakesTheStakeAndPays) {
+  const std::int64_t before = session.cash();
+  const Outcome out = spin("2", "1,2,3");
+  ASSERT_EQ(out.replies.size(), 3u);
+  EXPECT_EQ(out.replies[0].typeId, 1011);
+  const auto& money = as<BINUpdateMoneyResponse>(out.replies[1]);
+  ASSERT_EQ(money.moneyboxes_size(), 2);
+  EXPECT_EQ(money.zoneid(), 22);
+  EXPECT_EQ(money.moneyboxes(0).reason(), "MarioSlotSpin");
+  EXPECT_EQ(money.moneyboxes(0).currentmoney(), before - 1000);
+  EXPECT_EQ(money.moneyboxes(1).displaychangemoney(), 5000);
+  const auto& result = as<BINMatchEndResponse>(out.replies[2]);
+  EXPECT_EQ(result.zoneid(), 22);
+  EXPECT_EQ(result.args(0).value(), SlotMachine::kSymbols);
+  EXPECT_EQ(result.args(1).value(), "2");
+  EXPECT_EQ(session.cash(), before + 4000);
+
+  // No line: the stake is taken and nothing is won.
+  const Outcome none = spin("1", "");
+  EXPECT_EQ(as<BINUpdateMoneyResponse>(none.replies[1]).moneyboxes_size(), 1);
+  EXPECT_EQ(as<BINMatchEndResponse>(none.replies[2]).args(1).value(), "");
+  // A stake that does not exist is refused.
+  const Outcome bad = spin("9", "1");
+  ASSERT_EQ(bad.replies.size(), 1u);
+  EXPECT_FALSE(as<BINTurnResponse>(bad.replies[0]).responsecode());
+}
+
+TEST_F(SlotMachineTest, HistoryListsTheSpinsNewestFirst) {
+  spin("1", "1");
+  spin("3", "1,2");
+  const Outcome ownOut = lookup(1, 0, 10);
+  const auto& own = as<BINLookUpGameHistoryResponse>(ownOut.replies.at(0));
+  ASSERT_EQ(own.histories_size(), 2);
+  EXPECT_EQ(own.histories(0).first(), "2");
+  EXPECT_EQ(own.histories(0).second(), "10000");
+  EXPECT_EQ(own.histories(0).fourth(), "2");
+  EXPECT_EQ(own.histories(0).sixth(), "true");
+  EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(1, 10, 10).replies.at(0)).histories_size(), 0);
+  EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(3, 0, 20).replies.at(0)).histories_size(), 3);
+  EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(2, 0, 10).replies.at(0)).histories(0).third(), "Zup");
+  const Outcome detailOut = lookup(5, -1, -1, "2");
+  const auto& detail = as<BINLookUpGameHistoryResponse>(detailOut.replies.at(0));
+  ASSERT_EQ(detail.historiesdetail_size(), 1);
+  EXPECT_EQ(detail.historiesdetail(0).third(), "50000");
+}
+
+TEST_F(SlotMachineTest, LeavingClosesTheZone) {
+  BINExitRoomRequest e;
+  e.set_zoneid(22);
+  e.set_roomindex(0);
+  const Outcome out = send(1012, e);
+  ASSERT_EQ(out.replies.size(), 2u);
+  EXPECT_EQ(out.replies[1].typeId, 1032);
+  EXPECT_TRUE(as<BINExitZoneResponse>(out.replies[1]).responsecode());
+}
+
+}  // namespace
+}  // namespace devserver

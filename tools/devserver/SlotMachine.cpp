@@ -1,0 +1,220 @@
+#include "SlotMachine.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "lookup_game_history.pb.h"
+#include "match_end.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr std::uint16_t kEnterZone = 1005;
+constexpr std::uint16_t kEnterRoom = 1008;
+constexpr std::uint16_t kTurn = 1011;
+constexpr std::uint16_t kExitRoom = 1012;
+constexpr std::uint16_t kMatchEnd = 1017;
+constexpr std::uint16_t kUpdateMoney = 1018;
+constexpr std::uint16_t kExitZone = 1032;
+constexpr std::uint16_t kHistory = 1036;
+constexpr std::int64_t kFirstSpinTime = 1700000000000LL;
+constexpr std::int64_t kWinTimes = 5;
+
+std::string argument(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
+  for (const auto& a : args) {
+    if (a.key() == key) return a.value();
+  }
+  return {};
+}
+
+int count(const std::string& list) {
+  return list.empty() ? 0 : static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
+}
+
+template <class M>
+std::shared_ptr<M> refusal(const std::string& message) {
+  auto r = std::make_shared<M>();
+  r->set_responsecode(false);
+  r->set_message(message);
+  r->set_zoneid(SlotMachine::kZone);
+  return r;
+}
+
+}  // namespace
+
+std::int64_t SlotMachine::stakeOf(int turnType) {
+  switch (turnType) {
+    case 1: return 100;
+    case 2: return 1000;
+    case 3: return 10000;
+    default: return -1;
+  }
+}
+
+void SlotMachine::enter(Outcome& out) const {
+  auto zone = std::make_shared<BINEnterZoneResponse>();
+  zone->set_responsecode(true);
+  zone->set_zoneid(kZone);
+  out.replies.push_back({kEnterZone, zone});
+  auto room = std::make_shared<BINEnterRoomResponse>();
+  room->set_responsecode(true);
+  room->set_zoneid(kZone);
+  BINRoomPlay* play = room->mutable_roomplay();
+  play->set_roomindex(0);
+  play->set_roomname("");
+  play->set_roomid(0);
+  play->set_roomgroupid(0);
+  play->set_minbet(0);
+  play->set_minentermoney(0);
+  play->set_roomcapacity(1);
+  play->set_enteringplayer(1);
+  play->set_playersize(1);
+  play->set_playingplayer(0);
+  play->set_level(0);
+  play->set_tax(0);
+  play->set_viproom(true);
+  play->set_passwordrequired(false);
+  BINMapFieldEntry* init = room->add_args();
+  init->set_key("initValue");
+  init->set_value(R"({"turnValueCash":[100,1000,10000],"turnValueGold":[1000,10000,100000],"jarValue":3210987})");
+  out.replies.push_back({kEnterRoom, room});
+  out.note = "1005 enter zone 22 (3x3 slot), room 0";
+}
+
+void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t userId, Outcome& out) {
+  BINTurnRequest req;
+  const std::int64_t stake =
+      req.ParseFromString(body) ? stakeOf(std::atoi(argument(req.args(), "turnSlotType").c_str())) : -1;
+  if (stake < 0) {
+    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Yêu cầu không hợp lệ.")});
+    out.note = "1011 slot spin refused: bad stake";
+    return;
+  }
+  if (cash < stake) {
+    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Bạn không đủ tiền để quay.")});
+    out.replies.push_back({kMatchEnd, refusal<BINMatchEndResponse>("")});
+    out.note = "1011 slot spin refused: not enough cash";
+    return;
+  }
+  const int lines = count(argument(req.args(), "lineSelected"));
+  const std::int64_t win = lines > 0 ? kWinTimes * stake : 0;
+  auto answer = std::make_shared<BINTurnResponse>();
+  answer->set_responsecode(true);
+  answer->set_zoneid(kZone);
+  out.replies.push_back({kTurn, answer});
+
+  auto money = std::make_shared<BINUpdateMoneyResponse>();
+  money->set_responsecode(true);
+  money->set_zoneid(kZone);
+  cash -= stake;
+  BINMoneyBox* taken = money->add_moneyboxes();
+  taken->set_userid(userId);
+  taken->set_iscash(true);
+  taken->set_changemoney(-stake);
+  taken->set_currentmoney(cash);
+  taken->set_reason("MarioSlotSpin");
+  if (win > 0) {
+    cash += win;
+    BINMoneyBox* paid = money->add_moneyboxes();
+    paid->set_userid(userId);
+    paid->set_iscash(true);
+    paid->set_changemoney(win);
+    paid->set_displaychangemoney(win);
+    paid->set_currentmoney(cash);
+    paid->set_reason("MarioSlotWin");
+  }
+  out.replies.push_back({kUpdateMoney, money});
+
+  auto result = std::make_shared<BINMatchEndResponse>();
+  result->set_responsecode(true);
+  result->set_zoneid(kZone);
+  BINMapFieldEntry* items = result->add_args();
+  items->set_key("listItem");
+  items->set_value(kSymbols);
+  BINMapFieldEntry* won = result->add_args();
+  won->set_key("lineWin");
+  won->set_value(win > 0 ? kWinningLines : "");
+  out.replies.push_back({kMatchEnd, result});
+
+  spins.push_back({static_cast<std::int64_t>(spins.size()) + 1, stake, win, lines});
+  out.note = "1011 slot spin " + std::to_string(spins.size()) + ": stake " + std::to_string(stake) + ", win " +
+             std::to_string(win);
+}
+
+void SlotMachine::history(const std::string& body, Outcome& out) const {
+  BINLookUpGameHistoryRequest req;
+  if (!req.ParseFromString(body)) {
+    out.replies.push_back({kHistory, refusal<BINLookUpGameHistoryResponse>("Yêu cầu không hợp lệ.")});
+    out.note = "1036 slot history: malformed request";
+    return;
+  }
+  const int type = std::atoi(argument(req.args(), "historyType").c_str());
+  auto r = std::make_shared<BINLookUpGameHistoryResponse>();
+  r->set_responsecode(true);
+  r->set_zoneid(kZone);
+  const std::size_t first = static_cast<std::size_t>(std::max(0, req.firstresult()));
+  const std::size_t max = req.maxresult() > 0 ? static_cast<std::size_t>(req.maxresult()) : 0;
+  if (type == 1) {
+    // Newest first.
+    for (std::size_t i = first; i < spins.size() && i < first + max; ++i) {
+      const Spin& s = spins[spins.size() - 1 - i];
+      BINGameHistory* h = r->add_histories();
+      h->set_first(std::to_string(s.id));
+      h->set_second(std::to_string(s.stake));
+      h->set_third(std::to_string(s.win));
+      h->set_fourth(std::to_string(s.lines));
+      h->set_fifth(s.win > 0 ? "1" : "0");
+      h->set_sixth("true");
+      h->set_seventh(std::to_string(kFirstSpinTime + s.id * 60000));
+    }
+  } else if (type == 2 && first == 0) {
+    BINGameHistory* h = r->add_histories();
+    h->set_first("Khách Hai");
+    h->set_second("5000000");
+    h->set_third("Zup");
+    h->set_fourth(std::to_string(kFirstSpinTime));
+  } else if (type == 3) {
+    const char* names[] = {"Khách Một", "Khách Hai", "Khách Ba"};
+    for (int i = 0; i < 3; ++i) {
+      BINGameHistory* h = r->add_histories();
+      h->set_first(names[i]);
+      h->set_second("10000");
+      h->set_third(std::to_string(300000 - 100000 * i));
+      h->set_fourth("0");
+      h->set_fifth("0");
+      h->set_sixth("true");
+      h->set_seventh(std::to_string(kFirstSpinTime));
+    }
+  } else if (type == 5) {
+    const std::int64_t id = std::atoll(argument(req.args(), "logSlotId").c_str());
+    for (const Spin& s : spins) {
+      if (s.id != id || s.win <= 0) continue;
+      BINGameHistoryDetail* d = r->add_historiesdetail();
+      d->set_first(kWinningLines);
+      d->set_second(std::to_string(s.stake));
+      d->set_third(std::to_string(s.win));
+    }
+  }
+  out.replies.push_back({kHistory, r});
+  out.note = "1036 slot history type " + std::to_string(type) + ": " + std::to_string(r->histories_size()) + " rows";
+}
+
+void SlotMachine::exit(Outcome& out) const {
+  auto room = std::make_shared<BINExitRoomResponse>();
+  room->set_responsecode(true);
+  room->set_zoneid(kZone);
+  out.replies.push_back({kExitRoom, room});
+  auto zone = std::make_shared<BINExitZoneResponse>();
+  zone->set_responsecode(true);
+  zone->set_zoneid(kZone);
+  out.replies.push_back({kExitZone, zone});
+  out.note = "1012 exit room of the 3x3 slot";
+}
+
+}  // namespace devserver
