@@ -23,6 +23,7 @@
 #include "ShowGame.h"
 #include "phom/PhomScene.h"
 #include "xocdia/XocXocScene.h"
+#include "taixiu/TamXiNgau.h"
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
@@ -79,6 +80,7 @@ void installSubsystems() {
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
+  app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.
