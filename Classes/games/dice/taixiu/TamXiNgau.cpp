@@ -848,41 +848,38 @@ void TamXiNgau::menuCallBack(engine::Ref* sender, TouchEventType event) {
 
 // --- presentation ---
 
+namespace {
+
+// "00:%02d" counting down from `seconds` to 0 over that many seconds, then `atEnd`.
+void runCountDown(engine::Label* label, int seconds, std::function<void()> atEnd) {
+  const int n = std::max(0, seconds);
+  label->stopActionByTag(TamXiNgau::kCountDownTag);
+  label->setString(formatText("00:%02d", n));
+  auto* count = engine::ActionFloat::create(static_cast<float>(n), static_cast<float>(n), 0.f, [label](float v) {
+    label->setString(formatText("00:%02d", std::max(0, static_cast<int>(v))));
+  });
+  auto* run = engine::Sequence::create(count, engine::CallFunc::create(std::move(atEnd)));
+  run->setTag(TamXiNgau::kCountDownTag);
+  label->runAction(run);
+}
+
+}  // namespace
+
 void TamXiNgau::showCountDown(int seconds, bool hideKeypadAtEnd) {
   if (nanButton) nanButton->setVisible(true);
-  countDownLabel->stopActionByTag(kCountDownTag);
   countDownLabel->setVisible(true);
-  engine::Label* label = countDownLabel;
-  label->setString(formatText("00:%02d", std::max(0, seconds)));
-  auto* count = engine::ActionFloat::create(static_cast<float>(std::max(0, seconds)), static_cast<float>(seconds), 0.f,
-                                            [label](float v) {
-                                              label->setString(formatText("00:%02d", std::max(0, static_cast<int>(v))));
-                                            });
-  auto* end = engine::CallFunc::create([this, hideKeypadAtEnd] {
+  runCountDown(countDownLabel, seconds, [this, hideKeypadAtEnd] {
     countDownLabel->setVisible(false);
     if (hideKeypadAtEnd) showKeypad(false);
   });
-  auto* run = engine::Sequence::create(count, end);
-  run->setTag(kCountDownTag);
-  countDownLabel->runAction(run);
 }
 
 void TamXiNgau::showMiniCountDown(int seconds) {
   if (!miniCircle || !miniCountDownLabel) return;
-  engine::Label* label = miniCountDownLabel;
-  label->stopActionByTag(kCountDownTag);
-  label->setVisible(true);
+  miniCountDownLabel->setVisible(true);
   if (totalLabel) totalLabel->setVisible(false);
   miniCircle->setVisible(true);
-  label->setString(formatText("00:%02d", std::max(0, seconds)));
-  auto* count = engine::ActionFloat::create(static_cast<float>(std::max(0, seconds)), static_cast<float>(seconds), 0.f,
-                                            [label](float v) {
-                                              label->setString(formatText("00:%02d", std::max(0, static_cast<int>(v))));
-                                            });
-  auto* end = engine::CallFunc::create([this] { miniCircle->setVisible(false); });
-  auto* run = engine::Sequence::create(count, end);
-  run->setTag(kCountDownTag);
-  label->runAction(run);
+  runCountDown(miniCountDownLabel, seconds, [this] { miniCircle->setVisible(false); });
 }
 
 void TamXiNgau::addCanKeoText() {
