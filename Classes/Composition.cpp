@@ -26,6 +26,7 @@
 #include "xocdia/XocXocScene.h"
 #include "xocdia/XocdiaScene.h"
 #include "bacay/ThreeCardsScene.h"
+#include "taixiu/TamXiNgau.h"
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
@@ -86,6 +87,7 @@ void installSubsystems() {
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
   app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
   app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
+  app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
 
   // The floating mini-game bubble in the lobby, the room lists and the
   // tables, and the how-to-play pages of the room list.

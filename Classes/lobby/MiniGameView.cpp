@@ -1,5 +1,7 @@
 #include "MiniGameView.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "Common.h"
@@ -7,6 +9,10 @@
 #include "TableRules.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Touch.h"
+#include "LanguageManager.h"
+#include "MToast.h"
 #include "engine/Layer.h"
 #include "engine/Particles.h"
 #include "engine/Skeleton.h"
@@ -109,4 +115,78 @@ void MiniGameView::showNoHu() {
                                            }),
                                            engine::RemoveSelf::create()));
   addChild(node, kCelebrationZOrder);
+}
+
+std::string MiniGameView::notEnoughMoneyText(bool cash) {
+  return getLanguageStringWithKey("MESSAGE_NOTENOUGHMONEY1") + getLanguageStringWithKey(cash ? "TXT_ZUP" : "TXT_COIN") +
+         getLanguageStringWithKey("MESSAGE_NOTENOUGHMONEY2");
+}
+
+void MiniGameView::makeDraggable(engine::Node* frame, engine::Node* keep) {
+  frameNode = frame;
+  keepVisible = keep;
+  if (!frameNode) return;
+  auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+  if (dragListener) dispatcher->removeEventListener(dragListener);
+  dragListener = engine::EventListenerTouchOneByOne::create();
+  dragListener->setSwallowTouches(true);
+  auto inside = [frame](const engine::Vec2& location) {
+    const engine::Vec2 local = frame->convertToNodeSpace(location);
+    return engine::Rect(engine::Vec2::ZERO, frame->getContentSize()).containsPoint(local);
+  };
+  dragListener->wouldClaim = inside;
+  dragListener->onTouchBegan = [this, frame, inside](engine::Touch* touch, engine::Event*) {
+    if (!inside(touch->getLocation())) return false;
+    dragOffsetX = frame->getPositionX() - touch->getLocation().x;
+    dragOffsetY = frame->getPositionY() - touch->getLocation().y;
+    // The same depth again: in front of the other overlays.
+    setLocalZOrder(getLocalZOrder());
+    return true;
+  };
+  dragListener->onTouchMoved = [this, frame](engine::Touch* touch, engine::Event*) {
+    frame->setPosition(touch->getLocation().x + dragOffsetX, touch->getLocation().y + dragOffsetY);
+    clampFrame();
+  };
+  dispatcher->addEventListenerWithSceneGraphPriority(dragListener, frameNode);
+}
+
+void MiniGameView::clampFrame() {
+  if (!frameNode) return;
+  engine::Vec2 low, high;
+  if (keepVisible) {
+    low = keepVisible->convertToWorldSpace(engine::Vec2::ZERO);
+    high = keepVisible->convertToWorldSpace(
+        engine::Vec2(keepVisible->getContentSize().width, keepVisible->getContentSize().height));
+  } else {
+    low = high = frameNode->convertToWorldSpace(
+        engine::Vec2(frameNode->getContentSize().width / 2, frameNode->getContentSize().height / 2));
+  }
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Vec2 origin = director->getVisibleOrigin();
+  const engine::Size size = director->getVisibleSize();
+  float dx = 0, dy = 0;
+  if (std::min(low.x, high.x) < origin.x) dx = origin.x - std::min(low.x, high.x);
+  if (std::max(low.x, high.x) > origin.x + size.width) dx = origin.x + size.width - std::max(low.x, high.x);
+  if (std::min(low.y, high.y) < origin.y) dy = origin.y - std::min(low.y, high.y);
+  if (std::max(low.y, high.y) > origin.y + size.height) dy = origin.y + size.height - std::max(low.y, high.y);
+  if (dx != 0 || dy != 0) frameNode->setPosition(frameNode->getPositionX() + dx, frameNode->getPositionY() + dy);
+}
+
+void MiniGameView::showOverlayToast(const char* text, float seconds, const engine::Vec2& centre) {
+  if (!text || !*text) return;
+  removeChildByTag(kToastTag, true);
+  MToast* toast = MToast::create();
+  if (!toast) return;
+  toast->setTag(kToastTag);
+  if (engine::Node* background = toast->getBackground()) background->setPosition(centre);
+  toast->show(text, seconds);
+  addChild(toast, kToastZOrder);
+}
+
+void MiniGameView::closeZone(int zone) {
+  Common* common = Common::getInstance();
+  common->setMiniGameZoneId(-1);
+  unscheduleUpdate();
+  common->closeMinigame(zone);
+  removeFromParentAndCleanup(true);
 }

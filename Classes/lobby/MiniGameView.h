@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "MiniGameDelegates.h"
 #include "engine/Node.h"
+#include "engine/Types.h"
 #include "update_money.pb.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+}
 
 class MiniGameView : public engine::Node {
  public:
@@ -42,16 +48,39 @@ class MiniGameView : public engine::Node {
   bool isReady() const { return ready; }
   void setReady(bool v) { ready = v; }
   engine::Size getVisibleSize() const { return visibleSize; }
+  engine::Node* getFrame() const { return frameNode; }
+
+  // The text of the not-enough-money notice for a currency.
+  static std::string notEnoughMoneyText(bool cash);
+
+  static constexpr int kToastTag = 640;
+  static constexpr int kToastZOrder = 55;
 
   const char* kind() const override { return "MiniGameView"; }
 
  protected:
   MiniGameView() = default;
 
+  // Makes `frame` (a child of the overlay holding every widget) draggable by
+  // a touch that begins inside it; the drag is clamped so that `keep` (the
+  // close button; null: the frame's centre) stays on the screen, or the
+  // overlay could no longer be closed. A touch on the frame brings the
+  // overlay to the front.
+  void makeDraggable(engine::Node* frame, engine::Node* keep);
+  void clampFrame();
+  // Replaces the overlay's toast with `text`, centred at `centre` (overlay
+  // coordinates); an empty text shows nothing.
+  void showOverlayToast(const char* text, float seconds, const engine::Vec2& centre);
+  // The exit-zone reply: the open mini-game is forgotten, the overlay stops
+  // and removes itself (last: the parent may hold the only reference).
+  void closeZone(int zone);
+
   engine::Size visibleSize;
   engine::Node* frameNode = nullptr;
   float dragOffsetX = 0;
   float dragOffsetY = 0;
+  engine::Node* keepVisible = nullptr;
+  engine::EventListenerTouchOneByOne* dragListener = nullptr;
   bool isCash = true;
   bool spinning = false;
   bool jackpotShowing = false;

@@ -186,11 +186,6 @@ std::int64_t SpinGameView::currentStake() const {
   return (isCash ? cashStakes : goldStakes)[static_cast<std::size_t>(betIndex)];
 }
 
-std::string SpinGameView::notEnoughMoneyText() const {
-  return kit::text("MESSAGE_NOTENOUGHMONEY1") + kit::text(isCash ? "TXT_ZUP" : "TXT_COIN") +
-         kit::text("MESSAGE_NOTENOUGHMONEY2");
-}
-
 bool SpinGameView::checkBalance() {
   Common* common = Common::getInstance();
   const std::int64_t balance = isCash ? common->getCash() : common->getGold();
@@ -363,13 +358,11 @@ void SpinGameView::countUpJackpot(std::int64_t from, std::int64_t to) {
 
 // --- frame, drag, toast, close ---
 
-void SpinGameView::setFrame(engine::Node* frame) {
-  frameNode = frame;
-  attachDragListener();
-}
+void SpinGameView::setFrame(engine::Node* frame) { makeDraggable(frame, closeButton); }
 
 void SpinGameView::setCloseButton(engine::Node* button) {
   closeButton = button;
+  keepVisible = button;
   if (auto* widget = dynamic_cast<engine::ui::Widget*>(button)) {
     widget->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType event) {
       if (event == engine::ui::Widget::TouchEventType::ENDED) closeOverlay();
@@ -390,67 +383,8 @@ std::string SpinGameView::getChipCaption(int index) const {
   return chipCaptions[static_cast<std::size_t>(index)]->getString();
 }
 
-void SpinGameView::attachDragListener() {
-  if (!frameNode) return;
-  auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-  if (dragListener) dispatcher->removeEventListener(dragListener);
-  dragListener = engine::EventListenerTouchOneByOne::create();
-  dragListener->setSwallowTouches(true);
-  engine::Node* frame = frameNode;
-  auto inside = [frame](const engine::Vec2& location) {
-    const engine::Vec2 local = frame->convertToNodeSpace(location);
-    return engine::Rect(engine::Vec2::ZERO, frame->getContentSize()).containsPoint(local);
-  };
-  dragListener->wouldClaim = inside;
-  dragListener->onTouchBegan = [this, frame, inside](engine::Touch* touch, engine::Event*) {
-    if (!inside(touch->getLocation())) return false;
-    dragOffsetX = frame->getPositionX() - touch->getLocation().x;
-    dragOffsetY = frame->getPositionY() - touch->getLocation().y;
-    // The same depth again: in front of the other overlays.
-    setLocalZOrder(getLocalZOrder());
-    return true;
-  };
-  dragListener->onTouchMoved = [this, frame](engine::Touch* touch, engine::Event*) {
-    frame->setPosition(touch->getLocation().x + dragOffsetX, touch->getLocation().y + dragOffsetY);
-    clampFrame();
-  };
-  dispatcher->addEventListenerWithSceneGraphPriority(dragListener, frameNode);
-}
-
-void SpinGameView::clampFrame() {
-  if (!frameNode) return;
-  // Keep the close button (or, without one, the frame's centre) on screen.
-  engine::Node* keep = closeButton ? closeButton : frameNode;
-  engine::Vec2 low, high;
-  if (closeButton) {
-    low = closeButton->convertToWorldSpace(engine::Vec2::ZERO);
-    high = closeButton->convertToWorldSpace(engine::Vec2(keep->getContentSize().width, keep->getContentSize().height));
-  } else {
-    low = high = frameNode->convertToWorldSpace(
-        engine::Vec2(frameNode->getContentSize().width / 2, frameNode->getContentSize().height / 2));
-  }
-  engine::Director* director = engine::Director::getInstance();
-  const engine::Vec2 origin = director->getVisibleOrigin();
-  const engine::Size size = director->getVisibleSize();
-  float dx = 0, dy = 0;
-  if (std::min(low.x, high.x) < origin.x) dx = origin.x - std::min(low.x, high.x);
-  if (std::max(low.x, high.x) > origin.x + size.width) dx = origin.x + size.width - std::max(low.x, high.x);
-  if (std::min(low.y, high.y) < origin.y) dy = origin.y - std::min(low.y, high.y);
-  if (std::max(low.y, high.y) > origin.y + size.height) dy = origin.y + size.height - std::max(low.y, high.y);
-  if (dx != 0 || dy != 0) frameNode->setPosition(frameNode->getPositionX() + dx, frameNode->getPositionY() + dy);
-}
-
 void SpinGameView::showToast(const char* text, float seconds) {
-  if (!text || !*text) return;
-  removeChildByTag(kToastTag, true);
-  MToast* toast = MToast::create();
-  if (!toast) return;
-  toast->setTag(kToastTag);
-  if (engine::Node* background = toast->getBackground()) {
-    background->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  }
-  toast->show(text, seconds);
-  addChild(toast, kToastZOrder);
+  showOverlayToast(text, seconds, engine::Vec2(visibleSize.width / 2, visibleSize.height / 2));
 }
 
 void SpinGameView::closeOverlay() {
@@ -462,10 +396,5 @@ void SpinGameView::closeOverlay() {
 void SpinGameView::exitZoneResponseHandler(const BINExitZoneResponse* reply) {
   if (!reply || !reply->responsecode()) return;
   spinning = false;
-  Common* common = Common::getInstance();
-  common->setMiniGameZoneId(-1);
-  unscheduleUpdate();
-  common->closeMinigame(reply->has_zoneid() ? reply->zoneid() : zone);
-  // Last: the parent may hold the only reference.
-  removeFromParentAndCleanup(true);
+  closeZone(reply->has_zoneid() ? reply->zoneid() : zone);
 }

@@ -68,8 +68,6 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   static constexpr int kChipCount = 3;
   static constexpr int kFirstChipTag = 806;
   static constexpr int kCloseTag = 802;
-  static constexpr int kToastTag = 640;
-  static constexpr int kToastZOrder = 55;
   static constexpr int kJackpotCountTag = 0x5a7;  // the count-up action on the label
   static constexpr float kCountUpSeconds = 1.f;
   static constexpr float kNotEnoughMoneySeconds = 2.f;
@@ -159,10 +157,8 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   const std::vector<std::pair<std::string, float>>& getPayouts() const { return payouts; }
   std::string getChipCaption(int index) const;
   engine::Label* getJackpotLabel() const { return jackpotLabel; }
-  engine::Node* getFrame() const { return frameNode; }
-
   // The text of the not-enough-money toast for the overlay's currency.
-  std::string notEnoughMoneyText() const;
+  std::string notEnoughMoneyText() const { return MiniGameView::notEnoughMoneyText(isCash); }
 
   const char* kind() const override { return "SpinGameView"; }
 
@@ -196,8 +192,6 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   void sendSpin();
 
  private:
-  void attachDragListener();
-  void clampFrame();
   void showChipChoice(int index);
   void countUpJackpot(std::int64_t from, std::int64_t to);
 
@@ -222,5 +216,4 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   std::array<engine::Label*, kChipCount> chipCaptions{};
   std::array<engine::Node*, kChipCount> chipLights{};
   engine::Label* jackpotLabel = nullptr;
-  engine::EventListenerTouchOneByOne* dragListener = nullptr;
 };

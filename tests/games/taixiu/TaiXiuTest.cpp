@@ -1,0 +1,670 @@
+// The Tai Xiu overlay over a stub host whose router hands it the replies of
+// zone 17, on the virtual clock; requests are read back as sent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppRegistry.h"
+#include "BaseScene.h"
+#include "ChatPanel.h"
+#include "Common.h"
+#include "HistoryReplies.h"
+#include "MButton.h"
+#include "MToast.h"
+#include "MessageTypes.h"
+#include "NetworkManager.h"
+#include "TableSenders.h"
+#include "bet.pb.h"
+#include "engine/Engine.h"
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "harness/Harness.h"
+#include "harness/PicturePack.h"
+#include "harness/RecordingSenders.h"
+#include "harness/WidgetHarness.h"
+#include "instant_message.pb.h"
+#include "lookup_game_history.pb.h"
+#include "match_begin.pb.h"
+#include "match_end.pb.h"
+#include "start_match.pb.h"
+#include "taixiu/PopupTXNSessionHis.h"
+#include "taixiu/TaiXiuArgs.h"
+#include "taixiu/TamXiNgau.h"
+#include "texts/GameTexts.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace {
+
+using TouchType = engine::ui::Widget::TouchEventType;
+
+class Host : public BaseScene {
+ public:
+  ENGINE_CREATE_FUNC(Host)
+  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
+  std::vector<std::pair<bool, long long>> reports;
+};
+
+// The chat panel until the real one is plugged in: it records what it is given.
+class StubChat : public engine::Node, public ChatPanel {
+ public:
+  static StubChat* make(std::vector<ItemChat> lines) {
+    auto* c = new StubChat();
+    c->init();
+    c->autorelease();
+    c->lines = std::move(lines);
+    c->setContentSize(engine::Size(300, 420));
+    return c;
+  }
+  engine::Node* chatNode() override { return this; }
+  void setPosition(const engine::Vec2& p) override { engine::Node::setPosition(p); }
+  float getWidth() const override { return 300; }
+  float getHeight() const override { return 420; }
+  void appear() override { appeared = true; }
+  void showHistoryChat(ItemChat line, int count) override { added.emplace_back(line.getMessageChat(), count); }
+  void showLstHistoryChat(std::vector<ItemChat> all) override { lines = std::move(all); }
+  std::vector<ItemChat> lines;
+  std::vector<std::pair<std::string, int>> added;
+  bool appeared = false;
+};
+
+BINMapFieldEntry* arg(google::protobuf::RepeatedPtrField<BINMapFieldEntry>* args, const std::string& k,
+                      const std::string& v) {
+  BINMapFieldEntry* e = args->Add();
+  e->set_key(k);
+  e->set_value(v);
+  return e;
+}
+
+class TaiXiuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(harness::loadGameTexts());
+    harness::installPicturePack();
+    table::setSendersForTesting(&senders);
+    appRegistry().miniGameOverlays[17] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
+    chatPanelHooks().miniChat = [this](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
+      EXPECT_EQ(scope, 2);
+      lastChat = StubChat::make(std::move(lines));
+      return lastChat;
+    };
+    Common* c = Common::getInstance();
+    c->setUserId(me);
+    c->setIdle(false);
+    c->setCash(1000000);
+    c->setGold(2000000);
+    c->setCashMoneyName("Zup");
+    c->setGoldMoneyName("Xu");
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    scene = engine::Scene::create();
+    host = Host::create();
+    scene->addChild(host, 0, 2000);
+    h.run(scene);
+  }
+  void TearDown() override {
+    table::setSendersForTesting(nullptr);
+    resetAppRegistry();
+    resetChatPanelHooks();
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    Common* c = Common::getInstance();
+    c->clearMiniGame();
+    c->setMiniGameZoneId(-1);
+    c->setUserId(0);
+    c->setCash(0);
+    c->setGold(0);
+    c->setCashMoneyName("");
+    c->setGoldMoneyName("");
+  }
+
+  TamXiNgau* open(const std::vector<std::pair<std::string, std::string>>& args = {}) {
+    BINEnterRoomResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(17);
+    r.mutable_roomplay()->set_roomindex(4);
+    for (const auto& [k, v] : args) arg(r.mutable_args(), k, v);
+    host->handlerMessageMiniGame(17, &r, message_type::kEnterRoom);
+    return overlay();
+  }
+  TamXiNgau* overlay() const { return dynamic_cast<TamXiNgau*>(host->getChildByTag(TamXiNgau::kTag)); }
+  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(17, &m, type); }
+
+  void matchBegin(int ms = 20000) {
+    BINMatchBeginResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(17);
+    r.set_countdowntimer(ms);
+    route(r, message_type::kMatchBegin);
+  }
+  void turn(const std::vector<std::pair<std::string, std::string>>& args) {
+    BINTurnResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(17);
+    for (const auto& [k, v] : args) arg(r.mutable_args(), k, v);
+    route(r, message_type::kTurn);
+  }
+  void betReply(std::int64_t who, int gate, std::int64_t money, const std::string& gateInfo = "") {
+    BINBetResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(17);
+    r.set_sourceuserid(who);
+    r.set_bettype(gate);
+    r.set_betmoney(money);
+    if (!gateInfo.empty()) arg(r.mutable_args(), "betGateInfo", gateInfo);
+    route(r, message_type::kBet);
+  }
+  void press(TamXiNgau* t, int tag) {
+    MButton* key = t->findKey(tag);
+    ASSERT_NE(key, nullptr) << tag;
+    t->addNumberCallBack(key, TouchType::ENDED);
+  }
+  void menu(TamXiNgau* t, int tag) {
+    auto* node = engine::Node::create();
+    node->setTag(tag);
+    t->menuCallBack(node, TouchType::ENDED);
+  }
+  void queue(google::protobuf::Message* m, int type) {
+    NetworkManager::getInstance()->listEvent.push(
+        QueuedReply{std::unique_ptr<google::protobuf::Message>(m), type, ++serial});
+  }
+  static BINLookUpGameHistoryResponse* history(int rows, int session = -1, const std::string& tai = "",
+                                               const std::string& xiu = "") {
+    auto* r = new BINLookUpGameHistoryResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(17);
+    for (int i = 0; i < rows; ++i) {
+      BINGameHistory* e = r->add_histories();
+      e->set_first("1700000000000");
+      e->set_second("user" + std::to_string(i));
+      e->set_third("5000000000");
+      e->set_fourth("0");
+      e->set_fifth("0");
+      e->set_sixth("0");
+      e->set_seventh("100");
+    }
+    if (session >= 0) arg(r->mutable_args(), "sessionId", std::to_string(session));
+    if (!tai.empty()) arg(r->mutable_args(), "totalGreatBet", tai);
+    if (!xiu.empty()) arg(r->mutable_args(), "totalLittleBet", xiu);
+    arg(r->mutable_args(), "diceValues", "1,2,3");
+    return r;
+  }
+  std::vector<const BINLookUpGameHistoryRequest*> historyRequests() const {
+    return senders.all<BINLookUpGameHistoryRequest>(message_type::kLookUpGameHistory);
+  }
+  static std::string argOf(const BINLookUpGameHistoryRequest& r, const std::string& key) {
+    for (const auto& e : r.args()) {
+      if (e.key() == key) return e.value();
+    }
+    return "<none>";
+  }
+
+  harness::Harness h;
+  harness::RecordingSenders senders;
+  engine::Scene* scene = nullptr;
+  Host* host = nullptr;
+  StubChat* lastChat = nullptr;
+  std::uint64_t serial = 0;
+  const std::int64_t me = 5000000001LL;  // above 2^32
+};
+
+// --- gate widget ---
+
+TEST_F(TaiXiuTest, GateWidgetCountsUpJumpsDownAndNamesItsSide) {
+  GateInfo tai(0, 0, 0, 11), xiu(0, 0, 0, 0);
+  UIXiNgauGate widget(&tai);
+  engine::Node* holder = engine::Node::create();
+  holder->addChild(widget.getTotalBetLabel());
+  host->addChild(holder);
+  widget.setTotalBet(1000);
+  h.advance(500);
+  const std::string between = widget.getTotalBetLabel()->getString();
+  EXPECT_NE(between, " 0");
+  EXPECT_NE(between, " 1.000");
+  h.advance(600);
+  EXPECT_EQ(widget.getTotalBetLabel()->getString(), " 1.000");
+  widget.setTotalBet(200);
+  EXPECT_EQ(widget.getTotalBetLabel()->getString(), " 200") << "a fall shows at once";
+  widget.setUserCount(1234);
+  EXPECT_EQ(widget.getUserCountLabel()->getString(), "(1.234)");
+  // Not selected: the side's name whatever the amount; selected: the amount, 0 too.
+  widget.setExtraBet(500);
+  EXPECT_EQ(widget.getExtraBetLabel()->getString(), harness::gameText("TXT_GREAT_BET"));
+  UIXiNgauGate other(&xiu);
+  other.setExtraBet(0);
+  EXPECT_EQ(other.getExtraBetLabel()->getString(), harness::gameText("TXT_LITTLE_BET"));
+  widget.setSelected(true);
+  widget.setExtraBet(0);
+  EXPECT_EQ(widget.getExtraBetLabel()->getString(), "0");
+  widget.setExtraBet(1234567);
+  EXPECT_EQ(widget.getExtraBetLabel()->getString(), "1.234.567");
+}
+
+// --- argument forms ---
+
+TEST_F(TaiXiuTest, MalformedArgumentEntriesAreSkipped) {
+  const auto gates = taixiu::parseBetGateInfo("1-5000000000-3,0-7,x-1-2,11-10-1-9,10-20-2");
+  ASSERT_EQ(gates.size(), 2u);
+  EXPECT_EQ(gates[0].typeId, 1);
+  EXPECT_EQ(gates[0].total, 5000000000LL);
+  EXPECT_EQ(gates[1].typeId, 10);
+  const auto stakes = taixiu::parsePlayerBetInfo("1-100,0,11-2-3,10-50");
+  ASSERT_EQ(stakes.size(), 2u);
+  EXPECT_EQ(stakes[1].stake, 50);
+  EXPECT_EQ(taixiu::parseResultHistorys("7-1-2-3|8-1-2|9-6-6-6|10-7-1-1").size(), 2u);
+  EXPECT_FALSE(taixiu::parseDiceValues("1-2"));
+  EXPECT_FALSE(taixiu::parseDiceValues("1-2-9"));
+  EXPECT_EQ(*taixiu::parseDiceValues("3-0-5"), (std::vector<int>{3, 0, 5}));
+}
+
+// --- enter reply ---
+
+TEST_F(TaiXiuTest, EnterReplyArgumentsInTheirOrder) {
+  // The countdown is chosen by the stage held before: the large one.
+  TamXiNgau* t = open({{"cdTimerRemaining", "15000"}, {"currentTableStage", "4"}, {"sessionId", "77"}});
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getRoomIndex(), 4);
+  EXPECT_EQ(t->getTableState(), 4);
+  EXPECT_TRUE(t->getCountDownLabel()->isVisible());
+  EXPECT_EQ(t->getCountDownLabel()->getString(), "00:15");
+  EXPECT_FALSE(t->getMiniCircle()->isVisible());
+  EXPECT_EQ(t->getSessionLabel()->getString(), "#77");
+  EXPECT_EQ(Common::getInstance()->getMiniGameZoneId(), 17);
+}
+
+TEST_F(TaiXiuTest, EnterReplyStakesChooseTheCurrency) {
+  const struct {
+    const char* info;
+    bool cash;
+  } cases[] = {{"1-500,11-700", true}, {"11-700", false}, {"0-0,10-0", true}, {"", true}};
+  for (const auto& c : cases) {
+    TamXiNgau* t = open({{"playerBetInfo", c.info}});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->isCashFlag(), c.cash) << c.info;
+    menu(t, TamXiNgau::kCloseTag);
+    BINExitZoneResponse exit;
+    exit.set_responsecode(true);
+    exit.set_zoneid(17);
+    route(exit, message_type::kExitZone);
+    ASSERT_EQ(overlay(), nullptr);
+  }
+}
+
+TEST_F(TaiXiuTest, EnterReplyGatesAndResultHistory) {
+  std::string results;
+  for (int i = 0; i < 150; ++i) results += (i ? "|" : "") + std::to_string(i) + "-1-2-" + std::to_string(1 + i % 6);
+  TamXiNgau* t = open({{"betGateInfo", "1-9000-3,0-12,10-400-2"}, {"resultHistorys", results}});
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getGateInfoById(1)->getTotalBet(), 9000);
+  EXPECT_EQ(t->getGateInfoById(1)->getUserCount(), 3);
+  EXPECT_EQ(t->getGateInfoById(0)->getTotalBet(), 0) << "the entry of two fields is skipped";
+  EXPECT_EQ(t->getGateInfoById(10)->getTotalBet(), 400);
+  ASSERT_EQ(t->getResultHistory().size(), 100u);
+  EXPECT_EQ(t->getResultHistory().front()[0], 50u);
+  EXPECT_EQ(t->getResultHistory().back()[0], 149u);
+  EXPECT_EQ(t->getStrip()->getChildrenCount(), 14u);
+}
+
+// --- a session on the clock ---
+
+TEST_F(TaiXiuTest, ASessionRunsThroughItsStages) {
+  TamXiNgau* t = open({{"sessionId", "41"}, {"currentTableStage", "4"}});
+  ASSERT_NE(t, nullptr);
+  Common::getInstance()->setCash(50000);
+  menu(t, TamXiNgau::kTaiGateTag);
+  press(t, TamXiNgau::kFirstQuickTag + 2);  // +1000
+  menu(t, TamXiNgau::kConfirmTag);
+  EXPECT_EQ(senders.count(message_type::kBet), 0) << "no bet outside the betting stage";
+
+  matchBegin(20000);
+  EXPECT_EQ(t->getTableState(), 1);
+  EXPECT_EQ(t->getCountDownLabel()->getString(), "00:20");
+  h.advance(5000);
+  EXPECT_EQ(t->getCountDownLabel()->getString(), "00:15");
+  menu(t, TamXiNgau::kTaiGateTag);
+  press(t, TamXiNgau::kFirstQuickTag + 2);
+  menu(t, TamXiNgau::kConfirmTag);
+  ASSERT_EQ(senders.count(message_type::kBet), 1);
+  const auto& bet = senders.last<BINBetRequest>();
+  EXPECT_EQ(bet.zoneid(), 17);
+  EXPECT_EQ(bet.roomindex(), 4);
+  EXPECT_EQ(bet.bettype(), 1);
+  EXPECT_EQ(bet.betmoney(), 1000);
+  betReply(me, 1, 1000, "1-1000-1");
+  EXPECT_EQ(Common::getInstance()->getCash(), 49000);
+  h.advance(16000);
+  EXPECT_FALSE(t->getCountDownLabel()->isVisible());
+  EXPECT_FALSE(t->getKeypad()->isVisible()) << "the keypad hides when betting ends";
+
+  turn({{"tableStage", "2"}, {"betGateInfo", "1-8000-4,0-6000-3"}});
+  EXPECT_EQ(t->getTableState(), 2);
+  EXPECT_EQ(t->getGateInfoById(0)->getTotalBet(), 6000);
+  turn({{"tableStage", "3"}, {"diceValues", "6-5-4"}, {"totalValue", "15"}});
+  EXPECT_EQ(t->getTotalValue(), 15);
+  EXPECT_EQ(t->getDiceValues(), (std::vector<int>{6, 5, 4}));
+  EXPECT_EQ(t->getResultHistory().back(), (taixiu::ResultEntry{41, 6, 5, 4}));
+  EXPECT_TRUE(t->getDiceSprites()[0]->isVisible());
+
+  BINMatchEndResponse end;
+  end.set_responsecode(true);
+  end.set_countdowntimer(5000);
+  route(end, message_type::kMatchEnd);
+  EXPECT_EQ(t->getTableState(), 4);
+  EXPECT_EQ(t->getGateInfoById(1)->getTotalBet(), 0);
+
+  BINStartMatchResponse start;
+  start.set_responsecode(true);
+  start.set_countdowntimer(3000);
+  arg(start.mutable_args(), "sessionId", "42");
+  route(start, message_type::kStartMatch);
+  EXPECT_EQ(t->getSessionId(), 42);
+  EXPECT_EQ(t->getSessionLabel()->getString(), "#42");
+  EXPECT_TRUE(t->getMiniCircle()->isVisible());
+  BINStartMatchResponse bare;
+  bare.set_responsecode(true);
+  route(bare, message_type::kStartMatch);
+  EXPECT_EQ(t->getSessionId(), 42) << "no first argument: the session stays";
+  matchBegin();
+  EXPECT_EQ(t->getTableState(), 1);
+  EXPECT_FALSE(t->getDiceSprites()[0]->isVisible());
+}
+
+// --- money and bets ---
+
+TEST_F(TaiXiuTest, OnlyTheOwnBetsAndBoxesMoveTheBalance) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  betReply(777, 11, 3000, "11-3000-5");
+  EXPECT_EQ(Common::getInstance()->getGold(), 2000000);
+  EXPECT_EQ(t->getGateInfoById(11)->getUserCount(), 5);
+  EXPECT_TRUE(host->reports.empty());
+  BINUpdateMoneyResponse other;
+  other.set_responsecode(true);
+  other.set_zoneid(17);
+  BINMoneyBox* b = other.add_moneyboxes();
+  b->set_userid(me + (std::int64_t(1) << 32));  // the same low 32 bits
+  b->set_iscash(true);
+  b->set_currentmoney(1);
+  route(other, message_type::kUpdateMoney);
+  EXPECT_EQ(Common::getInstance()->getCash(), 1000000);
+  // The own gold bet lowers gold and reports once.
+  betReply(me, 10, 2500);
+  EXPECT_EQ(Common::getInstance()->getGold(), 2000000 - 2500);
+  ASSERT_EQ(host->reports.size(), 1u);
+  EXPECT_EQ(host->reports[0], std::make_pair(false, 2000000LL - 2500));
+  b->set_userid(me);
+  b->set_currentmoney(123);
+  route(other, message_type::kUpdateMoney);
+  EXPECT_EQ(Common::getInstance()->getCash(), 123);
+}
+
+// --- keypad ---
+
+TEST_F(TaiXiuTest, KeypadArithmetic) {
+  const int q1k = TamXiNgau::kFirstQuickTag;
+  const struct {
+    std::int64_t balance;
+    std::vector<int> keys;
+    std::int64_t amount;
+  } cases[] = {
+      {950, std::vector<int>(10, q1k), 900},
+      {999, {614, 623}, 1},
+      {1000, {614, 623}, 1000},
+      {50, {614, 615, 616}, 12},
+      {100, {620, 624}, 0},
+      {5000000000LL, {TamXiNgau::kAllTag}, 5000000000LL},
+      {5000, {614, 623, 623}, 1000},
+  };
+  for (const auto& c : cases) {
+    std::int64_t amount = 0;
+    for (int key : c.keys) amount = TamXiNgau::keypadAmount(key, amount, c.balance);
+    EXPECT_EQ(amount, c.amount) << c.balance;
+  }
+  // Digits cannot overflow.
+  EXPECT_EQ(TamXiNgau::keypadAmount(622, 922337203685477580LL, INT64_MAX), 922337203685477580LL);
+}
+
+TEST_F(TaiXiuTest, KeypadBetsWithOneRequestUntilTheReply) {
+  TamXiNgau* t = open({{"currentTableStage", "1"}});
+  ASSERT_NE(t, nullptr);
+  MButton* first = t->findKey(TamXiNgau::kFirstQuickTag);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getTitleText(), "100") << "the title is what the key adds";
+  EXPECT_EQ(t->findKey(634)->getTitleText(), "100K");
+  Common::getInstance()->setCash(950);
+  h.tap(t->getTaiButton());
+  EXPECT_TRUE(t->getKeypad()->isVisible());
+  for (int i = 0; i < 10; ++i) h.tap(t->findKey(TamXiNgau::kFirstQuickTag));
+  EXPECT_EQ(t->getEnteredAmount(), 900);
+  EXPECT_EQ(t->getTaiGate()->getExtraBetLabel()->getString(), "900");
+  // Confirm twice before the reply: one bet.
+  h.tap(t->findKey(TamXiNgau::kConfirmTag));
+  h.tap(t->findKey(TamXiNgau::kConfirmTag));
+  EXPECT_EQ(senders.count(message_type::kBet), 1);
+  betReply(me, 1, 900);
+  // Nothing typed: refused with a notice, nothing sent.
+  h.tap(t->findKey(TamXiNgau::kConfirmTag));
+  EXPECT_EQ(senders.count(message_type::kBet), 1);
+  EXPECT_NE(t->getChildByTag(MiniGameView::kToastTag), nullptr);
+  // Switching the mode or the currency clears the amount, not the gate.
+  h.tap(t->findKey(TamXiNgau::kSwitchTag));
+  EXPECT_FALSE(t->findKey(TamXiNgau::kFirstQuickTag)->isVisible());
+  EXPECT_TRUE(t->findKey(614)->isVisible());
+  h.tap(t->findKey(614));
+  EXPECT_EQ(t->getEnteredAmount(), 1);
+  h.tap(t->getCurrencyButton());
+  EXPECT_EQ(t->getEnteredAmount(), 0);
+  EXPECT_EQ(t->getSelectedGate(), 1);
+  EXPECT_FALSE(t->isCashFlag());
+  // The whole balance beyond 32 bits, in gold, on Xiu.
+  Common::getInstance()->setGold(5000000000LL);
+  h.tap(t->getXiuButton());
+  h.tap(t->findKey(TamXiNgau::kSwitchTag));
+  h.tap(t->findKey(TamXiNgau::kAllTag));
+  h.tap(t->findKey(TamXiNgau::kConfirmTag));
+  ASSERT_EQ(senders.count(message_type::kBet), 2);
+  EXPECT_EQ(senders.last<BINBetRequest>().betmoney(), 5000000000LL);
+  EXPECT_EQ(senders.last<BINBetRequest>().bettype(), 10);
+  // Cancel hides the keypad and drops the gate.
+  h.tap(t->findKey(TamXiNgau::kCancelTag));
+  EXPECT_FALSE(t->getKeypad()->isVisible());
+  EXPECT_EQ(t->getSelectedGate(), -1);
+}
+
+// --- panel ---
+
+TEST_F(TaiXiuTest, PanelDragsAndKeepsItsCloseButtonOnScreen) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  engine::Node* panel = t->getPanel();
+  const engine::Vec2 start = panel->getPosition();
+  const engine::Vec2 grab = panel->convertToWorldSpace(engine::Vec2(20, 20));
+  ASSERT_TRUE(h.touchBegan(grab));
+  h.touchMoved(grab + engine::Vec2(30, -10));
+  EXPECT_EQ(panel->getPosition(), start + engine::Vec2(30, -10));
+  h.touchMoved(grab + engine::Vec2(-3000, 0));
+  h.touchEnded(grab + engine::Vec2(-3000, 0));
+  const engine::Vec2 closeLeft = t->getCloseButton()->convertToWorldSpace(engine::Vec2::ZERO);
+  EXPECT_GE(closeLeft.x, engine::Director::getInstance()->getVisibleOrigin().x - 0.5f);
+  // The close button still closes: 1012 out, gone on the 1032.
+  h.tap(t->getCloseButton());
+  ASSERT_EQ(senders.count(message_type::kExitRoom), 1);
+  EXPECT_EQ(senders.last<BINExitRoomRequest>().zoneid(), 17);
+  BINExitZoneResponse exit;
+  exit.set_responsecode(true);
+  exit.set_zoneid(17);
+  route(exit, message_type::kExitZone);
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_EQ(Common::getInstance()->getMiniGameZoneId(), -1);
+}
+
+// --- chat ---
+
+TEST_F(TaiXiuTest, ChatKeepsTwentyLines) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(lastChat, nullptr);
+  EXPECT_TRUE(lastChat->appeared);
+  EXPECT_EQ(t->getChat(), lastChat);
+  EXPECT_EQ(senders.count(message_type::kInstantMessageHistory), 1);
+  // A line before the history, then a history of 25: the cap holds.
+  BINInstantMessageResponse line;
+  line.set_responsecode(true);
+  line.set_senderuserid(9);
+  line.set_senderusername("an");
+  line.set_instantmessage("xin chào");
+  route(line, message_type::kInstantMessage);
+  ASSERT_EQ(lastChat->added.size(), 1u);
+  EXPECT_EQ(lastChat->added[0], std::make_pair(std::string("xin chào"), 1));
+  BINInstantMessageHistoryResponse hist;
+  hist.set_responsecode(true);
+  for (int i = 0; i < 25; ++i) {
+    BINInstantMessage* m = hist.add_instantmessages();
+    m->set_senderuserid(i);
+    m->set_instantmessage("l" + std::to_string(i));
+  }
+  route(hist, message_type::kInstantMessageHistory);
+  ASSERT_EQ(t->getChatLines().size(), 20u);
+  EXPECT_EQ(t->getChatLines().back().getMessageChat(), "l24");
+  EXPECT_EQ(lastChat->lines.size(), 20u);
+  route(line, message_type::kInstantMessage);
+  EXPECT_EQ(t->getChatLines().size(), 20u);
+  EXPECT_EQ(lastChat->added.back().second, 20);
+  // The chat button with the chat open does nothing.
+  h.tap(h.find(TamXiNgau::kChatButtonTag));
+  EXPECT_EQ(senders.count(message_type::kInstantMessageHistory), 1);
+}
+
+// --- session history ---
+
+TEST_F(TaiXiuTest, SessionHistoryOpensOnThePreviousSessionAndFillsItsHeader) {
+  const struct {
+    const char* tai;
+    const char* xiu;
+    const char* taiRefund;
+    const char* xiuRefund;
+  } cases[] = {{"1500", "2000", "0", "500"}, {"2000", "2000", "0", "0"}, {"9000000000", "1", "8.999.999.999", "0"}};
+  TamXiNgau* t = open({{"sessionId", "1"}});
+  ASSERT_NE(t, nullptr);
+  for (const auto& c : cases) {
+    senders.sent.clear();
+    h.tap(h.find(TamXiNgau::kSessionHistoryTag));
+    ASSERT_EQ(historyRequests().size(), 1u);
+    const auto& r = *historyRequests()[0];
+    EXPECT_EQ(argOf(r, "historyType"), "1");
+    EXPECT_EQ(argOf(r, "sessionId"), "0");
+    EXPECT_EQ(argOf(r, "isCash"), "true");
+    EXPECT_EQ(r.orderbyfield(), 2);
+    EXPECT_FALSE(r.asc());
+    EXPECT_EQ(r.firstresult(), 0);
+    EXPECT_EQ(r.maxresult(), 10);
+    queue(history(3, 0, c.tai, c.xiu), message_type::kLookUpGameHistory);
+    h.frames(30);
+    auto popups = h.findAll<PopupTXNSessionHis>();
+    ASSERT_EQ(popups.size(), 1u);
+    PopupTXNSessionHis* p = popups[0];
+    EXPECT_TRUE(p->isHeaderFilled());
+    EXPECT_EQ(p->getSessionLabel()->getString(), "#0");
+    EXPECT_EQ(p->getTaiRefundLabel()->getString(), c.taiRefund) << c.tai << " " << c.xiu;
+    EXPECT_EQ(p->getXiuRefundLabel()->getString(), c.xiuRefund);
+    EXPECT_EQ(p->getSumLabel()->getString(), " 6");
+    EXPECT_EQ(p->rows.size(), 3u);
+    EXPECT_EQ(p->rows[0].taiBet, 5000000000LL);
+    p->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(TaiXiuTest, SessionHistoryPagesAndArrows) {
+  TamXiNgau* t = open({{"sessionId", "30"}});
+  ASSERT_NE(t, nullptr);
+  h.tap(h.find(TamXiNgau::kSessionHistoryTag));
+  queue(history(10, 29), message_type::kLookUpGameHistory);
+  h.frames(30);
+  PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
+  ASSERT_EQ(p->rows.size(), 10u);
+  auto scrollToEnd = [&] {
+    p->tableView->setContentOffset(p->tableView->maxContainerOffset());
+    h.frames(2);
+  };
+  scrollToEnd();
+  ASSERT_EQ(historyRequests().size(), 2u);
+  EXPECT_EQ(historyRequests()[1]->firstresult(), 10);
+  queue(history(10), message_type::kLookUpGameHistory);
+  h.frames(3);
+  scrollToEnd();
+  ASSERT_EQ(historyRequests().size(), 3u);
+  EXPECT_EQ(historyRequests()[2]->firstresult(), 20);
+  queue(history(5), message_type::kLookUpGameHistory);
+  h.frames(3);
+  scrollToEnd();
+  EXPECT_EQ(p->rows.size(), 25u);
+  EXPECT_EQ(historyRequests().size(), 3u) << "a short page ends the list";
+
+  // Two presses before the reply ask once.
+  auto* arrow = engine::Node::create();
+  arrow->setTag(PopupTXNSessionHis::kNextTag);
+  p->menuPopupCallBack(arrow, TouchType::ENDED);
+  p->menuPopupCallBack(arrow, TouchType::ENDED);
+  ASSERT_EQ(historyRequests().size(), 4u);
+  EXPECT_EQ(argOf(*historyRequests()[3], "sessionId"), "30");
+  queue(history(2, 30), message_type::kLookUpGameHistory);
+  h.frames(3);
+  EXPECT_EQ(p->rows.size(), 2u);
+  EXPECT_EQ(p->getSessionId(), 30);
+}
+
+TEST_F(TaiXiuTest, SessionHistoryTakesOnlyItsOwnReplies) {
+  TamXiNgau* t = open({{"sessionId", "5"}});
+  ASSERT_NE(t, nullptr);
+  // Another screen asked first: its reply is not the popup's.
+  HistoryReplyOwner board;
+  board.noteSent();
+  h.tap(h.find(TamXiNgau::kSessionHistoryTag));
+  queue(history(3, 50), message_type::kLookUpGameHistory);
+  queue(history(7, 99), message_type::kLookUpGameHistory);
+  h.frames(30);
+  PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
+  EXPECT_FALSE(p->isHeaderFilled());
+  EXPECT_TRUE(p->rows.empty());
+  Reply<BINLookUpGameHistoryResponse> theirs = board.take();
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(theirs->histories_size(), 3);
+  // Now the popup's request heads the list.
+  h.frames(3);
+  EXPECT_TRUE(p->isHeaderFilled());
+  EXPECT_EQ(p->rows.size(), 7u);
+  // A closed screen's reply is taken and dropped when met.
+  {
+    HistoryReplyOwner closed;
+    closed.noteSent();
+  }
+  queue(history(4, 4), message_type::kLookUpGameHistory);
+  h.frames(3);
+  EXPECT_EQ(p->rows.size(), 7u);
+  EXPECT_EQ(p->getSessionId(), 99);
+  EXPECT_EQ(history_replies::outstanding(), 0u);
+  EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
+}
+
+// --- the whole screen ---
+
+TEST_F(TaiXiuTest, ScreenLaysOutReachablyAndSavesAScreenshot) {
+  TamXiNgau* t = open({{"sessionId", "1234"}, {"betGateInfo", "1-123456789-1234,0-98765-12"},
+                       {"resultHistorys", "1-1-2-3|2-6-6-5|3-1-1-1|4-4-5-6"}});
+  ASSERT_NE(t, nullptr);
+  h.frames(3);
+  h.advance(1100);
+  harness::expectButtonsReachable(t);
+  h.tap(t->getTaiButton());
+  harness::expectButtonsReachable(t);
+  const std::string dir = TAIXIU_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/taixiu.png"));
+}
+
+}  // namespace
