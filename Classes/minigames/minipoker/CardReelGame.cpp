@@ -137,8 +137,10 @@ void CardReelGame::buildScreen() {
   engine::Sprite* inside = MSprite::create(L.cardWindow);
   inside->setAnchorPoint(Vec2::ZERO);
   window->addChild(inside);
-  panelSprite->addChild(window);
+  // The frame's middle is open in the package's art; drawn under the
+  // window here so an opaque stand-in cannot hide the cards.
   panelSprite->addChild(cardFrame);
+  panelSprite->addChild(window);
   buildReels();
 
   engine::Node* spin = addButton(panelSprite, mini("btn_cangat.txt"), kSpinTag);

@@ -129,7 +129,9 @@ TEST_F(CardHistoryTest, RowsEmptyListAndNoFurtherPage) {
     if (auto* label = dynamic_cast<engine::Label*>(child)) stakeShown |= label->getString() == "3.000.000.000";
     auto* sprite = dynamic_cast<engine::Sprite*>(child);
     if (sprite && sprite->getImageName().find("x.png") != std::string::npos) {
-      if (lastX >= 0) EXPECT_NEAR(sprite->getPositionX() - lastX, halfWidth, 0.01f);
+      if (lastX >= 0) {
+        EXPECT_NEAR(sprite->getPositionX() - lastX, halfWidth, 0.01f);
+      }
       halfWidth = sprite->getContentSize().width * sprite->getScale() / 2;
       lastX = sprite->getPositionX();
       ++cardsShown;

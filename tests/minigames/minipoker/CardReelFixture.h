@@ -23,6 +23,7 @@
 #include "engine/Random.h"
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
+#include "harness/WidgetHarness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
 #include "jar.pb.h"

@@ -36,7 +36,7 @@ TEST(CardStrips, DistinctIdsStartingWithTheFinalCardAndGoldenForASeed) {
     EXPECT_LE(sorted.back(), 52);
     reels.push_back(strip);
   }
-  const std::vector<int> golden0 = {};
+  const std::vector<int> golden0 = {5, 4, 12, 41, 17, 23, 51, 38, 24, 29, 14, 27};
   EXPECT_EQ(reels[0], golden0);
   // The rejection rule: a draw above the limit is drawn again.
   std::mt19937 a(99u), b(99u);
@@ -174,7 +174,7 @@ TEST_F(MiniPokerTest, Controls) {
     EXPECT_EQ(lastTurnType(), std::to_string(4 + chip));
     route(bad, message_type::kMatchEnd);
   }
-  EXPECT_EQ(senders.last<BINJarRequest>().jartype(), 6);
+  EXPECT_EQ(senders.all<BINJarRequest>(message_type::kJar).back()->jartype(), 6);
 
   // Short of gold: the refusal names the coin.
   Common::getInstance()->setGold(99999);
