@@ -20,7 +20,9 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
+#include "TableSenders.h"
 #include "help/PopupHelpToPlay.h"
+#include "history/HistoryTab.h"
 #include "match_end.pb.h"
 #include "text_emoticon.pb.h"
 #include "update_money.pb.h"
@@ -568,3 +570,10 @@ void CardReelGame::updateMoneyResponseHandler() {
 }
 
 engine::Node* CardReelGame::getCardFrame() const { return cardFrame; }
+
+void CardReelGame::sendHistoryRequest(int first, int max, int historyType, bool cash) {
+  table::senders().getLookUpGameHistoryRequest(
+      getZone(), first, max,
+      {history::argument("historyType", std::to_string(historyType)), history::argument("isCash", cash ? "true" : "false")},
+      -1, false);
+}

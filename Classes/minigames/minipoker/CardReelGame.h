@@ -122,6 +122,8 @@ class CardReelGame : public SpinGameView {
   void addAvatar();
   void turnResponseHandler();
   void updateMoneyResponseHandler();
+  // LookUpGameHistory of the zone, order field -1, descending.
+  void sendHistoryRequest(int first, int max, int historyType, bool isCash);
 
   // --- state, for the screen's readers ---
   const CardReelConfig& config() const { return cfg; }

@@ -1,16 +1,8 @@
 #include "MiniPoker.h"
 
-#include "TableSenders.h"
 #include "history/CardGameHistory.h"
 
 namespace {
-
-BINMapFieldEntry entry(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
 
 CardReelConfig pokerConfig() {
   CardReelConfig c;
@@ -48,7 +40,5 @@ MiniPoker::MiniPoker() : CardReelGame(pokerConfig()) {}
 std::string MiniPoker::cardPicture(int id) { return cards::miniPokerPicture(id); }
 
 void MiniPoker::getLookupMiniPokerHistoryRequest(int first, int max, int historyType, bool cash) {
-  table::senders().getLookUpGameHistoryRequest(
-      kZone, first, max, {entry("historyType", std::to_string(historyType)), entry("isCash", cash ? "true" : "false")},
-      -1, false);
+  sendHistoryRequest(first, max, historyType, cash);
 }

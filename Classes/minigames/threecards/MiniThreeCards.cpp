@@ -1,16 +1,8 @@
 #include "MiniThreeCards.h"
 
-#include "TableSenders.h"
 #include "history/CardGameHistory.h"
 
 namespace {
-
-BINMapFieldEntry entry(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
 
 CardReelConfig threeCardsConfig() {
   CardReelConfig c;
@@ -46,7 +38,5 @@ MiniThreeCards::MiniThreeCards() : CardReelGame(threeCardsConfig()) {}
 std::string MiniThreeCards::cardPicture(int id) { return cards::miniThreeCardsPicture(id); }
 
 void MiniThreeCards::getLookupMiniThreeCardsHistoryRequest(int first, int max, int historyType, bool cash) {
-  table::senders().getLookUpGameHistoryRequest(
-      kZone, first, max, {entry("historyType", std::to_string(historyType)), entry("isCash", cash ? "true" : "false")},
-      -1, false);
+  sendHistoryRequest(first, max, historyType, cash);
 }
