@@ -16,6 +16,8 @@
 #include "bubble/MiniGamePopUp.h"
 #include "help/PopupHelpToPlay.h"
 #include "slot3x3/MarioSlot.h"
+#include "minipoker/MiniPoker.h"
+#include "threecards/MiniThreeCards.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -102,6 +104,8 @@ void installSubsystems() {
   };
   // The 3x3 slot overlay, opened by the router on its enter-room reply.
   app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
+  app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
+  app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };

@@ -284,6 +284,18 @@ void SpinGameView::chooseChip(int index) {
   jarTimer = 0;
 }
 
+void SpinGameView::pollJackpotNow() {
+  requestJar();
+  jarTimer = 0;
+}
+
+void SpinGameView::captionChips() {
+  const std::vector<std::int64_t>& stakes = isCash ? cashStakes : goldStakes;
+  for (std::size_t i = 0; i < kChipCount && i < stakes.size(); ++i) {
+    if (chipCaptions[i]) chipCaptions[i]->setString(Common::convertIntToMoneyView(stakes[i]));
+  }
+}
+
 void SpinGameView::showChipChoice(int index) {
   for (int i = 0; i < kChipCount; ++i) {
     if (chipLights[i]) chipLights[i]->setVisible(i == index);
@@ -300,7 +312,7 @@ void SpinGameView::update(float dt) {
     if (jarPendingAge >= row.jackpotPollSeconds) jarPending = false;
   }
   jarTimer += dt;
-  if (jarTimer >= row.jackpotPollSeconds && !jackpotShowing) {
+  if (jarTimer >= row.jackpotPollSeconds && !jackpotPollPaused()) {
     requestJar(dt);
     jarTimer = 0;
   }

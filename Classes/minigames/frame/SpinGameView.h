@@ -187,6 +187,14 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   virtual void onAutoSpinChanged(bool on) { (void)on; }
   virtual void onChipChosen(int index) { (void)index; }
 
+  // Whether the per-frame jackpot poll waits (by default while the
+  // celebration runs).
+  virtual bool jackpotPollPaused() const { return jackpotShowing; }
+  // Polls the jackpot now and restarts the poll timer.
+  void pollJackpotNow();
+  // Writes the chips' captions from the stakes of the overlay's currency.
+  void captionChips();
+
   // Checks the balance against the stake; shows the toast when short.
   bool checkBalance();
   void sendSpin();

@@ -68,4 +68,33 @@ HistorySpinMarioDetail detailFrom(const BINGameHistoryDetail& row) {
   return r;
 }
 
+SpinHistory cardSpinFrom(const BINGameHistory& row) {
+  SpinHistory r;
+  r.spinId = readAmount(row.first());
+  if (!row.second().empty()) {
+    const auto ids = velkro::parseIntList(row.second());
+    if (ids) {
+      for (std::int64_t id : ids.value()) {
+        if (id >= 1 && id <= 52) r.cardIds.push_back(static_cast<int>(id));
+      }
+    }
+  }
+  r.stake = readAmount(row.third());
+  r.win = readAmount(row.fourth());
+  r.isCash = row.fifth() == "true";
+  r.time = row.sixth();
+  return r;
+}
+
+TopUserHistory cardTopUserFrom(const BINGameHistory& row) {
+  TopUserHistory r;
+  r.name = row.first();
+  r.cardsText = row.second();
+  r.stake = readAmount(row.third());
+  r.win = readAmount(row.fourth());
+  r.isCash = row.fifth() == "true";
+  r.time = row.sixth();
+  return r;
+}
+
 }  // namespace history

@@ -59,6 +59,18 @@ struct TopUserMarioHistory {
   std::string time;
 };
 
+// One top player of a card mini-game or of the lucky wheel.
+struct TopUserHistory {
+  bool isCash = false;
+  std::int64_t id = 0;
+  std::string name;
+  std::vector<int> cardIds;  // never filled
+  std::string cardsText;
+  std::int64_t stake = 0;
+  std::int64_t win = 0;
+  std::string time;
+};
+
 namespace history {
 
 // A decimal column as int64; 0 when it is not one.
@@ -78,5 +90,12 @@ BreakJarHistory jackpotFrom(const BINGameHistory& row);
 TopUserMarioHistory topUserFrom(const BINGameHistory& row);
 // first the line as received, second the bet, third the win.
 HistorySpinMarioDetail detailFrom(const BINGameHistoryDetail& row);
+
+// Card mini-games: first spin id, second the card ids ("," between),
+// third stake, fourth win, fifth "true" for cash, sixth the time.
+SpinHistory cardSpinFrom(const BINGameHistory& row);
+// first name, second the cards text, third stake, fourth win, fifth "true"
+// for cash, sixth the time.
+TopUserHistory cardTopUserFrom(const BINGameHistory& row);
 
 }  // namespace history

@@ -2,4 +2,5 @@
 list(APPEND VELKRO_MINIGAMES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HistoryRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupMarioHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CardGameHistory.cpp
 )

@@ -1,0 +1,142 @@
+// The histories of the card mini-games (mini poker, zone 19; mini three
+// cards, zone 20): the own spins with their cards, the top players and the
+// jackpot wins, one request of 20 rows per tab. The twins differ only in a
+// CardHistoryGame (zone, request order, column titles, card pictures and the
+// jackpot number format).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HistoryRecords.h"
+#include "HistoryTab.h"
+#include "UIPopup.h"
+
+struct CardHistoryGame {
+  int zone;
+  int orderBySpins, orderByTop, orderByJackpots;
+  const char* timeTitle;                    // the language key of the time column
+  std::string (*picture)(int cardId);       // the card's frame name
+  std::string (*jackpotAmount)(std::int64_t);
+};
+
+namespace cards {
+
+// Card frame numbers: mini poker id - 4 (ids 1..4 → 49..52); mini three
+// cards id - 8 (ids 1..8 → 45..52) with the third and fourth suits swapped.
+int miniPokerPictureNumber(int id);
+int miniThreeCardsPictureNumber(int id);
+std::string miniPokerPicture(int id);
+std::string miniThreeCardsPicture(int id);
+
+extern const CardHistoryGame kMiniPokerHistory;
+extern const CardHistoryGame kMiniThreeCardsHistory;
+
+}  // namespace cards
+
+// Own spins: time, stake, win and the cards.
+class CardSpinTab : public HistoryTab<SpinHistory> {
+ public:
+  void loadContentCell(engine::extension::TableViewCell* cell, SpinHistory row, int idx, float width,
+                       float height) override;
+  std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.2f, 0.2f, 0.2f}; }
+  std::vector<std::string> loadTitleNamesTableView() override;
+  engine::Node* getItemRow(const SpinHistory& row, int index, float width, float height);
+  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  SpinHistory convertToSpinHistory(const BINGameHistory& row) const { return history::cardSpinFrom(row); }
+  const char* kind() const override { return "CardSpinTab"; }
+
+ protected:
+  explicit CardSpinTab(const CardHistoryGame& g);
+  SpinHistory toRow(const BINGameHistory& row) const override { return convertToSpinHistory(row); }
+  const CardHistoryGame& game;
+};
+
+class CardTopUserTab : public HistoryTab<TopUserHistory> {
+ public:
+  std::vector<float> loadPercentColumnTableView() override { return {0.2f, 0.2f, 0.2f, 0.2f, 0.2f}; }
+  std::vector<std::string> loadTitleNamesTableView() override;
+  std::vector<std::string> loadDataRowContentTableView(TopUserHistory row) override;
+  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  TopUserHistory convertToTopUserHistory(const BINGameHistory& row) const { return history::cardTopUserFrom(row); }
+  const char* kind() const override { return "CardTopUserTab"; }
+
+ protected:
+  explicit CardTopUserTab(const CardHistoryGame& g);
+  TopUserHistory toRow(const BINGameHistory& row) const override { return convertToTopUserHistory(row); }
+  const CardHistoryGame& game;
+};
+
+class CardJackpotTab : public HistoryTab<BreakJarHistory> {
+ public:
+  std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.3f, 0.3f}; }
+  std::vector<std::string> loadTitleNamesTableView() override;
+  std::vector<std::string> loadDataRowContentTableView(BreakJarHistory row) override;
+  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  BreakJarHistory convertToBreakJarHistory(const BINGameHistory& row) const { return history::jackpotFrom(row); }
+  const char* kind() const override { return "CardJackpotTab"; }
+
+ protected:
+  explicit CardJackpotTab(const CardHistoryGame& g);
+  BreakJarHistory toRow(const BINGameHistory& row) const override { return convertToBreakJarHistory(row); }
+  const CardHistoryGame& game;
+};
+
+// The popup: tabs 0 own spins, 1 top players, 2 jackpots.
+class CardHistoryPopup : public UIPopup {
+ public:
+  enum Tab { kOwnSpins = 0, kTopPlayers = 1, kJackpots = 2 };
+  std::vector<std::string> loadComponentsTab() override;
+  void onTabSelected(int tab) override;
+  engine::Node* getTabNode(int tab) const;
+  const CardHistoryGame& getGame() const { return game; }
+  const char* kind() const override { return "CardHistoryPopup"; }
+
+ protected:
+  explicit CardHistoryPopup(const CardHistoryGame& g) : game(g) {}
+  virtual engine::Node* makeTab(int tab, float width, float height) = 0;
+  const CardHistoryGame& game;
+};
+
+// The two games' classes.
+#define VELKRO_CARD_HISTORY_TAB(Name, Base, Game)                          \
+  class Name : public Base {                                              \
+   public:                                                                \
+    static Name* create() {                                               \
+      Name* n = new Name();                                               \
+      return engine::autoreleaseIfInitialised(n, n->init());              \
+    }                                                                     \
+    const char* kind() const override { return #Name; }                   \
+                                                                          \
+   protected:                                                             \
+    Name() : Base(Game) {}                                                \
+  };
+
+VELKRO_CARD_HISTORY_TAB(NodeLichSuMiniPoker, CardSpinTab, cards::kMiniPokerHistory)
+VELKRO_CARD_HISTORY_TAB(NodeTopUserMiniPoker, CardTopUserTab, cards::kMiniPokerHistory)
+VELKRO_CARD_HISTORY_TAB(NodeLichSuNoHuMiniPoker, CardJackpotTab, cards::kMiniPokerHistory)
+VELKRO_CARD_HISTORY_TAB(NodeSpinMiniThreeCards, CardSpinTab, cards::kMiniThreeCardsHistory)
+VELKRO_CARD_HISTORY_TAB(NodeTopUserMiniThreeCards, CardTopUserTab, cards::kMiniThreeCardsHistory)
+VELKRO_CARD_HISTORY_TAB(NodeLichSuNoHuMiniThreeCards, CardJackpotTab, cards::kMiniThreeCardsHistory)
+#undef VELKRO_CARD_HISTORY_TAB
+
+class PopupLichSuMiniPoker : public CardHistoryPopup {
+ public:
+  static PopupLichSuMiniPoker* createPopup(std::string title, POPUP_TYPE type, int tab);
+  const char* kind() const override { return "PopupLichSuMiniPoker"; }
+
+ protected:
+  PopupLichSuMiniPoker() : CardHistoryPopup(cards::kMiniPokerHistory) {}
+  engine::Node* makeTab(int tab, float width, float height) override;
+};
+
+class PopupLichSuMiniThreeCards : public CardHistoryPopup {
+ public:
+  static PopupLichSuMiniThreeCards* createPopup(std::string title, POPUP_TYPE type, int tab);
+  const char* kind() const override { return "PopupLichSuMiniThreeCards"; }
+
+ protected:
+  PopupLichSuMiniThreeCards() : CardHistoryPopup(cards::kMiniThreeCardsHistory) {}
+  engine::Node* makeTab(int tab, float width, float height) override;
+};
