@@ -55,6 +55,9 @@ NetworkManager::NetworkManager() : NetworkManager(DefaultSocket::getInstance()) 
 NetworkManager::NetworkManager(CommonSocket* socket, NetworkSettings settings)
     : socket_(socket), settings_(std::move(settings)) {
   lastReceiveTime_ = engine::Clock::nowMs();
+  // The reply types' descriptors are built here, on the creating thread,
+  // rather than lazily on the handler thread while a screen reads them.
+  ReplyPool::shared().measureEmptyReplies();
   writer_ = std::thread(&NetworkManager::writerLoop, this);
 }
 

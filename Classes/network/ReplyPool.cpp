@@ -75,6 +75,15 @@ void ReplyPool::refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t
   stats_.handedOut += moved;
 }
 
+void ReplyPool::measureEmptyReplies() {
+  static std::once_flag once;
+  std::call_once(once, [this] {
+    for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
+      baseBytes_[slot].store(reply_types::prototypeOf(slot).SpaceUsedLong(), std::memory_order_relaxed);
+    }
+  });
+}
+
 std::size_t ReplyPool::estimate(std::uint16_t slot, const google::protobuf::Message& message,
                                 std::uint32_t highWater) const {
   if (highWater > kGuessedBodyLimit) return message.SpaceUsedLong();

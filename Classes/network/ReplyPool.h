@@ -153,6 +153,13 @@ class ReplyPool {
   void refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t count, std::size_t bytes);
   void giveBack(std::uint16_t slot, std::vector<Entry>& entries) noexcept;
   void noteCreated() { created_.fetch_add(1, std::memory_order_relaxed); }
+
+ public:
+  // Measures an empty reply of every type (and so builds every reply
+  // type's descriptors) once; later calls do nothing.
+  void measureEmptyReplies();
+
+ private:
   std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message,
                        std::uint32_t highWater) const;
   void freeOver(const Limits& limits, std::vector<Entry>& dropped);
