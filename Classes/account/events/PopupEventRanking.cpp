@@ -206,6 +206,7 @@ void PopupEventRanking::loadEvent(int eventId) {
   eventName = event->eventname();
   feeText = Common::numberFormat(event->registrationfee());
   if (registerButton) registerButton->setVisible(!event->registered());
+  fitValueLabels();
 
   if (ownRow) {
     ownRow->removeFromParentAndCleanup(true);
@@ -229,6 +230,27 @@ void PopupEventRanking::loadEvent(int eventId) {
     ownEntry.Clear();
   }
   reloadTableViewData(std::move(shown));
+}
+
+void PopupEventRanking::fitValueLabels() {
+  // A long time span or state would run into the next label or the buttons.
+  auto fit = [](engine::Label* label, float right) {
+    if (!label) return;
+    label->setScale(1.f);
+    const float width = label->getContentSize().width;
+    const float room = right - label->getPositionX() - 8.f;
+    if (width > room && room > 0.f) label->setScale(room / width);
+  };
+  if (!contentSprite || !stateLabel || !timeLabel) return;
+  const float W = contentSprite->getContentSize().width;
+  fit(timeLabel, 0.4f * W);
+  float right = W;
+  if (registerButton && registerButton->isVisible()) {
+    right = registerButton->getPositionX() - 0.5f * registerButton->getWidth() * registerButton->getScaleX();
+  } else if (ruleButton) {
+    right = ruleButton->getPositionX() - 0.5f * ruleButton->getWidth() * ruleButton->getScaleX();
+  }
+  fit(stateLabel, right);
 }
 
 engine::Node* PopupEventRanking::getItemRow(const BINRankingInfo& entry, int, float w, float h) {
@@ -333,6 +355,7 @@ void PopupEventRanking::getEventRacingRegistrationResponse() {
   if (registered && wasPending) {
     if (BINEventRacing* event = storedEvent(asked)) event->set_registered(true);
     if (asked == currentEventId && registerButton) registerButton->setVisible(false);
+    fitValueLabels();
   }
   showIfAny(this, reply->message());
 }

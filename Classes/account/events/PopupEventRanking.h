@@ -79,6 +79,7 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
 
  private:
   BINEventRacing* storedEvent(int eventId);
+  void fitValueLabels();
 
   std::vector<float> fractions;
   std::vector<BINEventRacing> events;
