@@ -11,6 +11,10 @@
 #include "chat/MiniChat.h"
 #include "chat/PopupChat.h"
 #include "settings/PopupSetting.h"
+#include "events/PopupEventRanking.h"
+#include "events/PopupQuestInfo.h"
+#include "events/WebPopups.h"
+#include "ranking/PopupTopUser.h"
 #include "LoginScene.h"
 #include "maubinh/MauBinhScene.h"
 #include "bubble/MiniGamePopUp.h"
@@ -121,6 +125,17 @@ void installSubsystems() {
   roomListHooks().settingsPopup = &PopupSetting::createPopup;
   playSceneHooks().settingsPopup = &PopupSetting::createPopup;
   app.settingsPopup = &PopupSetting::createPopup;
+  // Events, quests, rankings and the terms page.
+  auto framed = [](auto factory) {
+    return [factory](const std::string& title, int type, int tab) -> UIPopup* {
+      return factory(title, static_cast<POPUP_TYPE>(type), tab);
+    };
+  };
+  showGameLinks().eventPopup = roomListHooks().eventPopup = framed(&PopupEvent::createPopup);
+  showGameLinks().eventRankingPopup = framed(&PopupEventRanking::createPopup);
+  showGameLinks().topUserPopup = framed(&PopupTopUser::createPopup);
+  showGameLinks().questPopup = framed(&PopupQuestInfo::createPopup);
+  loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
 }
 
 }  // namespace velkro

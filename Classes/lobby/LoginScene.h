@@ -42,6 +42,9 @@ LoginSceneSettings& loginSceneSettings();
 struct LoginSceneLinks {
   // The lobby, shown after a login; `message` is the login reply's text.
   std::function<engine::Scene*(const std::string& message, bool afterLogin)> lobbyScene;
+  // The terms page of the registration screen, built and not shown; the
+  // screen adds it and calls `appear`.
+  std::function<engine::Node*()> termsPopup;
 };
 LoginSceneLinks& loginSceneLinks();
 

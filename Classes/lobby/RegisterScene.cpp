@@ -11,6 +11,7 @@
 #include "MSprite.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
+#include "Popup.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
 #include "Settings.h"
@@ -160,6 +161,21 @@ void RegisterScene::initMenu() {
                       signupButton->getPositionY() + s.height / 2 - cancel->getContentSize().height / 2);
   attach(signupButton, panel);
   attach(cancel, panel);
+
+  if (MButton* terms = MButton::create(getLanguageStringWithKey("TXT_AGREEMENT"), 0.4f * f.height, kTermsTag)) {
+    terms->setAnchorPoint(engine::Vec2(0.5f, 1.f));
+    terms->setPosition(engine::Vec2(panelSize.width / 2, signupButton->getPositionY() - gap));
+    attach(terms, panel);
+  }
+}
+
+void RegisterScene::showTerms() {
+  if (getChildByTag(kTermsPopupTag) || !loginSceneLinks().termsPopup) return;
+  engine::Node* popup = loginSceneLinks().termsPopup();
+  if (!popup) return;
+  popup->setTag(kTermsPopupTag);
+  addChild(popup, kTermsZOrder);
+  if (auto* framed = dynamic_cast<Popup*>(popup)) framed->appear();
 }
 
 void RegisterScene::editBoxEditingDidEnd(engine::ui::EditBox* box) {
@@ -191,6 +207,8 @@ void RegisterScene::menuCallBack(engine::Ref* sender, TouchEventType event) {
   if (!node) return;
   if (node->getTag() == kSignupTag) {
     signup();
+  } else if (node->getTag() == kTermsTag) {
+    showTerms();
   } else if (node->getTag() == kCancelTag) {
     if (engine::Scene* login = LoginScene::createScene()) {
       leaving = true;

@@ -30,6 +30,10 @@ class RegisterScene : public BaseScene, public engine::ui::EditBoxDelegate {
   static constexpr int kConfirmTag = 37;
   static constexpr int kUserNameTag = 39;
   static constexpr int kMaxLength = 12;
+  // The terms button and the terms page it opens (once).
+  static constexpr int kTermsTag = 9;
+  static constexpr int kTermsPopupTag = 10;
+  static constexpr int kTermsZOrder = 59;
 
   static engine::Scene* createScene();
   ENGINE_CREATE_FUNC(RegisterScene)
@@ -41,6 +45,7 @@ class RegisterScene : public BaseScene, public engine::ui::EditBoxDelegate {
 
   void initMenu();
   void signup();
+  void showTerms();
   void menuCallBack(engine::Ref* sender, TouchEventType event);
   void saveUserInfo(const BINUserInfo& info);
   void saveUserSetting(const BINUserSetting& setting);

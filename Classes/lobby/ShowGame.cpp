@@ -572,6 +572,12 @@ void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
     case kRankingTag:
       showPopupFrom(links.eventRankingPopup, "TITLE_POPUP_EVENT_RANKING", POPUP_TYPE_TAB, 0);
       break;
+    case kTopUserTag:
+      showPopupFrom(links.topUserPopup, "TABLE_TOP_USER", POPUP_TYPE_TAB, 0);
+      break;
+    case kQuestTag:
+      showPopupFrom(links.questPopup, "TITLE_POPUP_QUEST_INFO", POPUP_TYPE_TAB, 0);
+      break;
     case kSlotIconTag:
       sendEnterZone(kSlotZone);
       break;

@@ -46,6 +46,8 @@ struct ShowGameLinks {
   PopupFactory eventPopup;         // events
   PopupFactory giftCodePopup;      // gift codes
   PopupFactory eventRankingPopup;  // event ranking
+  PopupFactory topUserPopup;       // top users
+  PopupFactory questPopup;         // quests
   // The display-name popup, built with the listener set and not shown; the
   // lobby adds it and calls `appear`.
   std::function<engine::Node*(OnEvenListener<std::string>* listener)> changeDisplayNamePopup;
@@ -96,6 +98,8 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   static constexpr int kWheelTag = 98;
   static constexpr int kGiftTag = 85;
   static constexpr int kRankingTag = 99;
+  static constexpr int kTopUserTag = 82;
+  static constexpr int kQuestTag = 89;
   static constexpr int kSlotIconTag = 2099;
   static constexpr int kTienLenTag = 67;
   // Children of the lobby.

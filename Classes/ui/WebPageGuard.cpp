@@ -58,6 +58,14 @@ bool isWebsitePage(const std::string& website, const std::string& address) {
   return hostOf(address) == allowed;
 }
 
+std::string pageAddress(const std::string& website, const std::string& page) {
+  std::size_t end = website.size();
+  while (end > 0 && website[end - 1] == '/') --end;
+  std::size_t start = 0;
+  while (start < page.size() && page[start] == '/') ++start;
+  return website.substr(0, end) + "/" + page.substr(start);
+}
+
 void guard(engine::experimental::ui::WebView* view) {
   if (!view) return;
   view->setOnShouldStartLoading([](engine::experimental::ui::WebView*, const std::string& address) {

@@ -24,6 +24,9 @@ std::string hostOf(const std::string& address);
 // True when `address` is an http(s) page whose host equals, ignoring case,
 // the host of `website`. An empty or hostless website allows nothing.
 bool isWebsitePage(const std::string& website, const std::string& address);
+// A page of the website: `website` and `page` joined by exactly one "/"
+// (a website ending in "/" or a page starting with one gives no "//").
+std::string pageAddress(const std::string& website, const std::string& page);
 // Makes the view ask isWebsitePage(Common's website, address) before every
 // load; refusals are logged and never shown.
 void guard(engine::experimental::ui::WebView* view);

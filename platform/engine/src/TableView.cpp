@@ -156,6 +156,10 @@ void ScrollView::setTouchEnabled(bool enabled) {
     listener_->retain();
     listener_->setSwallowTouches(swallow_);
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    // Where onTouchBegan takes a touch: inside the view, while shown.
+    listener_->wouldClaim = [this](const Vec2& location) {
+      return touchEnabled_ && isVisibleInTree() && Rect(Vec2::ZERO, viewSize_).containsPoint(convertToNodeSpace(location));
+    };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
