@@ -10,6 +10,7 @@
 #include "ChatPanel.h"
 #include "chat/MiniChat.h"
 #include "chat/PopupChat.h"
+#include "mail/PopupMail.h"
 #include "settings/PopupSetting.h"
 #include "LoginScene.h"
 #include "maubinh/MauBinhScene.h"
@@ -115,6 +116,10 @@ void installSubsystems() {
   roomListHooks().settingsPopup = &PopupSetting::createPopup;
   playSceneHooks().settingsPopup = &PopupSetting::createPopup;
   app.settingsPopup = &PopupSetting::createPopup;
+  // The mailbox, from the lobby and the room lists.
+  showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupMail::createPopup(title, type, tab);
+  };
 }
 
 }  // namespace velkro
