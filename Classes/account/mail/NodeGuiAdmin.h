@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/EditBox.h"
 #include "engine/Widgets.h"
 
 class NodeReadMail;

@@ -12,6 +12,7 @@
 #include "OnEvenListener.h"
 #include "Popup.h"
 #include "engine/Node.h"
+#include "engine/EditBox.h"
 #include "engine/Widgets.h"
 
 class MButton;
