@@ -65,6 +65,7 @@ void NodeGuiAdmin::build(float width, float height, const std::string& title) {
   titleBox->setPlaceholderFontColor(kPlaceholderColour);
   if (title.empty()) titleBox->setPlaceHolder(kit::text("LBL_SEND_TITLE"));
   else titleBox->setText(title);
+  titleBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   titleBox->setPosition(titleFrame->getPosition() - engine::Vec2(0.f, 0.5f * tf.height));
   background->addChild(titleBox, 1, kTitleBoxTag);
 
@@ -82,6 +83,7 @@ void NodeGuiAdmin::build(float width, float height, const std::string& title) {
   bodyBox->setPlaceholderFontColor(kPlaceholderColour);
   bodyBox->setInputMode(engine::ui::EditBox::InputMode::ANY);
   bodyBox->setMaxLength(kMaxBody);
+  bodyBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   bodyBox->setPosition(bodyFrame->getPosition() - engine::Vec2(0.f, 0.5f * bf.height));
   background->addChild(bodyBox, 1, kBodyBoxTag);
 

@@ -320,6 +320,7 @@ bool NodeCaptCha::init() {
   answerBox_->setFontColor(engine::Color3B::WHITE);
   answerBox_->setInputMode(engine::ui::EditBox::InputMode::NUMERIC);
   answerBox_->setMaxLength(kMaxAnswer);
+  answerBox_->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   answerBox_->setPosition(engine::Vec2(0.5f * a.width, 0.5f * a.height));
   answerFrame->addChild(answerBox_);
 
