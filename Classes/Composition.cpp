@@ -10,6 +10,7 @@
 #include "ChatPanel.h"
 #include "chat/MiniChat.h"
 #include "chat/PopupChat.h"
+#include "mail/PopupMail.h"
 #include "settings/PopupSetting.h"
 #include "events/PopupEventRanking.h"
 #include "events/PopupQuestInfo.h"
@@ -136,6 +137,10 @@ void installSubsystems() {
   showGameLinks().topUserPopup = framed(&PopupTopUser::createPopup);
   showGameLinks().questPopup = framed(&PopupQuestInfo::createPopup);
   loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
+  // The mailbox, from the lobby and the room lists.
+  showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupMail::createPopup(title, type, tab);
+  };
 }
 
 }  // namespace velkro

@@ -1,0 +1,178 @@
+#include "NodeMail.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Common.h"
+#include "ItemMail.h"
+#include "MessageTypes.h"
+#include "NodeReadMail.h"
+#include "PopupMessageBox.h"
+#include "ReplyPoll.h"
+#include "RequestSenders.h"
+#include "TableSenders.h"
+#include "UIKit.h"
+#include "engine/Log.h"
+#include "mail.pb.h"
+
+NodeMail::~NodeMail() = default;
+
+NodeMail* NodeMail::createNode(float width, float height, float textSize) {
+  auto* node = new NodeMail();
+  if (!engine::autoreleaseIfInitialised(node, node->init())) return nullptr;
+  node->initContent(width, height, textSize);
+  return node;
+}
+
+bool NodeMail::init() { return engine::Node::init(); }
+
+void NodeMail::initContent(float width, float height, float textSize) {
+  (void)textSize;
+  setContentSize(engine::Size(width, height));
+  createView(this, "", kRowsPerView, height * 0.04f, true);
+  requestFirstPage();
+  scheduleUpdate();
+}
+
+void NodeMail::requestFirstPage() {
+  outstanding_.push_back(true);
+  table::senders().getFilterMailFromServer(0, kPageSize, -1, Common::getInstance()->getSentMail());
+}
+
+void NodeMail::requestNetworkLoadMore(int idx, int count) {
+  outstanding_.push_back(false);
+  table::senders().getFilterMailFromServer(idx + 1, count, -1, Common::getInstance()->getSentMail());
+}
+
+void NodeMail::update(float dt) {
+  (void)dt;
+  filterEmailResponse();
+  readMailResponse();
+  deleteMailResponse();
+  claimAttachResponse();
+}
+
+void NodeMail::filterEmailResponse() {
+  auto reply = takeReply<BINFilterMailResponse>(message_type::kFilterMail);
+  if (!reply) return;
+  // Mail bodies and recharge cards stay out of the log: the count and ids only.
+  std::string ids;
+  for (const BINMail& m : reply->mails()) ids += (ids.empty() ? "" : ",") + std::to_string(m.mailid());
+  engine::log("filter email response: %d mails [%s]", reply->mails_size(), ids.c_str());
+  // Replies come in the order of the requests; one that a later first-page
+  // request has made stale is dropped.
+  if (outstanding_.empty()) return;
+  const bool first = outstanding_.front();
+  outstanding_.pop_front();
+  const bool stale = std::find(outstanding_.begin(), outstanding_.end(), true) != outstanding_.end();
+  if (!reply->responsecode()) {
+    if (!first && !stale) cancelPageRequest();
+    return;
+  }
+  if (stale) return;
+  std::vector<Mail> page;
+  page.reserve(static_cast<std::size_t>(reply->mails_size()));
+  for (const BINMail& m : reply->mails()) page.push_back(Mail::fromBinMail(m));
+  takePage(page, first);
+}
+
+void NodeMail::takePage(const std::vector<Mail>& page, bool first) {
+  if (first) {
+    // The rows were emptied when the first page was asked for.
+    resetPaging();
+    std::vector<Mail> all = rows;
+    all.insert(all.end(), page.begin(), page.end());
+    if (all.empty() || !page.empty()) reloadTableViewData(all);
+  } else if (!appendPage(page)) {
+    return;
+  }
+  if (page.empty()) return;
+  if (emptyLabel) emptyLabel->setVisible(false);
+  const std::size_t n = rows.size();
+  const std::size_t size = static_cast<std::size_t>(pageSize);
+  if (n > size && tableView) {
+    const std::size_t shown = n % size == 0 ? size : n % size;
+    tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * rowHeight));
+  }
+}
+
+void NodeMail::readMailResponse() {
+  auto reply = takeReply<BINReadedMailResponse>(message_type::kReadedMail);
+  if (!reply || !reply->responsecode() || !reply->has_mail()) return;
+  const Mail mail = Mail::fromBinMail(reply->mail());
+  const int idx = updateContentRow(mail);
+  if (idx >= 0 && tableView) {
+    const engine::Vec2 kept = tableView->getContainer()->getPosition();
+    tableView->updateCellAtIndex(idx);
+    tableView->getContainer()->setPosition(kept);
+  }
+  showViewReadMail(mail);
+}
+
+void NodeMail::deleteMailResponse() {
+  auto reply = takeReply<BINDeleteMailResponse>(message_type::kDeleteMail);
+  if (!reply || !reply->responsecode()) return;
+  deleteMail();
+}
+
+void NodeMail::claimAttachResponse() {
+  auto reply = takeReply<BINClaimAttachItemResponse>(message_type::kClaimAttachItem);
+  if (!reply) return;
+  // A claim succeeds on responseCode alone; its message is shown when it has one.
+  if (reply->responsecode()) {
+    if (engine::Node* layer = kit::mainLayer()) {
+      if (engine::Node* captcha = layer->getChildByTag(kCaptchaTag)) captcha->removeFromParentAndCleanup(true);
+    }
+    rows.clear();
+    requestFirstPage();
+    hiddenViewReadMail();
+  }
+  if (!reply->message().empty()) {
+    if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(reply->message());
+  }
+}
+
+void NodeMail::deleteMail() {
+  hiddenViewReadMail();
+  rows.clear();
+  requestFirstPage();
+}
+
+void NodeMail::onCellTouch(Mail row) {
+  if (getChildByTag(kReadMailTag)) return;
+  table::senders().readMail(row.getMailId(), true);
+}
+
+void NodeMail::loadContentCell(TableViewCell* cell, Mail row, int idx, float width, float height) {
+  const float h = getContentSize().height;
+  ItemMail* item = ItemMail::create(row, idx, h / 14.f, h / 16.f, width);
+  if (!item) return;
+  item->setPosition(width / 2 - item->getWidth() / 2, height / 2 - item->getHeight() / 2);
+  cell->addChild(item);
+}
+
+int NodeMail::updateContentRow(Mail mail) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].getMailId() == mail.getMailId()) {
+      rows[i] = mail;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void NodeMail::showViewReadMail(Mail mail) {
+  if (getChildByTag(kReadMailTag)) return;
+  NodeReadMail* view = NodeReadMail::createReadMail(mail, this);
+  if (!view) return;
+  if (tableView) tableView->setVisible(false);
+  addChild(view, 1, kReadMailTag);
+}
+
+void NodeMail::hiddenViewReadMail() {
+  engine::Node* view = getChildByTag(kReadMailTag);
+  if (!view) return;
+  if (engine::Node* form = getChildByTag(kReplyFormTag)) form->removeFromParentAndCleanup(true);
+  view->removeFromParentAndCleanup(true);
+  if (tableView) tableView->setVisible(true);
+}
