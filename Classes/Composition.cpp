@@ -29,6 +29,7 @@
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
+#include "topup/PopupNapGold.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -115,6 +116,15 @@ void installSubsystems() {
   roomListHooks().settingsPopup = &PopupSetting::createPopup;
   playSceneHooks().settingsPopup = &PopupSetting::createPopup;
   app.settingsPopup = &PopupSetting::createPopup;
+  // The top-up popup: lobby, room list (its button and the not-enough-money
+  // box), tables and the recharge mail.
+  auto topUp = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupNapGold::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
+  };
+  app.topUpPopup = showGameLinks().topUpPopup = roomListHooks().topUpPopup = playSceneHooks().topUpPopup = topUp;
+  app.rechargeTopUp = [](const std::string& provider, const std::string& serial, const std::string& pin) {
+    PopupNapGold::openWithRechargeCard(provider, serial, pin);
+  };
 }
 
 }  // namespace velkro

@@ -62,7 +62,8 @@ void NodeNapGold::initContent(float width, float height, float textSize) {
   providerBar = Node::create();
   providerBar->setContentSize(Size(width, height * 0.2f));
   providerBar->setPosition(Vec2(0, height * 0.8f));
-  addChild(providerBar);
+  // Above the rate table, which takes touches beyond its rows.
+  addChild(providerBar, 1);
 
   Sprite* rate = MSprite::create(kRatePicture);
   rate->setAnchorPoint(Vec2::ZERO);
