@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppRegistry.h"
+#include "MailHooks.h"
 #include "ChatPanel.h"
 #include "chat/MiniChat.h"
 #include "chat/PopupChat.h"
@@ -37,6 +38,7 @@
 #include "lieng/LiengScene.h"
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
+#include "topup/PopupNapGold.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -140,6 +142,19 @@ void installSubsystems() {
   // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupMail::createPopup(title, type, tab);
+  // The top-up popup: lobby, room list (its button and the not-enough-money
+  // box), tables and the recharge mail.
+  auto topUp = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupNapGold::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
+  };
+  app.topUpPopup = showGameLinks().topUpPopup = roomListHooks().topUpPopup = playSceneHooks().topUpPopup = topUp;
+  app.rechargeTopUp = [](const std::string& provider, const std::string& serial, const std::string& pin) {
+    PopupNapGold::openWithRechargeCard(provider, serial, pin);
+  };
+  // A recharge mail opens it with the mail's card; the popup decides, by the
+  // switches, whether the card tab takes it.
+  mailHooks().openTopUpWithCard = [](const std::string&, int, const RechargeCard& card) {
+    PopupNapGold::openWithRechargeCard(card.provider, card.serial, card.pin);
   };
 }
 

@@ -341,9 +341,14 @@ void PlayScene::menuCallBack(int tag) {
     case kScreenshotTag:
       capture();
       break;
-    case kCashTag:
-      engine::log("top-up popup not available at this table");
+    case kCashTag: {
+      const Common* common = Common::getInstance();
+      const bool tabs =
+          common->isEnabledPurchaseCash() && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
+      if (!playSceneHooks().topUpPopup) engine::log("top-up popup not available at this table");
+      showPopupFrom(playSceneHooks().topUpPopup, "PURCHASE_MONEY", tabs ? 2 : 1, 0);
       break;
+    }
     default:
       break;
   }

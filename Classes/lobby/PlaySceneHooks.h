@@ -27,6 +27,8 @@ struct PlaySceneHooks {
   std::function<ChatPanel*(int scope, std::vector<ItemChat> lines)> chatPopup;
   // The settings popup by (title, popup type, first tab), not yet shown.
   std::function<UIPopup*(const std::string& title, int type, int tab)> settingsPopup;
+  // The top-up popup by (title, popup type, first tab), not yet shown.
+  std::function<UIPopup*(const std::string& title, int type, int tab)> topUpPopup;
   // The one floating mini-game bubble: its node, its show() and the
   // receiver of its pick.
   std::function<engine::Node*()> bubble;

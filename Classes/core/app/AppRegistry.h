@@ -57,6 +57,12 @@ struct AppRegistry {
   // The settings popup by (title, popup type, first tab), not yet shown; the
   // overlays' menus open it.
   std::function<UIPopup*(const std::string& title, int type, int tab)> settingsPopup;
+  // The top-up popup by (title, popup type, first tab), not yet shown.
+  std::function<UIPopup*(const std::string& title, int type, int tab)> topUpPopup;
+  // Opens and shows the top-up popup for a recharge mail's card (provider
+  // code, serial, pin), its phone-card tab prefilled when cash purchase is on.
+  std::function<void(const std::string& provider, const std::string& serial, const std::string& pin)>
+      rechargeTopUp;
 };
 
 AppRegistry& appRegistry();
