@@ -97,7 +97,7 @@ bool NodeContactUser::init() {
     avatarPicture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     avatarPicture->setScale(1.5f);
     avatarPicture->setPosition(0.5f * w, 0.65f * h);
-    frameSprite->addChild(avatarPicture);
+    frameSprite->addChild(avatarPicture, 1);
   }
   if (engine::Sprite* ring = MSprite::create(kRingPicture)) {
     ring->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
@@ -162,7 +162,7 @@ bool NodeContactUser::init() {
   }
 
   // Cash and gold boxes on the right, reliability above them.
-  const float boxX = 0.78f * w;
+  const float boxX = 0.73f * w;
   if (engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture)) {
     const engine::Size size = box->getContentSize();
     box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
