@@ -169,19 +169,7 @@ bool NodeContactUser::init() {
     box->setPosition(boxX, 0.47f * h);
     frameSprite->addChild(box);
     cashBox = box;
-    float iconWidth = 0.f;
-    if (engine::Sprite* icon = MSprite::create(account::kMoneyIconPicture)) {
-      iconWidth = icon->getContentSize().width;
-      icon->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      icon->setPosition(0.35f * iconWidth, 0.55f * size.height);
-      box->addChild(icon);
-    }
-    cashLabel = MLabel::create(kit::text("TXT_ZUP"), 0.8f * size.height, kCashColor, false);
-    if (cashLabel) {
-      cashLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      cashLabel->setPosition(0.65f * iconWidth / 2 + size.width / 2, 0.45f * size.height);
-      box->addChild(cashLabel);
-    }
+    cashLabel = account::addCashLabel(box, kit::text("TXT_ZUP"), kCashColor);
     box->setVisible(Common::getInstance()->getGameMoneyType() != 2);
 
     if (engine::Label* caption = MLabel::create(kit::text("RELIABILITY"), font, kGoldenColor, false)) {

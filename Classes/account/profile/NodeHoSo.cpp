@@ -88,23 +88,10 @@ void NodeHoSo::initContent(float W, float H, float font) {
     }
   }
   if (engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture)) {
-    const engine::Size size = box->getContentSize();
     box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_TOP);
     box->setPosition(columnX, frameBottom - m);
     addChild(box);
-    float iconWidth = 0.f;
-    if (engine::Sprite* icon = MSprite::create(account::kMoneyIconPicture)) {
-      iconWidth = icon->getContentSize().width;
-      icon->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      icon->setPosition(0.35f * iconWidth, 0.55f * size.height);
-      box->addChild(icon);
-    }
-    cashLabel = MLabel::create("0", 0.8f * size.height, false);
-    if (cashLabel) {
-      cashLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      cashLabel->setPosition(0.65f * iconWidth / 2 + size.width / 2, 0.45f * size.height);
-      box->addChild(cashLabel);
-    }
+    cashLabel = account::addCashLabel(box, "0", engine::Color3B::WHITE);
   }
   if (MButton* password = MButton::create(account::kBlueButtonPicture, kit::text("CHANGE_PASS"), kPasswordTag)) {
     password->setTitleFontSize(1.2f * font);

@@ -73,6 +73,25 @@ engine::ui::EditBox* addEditField(engine::Node* parent, const engine::Vec2& cent
   return box;
 }
 
+engine::Label* addCashLabel(engine::Node* box, const std::string& text, const engine::Color3B& color) {
+  if (!box) return nullptr;
+  const engine::Size size = box->getContentSize();
+  float iconWidth = 0.f;
+  if (engine::Sprite* icon = MSprite::create(kMoneyIconPicture)) {
+    iconWidth = icon->getContentSize().width;
+    icon->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    icon->setPosition(0.35f * iconWidth, 0.55f * size.height);
+    box->addChild(icon);
+  }
+  engine::Label* label = MLabel::create(text, 0.8f * size.height, color, false);
+  if (label) {
+    label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    label->setPosition(0.65f * iconWidth / 2 + size.width / 2, 0.45f * size.height);
+    box->addChild(label);
+  }
+  return label;
+}
+
 int percentOf(std::int64_t value, std::int64_t max) {
   if (max <= 0) return 0;
   // Experience and VIP points stay far below 2^63 / 100.

@@ -41,6 +41,9 @@ void showMessageBox(const std::string& text);
 engine::ui::EditBox* addEditField(engine::Node* parent, const engine::Vec2& centre, float fontSize, int maxLength,
                                   const std::string& placeholder, bool password);
 
+// The money icon and a cash label inside a money box: the label, or null.
+engine::Label* addCashLabel(engine::Node* box, const std::string& text, const engine::Color3B& color);
+
 // Percent of value in max, in 64 bits, clamped to 0..100; 0 when max <= 0.
 int percentOf(std::int64_t value, std::int64_t max);
 
