@@ -17,6 +17,10 @@
 #include "events/PopupQuestInfo.h"
 #include "events/WebPopups.h"
 #include "ranking/PopupTopUser.h"
+#include "levelup/NodeLevelUp.h"
+#include "player/NodeContactUser.h"
+#include "profile/PopupChangeDisplayName.h"
+#include "profile/PopupUserInfo.h"
 #include "LoginScene.h"
 #include "maubinh/MauBinhScene.h"
 #include "bubble/MiniGamePopUp.h"
@@ -77,8 +81,8 @@ void installSubsystems() {
   // Present: login, lobby, room list, the table base, the tables that have
   // their scenes below, the mini-game bubble and frame. Still empty until
   // their subsystems join: the other table scenes by zone (appRegistry().
-  // tableScenes), the mini-game overlays, the level-up node, the
-  // account and wallet popups of the lobby and the room list.
+  // tableScenes), the mini-game overlays, the wallet popups of the lobby
+  // and the room list.
   AppRegistry& app = appRegistry();
   app.loginScene = &LoginScene::createScene;
   app.lobbyExitPrompt = &ShowGame::promptExitOfRunningLobby;
@@ -142,6 +146,7 @@ void installSubsystems() {
   // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupMail::createPopup(title, type, tab);
+  };
   // The top-up popup: lobby, room list (its button and the not-enough-money
   // box), tables and the recharge mail.
   auto topUp = [](const std::string& title, int type, int tab) -> UIPopup* {
@@ -156,6 +161,22 @@ void installSubsystems() {
   mailHooks().openTopUpWithCard = [](const std::string&, int, const RechargeCard& card) {
     PopupNapGold::openWithRechargeCard(card.provider, card.serial, card.pin);
   };
+  // The profile and its edits, another player's card, the level-up overlay.
+  const auto personalInfo = [](const std::string& title, int type, int tab) -> UIPopup* {
+    return PopupUserInfo::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
+  };
+  showGameLinks().personalInfoPopup = roomListHooks().personalInfoPopup = personalInfo;
+  showGameLinks().changeDisplayNamePopup = [](OnEvenListener<std::string>* listener) -> engine::Node* {
+    PopupChangeDisplayName* popup = PopupChangeDisplayName::create();
+    if (popup) popup->setEvent(listener);
+    return popup;
+  };
+  playSceneHooks().playerCard = [](const BINViewUserInfoResponse& reply) -> engine::Node* {
+    NodeContactUser* card = NodeContactUser::create();
+    if (card) card->viewUserInfo(reply);
+    return card;
+  };
+  app.levelUpNode = [](int level) -> engine::Node* { return NodeLevelUp::create(level); };
 }
 
 }  // namespace velkro

@@ -50,10 +50,10 @@ class Common {
   static constexpr const char* KEY_USER_ID = "key_user_id";
   // Kinds of profile edit sent with the update-user-info request.
   static constexpr int UPDATE_DISPLAY_NAME = 1;
-  static constexpr int UPDATE_AVATAR = 2;
-  static constexpr int UPDATE_MOBILE = 3;
-  static constexpr int UPDATE_EMAIL = 4;
-  static constexpr int UPDATE_SECURITY_KEY = 5;
+  static constexpr int UPDATE_EMAIL = 2;
+  static constexpr int UPDATE_PHONE = 3;
+  static constexpr int UPDATE_IDENTIFY = 4;
+  static constexpr int UPDATE_AVATAR = 5;
   static constexpr int UPDATE_PASSWORD = 6;
   // The session id meaning "none held".
   static constexpr const char* kNoSession = "-1";
@@ -98,10 +98,10 @@ class Common {
   void setAvatarId(int v) { avatarId = v; }
   int getLevel() const { return level; }
   void setLevel(int v) { level = v; }
-  int getExp() const { return exp; }
-  void setExp(int v) { exp = v; }
-  int getMaxExp() const { return maxExp; }
-  void setMaxExp(int v) { maxExp = v; }
+  std::int64_t getExp() const { return exp; }
+  void setExp(std::int64_t v) { exp = v; }
+  std::int64_t getMaxExp() const { return maxExp; }
+  void setMaxExp(std::int64_t v) { maxExp = v; }
   int getLoginType() const { return loginType; }
   void setLoginType(int v) { loginType = v; }
   std::int64_t getCash() const { return cash; }
@@ -372,8 +372,8 @@ class Common {
   int currentRoom = 0;
   int avatarId = 0;
   int level = 0;
-  int exp = 0;
-  int maxExp = 0;
+  std::int64_t exp = 0;
+  std::int64_t maxExp = 0;
   int gameTag = 0;
   int loginType = 0;
   bool isReload = false;

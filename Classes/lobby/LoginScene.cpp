@@ -403,9 +403,9 @@ void LoginScene::saveUserInfo(const BINUserInfo& info) {
   if (info.has_displayname()) common->setDisplayName(info.displayname());
   if (info.has_level()) {
     common->setLevel(info.level().level());
-    common->setMaxExp(static_cast<int>(info.level().maxexp()));
+    common->setMaxExp(info.level().maxexp());
   }
-  if (info.has_exp()) common->setExp(static_cast<int>(info.exp()));
+  if (info.has_exp()) common->setExp(info.exp());
   if (info.has_cash()) common->setCash(info.cash());
   if (info.has_gold()) common->setGold(info.gold());
   if (info.has_avatarid()) common->setAvatarId(info.avatarid());

@@ -555,8 +555,12 @@ void PlayScene::enterRoomResponseOfMiniGame() {
 void PlayScene::viewUserInfoResponse() {
   auto reply = takeReply<BINViewUserInfoResponse>(kViewUserInfo);
   if (!reply) return;
-  if (reply->responsecode() && reply->has_userinfo() && !getChildByTag(kPlayerCardTag)) {
-    engine::log("player card not available at this table");
+  const auto& card = playSceneHooks().playerCard;
+  if (reply->responsecode() && reply->has_userinfo() && !getChildByTag(kPlayerCardTag) && card) {
+    if (engine::Node* node = card(*reply)) {
+      node->setPosition(visibleOrigin);
+      addChild(node, kMiniGameZOrder, kPlayerCardTag);
+    }
   }
   showMessage(reply->message());
 }

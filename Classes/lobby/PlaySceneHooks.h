@@ -11,6 +11,7 @@
 
 #include "ChatPanel.h"
 
+class BINViewUserInfoResponse;
 class MiniGameIconDelegate;
 class UIPopup;
 
@@ -29,6 +30,9 @@ struct PlaySceneHooks {
   std::function<UIPopup*(const std::string& title, int type, int tab)> settingsPopup;
   // The top-up popup by (title, popup type, first tab), not yet shown.
   std::function<UIPopup*(const std::string& title, int type, int tab)> topUpPopup;
+  // The card of a tapped seat's player, filled from the view-user-info
+  // reply, not yet added; the table places it (tag 311).
+  std::function<engine::Node*(const BINViewUserInfoResponse& reply)> playerCard;
   // The one floating mini-game bubble: its node, its show() and the
   // receiver of its pick.
   std::function<engine::Node*()> bubble;

@@ -99,7 +99,9 @@ void BaseScene::update(float) {
   levelResponseHandler();
   medalResonseHandler();
   getIapCompleteResponse();
-  if (!getChildByTag(kUserInfoPopupTag)) getUserVerifyResponse();
+  // Also while the personal information popup is open: nothing else takes
+  // the verification result, which would be lost.
+  getUserVerifyResponse();
   getPaymentStatusResponse();
 }
 
@@ -207,7 +209,7 @@ void BaseScene::levelResponseHandler() {
     if (appRegistry().levelUpNode) {
       if (engine::Node* node = appRegistry().levelUpNode(reply->newlevel().level())) addChild(node, kLevelUpZOrder);
     }
-  } else if (reply->has_message()) {
+  } else if (!reply->message().empty()) {
     showToast(reply->message().c_str(), kMessageToastSeconds);
   }
 }

@@ -1,0 +1,58 @@
+#include "PopupChangePass.h"
+
+#include "AccountEdit.h"
+#include "Common.h"
+#include "MButton.h"
+#include "MSprite.h"
+#include "ProfileWidgets.h"
+#include "UIKit.h"
+#include "engine/Sprite.h"
+
+PopupChangePass::~PopupChangePass() = default;
+
+PopupChangePass* PopupChangePass::createPopup(const std::string& title) {
+  return makePopup(new PopupChangePass(), title, POPUP_TYPE_SMALL, 0);
+}
+
+void PopupChangePass::setContentView() {
+  if (!contentSprite) return;
+  const engine::Size area = contentSprite->getContentSize();
+  engine::Sprite* probe = MSprite::create(account::kEditFramePicture);
+  const float rowHeight = probe ? probe->getContentSize().height : 0.f;
+  struct Row {
+    const char* placeholder;
+    engine::ui::EditBox** field;
+  };
+  const Row rows[] = {{"OLD_PASS_TEXT", &oldField}, {"NEW_PASS_TEXT", &newField}, {"CONFIRM_PASS_TEXT", &confirmField}};
+  float y = area.height;
+  for (const Row& row : rows) {
+    y -= 1.2f * rowHeight;
+    *row.field = account::addEditField(contentSprite, engine::Vec2(0.5f * area.width, y + 0.5f * rowHeight),
+                                       getSizeContentText(), kMaxLength, kit::text(row.placeholder), true);
+  }
+  if (MButton* save = MButton::create(account::kBlueButtonPicture, kit::text("TXT_SAVE"), kSaveTag)) {
+    save->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+    save->setPosition(engine::Vec2(0.5f * area.width, 0.1f * save->getContentSize().height));
+    save->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+    contentSprite->addChild(save, 0, kSaveTag);
+  }
+}
+
+void PopupChangePass::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
+  if (type != TouchEventType::ENDED) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (node && node->getTag() == kSaveTag) save();
+}
+
+void PopupChangePass::save() {
+  if (!oldField || !newField || !confirmField || isClosing()) return;
+  const std::string& oldPassword = oldField->getText();
+  const std::string& newPassword = newField->getText();
+  const std::string& confirmation = confirmField->getText();
+  if (const char* refusal = account::checkPasswordChange(oldPassword, newPassword, confirmation)) {
+    account::showMessageBox(kit::text(refusal));
+    return;
+  }
+  account::sendEdit(Common::UPDATE_PASSWORD, oldPassword, newPassword, confirmation);
+  disappear();
+}
