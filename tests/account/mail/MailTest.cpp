@@ -409,6 +409,7 @@ TEST_F(MailTest, ARechargeMailOpensTheTopUpWithItsCard) {
 }
 
 TEST_F(MailTest, WithoutATopUpTheCardIsNotKept) {
+  resetMailHooks();  // a build without the wallet
   NodeReadMail* view = readMail(MailSpec{8, "Nạp", 0, "", 0, R"([{"pin":"55555"}])"});
   ASSERT_NE(view, nullptr);
   h.tap(h.find(view, NodeReadMail::kRechargeTag));
