@@ -16,6 +16,7 @@
 #include "bubble/MiniGamePopUp.h"
 #include "help/PopupHelpToPlay.h"
 #include "slot3x3/MarioSlot.h"
+#include "slot5x3/Slot5x3.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -100,6 +101,9 @@ void installSubsystems() {
   };
   // The 3x3 slot overlay, opened by the router on its enter-room reply.
   app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
+  // The 5x3 slots: the lobby icon opens zone 25; zone 23 opens on its 1008.
+  app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
+  app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };

@@ -290,6 +290,7 @@ void SpinGameView::chooseChip(int index) {
 }
 
 void SpinGameView::showChipChoice(int index) {
+  if (!chipsShowChoice) return;
   for (int i = 0; i < kChipCount; ++i) {
     if (chipLights[i]) chipLights[i]->setVisible(i == index);
     if (chipCaptions[i]) chipCaptions[i]->setColor(i == index ? engine::Color3B::BLACK : engine::Color3B::WHITE);
@@ -343,12 +344,14 @@ void SpinGameView::jarResponseHandler(const BINJarResponse* reply) {
 void SpinGameView::showJarValue(std::int64_t value) {
   if (!jackpotLabel) return;
   jackpotLabel->stopActionByTag(kJackpotCountTag);
+  onJackpotValue(value);
   jackpotLabel->setString(Common::numberFormatWithCommas(value));
 }
 
 void SpinGameView::countUpJackpot(std::int64_t from, std::int64_t to) {
   if (!jackpotLabel) return;
   jackpotLabel->stopActionByTag(kJackpotCountTag);
+  onJackpotValue(to);
   engine::Label* label = jackpotLabel;
   // Stepped over 0..1 in double: a float would lose the low digits of a
   // large jackpot, and the last step shows the value itself.
@@ -363,8 +366,9 @@ void SpinGameView::countUpJackpot(std::int64_t from, std::int64_t to) {
 
 // --- frame, drag, toast, close ---
 
-void SpinGameView::setFrame(engine::Node* frame) {
+void SpinGameView::setFrame(engine::Node* frame, bool draggable) {
   frameNode = frame;
+  frameDraggable = draggable;
   attachDragListener();
 }
 
@@ -382,7 +386,7 @@ void SpinGameView::setChip(int index, engine::Label* caption, engine::Node* ligh
   chipCaptions[static_cast<std::size_t>(index)] = caption;
   chipLights[static_cast<std::size_t>(index)] = light;
   if (light) light->setVisible(index == betIndex);
-  if (caption) caption->setColor(index == betIndex ? engine::Color3B::BLACK : engine::Color3B::WHITE);
+  if (caption && chipsShowChoice) caption->setColor(index == betIndex ? engine::Color3B::BLACK : engine::Color3B::WHITE);
 }
 
 std::string SpinGameView::getChipCaption(int index) const {
@@ -397,6 +401,13 @@ void SpinGameView::attachDragListener() {
   dragListener = engine::EventListenerTouchOneByOne::create();
   dragListener->setSwallowTouches(true);
   engine::Node* frame = frameNode;
+  if (!frameDraggable) {
+    // Nothing below the overlay gets a touch, and nothing moves it.
+    dragListener->wouldClaim = [](const engine::Vec2&) { return true; };
+    dragListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    dispatcher->addEventListenerWithSceneGraphPriority(dragListener, frameNode);
+    return;
+  }
   auto inside = [frame](const engine::Vec2& location) {
     const engine::Vec2 local = frame->convertToNodeSpace(location);
     return engine::Rect(engine::Vec2::ZERO, frame->getContentSize()).containsPoint(local);
