@@ -2,6 +2,8 @@
 // screen of both twins, driven by taps on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
+#include "harness/WidgetHarness.h"
 #include "jar.pb.h"
 #include "match_end.pb.h"
 #include "slot5x3/Slot5x3.h"
@@ -62,7 +65,7 @@ const char* kRows = "98,98,98,98,98,99,99,99,99,99,100,100,100,100,100";  // bot
 const char* kMarkerOrder = "6,2,8,5,1,4,10,7,3,9,16,12,19,14,13,17,18,15,11,20";
 
 class Slot5x3Test : public ::testing::TestWithParam<int> {
- protected:
+ public:
   void SetUp() override {
     harness::installPicturePack();
     harness::loadGameTexts();
@@ -302,9 +305,15 @@ TEST_P(Slot5x3Test, TheResultLandsBottomRowFirstOnTime) {
   BINMatchEndResponse r = result({arg("listItem", kRows), arg("lineWin", "")});
   route(r, message_type::kMatchEnd);
   EXPECT_FALSE(slot->isReady());
-  h.advance(2540);
-  EXPECT_NE(slot->shownSymbol(0, 4), 98) << "the last reel still rolls";
+  // The sprite that carries the last reel's bottom result rests at 2.55 s.
+  const engine::Sprite* last = slot->getSymbol(60 + 4);
+  const float rest = slot->getReelWindow()->getContentSize().height / 6;
+  h.advance(1300);
+  EXPECT_GT(last->getPositionY(), 5 * rest) << "the last reel has not started";
+  h.advance(1240);
+  EXPECT_GT(std::abs(last->getPositionY() - rest), 0.01f) << "the last reel still moves";
   h.advance(20);
+  EXPECT_FLOAT_EQ(last->getPositionY(), rest);
   for (int column = 0; column < 5; ++column) {
     EXPECT_EQ(slot->shownSymbol(0, column), 98) << column;
     EXPECT_EQ(slot->shownSymbol(1, column), 99) << column;
@@ -359,10 +368,10 @@ TEST_P(Slot5x3Test, EveryWayOffRemovesTheEffect) {
     std::function<void(Slot5x3Test&)> off;
   } cases[] = {
       {"the button", [](Slot5x3Test& t) { t.h.tapBegan(t.slot->getAutoButton()); }},
-      {"too little cash",
+      {"too little cash for the next spin",
        [](Slot5x3Test& t) {
          Common::getInstance()->setCash(10);
-         t.h.frames(2);
+         t.finishSpin();
        }},
       {"a refused result",
        [](Slot5x3Test& t) {
