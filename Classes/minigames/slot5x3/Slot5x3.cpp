@@ -470,18 +470,10 @@ void Slot5x3::enterRoomResponseHandler(const BINEnterRoomResponse* reply) {
 // --- lines ---
 
 void Slot5x3::onEvent(int code, int value) {
-  if (code == eventCodes[13]) {
-    auto at = std::find(lines.begin(), lines.end(), value);
-    if (at != lines.end()) {
-      lines.erase(at);
-    } else if (value >= 1 && value <= kLineCount) {
-      lines.push_back(value);
-    }
-  } else if (code == eventCodes[14]) {
-    if (value >= 1 && value <= 4) lines = PopupSelectLine::presetLines(value);
-  } else {
-    return;
-  }
+  const int index = code == eventCodes[PopupSelectLine::kLineCode]     ? PopupSelectLine::kLineCode
+                    : code == eventCodes[PopupSelectLine::kPresetCode] ? PopupSelectLine::kPresetCode
+                                                                       : -1;
+  if (!PopupSelectLine::applyEvent(lines, index, value)) return;
   setLineSelected(lines);
   updateCount();
 }
