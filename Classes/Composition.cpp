@@ -28,6 +28,7 @@
 #include "slot3x3/MarioSlot.h"
 #include "minipoker/MiniPoker.h"
 #include "threecards/MiniThreeCards.h"
+#include "slot5x3/Slot5x3.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -117,6 +118,9 @@ void installSubsystems() {
   app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
   app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
   app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
+  // The 5x3 slots: the lobby icon opens zone 25; zone 23 opens on its 1008.
+  app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
+  app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };

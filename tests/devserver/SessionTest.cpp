@@ -171,7 +171,7 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          EXPECT_EQ(r.goldcurrency(), "Xu");
          EXPECT_FALSE(r.enablepurchasecash());
          const std::set<int> zones(r.enablegameids().begin(), r.enablegameids().end());
-         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 21, 22}));
+         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 21, 22, 23, 25}));
        }},
       {"initialize without a numeric version", false, -1, 1111, [] { return initializeBody("beta"); }, {1111},
        [](const Outcome& o) {

@@ -41,17 +41,17 @@ class SlotMachineTest : public ::testing::Test {
   Outcome send(std::uint16_t type, const google::protobuf::Message& m) {
     return session.handle(type, sid, m.SerializeAsString(), Millis(0));
   }
-  Outcome spin(const std::string& turnType, const std::string& lines) {
+  Outcome spin(const std::string& turnType, const std::string& lines, int zone = 22) {
     BINTurnRequest t;
-    t.set_zoneid(22);
+    t.set_zoneid(zone);
     t.set_roomindex(0);
     *t.add_args() = pair("turnSlotType", turnType);
     *t.add_args() = pair("lineSelected", lines);
     return send(1011, t);
   }
-  Outcome lookup(int type, int first, int max, const std::string& logSlotId = "") {
+  Outcome lookup(int type, int first, int max, const std::string& logSlotId = "", int zone = 22) {
     BINLookUpGameHistoryRequest q;
-    q.set_zoneid(22);
+    q.set_zoneid(zone);
     q.set_firstresult(first);
     q.set_maxresult(max);
     if (!logSlotId.empty()) *q.add_args() = pair("logSlotId", logSlotId);
@@ -132,6 +132,66 @@ TEST_F(SlotMachineTest, LeavingClosesTheZone) {
   ASSERT_EQ(out.replies.size(), 2u);
   EXPECT_EQ(out.replies[1].typeId, 1032);
   EXPECT_TRUE(as<BINExitZoneResponse>(out.replies[1]).responsecode());
+}
+
+TEST_F(SlotMachineTest, TheFiveByThreeSlotsAnswerTheirOwnZones) {
+  const struct {
+    int zone;
+    const char* spinReason;
+  } cases[] = {{23, "treasureSpin"}, {25, "velkroSpin"}};
+  for (const auto& c : cases) {
+    BINEnterZoneRequest z;
+    z.set_zoneid(c.zone);
+    const Outcome entered = send(1005, z);
+    ASSERT_EQ(entered.replies.size(), 2u) << c.zone;
+    EXPECT_TRUE(as<BINEnterZoneResponse>(entered.replies[0]).responsecode()) << c.zone;
+    EXPECT_EQ(as<BINEnterRoomResponse>(entered.replies[1]).zoneid(), c.zone);
+
+    const std::int64_t before = session.cash();
+    const Outcome first = spin("1", "6,2,8", c.zone);
+    ASSERT_EQ(first.replies.size(), 3u) << c.zone;
+    const auto& money = as<BINUpdateMoneyResponse>(first.replies[1]);
+    EXPECT_EQ(money.zoneid(), c.zone);
+    EXPECT_EQ(money.moneyboxes(0).reason(), c.spinReason);
+    EXPECT_EQ(money.moneyboxes(0).currentmoney(), before - 100);
+    ASSERT_EQ(money.moneyboxes_size(), 2) << c.zone;
+    EXPECT_NE(money.moneyboxes(1).reason(), c.spinReason) << "the win is not applied with the stake";
+    const auto& result = as<BINMatchEndResponse>(first.replies[2]);
+    EXPECT_EQ(result.zoneid(), c.zone);
+    // Fifteen symbols, bottom row first, one symbol a row.
+    EXPECT_EQ(result.args(0).value(), "98,98,98,98,98,99,99,99,99,99,100,100,100,100,100") << c.zone;
+    EXPECT_EQ(result.args(1).value(), "1");
+    // The next spin shows the reels moved on; the 3x3 slot is left alone.
+    EXPECT_EQ(as<BINMatchEndResponse>(spin("1", "1", c.zone).replies[2]).args(0).value(),
+              "99,99,99,99,99,100,100,100,100,100,101,101,101,101,101");
+    EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(1, 0, 10, "", c.zone).replies.at(0)).histories_size(), 2);
+    EXPECT_EQ(as<BINLookUpGameHistoryResponse>(lookup(1, 0, 10).replies.at(0)).histories_size(), 0);
+
+    BINExitRoomRequest e;
+    e.set_zoneid(c.zone);
+    e.set_roomindex(0);
+    const Outcome left = send(1012, e);
+    ASSERT_EQ(left.replies.size(), 2u);
+    EXPECT_EQ(as<BINExitZoneResponse>(left.replies[1]).zoneid(), c.zone);
+  }
+}
+
+TEST(SlotWindow, SymbolsWrapAroundTheRange) {
+  SlotMachine slot(SlotMachine::kSlot777);
+  std::int64_t cash = 1000000;
+  Outcome out;
+  for (int i = 0; i < 7; ++i) slot.turn([] {
+    BINTurnRequest t;
+    t.set_zoneid(25);
+    t.set_roomindex(0);
+    BINMapFieldEntry* a = t.add_args();
+    a->set_key("turnSlotType");
+    a->set_value("1");
+    return t.SerializeAsString();
+  }(), cash, 1, out);
+  // Spin eight starts at 105: the rows above wrap to 98 and 99.
+  EXPECT_EQ(slot.nextSymbols(), "105,105,105,105,105,98,98,98,98,98,99,99,99,99,99");
+  EXPECT_EQ(SlotMachine(SlotMachine::kMario).nextSymbols(), SlotMachine::kSymbols);
 }
 
 }  // namespace

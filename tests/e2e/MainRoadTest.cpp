@@ -420,15 +420,15 @@ TEST_F(MainRoad, PlaysABaCayRound) {
 }
 
 // In the lobby a person taps the floating mini-game bubble, sees its menu
-// and picks mini poker, which this server has not enabled: the lobby says
-// so.
+// and picks the lucky wheel, which this server has not enabled: the lobby
+// says so.
 TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
   const fs::path script = dir / "bubble.script";
   ASSERT_TRUE(writeLobbyScript(script,
                                "tap 2000 1111 5042\n"
                                "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
                                "screenshot bubble-menu.png\n"
-                               "tap 2000 1111 5040 70\n"
+                               "tap 2000 1111 5040 69\n"
                                "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
                                "quit\n"));
   const std::string address = startServer();
@@ -436,8 +436,8 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
   ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
   const std::vector<std::string> lines = transcriptLines(runner->output());
   const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 70")) << runner->output();
-  EXPECT_LT(at("tap 2000 1111 5040 70"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 69")) << runner->output();
+  EXPECT_LT(at("tap 2000 1111 5040 69"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
   ASSERT_EQ(shots.size(), 2u) << runner->output();
   EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
@@ -467,6 +467,33 @@ TEST_F(MainRoad, TheBubbleOpensTheSlotAndASpinShowsItsWin) {
   EXPECT_LT(at("saw 3.210.987"), at("tap 2000 1050 906")) << runner->output();
   EXPECT_LT(at("tap 2000 1050 906"), at("saw +500")) << runner->output();
   EXPECT_LT(at("saw +500"), end) << runner->output();
+}
+
+// From the lobby's slot icon a person opens the 5x3 slot, spins once with
+// the first chip on all twenty lines and sees the win float up when the
+// reels stop.
+TEST_F(MainRoad, TheSlotIconOpensTheFiveByThreeSlotAndASpinShowsItsWin) {
+  const fs::path script = dir / "slot5x3.script";
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 2099\n"
+                               "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+                               "tap 2000 1052 5103\n"
+                               "wait-text +500\n"  // five times the stake of 100, once the last reel stops
+                               "screenshot slot5x3-result.png\n"
+                               "quit\n"));
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
+  const std::vector<std::string> lines = transcriptLines(runner->output());
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto end = static_cast<std::ptrdiff_t>(lines.size());
+  EXPECT_LT(at("tap 2000 2099"), at("saw 3.210.987")) << runner->output();
+  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 1052 5103")) << runner->output();
+  EXPECT_LT(at("tap 2000 1052 5103"), at("saw +500")) << runner->output();
+  EXPECT_LT(at("saw +500"), end) << runner->output();
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1005 enter zone 25 (5x3 slot)"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("1011 5x3 slot spin 1: stake 100, win 500"), std::string::npos) << serverLog;
 }
 
 }  // namespace

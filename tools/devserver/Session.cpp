@@ -149,7 +149,8 @@ Session::Session(Settings settings, std::function<std::string()> newSessionId)
       newSessionId_(std::move(newSessionId)),
       cash_(kStartCash),
       gold_(kStartGold),
-      slot_(std::make_unique<SlotMachine>()) {}
+      slots_{SlotMachine(SlotMachine::kMario), SlotMachine(SlotMachine::kTreasure),
+             SlotMachine(SlotMachine::kSlot777)} {}
 
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;
@@ -246,17 +247,26 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
   return out;
 }
 
+SlotMachine* Session::slotOf(int zone) {
+  for (SlotMachine& slot : slots_) {
+    if (slot.zone() == zone) return &slot;
+  }
+  return nullptr;
+}
+
 bool Session::slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out) {
-  // Only requests of the slot's zone; the zone is field 1 of both.
+  // Only requests of a slot's zone; the zone is field 1 of both.
   if (typeId == kTurn) {
     BINTurnRequest req;
-    if (!req.ParseFromString(body) || req.zoneid() != SlotMachine::kZone) return false;
-    slot_->turn(body, cash_, kUserId, out);
+    SlotMachine* slot = req.ParseFromString(body) ? slotOf(req.zoneid()) : nullptr;
+    if (!slot) return false;
+    slot->turn(body, cash_, kUserId, out);
     return true;
   }
   BINLookUpGameHistoryRequest req;
-  if (!req.ParseFromString(body) || req.zoneid() != SlotMachine::kZone) return false;
-  slot_->history(body, out);
+  SlotMachine* slot = req.ParseFromString(body) ? slotOf(req.zoneid()) : nullptr;
+  if (!slot) return false;
+  slot->history(body, out);
   return true;
 }
 
@@ -309,7 +319,7 @@ void Session::initialize(const std::string& body, Outcome& out) {
   r->set_fanpageurl("https://velkro.example/fanpage");
   r->set_websiteurl("https://velkro.example/");
   for (const auto& g : games()) r->add_enablegameids(g.zoneId);
-  r->add_enablegameids(SlotMachine::kZone);
+  for (const SlotMachine& slot : slots_) r->add_enablegameids(slot.zone());
   r->set_resetpwsmssyntax("VK MK");
   r->set_resetpwsmsnumber("8000");
   out.replies.push_back({kInitialize, r});
@@ -404,8 +414,8 @@ void Session::enterZone(const std::string& body, Outcome& out) {
     return;
   }
   const int zone = req.zoneid();
-  if (zone == SlotMachine::kZone) {
-    slot_->enter(out);
+  if (SlotMachine* slot = slotOf(zone)) {
+    slot->enter(out);
     return;
   }
   const Game* game = findGame(zone);
@@ -599,8 +609,8 @@ void Session::exitRoom(const std::string& body, Outcome& out) {
     out.note = "1012 exit room: malformed request";
     return;
   }
-  if (req.zoneid() == SlotMachine::kZone) {
-    slot_->exit(out);
+  if (SlotMachine* slot = slotOf(req.zoneid())) {
+    slot->exit(out);
     return;
   }
   auto r = make<BINExitRoomResponse>();

@@ -102,8 +102,9 @@ class Session {
   void jar(const std::string& body, Outcome& out);
   void userStatus(const std::string& body, Outcome& out);
   void questNotification(const std::string& body, Outcome& out);
-  // The 3x3 slot's spins and histories; false when not of its zone.
+  // A slot's spins and histories; false when not of a slot's zone.
   bool slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
+  SlotMachine* slotOf(int zone);
 
   Settings settings_;
   std::function<std::string()> newSessionId_;
@@ -113,7 +114,7 @@ class Session {
   std::int64_t gold_ = 0;
   int zoneId_ = -1;
   std::optional<Seat> seat_;
-  std::unique_ptr<SlotMachine> slot_;  // the 3x3 slot of this session
+  std::vector<SlotMachine> slots_;  // the slots of this session (zones 22, 23, 25)
   std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
   RoundTable roundTable_;
   int visits_ = 0;

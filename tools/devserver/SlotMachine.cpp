@@ -38,15 +38,35 @@ int count(const std::string& list) {
 }
 
 template <class M>
-std::shared_ptr<M> refusal(const std::string& message) {
+std::shared_ptr<M> refusal(const std::string& message, int zone) {
   auto r = std::make_shared<M>();
   r->set_responsecode(false);
   r->set_message(message);
-  r->set_zoneid(SlotMachine::kZone);
+  r->set_zoneid(zone);
   return r;
 }
 
 }  // namespace
+
+const SlotConfig SlotMachine::kMario = {kZone, "3x3 slot", 3, 3, 92, 97, kSymbols, kWinningLines,
+                                        "MarioSlotSpin", "MarioSlotWin"};
+const SlotConfig SlotMachine::kTreasure = {23, "treasure slot", 5, 3, 98, 105, nullptr, "1",
+                                           "treasureSpin", "treasureWin"};
+const SlotConfig SlotMachine::kSlot777 = {25, "5x3 slot", 5, 3, 98, 105, nullptr, "1", "velkroSpin", "velkroWin"};
+
+std::string SlotMachine::nextSymbols() const {
+  if (cfg.fixedSymbols) return cfg.fixedSymbols;
+  const int range = cfg.lastSymbol - cfg.firstSymbol + 1;
+  std::string list;
+  for (int row = 0; row < cfg.rows; ++row) {
+    const int symbol = cfg.firstSymbol + static_cast<int>((spins.size() + static_cast<std::size_t>(row)) %
+                                                          static_cast<std::size_t>(range));
+    for (int column = 0; column < cfg.columns; ++column) {
+      list += (list.empty() ? "" : ",") + std::to_string(symbol);
+    }
+  }
+  return list;
+}
 
 std::int64_t SlotMachine::stakeOf(int turnType) {
   switch (turnType) {
@@ -60,11 +80,11 @@ std::int64_t SlotMachine::stakeOf(int turnType) {
 void SlotMachine::enter(Outcome& out) const {
   auto zone = std::make_shared<BINEnterZoneResponse>();
   zone->set_responsecode(true);
-  zone->set_zoneid(kZone);
+  zone->set_zoneid(cfg.zone);
   out.replies.push_back({kEnterZone, zone});
   auto room = std::make_shared<BINEnterRoomResponse>();
   room->set_responsecode(true);
-  room->set_zoneid(kZone);
+  room->set_zoneid(cfg.zone);
   BINRoomPlay* play = room->mutable_roomplay();
   play->set_roomindex(0);
   play->set_roomname("");
@@ -84,7 +104,7 @@ void SlotMachine::enter(Outcome& out) const {
   init->set_key("initValue");
   init->set_value(R"({"turnValueCash":[100,1000,10000],"turnValueGold":[1000,10000,100000],"jarValue":3210987})");
   out.replies.push_back({kEnterRoom, room});
-  out.note = "1005 enter zone 22 (3x3 slot), room 0";
+  out.note = "1005 enter zone " + std::to_string(cfg.zone) + " (" + cfg.name + "), room 0";
 }
 
 void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t userId, Outcome& out) {
@@ -92,13 +112,13 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
   const std::int64_t stake =
       req.ParseFromString(body) ? stakeOf(std::atoi(argument(req.args(), "turnSlotType").c_str())) : -1;
   if (stake < 0) {
-    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Yêu cầu không hợp lệ.")});
+    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Yêu cầu không hợp lệ.", cfg.zone)});
     out.note = "1011 slot spin refused: bad stake";
     return;
   }
   if (cash < stake) {
-    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Bạn không đủ tiền để quay.")});
-    out.replies.push_back({kMatchEnd, refusal<BINMatchEndResponse>("")});
+    out.replies.push_back({kTurn, refusal<BINTurnResponse>("Bạn không đủ tiền để quay.", cfg.zone)});
+    out.replies.push_back({kMatchEnd, refusal<BINMatchEndResponse>("", cfg.zone)});
     out.note = "1011 slot spin refused: not enough cash";
     return;
   }
@@ -106,19 +126,19 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
   const std::int64_t win = lines > 0 ? kWinTimes * stake : 0;
   auto answer = std::make_shared<BINTurnResponse>();
   answer->set_responsecode(true);
-  answer->set_zoneid(kZone);
+  answer->set_zoneid(cfg.zone);
   out.replies.push_back({kTurn, answer});
 
   auto money = std::make_shared<BINUpdateMoneyResponse>();
   money->set_responsecode(true);
-  money->set_zoneid(kZone);
+  money->set_zoneid(cfg.zone);
   cash -= stake;
   BINMoneyBox* taken = money->add_moneyboxes();
   taken->set_userid(userId);
   taken->set_iscash(true);
   taken->set_changemoney(-stake);
   taken->set_currentmoney(cash);
-  taken->set_reason("MarioSlotSpin");
+  taken->set_reason(cfg.spinReason);
   if (win > 0) {
     cash += win;
     BINMoneyBox* paid = money->add_moneyboxes();
@@ -127,37 +147,37 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
     paid->set_changemoney(win);
     paid->set_displaychangemoney(win);
     paid->set_currentmoney(cash);
-    paid->set_reason("MarioSlotWin");
+    paid->set_reason(cfg.winReason);
   }
   out.replies.push_back({kUpdateMoney, money});
 
   auto result = std::make_shared<BINMatchEndResponse>();
   result->set_responsecode(true);
-  result->set_zoneid(kZone);
+  result->set_zoneid(cfg.zone);
   BINMapFieldEntry* items = result->add_args();
   items->set_key("listItem");
-  items->set_value(kSymbols);
+  items->set_value(nextSymbols());
   BINMapFieldEntry* won = result->add_args();
   won->set_key("lineWin");
-  won->set_value(win > 0 ? kWinningLines : "");
+  won->set_value(win > 0 ? cfg.winningLines : "");
   out.replies.push_back({kMatchEnd, result});
 
   spins.push_back({static_cast<std::int64_t>(spins.size()) + 1, stake, win, lines});
-  out.note = "1011 slot spin " + std::to_string(spins.size()) + ": stake " + std::to_string(stake) + ", win " +
+  out.note = "1011 " + std::string(cfg.name) + " spin " + std::to_string(spins.size()) + ": stake " + std::to_string(stake) + ", win " +
              std::to_string(win);
 }
 
 void SlotMachine::history(const std::string& body, Outcome& out) const {
   BINLookUpGameHistoryRequest req;
   if (!req.ParseFromString(body)) {
-    out.replies.push_back({kHistory, refusal<BINLookUpGameHistoryResponse>("Yêu cầu không hợp lệ.")});
+    out.replies.push_back({kHistory, refusal<BINLookUpGameHistoryResponse>("Yêu cầu không hợp lệ.", cfg.zone)});
     out.note = "1036 slot history: malformed request";
     return;
   }
   const int type = std::atoi(argument(req.args(), "historyType").c_str());
   auto r = std::make_shared<BINLookUpGameHistoryResponse>();
   r->set_responsecode(true);
-  r->set_zoneid(kZone);
+  r->set_zoneid(cfg.zone);
   const std::size_t first = static_cast<std::size_t>(std::max(0, req.firstresult()));
   const std::size_t max = req.maxresult() > 0 ? static_cast<std::size_t>(req.maxresult()) : 0;
   if (type == 1) {
@@ -196,7 +216,7 @@ void SlotMachine::history(const std::string& body, Outcome& out) const {
     for (const Spin& s : spins) {
       if (s.id != id || s.win <= 0) continue;
       BINGameHistoryDetail* d = r->add_historiesdetail();
-      d->set_first(kWinningLines);
+      d->set_first(cfg.winningLines);
       d->set_second(std::to_string(s.stake));
       d->set_third(std::to_string(s.win));
     }
@@ -208,13 +228,13 @@ void SlotMachine::history(const std::string& body, Outcome& out) const {
 void SlotMachine::exit(Outcome& out) const {
   auto room = std::make_shared<BINExitRoomResponse>();
   room->set_responsecode(true);
-  room->set_zoneid(kZone);
+  room->set_zoneid(cfg.zone);
   out.replies.push_back({kExitRoom, room});
   auto zone = std::make_shared<BINExitZoneResponse>();
   zone->set_responsecode(true);
-  zone->set_zoneid(kZone);
+  zone->set_zoneid(cfg.zone);
   out.replies.push_back({kExitZone, zone});
-  out.note = "1012 exit room of the 3x3 slot";
+  out.note = "1012 exit room of the " + std::string(cfg.name);
 }
 
 }  // namespace devserver

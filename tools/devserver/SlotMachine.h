@@ -1,6 +1,7 @@
-// The 3x3 slot (zone 22) of the loopback server: entering opens its room,
-// each spin takes the stake and pays a fixed win on one line, and the
-// history lists the spins of this session, a jackpot and the top players.
+// The slots of the loopback server (the 3x3 of zone 22, the 5x3 of zones 23
+// and 25): entering opens its room, each spin takes the stake and pays a
+// fixed win on one line, and the history lists the spins of this session, a
+// jackpot and the top players.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,33 @@
 
 namespace devserver {
 
+// What tells the slots apart.
+struct SlotConfig {
+  int zone;
+  const char* name;           // for the transcript
+  int columns, rows;          // of the window
+  int firstSymbol, lastSymbol;
+  // A fixed window, or null: one symbol a row, moving on by one each spin.
+  const char* fixedSymbols;
+  const char* winningLines;
+  const char* spinReason;     // the stake's money box
+  const char* winReason;      // the win's money box
+};
+
 class SlotMachine {
  public:
   static constexpr int kZone = 22;
   static constexpr const char* kSymbols = "97,96,95,94,94,94,92,93,92";  // top row first; line 2 wins
   static constexpr const char* kWinningLines = "2";
+  static const SlotConfig kMario;
+  static const SlotConfig kTreasure;  // zone 23
+  static const SlotConfig kSlot777;   // zone 25
+
+  explicit SlotMachine(const SlotConfig& config = kMario) : cfg(config) {}
+  int zone() const { return cfg.zone; }
+  const SlotConfig& config() const { return cfg; }
+  // The window the next spin shows ("listItem").
+  std::string nextSymbols() const;
 
   // The enter-zone answer and the room push that opens the overlay.
   void enter(Outcome& out) const;
@@ -35,6 +58,7 @@ class SlotMachine {
     std::int64_t win;
     int lines;
   };
+  SlotConfig cfg;
   std::vector<Spin> spins;
 };
 

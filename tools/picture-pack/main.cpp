@@ -52,6 +52,7 @@ const std::map<std::string, Rgb>& kindColours() {
       {"background", {0.10, 0.24, 0.20}}, {"panel", {0.16, 0.20, 0.32}}, {"button", {0.86, 0.52, 0.12}},
       {"icon", {0.12, 0.55, 0.62}},       {"avatar", {0.45, 0.30, 0.62}}, {"card", {0.97, 0.97, 0.95}},
       {"chip", {0.78, 0.16, 0.18}},       {"badge", {0.85, 0.18, 0.30}},  {"dice", {0.96, 0.94, 0.88}},
+      {"overlay", {0.98, 0.84, 0.22}},
   };
   return colours;
 }
@@ -298,6 +299,16 @@ void drawPicture(cairo_t* cr, const Picture& p) {
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     cairo_stroke(cr);
     caption(cr, p.caption, w / 2, h / 2, w * 0.7, h * 0.6, Rgb{0.7, 0.05, 0.05});
+    return;
+  }
+  if (p.kind == "overlay") {
+    // Art drawn over other pictures (pay-line boards, line images): only an
+    // outline, so what lies below stays visible.
+    roundedRect(cr, line, line, w - 2 * line, h - 2 * line, 12);
+    cairo_set_source_rgba(cr, base.r, base.g, base.b, 0.9);
+    cairo_set_line_width(cr, line * 1.5);
+    cairo_stroke(cr);
+    caption(cr, p.caption, w / 2, std::min(16.0, h / 2), w * 0.6, std::min(14.0, h * 0.4), base, false);
     return;
   }
   // panel, button, icon, badge: rounded shapes with the caption inside.

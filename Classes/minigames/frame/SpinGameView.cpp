@@ -297,6 +297,7 @@ void SpinGameView::captionChips() {
 }
 
 void SpinGameView::showChipChoice(int index) {
+  if (!chipsShowChoice) return;
   for (int i = 0; i < kChipCount; ++i) {
     if (chipLights[i]) chipLights[i]->setVisible(i == index);
     if (chipCaptions[i]) chipCaptions[i]->setColor(i == index ? engine::Color3B::BLACK : engine::Color3B::WHITE);
@@ -350,12 +351,14 @@ void SpinGameView::jarResponseHandler(const BINJarResponse* reply) {
 void SpinGameView::showJarValue(std::int64_t value) {
   if (!jackpotLabel) return;
   jackpotLabel->stopActionByTag(kJackpotCountTag);
+  onJackpotValue(value);
   jackpotLabel->setString(Common::numberFormatWithCommas(value));
 }
 
 void SpinGameView::countUpJackpot(std::int64_t from, std::int64_t to) {
   if (!jackpotLabel) return;
   jackpotLabel->stopActionByTag(kJackpotCountTag);
+  onJackpotValue(to);
   engine::Label* label = jackpotLabel;
   // Stepped over 0..1 in double: a float would lose the low digits of a
   // large jackpot, and the last step shows the value itself.
@@ -370,7 +373,14 @@ void SpinGameView::countUpJackpot(std::int64_t from, std::int64_t to) {
 
 // --- frame, drag, toast, close ---
 
-void SpinGameView::setFrame(engine::Node* frame) { makeDraggable(frame, closeButton); }
+void SpinGameView::setFrame(engine::Node* frame, bool draggable) {
+  makeDraggable(frame, closeButton);
+  if (draggable || !dragListener) return;
+  // Nothing below the overlay gets a touch, and nothing moves it.
+  dragListener->wouldClaim = [](const engine::Vec2&) { return true; };
+  dragListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+  dragListener->onTouchMoved = nullptr;
+}
 
 void SpinGameView::setCloseButton(engine::Node* button) {
   closeButton = button;
@@ -387,7 +397,7 @@ void SpinGameView::setChip(int index, engine::Label* caption, engine::Node* ligh
   chipCaptions[static_cast<std::size_t>(index)] = caption;
   chipLights[static_cast<std::size_t>(index)] = light;
   if (light) light->setVisible(index == betIndex);
-  if (caption) caption->setColor(index == betIndex ? engine::Color3B::BLACK : engine::Color3B::WHITE);
+  if (caption && chipsShowChoice) caption->setColor(index == betIndex ? engine::Color3B::BLACK : engine::Color3B::WHITE);
 }
 
 std::string SpinGameView::getChipCaption(int index) const {

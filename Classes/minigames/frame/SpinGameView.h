@@ -166,13 +166,16 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   explicit SpinGameView(int zone);
 
   // The game's pieces; the frame owns none of them beyond the scene graph.
-  void setFrame(engine::Node* frame);
+  // A frame that cannot be dragged still claims and swallows every touch.
+  void setFrame(engine::Node* frame, bool draggable = true);
   void setCloseButton(engine::Node* button);
   void setChip(int index, engine::Label* caption, engine::Node* light);
   void setJackpotLabel(engine::Label* label) { jackpotLabel = label; }
   // The slots apply only money boxes of the overlay's currency.
   void setBoxesMustMatchCurrency(bool v) { boxesMustMatchCurrency = v; }
   void setCountUpSeconds(float seconds) { countUpSeconds = seconds; }
+  // Whether a chip choice lights the chip and recolours the captions.
+  void setChipsShowChoice(bool v) { chipsShowChoice = v; }
 
   // What a spin sends; by default the slots' "turnSlotType" and
   // "lineSelected".
@@ -186,6 +189,8 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   virtual void onSpinSent() {}
   virtual void onAutoSpinChanged(bool on) { (void)on; }
   virtual void onChipChosen(int index) { (void)index; }
+  // The jackpot label is about to show (or count up to) `value`.
+  virtual void onJackpotValue(std::int64_t value) { (void)value; }
 
   // Whether the per-frame jackpot poll waits (by default while the
   // celebration runs).
@@ -219,6 +224,7 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   std::vector<std::pair<std::string, float>> payouts;
   float countUpSeconds = kCountUpSeconds;
   bool boxesMustMatchCurrency = false;
+  bool chipsShowChoice = true;
 
   engine::Node* closeButton = nullptr;
   std::array<engine::Label*, kChipCount> chipCaptions{};

@@ -44,6 +44,23 @@ std::vector<int> PopupSelectLine::presetLines(int value) {
   return lines;
 }
 
+bool PopupSelectLine::applyEvent(std::vector<int>& lines, int eventIndex, int value) {
+  if (eventIndex == kLineCode) {
+    auto at = std::find(lines.begin(), lines.end(), value);
+    if (at != lines.end()) {
+      lines.erase(at);
+    } else if (value >= 1 && value <= kLineCount) {
+      lines.push_back(value);
+    }
+    return true;
+  }
+  if (eventIndex == kPresetCode) {
+    if (value >= 1 && value <= 4) lines = presetLines(value);
+    return true;
+  }
+  return false;
+}
+
 std::string PopupSelectLine::lineTemplate(SELECT_LINE artSet, bool selected) {
   return std::string(artSet == SELECT_LINE_5X3 ? kLines5x3 : kLines3x3) + (selected ? "%d_selected.txt" : "%d.txt");
 }

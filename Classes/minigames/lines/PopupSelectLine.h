@@ -53,6 +53,10 @@ class PopupSelectLine : public UIPopup {
 
   // The lines of a preset value (1 even, 2 odd, 3 all, 4 none).
   static std::vector<int> presetLines(int value);
+  // What a slot's selection becomes on the popup's event: a line toggled
+  // (appended when picked, so the order stays the order chosen) or a preset.
+  // False for any other code.
+  static bool applyEvent(std::vector<int>& lines, int eventIndex, int value);
   // The picture template ("%d" for the line) of an art set and state.
   static std::string lineTemplate(SELECT_LINE type, bool selected);
 

@@ -313,18 +313,10 @@ void MarioSlot::onAutoSpinChanged(bool on) {
 // --- lines ---
 
 void MarioSlot::onEvent(int code, int value) {
-  if (code == eventCodes[13]) {
-    auto at = std::find(lines.begin(), lines.end(), value);
-    if (at != lines.end()) {
-      lines.erase(at);
-    } else if (value >= 1 && value <= kLineCount) {
-      lines.push_back(value);
-    }
-  } else if (code == eventCodes[14]) {
-    if (value >= 1 && value <= 4) lines = PopupSelectLine::presetLines(value);
-  } else {
-    return;
-  }
+  const int index = code == eventCodes[PopupSelectLine::kLineCode]     ? PopupSelectLine::kLineCode
+                    : code == eventCodes[PopupSelectLine::kPresetCode] ? PopupSelectLine::kPresetCode
+                                                                       : -1;
+  if (!PopupSelectLine::applyEvent(lines, index, value)) return;
   setLineSelected(lines);
   updateCount();
 }
