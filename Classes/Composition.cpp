@@ -30,6 +30,7 @@
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
 #include "poker/PokerScene.h"
+#include "xito/XitoScene.h"
 
 namespace velkro {
 
@@ -85,6 +86,7 @@ void installSubsystems() {
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
   app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
+  app.tableScenes[XitoScene::kZone] = &XitoScene::createScene;
   app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
 
   // The floating mini-game bubble in the lobby, the room lists and the

@@ -9,6 +9,7 @@
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
+#include "MSprite.h"
 #include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
@@ -50,6 +51,7 @@ enum Reply : int {
 };
 
 constexpr int kTaiXiuZone = 17;
+const char* const kCoverFrame = "card_cover.png";
 constexpr float kCancelExitToastSeconds = 1.f;
 constexpr int kResultSeconds = 5;
 
@@ -98,6 +100,21 @@ void StudTableScene::initMenu() {
   PlayScene::initMenu();
   UIRaiseView::createView(this, this);
   UIMoneyTable::createView(this);
+}
+
+MSprite* StudTableScene::createDeck() {
+  MSprite* deck = MSprite::createwithFrameName(kCoverFrame);
+  engine::Sprite* plate = getPotPlate();
+  if (!deck) return nullptr;
+  const float w = deck->getContentSize().width;
+  if (w > 0) deck->setScale(cardScale * cardWidth() / w);
+  const float scaledW = w * deck->getScale();
+  const float plateY = plate ? plate->getPositionY() : visibleOrigin.y + 0.8f * visibleSize.height;
+  const float plateH = plate ? plate->getContentSize().height : 0;
+  deck->setPosition(visibleOrigin.x + visibleSize.width / 2 - scaledW / 2, plateY + 1.2f * plateH);
+  deck->setVisible(false);
+  addChild(deck);
+  return deck;
 }
 
 void StudTableScene::initGame() {
@@ -420,7 +437,11 @@ void StudTableScene::turnResponse() {
   auto r = takeReply<BINTurnResponse>(kTurn);
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kTurn) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), kTurn)) return;
+  if (!r->responsecode()) {
+    turnRefused();
+    return;
+  }
   const std::int64_t next = r->nextturnuserid();
   if (next > 0 || nextTurnZeroResets()) setFirstTurnUserId(next);
   StudAvatar* acting = seatOf(r->currentturnuserid());

@@ -24,6 +24,7 @@
 class BINEnterRoomResponse;
 class BINMatchEndResponse;
 class BINPlayer;
+class MSprite;
 namespace engine {
 class Scene;
 }
@@ -93,6 +94,8 @@ class StudTableScene : public PlayCardScene,
   virtual void afterStartMatch() {}
   // Turn: true when a next turn of 0 also names the first turn.
   virtual bool nextTurnZeroResets() const { return false; }
+  // The server refused the user's turn request.
+  virtual void turnRefused() {}
   virtual void turnArg(const std::string& key, const std::string& value, StudAvatar* acting) {
     (void)key, (void)value, (void)acting;
   }
@@ -106,6 +109,8 @@ class StudTableScene : public PlayCardScene,
   virtual void reEntryArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
 
   // --- helpers for the tables ---
+  // The face-down deck above the pot plate, hidden until a deal.
+  MSprite* createDeck();
   std::int64_t me() const;
   void replaceCountDown(int milliseconds, bool flag = true);
   void restartRing(std::int64_t userId, int milliseconds);
