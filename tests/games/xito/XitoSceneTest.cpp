@@ -498,6 +498,8 @@ TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
   EXPECT_TRUE(harness::showsText(table, harness::gameText("TXT_CHON_BAI_LAT")));
   harness::expectButtonsReachable(h.scene());
   turn(me, A, {{"flipUpCards", cardMap({{me, "50"}, {A, "21"}, {B, "22"}, {C, "23"}, {D, "24"}})}});
+  turn(A, B, {{"turnXiToType", "6"}});
+  EXPECT_EQ(seat(A)->getTurnType(), 6);
   h.advance(600);
   const char* rounds[] = {"31", "35", "39"};
   for (int r = 0; r < 3; ++r) {

@@ -9,10 +9,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameData.h"
+#include "turn.pb.h"
 
 namespace devserver {
 
@@ -48,6 +51,30 @@ class Round {
   virtual bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table,
                       std::vector<RoundReply>& out, std::string& note) = 0;
 };
+
+// --- what the rounds share ---
+
+// A reply with its response code set.
+template <class T>
+std::shared_ptr<T> okReply() {
+  auto m = std::make_shared<T>();
+  m->set_responsecode(true);
+  return m;
+}
+
+template <class T>
+void addArg(T& m, const std::string& key, const std::string& value) {
+  BINMapFieldEntry* e = m.add_args();
+  e->set_key(key);
+  e->set_value(value);
+}
+
+// The answer to a turn request that comes out of turn (or after the match).
+RoundReply refusedTurn(int zoneId);
+
+// The arguments of a turn request of `zoneId`, in order; nothing when the
+// body is not one or is of another zone.
+std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(const std::string& body, int zoneId);
 
 // The round of a zone, or null where the table only chats.
 std::unique_ptr<Round> makeRound(int zoneId);

@@ -114,6 +114,7 @@ void XitoScene::createCards(int i) {
   CardSelectToFlip* card = CardSelectToFlip::createCard(this, ownCards[static_cast<std::size_t>(i)], cardWidth());
   if (!card) return;
   card->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+  card->setTag(kChoiceCardTag + static_cast<int>(choiceCards.size()));
   choiceCards.push_back(card);
 }
 
@@ -232,6 +233,7 @@ void XitoScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vect
                                   static_cast<float>(choiceCards.size()) * cw / 2,
                               posYCard());
         card->setPosition(from);
+        card->setTag(kChoiceCardTag + static_cast<int>(choiceCards.size()));
         addChild(card, kOwnCardZOrder);
         choiceCards.push_back(card);
         const float scale = card->getWidth() > 0 ? cw / card->getWidth() : card->getScale();

@@ -30,6 +30,8 @@ class XitoScene : public StudTableScene, public OnEvenListener<int> {
   static constexpr int kHandCards = 5;
   static constexpr int kChoiceZOrder = 21;
   static constexpr std::uint8_t kDimAlpha = 200;
+  // The own cards' tags, from the first of the row, for scripted taps.
+  static constexpr int kChoiceCardTag = 2301;
 
   static engine::Scene* createScene(const TableSceneArgs& args);
   static XitoScene* create();
