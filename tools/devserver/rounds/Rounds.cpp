@@ -1,5 +1,8 @@
 #include "Round.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace devserver {
 
 std::unique_ptr<Round> makePhomRound();
@@ -25,6 +28,44 @@ std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(
   std::vector<std::pair<std::string, std::string>> args;
   for (const auto& e : req.args()) args.emplace_back(e.key(), e.value());
   return args;
+}
+
+BetTurn betTurn(const std::vector<std::pair<std::string, std::string>>& args, const std::string& typeKey,
+                const std::string& moneyKey) {
+  BetTurn turn;
+  int type = 0;
+  for (const auto& [key, value] : args) {
+    if (key == typeKey) type = std::atoi(value.c_str());
+    if (key == moneyKey) turn.raise = std::atoll(value.c_str());
+  }
+  if (type >= 1 && type <= 5) turn.type = type;
+  return turn;
+}
+
+std::int64_t betPaid(const BetTurn& turn, std::int64_t minBet) {
+  if (turn.type == 1) return std::max(turn.raise, minBet);
+  return turn.type == 2 || turn.type == 3 ? minBet : 0;
+}
+
+std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& t, int zoneId) {
+  const std::int64_t m = t.table.minBet;
+  const bool cash = t.table.currency == Currency::Cash;
+  auto antes = okReply<BINUpdateMoneyResponse>();
+  antes->set_zoneid(zoneId);
+  auto box = [&](std::int64_t userId, std::int64_t balance) {
+    BINMoneyBox* b = antes->add_moneyboxes();
+    b->set_userid(userId);
+    b->set_iscash(cash);
+    b->set_changemoney(-m);
+    b->set_currentmoney(balance - m);
+    b->set_displaychangemoney(-m);
+  };
+  if (t.userMoney) {
+    box(t.userId, *t.userMoney);
+    *t.userMoney -= m;
+  }
+  for (int i = 0; i < kRegularCount; ++i) box(regular(i).userId, cash ? regular(i).cash : regular(i).gold);
+  return antes;
 }
 
 // Each game's round adds its zone here.

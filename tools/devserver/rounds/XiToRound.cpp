@@ -37,7 +37,6 @@ class XiToRound : public Round {
  public:
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
-    const bool cash = t.table.currency == Currency::Cash;
     pot_ = m * (kRegularCount + 1);
     std::vector<RoundReply> out;
 
@@ -51,22 +50,7 @@ class XiToRound : public Round {
     addArg(*start, "sid", "2201");
     out.push_back({2000, kStartMatch, start});
 
-    auto antes = okReply<BINUpdateMoneyResponse>();
-    antes->set_zoneid(kZone);
-    auto box = [&](std::int64_t userId, std::int64_t balance) {
-      BINMoneyBox* b = antes->add_moneyboxes();
-      b->set_userid(userId);
-      b->set_iscash(cash);
-      b->set_changemoney(-m);
-      b->set_currentmoney(balance - m);
-      b->set_displaychangemoney(-m);
-    };
-    if (t.userMoney) {
-      box(t.userId, *t.userMoney);
-      *t.userMoney -= m;
-    }
-    for (int i = 0; i < kRegularCount; ++i) box(regular(i).userId, cash ? regular(i).cash : regular(i).gold);
-    out.push_back({2200, kUpdateMoney, antes});
+    out.push_back({2200, kUpdateMoney, antesOf(t, kZone)});
 
     // Each regular turns one of his two cards face up.
     for (int i = 0; i < kRegularCount; ++i) {
@@ -87,11 +71,9 @@ class XiToRound : public Round {
     if (typeId != kTurn) return false;
     const auto args = turnRequestArgs(body, kZone);
     int type = 0, flipped = 0;
-    std::int64_t raise = 0;
     if (args) {
       for (const auto& [key, value] : *args) {
         if (key == "turnXiToType") type = std::atoi(value.c_str());
-        if (key == "turnXiToMoney") raise = std::atoll(value.c_str());
         if (key == "flipUpCards") flipped = std::atoi(value.c_str());
       }
     }
@@ -123,9 +105,10 @@ class XiToRound : public Round {
       note = "1011 xi to flip " + std::to_string(flipped);
       return true;
     }
-    if (type < 1 || type > 5) type = 2;
+    const BetTurn action = betTurn(*args, "turnXiToType", "turnXiToMoney");
+    type = action.type;
     done_ = true;
-    const std::int64_t paid = type == 1 ? std::max(raise, m) : type == 2 || type == 3 ? m : 0;
+    const std::int64_t paid = betPaid(action, m);
     pot_ += paid;
     const bool userWins = type != 4;
 
