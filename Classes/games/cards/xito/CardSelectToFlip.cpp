@@ -1,12 +1,12 @@
 #include "xito/CardSelectToFlip.h"
 
+#include "CardSprite.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Touch.h"
 
 namespace {
-const char* const kHiddenFrame = "card_hidden.png";
 constexpr std::uint8_t kHiddenOpacity = 100;
 }  // namespace
 
@@ -43,14 +43,8 @@ void CardSelectToFlip::onEnter() { engine::Sprite::onEnter(); }
 
 void CardSelectToFlip::addHidden() {
   if (hidden) return;
-  hidden = engine::Sprite::createWithSpriteFrameName(kHiddenFrame);
+  hidden = createCardOverlay(getContentSize(), kHiddenOpacity);
   if (!hidden) return;
-  hidden->setColor(engine::Color3B(0, 0, 0));
-  hidden->setOpacity(kHiddenOpacity);
-  const engine::Size own = getContentSize(), dark = hidden->getContentSize();
-  if (dark.width > 0 && dark.height > 0) hidden->setScale(own.width / dark.width, own.height / dark.height);
-  hidden->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  hidden->setPosition(own.width / 2, own.height / 2);
   hidden->setVisible(false);
   addChild(hidden);
 }
