@@ -15,6 +15,7 @@
 #include "TableSenders.h"
 #include "bet.pb.h"
 #include "common/BettingRules.h"
+#include "common/BettingTable.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -58,26 +59,7 @@ constexpr int kResultSeconds = 5;
 }  // namespace
 
 engine::Scene* StudTableScene::openTable(StudTableScene* table, const TableSceneArgs& args) {
-  engine::Scene* scene = engine::Scene::create();
-  PlayScene::setRoomIndex(args.roomIndex);
-  table->setVipRoom(args.vipRoom);
-  table->setPassWordRequired(args.passwordRequired);
-  table->setPlayerList(args.playing);
-  table->setCreateRoom(args.createRoom);
-  table->setWaitingPlayerList(args.waiting);
-  table->setDisplayRoomList(args.displayRoomList);
-  table->setEnterRoomResponse(args.reply);
-  table->ownerUserId = Common::getInstance()->getOwnerUserId();
-  table->setMinBet(static_cast<int>(std::clamp<std::int64_t>(args.minBet, 0, INT32_MAX)));
-  if (!scene || !table->init()) {
-    delete table;
-    return scene;
-  }
-  table->autorelease();
-  table->initMenu();
-  table->initGame();
-  scene->addChild(table);
-  return scene;
+  return betting::openTable(args, table);
 }
 
 StudTableScene::~StudTableScene() = default;
@@ -118,7 +100,7 @@ MSprite* StudTableScene::createDeck() {
 }
 
 void StudTableScene::initGame() {
-  if (isCreateRoom()) ownerUserId = me();
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
 }
@@ -564,34 +546,16 @@ void StudTableScene::updateMoneyResponse() {
     if (zone != kTaiXiuZone) return;
   }
   if (!r->responsecode()) return;
-  Common* common = Common::getInstance();
   for (const BINMoneyBox& box : r->moneyboxes()) {
     PokerPlayer* p = findPlayer(box.userid());
     if (!p) continue;
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == me()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    // Only a box in the room's currency moves what the seat shows.
-    if (box.iscash() != vipRoom) continue;
     StudAvatar* a = seatOf(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (ownZone && antesFromMoneyBoxes() && getFirstTurnUserId() == 0) {
-      const std::int64_t change = box.displaychangemoney();
-      a->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
-      a->showStatusBet(bet::kAnte);
-    }
-    if (box.displaychangemoney() != 0 && ownZone) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-        addChild(rising, kMoneyLabelZOrder);
-      }
-    }
+    betting::applyMoneyBox(this, *p, a, box, vipRoom, ownZone);
+    // Before the first turn the seat's share of the pot is the ante.
+    if (!a || box.iscash() != vipRoom || !ownZone || !antesFromMoneyBoxes() || getFirstTurnUserId() != 0) continue;
+    const std::int64_t change = box.displaychangemoney();
+    a->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
+    a->showStatusBet(bet::kAnte);
   }
 }
 
