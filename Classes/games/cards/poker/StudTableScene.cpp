@@ -261,23 +261,12 @@ void StudTableScene::setOwner(std::int64_t userId) {
   displayLockRoomForOwner(static_cast<int>(userId));
 }
 
-void StudTableScene::replaceCountDown(int milliseconds, bool flag) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(milliseconds / 1000, flag);
-}
-
 void StudTableScene::restartRing(std::int64_t userId, int milliseconds) {
   if (milliseconds <= 0) return;
   if (Avatar* a = findAvatarOfPlayer(userId)) {
     a->resetProcessCircleBar();
     a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
   }
-}
-
-bool StudTableScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
-  if (zoneId == Common::getInstance()->getZoneId()) return false;
-  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
-  return true;
 }
 
 // --- the polls ---

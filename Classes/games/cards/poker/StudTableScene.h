@@ -112,13 +112,9 @@ class StudTableScene : public PlayCardScene,
   // The face-down deck above the pot plate, hidden until a deal.
   MSprite* createDeck();
   std::int64_t me() const;
-  void replaceCountDown(int milliseconds, bool flag = true);
   void restartRing(std::int64_t userId, int milliseconds);
   // Every playing seat but the own.
   std::vector<StudAvatar*> otherPlayingSeats();
-  // A reply of another zone goes to the mini-game router; true when it was
-  // not the table's own.
-  bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
 
   std::vector<StudAvatar*> seats;
   std::vector<PokerPlayer> players;
