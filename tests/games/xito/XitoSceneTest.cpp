@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "enter_room.pb.h"
+#include "../betting/BettingTableFixture.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -28,53 +29,13 @@
 
 namespace {
 
-using Args = std::vector<std::pair<std::string, std::string>>;
+using bettingtest::addArgs;
+using bettingtest::Args;
+using bettingtest::player;
 
-template <class T>
-void addArgs(T* message, const Args& args) {
-  for (const auto& [k, v] : args) {
-    BINMapFieldEntry* e = message->add_args();
-    e->set_key(k);
-    e->set_value(v);
-  }
-}
-
-class XitoSceneTest : public ::testing::Test {
+class XitoSceneTest : public bettingtest::BettingTableTest {
  protected:
-  void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(2);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
-    harness::installPicturePack();
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
-  }
-
-  static BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000) {
-    BINPlayer p;
-    p.set_userid(id);
-    p.set_username("user" + std::to_string(id));
-    p.set_displayname("Người chơi " + std::to_string(id % 100));
-    p.set_avatarid(100001);
-    p.set_cash(money);
-    p.set_gold(money * 2);
-    p.set_tableindex(tableIndex);
-    return p;
-  }
+  XitoSceneTest() : BettingTableTest(2) {}
 
   XitoScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr) {
     TableSceneArgs args;
@@ -90,12 +51,6 @@ class XitoSceneTest : public ::testing::Test {
   }
   XitoScene* openFive() { return open({player(me, 0), player(A, 1), player(B, 2), player(C, 3), player(D, 4)}); }
 
-  template <class T>
-  void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
-    h.frames(2);
-  }
   void startMatch(std::int64_t first, const Args& args) {
     auto* r = new BINStartMatchResponse();
     r->set_responsecode(true);
@@ -131,13 +86,6 @@ class XitoSceneTest : public ::testing::Test {
   }
 
   XitoAvatar* seat(std::int64_t id) { return table->xitoSeat(id); }
-  static std::string cardMap(const std::vector<std::pair<std::int64_t, std::string>>& entries) {
-    std::string out = "{";
-    for (const auto& [id, list] : entries) {
-      out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":\"" + list + "\"";
-    }
-    return out + "}";
-  }
   std::vector<int> choiceIds() {
     std::vector<int> out;
     for (CardSelectToFlip* c : table->getChoiceCards()) out.push_back(c->getCard().getValue());
@@ -160,12 +108,7 @@ class XitoSceneTest : public ::testing::Test {
     h.advance(700);
   }
 
-  const std::int64_t me = 5000000001LL;  // above 2^32: ids are int64 end to end
-  const std::int64_t A = 5000000002LL, B = 5000000003LL, C = 5000000004LL, D = 5000000005LL;
-  harness::Harness h;
-  harness::RecordingSenders senders;
   XitoScene* table = nullptr;
-  std::uint64_t serial = 0;
 };
 
 TEST_F(XitoSceneTest, BestGroupLiftsByHandType) {
