@@ -45,6 +45,7 @@
 #include "tienlen/TLMienNam.h"
 #include "topup/PopupNapGold.h"
 #include "poker/PokerScene.h"
+#include "xito/XitoScene.h"
 
 namespace velkro {
 
@@ -100,6 +101,7 @@ void installSubsystems() {
 
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
   app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
+  app.tableScenes[XitoScene::kZone] = &XitoScene::createScene;
   app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
   app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
 

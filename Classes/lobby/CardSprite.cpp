@@ -111,19 +111,25 @@ void CardSprite::setMoveDown() {
   setPositionY(posY);
 }
 
+engine::Sprite* createCardOverlay(const engine::Size& cardSize, std::uint8_t opacity) {
+  engine::Sprite* mask = engine::Sprite::createWithSpriteFrameName(kHiddenFrame);
+  if (!mask) return nullptr;
+  mask->setColor(engine::Color3B(0, 0, 0));
+  mask->setOpacity(opacity);
+  const engine::Size size = mask->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    mask->setScaleX(cardSize.width / size.width);
+    mask->setScaleY(cardSize.height / size.height);
+  }
+  mask->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  mask->setPosition(cardSize.width / 2, cardSize.height / 2);
+  return mask;
+}
+
 void CardSprite::addHidden() {
   if (hiddenMask) return;
-  hiddenMask = engine::Sprite::createWithSpriteFrameName(kHiddenFrame);
+  hiddenMask = createCardOverlay(getContentSize(), 90);
   if (!hiddenMask) return;
-  hiddenMask->setColor(engine::Color3B(0, 0, 0));
-  hiddenMask->setOpacity(90);
-  const engine::Size mask = hiddenMask->getContentSize();
-  const engine::Size card = getContentSize();
-  if (mask.width > 0 && mask.height > 0) {
-    hiddenMask->setScaleX(card.width / mask.width);
-    hiddenMask->setScaleY(card.height / mask.height);
-  }
-  hiddenMask->setPosition(card.width / 2, card.height / 2);
   hiddenMask->setVisible(false);
   addChild(hiddenMask);
 }

@@ -4,10 +4,16 @@
 // moves of Tien Len and Phom.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Card.h"
 #include "engine/Sprite.h"
+
+// The dark overlay that marks a card out of play: "card_hidden.png" in black
+// at `opacity`, stretched over `cardSize` and centred on it, for the card to
+// add as a child. Null without the picture.
+engine::Sprite* createCardOverlay(const engine::Size& cardSize, std::uint8_t opacity);
 
 class CardSpriteMoveDelegate {
  public:

@@ -666,6 +666,17 @@ void PlayScene::runAnimation(const char* json, const char* atlas, engine::Vec2 p
   anim->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create()));
 }
 
+void PlayScene::replaceCountDown(int milliseconds, bool flag) {
+  removeChildByTag(kCountDownTag);
+  addCountDown(milliseconds / 1000, flag);
+}
+
+bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
+  if (zoneId == Common::getInstance()->getZoneId()) return false;
+  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
+  return true;
+}
+
 void PlayScene::addCountDown(int seconds, bool) {
   removeChildByTag(kCountDownTag);
   engine::Sprite* plate = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/background_text_countdown.txt");

@@ -142,6 +142,11 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   void hostBubble();
   void leaveBubble();
   void showMessage(const std::string& message, float seconds = kMessageToastSeconds);
+  // The new-match countdown of `milliseconds` in place of the one shown.
+  void replaceCountDown(int milliseconds, bool flag = true);
+  // A reply of another zone goes to the mini-game router; true when it was
+  // not the table's own.
+  bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
   void openChat(bool withEmoticons);
   // The chat popup while it is open, else null.
   ChatPanel* openChatPopup() const;

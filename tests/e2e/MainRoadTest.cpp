@@ -392,6 +392,32 @@ TEST_F(MainRoad, PlaysAPokerRound) {
   EXPECT_NE(serverLog.find("1011 poker turn type 2"), std::string::npos) << serverLog;
 }
 
+// A Xi To round through the runner: the table opens from the lobby's icon,
+// takes the antes, deals, sends the user's choice of the card to turn,
+// answers his call and shows the hands.
+TEST_F(MainRoad, PlaysAXiToRound) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  const std::optional<int> status = walk(address, password, VELKRO_XITO_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "XitoScene"}))
+      << transcript;
+  // The deal, the choice, the turn, the user's call and the end, in this order.
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto deal = at("saw 1.500"), choice = at("tap 2000 2302"), turn = at("saw 2.500"), call = at("tap 2000 911"),
+             result = at("saw Sám cô");
+  EXPECT_LT(deal, choice) << transcript;
+  EXPECT_LT(choice, turn) << transcript;
+  EXPECT_LT(turn, call) << transcript;
+  EXPECT_LT(call, result) << transcript;
+  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1011 xi to flip 50"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("1011 xi to turn type 2"), std::string::npos) << serverLog;
+}
+
 // A Ba Cay round through the runner: the table opens from the lobby's icon,
 // the betting phase shows a regular's bet with the host, the user's bet
 // deals the cards and his compare shows the hands.

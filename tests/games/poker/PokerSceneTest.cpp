@@ -17,6 +17,7 @@
 #include "engine/ProgressTimer.h"
 #include "enter_room.pb.h"
 #include "exit_room.pb.h"
+#include "../betting/BettingTableFixture.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -33,53 +34,13 @@
 
 namespace {
 
-using Args = std::vector<std::pair<std::string, std::string>>;
+using bettingtest::addArgs;
+using bettingtest::Args;
+using bettingtest::player;
 
-template <class T>
-void addArgs(T* message, const Args& args) {
-  for (const auto& [k, v] : args) {
-    BINMapFieldEntry* e = message->add_args();
-    e->set_key(k);
-    e->set_value(v);
-  }
-}
-
-class PokerSceneTest : public ::testing::Test {
+class PokerSceneTest : public bettingtest::BettingTableTest {
  protected:
-  void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(3);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
-    harness::installPicturePack();
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
-  }
-
-  static BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000) {
-    BINPlayer p;
-    p.set_userid(id);
-    p.set_username("user" + std::to_string(id));
-    p.set_displayname("Người chơi " + std::to_string(id % 100));
-    p.set_avatarid(100001);
-    p.set_cash(money);
-    p.set_gold(money * 2);
-    p.set_tableindex(tableIndex);
-    return p;
-  }
+  PokerSceneTest() : BettingTableTest(3) {}
 
   PokerScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr,
                    std::vector<BINPlayer> waiting = {}) {
@@ -97,16 +58,6 @@ class PokerSceneTest : public ::testing::Test {
   }
   PokerScene* openFive() { return open({player(me, 0), player(A, 1), player(B, 2), player(C, 3), player(D, 4)}); }
 
-  template <class T>
-  void push(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
-  }
-  template <class T>
-  void reply(T* message, int typeId) {
-    push(message, typeId);
-    h.frames(2);
-  }
   void startMatch(std::int64_t first, const Args& args) {
     auto* r = new BINStartMatchResponse();
     r->set_responsecode(true);
@@ -189,19 +140,8 @@ class PokerSceneTest : public ::testing::Test {
     auto* timer = dynamic_cast<engine::ProgressTimer*>(seat(id)->getTimerRing()->getChildByTag(MCircleBar::kTimerTag));
     return timer ? timer->getPercentage() : -1;
   }
-  static std::string idKey(std::int64_t id) { return std::to_string(id); }
-  static std::string cardMap(const std::vector<std::pair<std::int64_t, std::string>>& entries) {
-    std::string out = "{";
-    for (const auto& [id, list] : entries) out += (out.size() > 1 ? ",\"" : "\"") + idKey(id) + "\":\"" + list + "\"";
-    return out + "}";
-  }
 
-  const std::int64_t me = 5000000001LL;  // above 2^32: ids are int64 end to end
-  const std::int64_t A = 5000000002LL, B = 5000000003LL, C = 5000000004LL, D = 5000000005LL;
-  harness::Harness h;
-  harness::RecordingSenders senders;
   PokerScene* table = nullptr;
-  std::uint64_t serial = 0;
 };
 
 TEST_F(PokerSceneTest, SeatsFollowTheOwnTableIndex) {

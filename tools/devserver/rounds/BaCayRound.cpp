@@ -27,22 +27,8 @@ const char* const kRegularCards[kRegularCount] = {"2,15,31", "9,26,47"};
 constexpr int kRegularPoints[kRegularCount] = {4, 2};
 const char* const kTypeName = "điểm";
 
-template <class T>
-std::shared_ptr<T> make() {
-  auto m = std::make_shared<T>();
-  m->set_responsecode(true);
-  return m;
-}
-
-template <class T>
-void arg(T& m, const std::string& key, const std::string& value) {
-  BINMapFieldEntry* e = m.add_args();
-  e->set_key(key);
-  e->set_value(value);
-}
-
 std::shared_ptr<BINBetResponse> betReply(std::int64_t source, int type, std::int64_t money, std::int64_t target = 0) {
-  auto r = make<BINBetResponse>();
+  auto r = okReply<BINBetResponse>();
   r->set_zoneid(kZone);
   r->set_sourceuserid(source);
   r->set_bettype(type);
@@ -57,10 +43,10 @@ class BaCayRound : public Round {
     const std::int64_t m = t.table.minBet;
     std::vector<RoundReply> out;
     // One argument: the betting phase.
-    auto start = make<BINStartMatchResponse>();
+    auto start = okReply<BINStartMatchResponse>();
     start->set_zoneid(kZone);
     start->set_countdowntimer(kBettingMs);
-    arg(*start, "sid", "1301");
+    addArg(*start, "sid", "1301");
     out.push_back({1500, kStartMatch, start});
     const std::int64_t second = regular(1).userId;
     out.push_back({2200, kBet, betReply(second, kBetWithHost, 3 * m)});
@@ -81,7 +67,7 @@ class BaCayRound : public Round {
     BINBetRequest req;
     const std::int64_t m = t.table.minBet;
     if (!req.ParseFromString(body) || req.zoneid() != kZone || dealt_) {
-      auto refused = make<BINBetResponse>();
+      auto refused = okReply<BINBetResponse>();
       refused->set_responsecode(false);
       refused->set_zoneid(kZone);
       refused->set_message("Đã hết thời gian đặt cược.");
@@ -95,12 +81,12 @@ class BaCayRound : public Round {
         out.push_back({0, kBet, betReply(t.userId, kBetWithHost, bet_)});
         // Every bet is in: the deal.
         dealt_ = true;
-        auto deal = make<BINStartMatchResponse>();
+        auto deal = okReply<BINStartMatchResponse>();
         deal->set_zoneid(kZone);
         deal->set_countdowntimer(kBettingMs);
-        arg(*deal, "currentCards", kUserCards);
-        arg(*deal, "totalCardPoint", std::to_string(kUserPoint));
-        arg(*deal, "maxCardType", kTypeName);
+        addArg(*deal, "currentCards", kUserCards);
+        addArg(*deal, "totalCardPoint", std::to_string(kUserPoint));
+        addArg(*deal, "maxCardType", kTypeName);
         out.push_back({600, kStartMatch, deal});
         break;
       }
@@ -125,7 +111,7 @@ class BaCayRound : public Round {
   bool compare(const std::string& body, const RoundTable& t, std::vector<RoundReply>& out, std::string& note) {
     BINTurnRequest req;
     if (!req.ParseFromString(body) || req.zoneid() != kZone || !dealt_ || compared_) {
-      auto refused = make<BINTurnResponse>();
+      auto refused = okReply<BINTurnResponse>();
       refused->set_responsecode(false);
       refused->set_zoneid(kZone);
       refused->set_message("Chưa thể so bài.");
@@ -146,28 +132,28 @@ class BaCayRound : public Round {
       names += ",\"" + id + "\":\"" + kTypeName + "\"";
       types += ",\"" + id + "\":0";
     }
-    auto turn = make<BINTurnResponse>();
+    auto turn = okReply<BINTurnResponse>();
     turn->set_zoneid(kZone);
     turn->set_currentturnuserid(t.userId);
-    arg(*turn, "currentCards", cards + "}");
-    arg(*turn, "totalCardPoint", points + "}");
-    arg(*turn, "maxCardType", names + "}");
-    arg(*turn, "cardType", types + "}");
+    addArg(*turn, "currentCards", cards + "}");
+    addArg(*turn, "totalCardPoint", points + "}");
+    addArg(*turn, "maxCardType", names + "}");
+    addArg(*turn, "cardType", types + "}");
     out.push_back({0, kTurn, turn});
 
     // The user's 7 beats the host's 4; the host beats the second regular.
-    auto end = make<BINMatchEndResponse>();
+    auto end = okReply<BINMatchEndResponse>();
     end->set_zoneid(kZone);
     end->set_countdowntimer(5000);
     end->add_winninguserids(t.userId);
     end->add_winninguserids(regular(0).userId);
     end->add_losinguserids(regular(1).userId);
-    arg(*end, "winBetContributeChicken", me);
+    addArg(*end, "winBetContributeChicken", me);
     out.push_back({900, kMatchEnd, end});
 
     const std::int64_t won = bet_ + chicken_;
     if (t.userMoney) *t.userMoney += won;
-    auto money = make<BINUpdateMoneyResponse>();
+    auto money = okReply<BINUpdateMoneyResponse>();
     money->set_zoneid(kZone);
     BINMoneyBox* box = money->add_moneyboxes();
     box->set_userid(t.userId);

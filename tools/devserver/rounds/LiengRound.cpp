@@ -26,20 +26,6 @@ const char* const kRegularCards[kRegularCount] = {"2,15,31", "9,26,47"};
 const char* const kRegularPoints[kRegularCount] = {"4 điểm", "2 điểm"};
 const char* const kUserPointText = "7 điểm";
 
-template <class T>
-std::shared_ptr<T> make() {
-  auto m = std::make_shared<T>();
-  m->set_responsecode(true);
-  return m;
-}
-
-template <class T>
-void arg(T& m, const std::string& key, const std::string& value) {
-  BINMapFieldEntry* e = m.add_args();
-  e->set_key(key);
-  e->set_value(value);
-}
-
 class LiengRound : public Round {
  public:
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
@@ -47,18 +33,18 @@ class LiengRound : public Round {
     pot_ = m * (kRegularCount + 1);
     std::vector<RoundReply> out;
 
-    auto start = make<BINStartMatchResponse>();
+    auto start = okReply<BINStartMatchResponse>();
     start->set_zoneid(kZone);
     start->set_countdowntimer(kTurnMs);
     start->set_firstturnuserid(regular(0).userId);
-    arg(*start, "currentCards", kUserCards);
-    arg(*start, "totalMoneyBet", std::to_string(pot_));
-    arg(*start, "totalCardPoint", kUserPoint);
-    arg(*start, "maxCardType", kUserType);
-    arg(*start, "sid", "1101");
+    addArg(*start, "currentCards", kUserCards);
+    addArg(*start, "totalMoneyBet", std::to_string(pot_));
+    addArg(*start, "totalCardPoint", kUserPoint);
+    addArg(*start, "maxCardType", kUserType);
+    addArg(*start, "sid", "1101");
     out.push_back({2000, kStartMatch, start});
 
-    auto begin = make<BINMatchBeginResponse>();
+    auto begin = okReply<BINMatchBeginResponse>();
     begin->set_zoneid(kZone);
     begin->set_countdowntimer(kTurnMs);
     out.push_back({3000, kMatchBegin, begin});
@@ -66,16 +52,16 @@ class LiengRound : public Round {
     // Each regular calls; the second hands the turn to the user.
     for (int i = 0; i < kRegularCount; ++i) {
       pot_ += m;
-      auto turn = make<BINTurnResponse>();
+      auto turn = okReply<BINTurnResponse>();
       turn->set_zoneid(kZone);
       turn->set_currentturnuserid(regular(i).userId);
       turn->set_nextturnuserid(i + 1 < kRegularCount ? regular(i + 1).userId : t.userId);
       turn->set_matchend(false);
       turn->set_countdowntimer(kTurnMs);
-      arg(*turn, "turnLiengType", "2");
-      arg(*turn, "currentMoneyBet", std::to_string(2 * m));
-      arg(*turn, "totalMoneyBet", std::to_string(pot_));
-      if (i + 1 == kRegularCount) arg(*turn, "nextPlayerAction", "[1,2,3,4]");
+      addArg(*turn, "turnLiengType", "2");
+      addArg(*turn, "currentMoneyBet", std::to_string(2 * m));
+      addArg(*turn, "totalMoneyBet", std::to_string(pot_));
+      if (i + 1 == kRegularCount) addArg(*turn, "nextPlayerAction", "[1,2,3,4]");
       out.push_back({3800 + 800 * i, kTurn, turn});
     }
     return out;
@@ -84,41 +70,32 @@ class LiengRound : public Round {
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;
-    BINTurnRequest req;
-    if (!req.ParseFromString(body) || req.zoneid() != kZone || done_) {
-      auto refused = make<BINTurnResponse>();
-      refused->set_responsecode(false);
-      refused->set_zoneid(kZone);
-      refused->set_message("Chưa đến lượt của bạn.");
-      out.push_back({0, kTurn, refused});
+    const auto args = turnRequestArgs(body, kZone);
+    if (!args || done_) {
+      out.push_back(refusedTurn(kZone));
       note = "1011 lieng turn refused";
       return true;
     }
-    int type = 0;
-    std::int64_t raise = 0;
-    for (const auto& e : req.args()) {
-      if (e.key() == "turnLiengType") type = std::atoi(e.value().c_str());
-      if (e.key() == "turnLiengMoney") raise = std::atoll(e.value().c_str());
-    }
-    if (type < 1 || type > 5) type = 2;
+    const BetTurn action = betTurn(*args, "turnLiengType", "turnLiengMoney");
+    const int type = action.type;
     done_ = true;
     const std::int64_t m = t.table.minBet;
-    const std::int64_t paid = type == 1 ? std::max(raise, m) : type == 2 || type == 3 ? m : 0;
+    const std::int64_t paid = betPaid(action, m);
     pot_ += paid;
     const bool userWins = type != 4;
 
-    auto turn = make<BINTurnResponse>();
+    auto turn = okReply<BINTurnResponse>();
     turn->set_zoneid(kZone);
     turn->set_currentturnuserid(t.userId);
     turn->set_nextturnuserid(0);
     turn->set_matchend(true);
     turn->set_countdowntimer(0);
-    arg(*turn, "turnLiengType", std::to_string(type));
-    arg(*turn, "currentMoneyBet", std::to_string(m + paid));
-    arg(*turn, "totalMoneyBet", std::to_string(pot_));
+    addArg(*turn, "turnLiengType", std::to_string(type));
+    addArg(*turn, "currentMoneyBet", std::to_string(m + paid));
+    addArg(*turn, "totalMoneyBet", std::to_string(pot_));
     out.push_back({0, kTurn, turn});
 
-    auto end = make<BINMatchEndResponse>();
+    auto end = okReply<BINMatchEndResponse>();
     end->set_zoneid(kZone);
     end->set_countdowntimer(5000);
     std::string cards = "{", points = "{\"" + std::to_string(t.userId) + "\":\"" + kUserPointText + "\"";
@@ -137,8 +114,8 @@ class LiengRound : public Round {
     BINTextEmoticon* mine = end->add_textemoticons();
     mine->set_userid(t.userId);
     mine->set_emoticonid(77);
-    arg(*end, "currentCards", cards);
-    arg(*end, "cardLiengPoint", points);
+    addArg(*end, "currentCards", cards);
+    addArg(*end, "cardLiengPoint", points);
     out.push_back({800, kMatchEnd, end});
     if (userWins && t.userMoney) *t.userMoney += pot_ - m - paid;
     note = "1011 lieng turn type " + std::to_string(type) + ", match end";

@@ -29,72 +29,42 @@ const char* const kRegularBest[kRegularCount] = {"9,13,12,25,37", "6,7,51,44,37"
 const char* const kUserHand = "Sám cô";
 const char* const kRegularHands[kRegularCount] = {"Đôi", "Mậu thầu"};
 
-template <class T>
-std::shared_ptr<T> make() {
-  auto m = std::make_shared<T>();
-  m->set_responsecode(true);
-  return m;
-}
-
-template <class T>
-void arg(T& m, const std::string& key, const std::string& value) {
-  BINMapFieldEntry* e = m.add_args();
-  e->set_key(key);
-  e->set_value(value);
-}
-
 std::string idKey(std::int64_t id) { return "\"" + std::to_string(id) + "\":"; }
 
 class PokerRound : public Round {
  public:
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
-    const bool cash = t.table.currency == Currency::Cash;
     pot_ = m * (kRegularCount + 1);
     std::vector<RoundReply> out;
 
     // No first turn yet: the others get their covers and the money updates are the antes.
-    auto start = make<BINStartMatchResponse>();
+    auto start = okReply<BINStartMatchResponse>();
     start->set_zoneid(kZone);
     start->set_countdowntimer(kTurnMs);
     start->set_firstturnuserid(0);
-    arg(*start, "currentCards", kUserCards);
-    arg(*start, "totalMoneyBet", std::to_string(pot_));
-    arg(*start, "sid", "3301");
+    addArg(*start, "currentCards", kUserCards);
+    addArg(*start, "totalMoneyBet", std::to_string(pot_));
+    addArg(*start, "sid", "3301");
     out.push_back({2000, kStartMatch, start});
 
-    auto antes = make<BINUpdateMoneyResponse>();
-    antes->set_zoneid(kZone);
-    auto box = [&](std::int64_t userId, std::int64_t balance) {
-      BINMoneyBox* b = antes->add_moneyboxes();
-      b->set_userid(userId);
-      b->set_iscash(cash);
-      b->set_changemoney(-m);
-      b->set_currentmoney(balance - m);
-      b->set_displaychangemoney(-m);
-    };
-    if (t.userMoney) {
-      box(t.userId, *t.userMoney);
-      *t.userMoney -= m;
-    }
-    for (int i = 0; i < kRegularCount; ++i) box(regular(i).userId, cash ? regular(i).cash : regular(i).gold);
-    out.push_back({2200, kUpdateMoney, antes});
+    out.push_back({2200, kUpdateMoney, antesOf(t, kZone)});
 
     // Each regular calls; the second lays the flop and hands the turn to the user.
     for (int i = 0; i < kRegularCount; ++i) {
       pot_ += m;
-      auto turn = make<BINTurnResponse>();
+      auto turn = okReply<BINTurnResponse>();
       turn->set_zoneid(kZone);
       turn->set_currentturnuserid(regular(i).userId);
       turn->set_nextturnuserid(i + 1 < kRegularCount ? regular(i + 1).userId : t.userId);
       turn->set_matchend(false);
       turn->set_countdowntimer(kTurnMs);
-      arg(*turn, "turnPokerType", "2");
-      arg(*turn, "currentMoneyBet", std::to_string(m));
-      arg(*turn, "totalMoneyBet", std::to_string(pot_));
+      addArg(*turn, "turnPokerType", "2");
+      addArg(*turn, "currentMoneyBet", std::to_string(m));
+      addArg(*turn, "totalMoneyBet", std::to_string(pot_));
       if (i + 1 == kRegularCount) {
-        arg(*turn, "communityCard", kFlop);
-        arg(*turn, "nextPlayerAction", "[1,2,3,4]");
+        addArg(*turn, "communityCard", kFlop);
+        addArg(*turn, "nextPlayerAction", "[1,2,3,4]");
       }
       out.push_back({3000 + 800 * i, kTurn, turn});
     }
@@ -104,42 +74,33 @@ class PokerRound : public Round {
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;
-    BINTurnRequest req;
-    if (!req.ParseFromString(body) || req.zoneid() != kZone || done_) {
-      auto refused = make<BINTurnResponse>();
-      refused->set_responsecode(false);
-      refused->set_zoneid(kZone);
-      refused->set_message("Chưa đến lượt của bạn.");
-      out.push_back({0, kTurn, refused});
+    const auto args = turnRequestArgs(body, kZone);
+    if (!args || done_) {
+      out.push_back(refusedTurn(kZone));
       note = "1011 poker turn refused";
       return true;
     }
-    int type = 0;
-    std::int64_t raise = 0;
-    for (const auto& e : req.args()) {
-      if (e.key() == "turnPokerType") type = std::atoi(e.value().c_str());
-      if (e.key() == "turnPokerMoney") raise = std::atoll(e.value().c_str());
-    }
-    if (type < 1 || type > 5) type = 2;
+    const BetTurn action = betTurn(*args, "turnPokerType", "turnPokerMoney");
+    const int type = action.type;
     done_ = true;
     const std::int64_t m = t.table.minBet;
-    const std::int64_t paid = type == 1 ? std::max(raise, m) : type == 2 || type == 3 ? m : 0;
+    const std::int64_t paid = betPaid(action, m);
     pot_ += paid;
     const bool userWins = type != 4;
 
-    auto turn = make<BINTurnResponse>();
+    auto turn = okReply<BINTurnResponse>();
     turn->set_zoneid(kZone);
     turn->set_currentturnuserid(t.userId);
     turn->set_nextturnuserid(0);
     turn->set_matchend(true);
     turn->set_countdowntimer(0);
-    arg(*turn, "turnPokerType", std::to_string(type));
-    arg(*turn, "currentMoneyBet", std::to_string(paid));
-    arg(*turn, "communityCard", kBoard);
-    arg(*turn, "totalMoneyBet", std::to_string(pot_));
+    addArg(*turn, "turnPokerType", std::to_string(type));
+    addArg(*turn, "currentMoneyBet", std::to_string(paid));
+    addArg(*turn, "communityCard", kBoard);
+    addArg(*turn, "totalMoneyBet", std::to_string(pot_));
     out.push_back({0, kTurn, turn});
 
-    auto end = make<BINMatchEndResponse>();
+    auto end = okReply<BINMatchEndResponse>();
     end->set_zoneid(kZone);
     end->set_countdowntimer(5000);
     std::string cards = "{", best = "{";
@@ -165,8 +126,8 @@ class PokerRound : public Round {
     mine->set_userid(t.userId);
     mine->set_emoticonid(1);
     mine->set_message(kUserHand);
-    arg(*end, "currentCards", cards);
-    arg(*end, "highLightCard", best);
+    addArg(*end, "currentCards", cards);
+    addArg(*end, "highLightCard", best);
     out.push_back({900, kMatchEnd, end});
     if (t.userMoney) *t.userMoney += (userWins ? pot_ : 0) - paid;
     note = "1011 poker turn type " + std::to_string(type) + ", match end";

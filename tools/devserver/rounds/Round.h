@@ -9,10 +9,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameData.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
 
 namespace devserver {
 
@@ -48,6 +52,46 @@ class Round {
   virtual bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table,
                       std::vector<RoundReply>& out, std::string& note) = 0;
 };
+
+// --- what the rounds share ---
+
+// A reply with its response code set.
+template <class T>
+std::shared_ptr<T> okReply() {
+  auto m = std::make_shared<T>();
+  m->set_responsecode(true);
+  return m;
+}
+
+template <class T>
+void addArg(T& m, const std::string& key, const std::string& value) {
+  BINMapFieldEntry* e = m.add_args();
+  e->set_key(key);
+  e->set_value(value);
+}
+
+// The answer to a turn request that comes out of turn (or after the match).
+RoundReply refusedTurn(int zoneId);
+
+// The arguments of a turn request of `zoneId`, in order; nothing when the
+// body is not one or is of another zone.
+std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(const std::string& body, int zoneId);
+
+// The user's action at a betting table: the bet type code (1..5; anything
+// else is a call) and a raise's amount.
+struct BetTurn {
+  int type = 2;
+  std::int64_t raise = 0;
+};
+BetTurn betTurn(const std::vector<std::pair<std::string, std::string>>& args, const std::string& typeKey,
+                const std::string& moneyKey);
+// What the action puts in the pot: a raise at least the minimum bet, a call
+// or an all-in the minimum bet, a fold or a check nothing.
+std::int64_t betPaid(const BetTurn& turn, std::int64_t minBet);
+
+// The antes of the user and the regulars, the minimum bet each, in the
+// table's currency; the user's balance goes down by it.
+std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& table, int zoneId);
 
 // The round of a zone, or null where the table only chats.
 std::unique_ptr<Round> makeRound(int zoneId);

@@ -1,5 +1,8 @@
 #include "Round.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace devserver {
 
 std::unique_ptr<Round> makePhomRound();
@@ -9,6 +12,61 @@ std::unique_ptr<Round> makeLiengRound();
 std::unique_ptr<Round> makeTienLenRound();
 std::unique_ptr<Round> makePokerRound();
 std::unique_ptr<Round> makeBaCayRound();
+std::unique_ptr<Round> makeXiToRound();
+
+RoundReply refusedTurn(int zoneId) {
+  auto refused = std::make_shared<BINTurnResponse>();
+  refused->set_responsecode(false);
+  refused->set_zoneid(zoneId);
+  refused->set_message("Chưa đến lượt của bạn.");
+  return {0, 1011, refused};
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(const std::string& body, int zoneId) {
+  BINTurnRequest req;
+  if (!req.ParseFromString(body) || req.zoneid() != zoneId) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> args;
+  for (const auto& e : req.args()) args.emplace_back(e.key(), e.value());
+  return args;
+}
+
+BetTurn betTurn(const std::vector<std::pair<std::string, std::string>>& args, const std::string& typeKey,
+                const std::string& moneyKey) {
+  BetTurn turn;
+  int type = 0;
+  for (const auto& [key, value] : args) {
+    if (key == typeKey) type = std::atoi(value.c_str());
+    if (key == moneyKey) turn.raise = std::atoll(value.c_str());
+  }
+  if (type >= 1 && type <= 5) turn.type = type;
+  return turn;
+}
+
+std::int64_t betPaid(const BetTurn& turn, std::int64_t minBet) {
+  if (turn.type == 1) return std::max(turn.raise, minBet);
+  return turn.type == 2 || turn.type == 3 ? minBet : 0;
+}
+
+std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& t, int zoneId) {
+  const std::int64_t m = t.table.minBet;
+  const bool cash = t.table.currency == Currency::Cash;
+  auto antes = okReply<BINUpdateMoneyResponse>();
+  antes->set_zoneid(zoneId);
+  auto box = [&](std::int64_t userId, std::int64_t balance) {
+    BINMoneyBox* b = antes->add_moneyboxes();
+    b->set_userid(userId);
+    b->set_iscash(cash);
+    b->set_changemoney(-m);
+    b->set_currentmoney(balance - m);
+    b->set_displaychangemoney(-m);
+  };
+  if (t.userMoney) {
+    box(t.userId, *t.userMoney);
+    *t.userMoney -= m;
+  }
+  for (int i = 0; i < kRegularCount; ++i) box(regular(i).userId, cash ? regular(i).cash : regular(i).gold);
+  return antes;
+}
 
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
@@ -28,6 +86,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
       return makePokerRound();
     case 1:
       return makeBaCayRound();
+    case 2:
+      return makeXiToRound();
     default:
       return nullptr;
   }

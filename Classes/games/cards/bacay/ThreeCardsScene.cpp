@@ -347,12 +347,6 @@ void ThreeCardsScene::askForHost(const std::string& message, int code) {
   dialog->showDlg(true);
 }
 
-bool ThreeCardsScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
-  if (zoneId == Common::getInstance()->getZoneId()) return false;
-  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
-  return true;
-}
-
 void ThreeCardsScene::showBetBarier() {
   for (ThreeCardAvatar* a : seats) {
     if (a->isPlayer() && a->getUserId() != ownerUserId && a->getUserId() != me()) a->showBetBarier();

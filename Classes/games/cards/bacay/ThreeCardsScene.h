@@ -142,7 +142,6 @@ class ThreeCardsScene : public PlayCardScene,
   void clearChipStacks();
   void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
   void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
-  bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
 
   void changeHostResponse();
   void roomOwnerChangedResponse();

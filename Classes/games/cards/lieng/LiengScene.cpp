@@ -270,22 +270,11 @@ void LiengScene::setOwner(std::int64_t userId) {
   for (LiengAvatar* a : seats) a->showChuong(a->getUserId() == userId);
 }
 
-void LiengScene::replaceCountDown(int milliseconds) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(milliseconds / 1000, true);
-}
-
 void LiengScene::restartRing(std::int64_t userId, int milliseconds) {
   if (Avatar* a = findAvatarOfPlayer(userId)) {
     a->resetProcessCircleBar();
     a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
   }
-}
-
-bool LiengScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
-  if (zoneId == Common::getInstance()->getZoneId()) return false;
-  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
-  return true;
 }
 
 // --- the polls ---

@@ -101,13 +101,9 @@ class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable
   void resetDisplayAvatar();
   void removeSeat(std::int64_t userId);
   void setOwner(std::int64_t userId);
-  void replaceCountDown(int milliseconds);
   void restartRing(std::int64_t userId, int milliseconds);
   void clearOwnCards();
   void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
-  // A reply of another zone goes to the mini-game router; true when it was
-  // not the table's own.
-  bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
 
   void roomOwnerChangedResponse();
   void playerExitRoomResponse();

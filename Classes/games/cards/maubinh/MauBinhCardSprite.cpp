@@ -38,18 +38,8 @@ void MauBinhCardSprite::onEnter() { engine::Sprite::onEnter(); }
 
 void MauBinhCardSprite::addHidden() {
   if (hiddenOverlay) return;
-  hiddenOverlay = engine::Sprite::createWithSpriteFrameName("card_hidden.png");
+  hiddenOverlay = createCardOverlay(getContentSize(), 100);
   if (!hiddenOverlay) return;
-  hiddenOverlay->setColor(engine::Color3B(0, 0, 0));
-  hiddenOverlay->setOpacity(100);
-  const engine::Size mask = hiddenOverlay->getContentSize();
-  const engine::Size size = getContentSize();
-  if (mask.width > 0 && mask.height > 0) {
-    hiddenOverlay->setScaleX(size.width / mask.width);
-    hiddenOverlay->setScaleY(size.height / mask.height);
-  }
-  hiddenOverlay->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  hiddenOverlay->setPosition(size.width / 2, size.height / 2);
   hiddenOverlay->setVisible(false);
   addChild(hiddenOverlay, kHiddenZOrder);
 }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kCoverFrame = "card_cover.png";
-constexpr const char* kHiddenFrame = "card_hidden.png";
 constexpr int kThreeCardZone = 1;
 constexpr int kPhomZone = 4;
 
@@ -112,17 +111,8 @@ void PhomCardSprite::setMoveDown() {
 
 void PhomCardSprite::addHidden() {
   if (hiddenMask) return;
-  hiddenMask = engine::Sprite::createWithSpriteFrameName(kHiddenFrame);
+  hiddenMask = createCardOverlay(getContentSize(), 100);
   if (!hiddenMask) return;
-  hiddenMask->setColor(engine::Color3B(0, 0, 0));
-  hiddenMask->setOpacity(100);
-  const engine::Size mask = hiddenMask->getContentSize();
-  const engine::Size size = getContentSize();
-  if (mask.width > 0 && mask.height > 0) {
-    hiddenMask->setScaleX(size.width / mask.width);
-    hiddenMask->setScaleY(size.height / mask.height);
-  }
-  hiddenMask->setPosition(size.width / 2, size.height / 2);
   hiddenMask->setVisible(false);
   addChild(hiddenMask);
 }

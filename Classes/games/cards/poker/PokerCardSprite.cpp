@@ -10,7 +10,6 @@
 namespace {
 constexpr int kBaCayZone = 1;
 const char* const kCoverFrame = "card_cover.png";
-const char* const kHiddenFrame = "card_hidden.png";
 constexpr std::uint8_t kHiddenOpacity = 90;
 }  // namespace
 
@@ -68,14 +67,8 @@ void PokerCardSprite::onEnter() { engine::Sprite::onEnter(); }
 
 void PokerCardSprite::addHidden() {
   if (hidden) return;
-  hidden = engine::Sprite::createWithSpriteFrameName(kHiddenFrame);
+  hidden = createCardOverlay(getContentSize(), kHiddenOpacity);
   if (!hidden) return;
-  hidden->setColor(engine::Color3B(0, 0, 0));
-  hidden->setOpacity(kHiddenOpacity);
-  const engine::Size own = getContentSize(), dark = hidden->getContentSize();
-  if (dark.width > 0 && dark.height > 0) hidden->setScale(own.width / dark.width, own.height / dark.height);
-  hidden->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  hidden->setPosition(own.width / 2, own.height / 2);
   hidden->setVisible(false);
   addChild(hidden);
 }

@@ -1,5 +1,6 @@
 #include "poker/PokerEffects.h"
 
+#include "CardSprite.h"
 #include "TableRules.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
@@ -40,14 +41,8 @@ bool isMarkedWinning(const engine::Sprite* card) { return card && card->getChild
 
 void darken(engine::Sprite* card) {
   if (!card || isMarkedWinning(card) || isDarkened(card)) return;
-  engine::Sprite* dark = engine::Sprite::createWithSpriteFrameName("card_hidden.png");
+  engine::Sprite* dark = createCardOverlay(card->getContentSize(), kDarkOpacity);
   if (!dark) return;
-  dark->setColor(engine::Color3B(0, 0, 0));
-  dark->setOpacity(kDarkOpacity);
-  const engine::Size own = card->getContentSize(), size = dark->getContentSize();
-  if (size.width > 0 && size.height > 0) dark->setScale(own.width / size.width, own.height / size.height);
-  dark->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  dark->setPosition(own.width / 2, own.height / 2);
   card->addChild(dark, 0, kDarkName);
 }
 

@@ -36,17 +36,7 @@ PokerAvatar* PokerScene::pokerSeat(std::int64_t userId) { return dynamic_cast<Po
 
 void PokerScene::initMenu() {
   StudTableScene::initMenu();
-  deck = MSprite::createwithFrameName(kCoverFrame);
-  engine::Sprite* plate = getPotPlate();
-  if (!deck) return;
-  const float w = deck->getContentSize().width;
-  if (w > 0) deck->setScale(cardScale * cardWidth() / w);
-  const float scaledW = w * deck->getScale();
-  const float plateY = plate ? plate->getPositionY() : visibleOrigin.y + 0.8f * visibleSize.height;
-  const float plateH = plate ? plate->getContentSize().height : 0;
-  deck->setPosition(visibleOrigin.x + visibleSize.width / 2 - scaledW / 2, plateY + 1.2f * plateH);
-  deck->setVisible(false);
-  addChild(deck);
+  deck = createDeck();
 }
 
 // --- deals ---

@@ -9,11 +9,13 @@
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
+#include "MSprite.h"
 #include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "bet.pb.h"
 #include "common/BettingRules.h"
+#include "common/BettingTable.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
@@ -50,32 +52,14 @@ enum Reply : int {
 };
 
 constexpr int kTaiXiuZone = 17;
+const char* const kCoverFrame = "card_cover.png";
 constexpr float kCancelExitToastSeconds = 1.f;
 constexpr int kResultSeconds = 5;
 
 }  // namespace
 
 engine::Scene* StudTableScene::openTable(StudTableScene* table, const TableSceneArgs& args) {
-  engine::Scene* scene = engine::Scene::create();
-  PlayScene::setRoomIndex(args.roomIndex);
-  table->setVipRoom(args.vipRoom);
-  table->setPassWordRequired(args.passwordRequired);
-  table->setPlayerList(args.playing);
-  table->setCreateRoom(args.createRoom);
-  table->setWaitingPlayerList(args.waiting);
-  table->setDisplayRoomList(args.displayRoomList);
-  table->setEnterRoomResponse(args.reply);
-  table->ownerUserId = Common::getInstance()->getOwnerUserId();
-  table->setMinBet(static_cast<int>(std::clamp<std::int64_t>(args.minBet, 0, INT32_MAX)));
-  if (!scene || !table->init()) {
-    delete table;
-    return scene;
-  }
-  table->autorelease();
-  table->initMenu();
-  table->initGame();
-  scene->addChild(table);
-  return scene;
+  return betting::openTable(args, table);
 }
 
 StudTableScene::~StudTableScene() = default;
@@ -100,8 +84,23 @@ void StudTableScene::initMenu() {
   UIMoneyTable::createView(this);
 }
 
+MSprite* StudTableScene::createDeck() {
+  MSprite* deck = MSprite::createwithFrameName(kCoverFrame);
+  engine::Sprite* plate = getPotPlate();
+  if (!deck) return nullptr;
+  const float w = deck->getContentSize().width;
+  if (w > 0) deck->setScale(cardScale * cardWidth() / w);
+  const float scaledW = w * deck->getScale();
+  const float plateY = plate ? plate->getPositionY() : visibleOrigin.y + 0.8f * visibleSize.height;
+  const float plateH = plate ? plate->getContentSize().height : 0;
+  deck->setPosition(visibleOrigin.x + visibleSize.width / 2 - scaledW / 2, plateY + 1.2f * plateH);
+  deck->setVisible(false);
+  addChild(deck);
+  return deck;
+}
+
 void StudTableScene::initGame() {
-  if (isCreateRoom()) ownerUserId = me();
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
 }
@@ -262,23 +261,12 @@ void StudTableScene::setOwner(std::int64_t userId) {
   displayLockRoomForOwner(static_cast<int>(userId));
 }
 
-void StudTableScene::replaceCountDown(int milliseconds, bool flag) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(milliseconds / 1000, flag);
-}
-
 void StudTableScene::restartRing(std::int64_t userId, int milliseconds) {
   if (milliseconds <= 0) return;
   if (Avatar* a = findAvatarOfPlayer(userId)) {
     a->resetProcessCircleBar();
     a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
   }
-}
-
-bool StudTableScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
-  if (zoneId == Common::getInstance()->getZoneId()) return false;
-  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
-  return true;
 }
 
 // --- the polls ---
@@ -420,7 +408,11 @@ void StudTableScene::turnResponse() {
   auto r = takeReply<BINTurnResponse>(kTurn);
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kTurn) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), kTurn)) return;
+  if (!r->responsecode()) {
+    turnRefused();
+    return;
+  }
   const std::int64_t next = r->nextturnuserid();
   if (next > 0 || nextTurnZeroResets()) setFirstTurnUserId(next);
   StudAvatar* acting = seatOf(r->currentturnuserid());
@@ -543,34 +535,16 @@ void StudTableScene::updateMoneyResponse() {
     if (zone != kTaiXiuZone) return;
   }
   if (!r->responsecode()) return;
-  Common* common = Common::getInstance();
   for (const BINMoneyBox& box : r->moneyboxes()) {
     PokerPlayer* p = findPlayer(box.userid());
     if (!p) continue;
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == me()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    // Only a box in the room's currency moves what the seat shows.
-    if (box.iscash() != vipRoom) continue;
     StudAvatar* a = seatOf(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (ownZone && antesFromMoneyBoxes() && getFirstTurnUserId() == 0) {
-      const std::int64_t change = box.displaychangemoney();
-      a->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
-      a->showStatusBet(bet::kAnte);
-    }
-    if (box.displaychangemoney() != 0 && ownZone) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-        addChild(rising, kMoneyLabelZOrder);
-      }
-    }
+    betting::applyMoneyBox(this, *p, a, box, vipRoom, ownZone);
+    // Before the first turn the seat's share of the pot is the ante.
+    if (!a || box.iscash() != vipRoom || !ownZone || !antesFromMoneyBoxes() || getFirstTurnUserId() != 0) continue;
+    const std::int64_t change = box.displaychangemoney();
+    a->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
+    a->showStatusBet(bet::kAnte);
   }
 }
 

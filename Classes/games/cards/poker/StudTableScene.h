@@ -24,6 +24,7 @@
 class BINEnterRoomResponse;
 class BINMatchEndResponse;
 class BINPlayer;
+class MSprite;
 namespace engine {
 class Scene;
 }
@@ -93,6 +94,8 @@ class StudTableScene : public PlayCardScene,
   virtual void afterStartMatch() {}
   // Turn: true when a next turn of 0 also names the first turn.
   virtual bool nextTurnZeroResets() const { return false; }
+  // The server refused the user's turn request.
+  virtual void turnRefused() {}
   virtual void turnArg(const std::string& key, const std::string& value, StudAvatar* acting) {
     (void)key, (void)value, (void)acting;
   }
@@ -106,14 +109,12 @@ class StudTableScene : public PlayCardScene,
   virtual void reEntryArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
 
   // --- helpers for the tables ---
+  // The face-down deck above the pot plate, hidden until a deal.
+  MSprite* createDeck();
   std::int64_t me() const;
-  void replaceCountDown(int milliseconds, bool flag = true);
   void restartRing(std::int64_t userId, int milliseconds);
   // Every playing seat but the own.
   std::vector<StudAvatar*> otherPlayingSeats();
-  // A reply of another zone goes to the mini-game router; true when it was
-  // not the table's own.
-  bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
 
   std::vector<StudAvatar*> seats;
   std::vector<PokerPlayer> players;

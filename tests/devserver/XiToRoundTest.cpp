@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "ArgumentList.h"
+#include "GameData.h"
+#include "match_end.pb.h"
+#include "rounds/Round.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace devserver {
+namespace {
+
+constexpr std::int64_t kUser = 7000003;
+
+class XiToRoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    round = makeRound(2);
+    ASSERT_NE(round, nullptr);
+    const std::vector<Table> tables = tablesOf(2);
+    ASSERT_FALSE(tables.empty());
+    table = RoundTable{tables.front(), kUser, "demo", kRegularCount, &money};
+  }
+  static std::string turn(const std::vector<std::pair<std::string, std::string>>& args, int zone = 2) {
+    BINTurnRequest r;
+    r.set_zoneid(zone);
+    r.set_roomindex(1);
+    for (const auto& [k, v] : args) {
+      auto* a = r.add_args();
+      a->set_key(k);
+      a->set_value(v);
+    }
+    return r.SerializeAsString();
+  }
+  static std::string argOf(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
+    for (const auto& e : args) {
+      if (e.key() == key) return e.value();
+    }
+    return {};
+  }
+  bool refused(const std::string& body) {
+    std::vector<RoundReply> out;
+    std::string note;
+    if (!round->handle(1011, body, table, out, note) || out.size() != 1) return false;
+    return !dynamic_cast<const BINTurnResponse&>(*out[0].message).responsecode();
+  }
+
+  std::unique_ptr<Round> round;
+  RoundTable table;
+  std::int64_t money = 100000;
+};
+
+TEST_F(XiToRoundTest, AntesTwoCardsAndTheRegularsChoices) {
+  const std::vector<RoundReply> pushes = round->afterSeating(table);
+  std::vector<std::uint16_t> types;
+  for (const RoundReply& r : pushes) types.push_back(r.typeId);
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{1010, 1018, 1011, 1011}));
+  const auto& start = dynamic_cast<const BINStartMatchResponse&>(*pushes[0].message);
+  EXPECT_EQ(start.firstturnuserid(), 0);
+  EXPECT_EQ(velkro::ArgumentReader(start.args()).getIntList("currentCards").valueOr({}).size(), 2u);
+  const auto& antes = dynamic_cast<const BINUpdateMoneyResponse&>(*pushes[1].message);
+  ASSERT_EQ(antes.moneyboxes_size(), kRegularCount + 1);
+  EXPECT_EQ(money, 100000 - table.table.minBet);
+  const auto& flip = dynamic_cast<const BINTurnResponse&>(*pushes[2].message);
+  EXPECT_EQ(argOf(flip.args(), "turnXiToType"), "6");
+  EXPECT_NE(argOf(flip.args(), "flipUpCards").find(std::to_string(regular(0).userId)), std::string::npos);
+  for (std::size_t i = 1; i < pushes.size(); ++i) EXPECT_GT(pushes[i].afterMs, pushes[i - 1].afterMs);
+}
+
+TEST_F(XiToRoundTest, TheChoiceThenOneActionEndsTheMatch) {
+  round->afterSeating(table);
+  // Before the choice only a flip of an own card is taken.
+  EXPECT_TRUE(refused(turn({{"turnXiToType", "2"}})));
+  EXPECT_TRUE(refused(turn({{"turnXiToType", "6"}, {"flipUpCards", "13"}})));
+  EXPECT_TRUE(refused(turn({{"turnXiToType", "6"}, {"flipUpCards", "50"}}, 3)));
+  EXPECT_TRUE(refused("not a request"));
+
+  std::vector<RoundReply> out;
+  std::string note;
+  ASSERT_TRUE(round->handle(1011, turn({{"turnXiToType", "6"}, {"flipUpCards", "50"}}), table, out, note));
+  EXPECT_EQ(note, "1011 xi to flip 50");
+  ASSERT_EQ(out.size(), 1u + kRegularCount);
+  const auto& answer = dynamic_cast<const BINTurnResponse&>(*out[0].message);
+  EXPECT_NE(argOf(answer.args(), "flipUpCards").find("\"" + std::to_string(kUser) + "\":\"50\""), std::string::npos);
+  EXPECT_FALSE(argOf(answer.args(), "nextRoundCards").empty());
+  const auto& last = dynamic_cast<const BINTurnResponse&>(*out.back().message);
+  EXPECT_EQ(last.nextturnuserid(), kUser);
+  EXPECT_EQ(argOf(last.args(), "nextPlayerAction"), "[1,2,3,4]");
+  // A second choice is refused; the action ends the match.
+  EXPECT_TRUE(refused(turn({{"turnXiToType", "6"}, {"flipUpCards", "49"}})));
+  out.clear();
+  ASSERT_TRUE(round->handle(1011, turn({{"turnXiToType", "2"}}), table, out, note));
+  EXPECT_EQ(note, "1011 xi to turn type 2, match end");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(dynamic_cast<const BINTurnResponse&>(*out[0].message).matchend());
+  const auto& end = dynamic_cast<const BINMatchEndResponse&>(*out[1].message);
+  EXPECT_EQ(end.winninguserids_size(), 1);
+  EXPECT_EQ(end.winninguserids(0), kUser);
+  EXPECT_NE(argOf(end.args(), "currentCards").find("49,50,51"), std::string::npos);
+  EXPECT_EQ(end.textemoticons_size(), kRegularCount + 1);
+  EXPECT_TRUE(refused(turn({{"turnXiToType", "2"}})));
+  EXPECT_FALSE(round->handle(1021, std::string(), table, out, note));
+}
+
+}  // namespace
+}  // namespace devserver
