@@ -32,7 +32,10 @@
 #include "match_begin.pb.h"
 #include "match_end.pb.h"
 #include "start_match.pb.h"
+#include "taixiu/NodeThongKe.h"
+#include "taixiu/PopupTXNHistory.h"
 #include "taixiu/PopupTXNSessionHis.h"
+#include "taixiu/PopupTXNTopUsers.h"
 #include "taixiu/TaiXiuArgs.h"
 #include "taixiu/TamXiNgau.h"
 #include "texts/GameTexts.h"
@@ -665,6 +668,222 @@ TEST_F(TaiXiuTest, ScreenLaysOutReachablyAndSavesAScreenshot) {
   const std::string dir = TAIXIU_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/taixiu.png"));
+}
+
+// --- statistics, my bets, top users ---
+
+BINLookUpGameHistoryResponse* entries(const std::vector<std::vector<std::string>>& rows) {
+  auto* r = new BINLookUpGameHistoryResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(17);
+  for (const auto& row : rows) {
+    BINGameHistory* e = r->add_histories();
+    const std::size_t n = row.size();
+    if (n > 0) e->set_first(row[0]);
+    if (n > 1) e->set_second(row[1]);
+    if (n > 2) e->set_third(row[2]);
+    if (n > 3) e->set_fourth(row[3]);
+    if (n > 4) e->set_fifth(row[4]);
+    if (n > 5) e->set_sixth(row[5]);
+    if (n > 6) e->set_seventh(row[6]);
+    if (n > 7) e->set_eighth(row[7]);
+  }
+  return r;
+}
+
+TEST_F(TaiXiuTest, StatisticsBoardAsksOnceAPressAndDrawsBothGrids) {
+  TamXiNgau* t = open({{"sessionId", "9"}});
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kStatisticsTag);
+  menu(t, TamXiNgau::kStatisticsTag);
+  ASSERT_EQ(historyRequests().size(), 2u) << "each press builds a board and asks";
+  const auto& r = *historyRequests()[0];
+  EXPECT_EQ(argOf(r, "historyType"), "3");
+  EXPECT_EQ(r.firstresult(), 0);
+  EXPECT_EQ(r.maxresult(), 120);
+  EXPECT_EQ(r.orderbyfield(), 0);
+  auto boards = h.findAll<NodeThongKe>();
+  ASSERT_EQ(boards.size(), 2u);
+  boards[1]->removeFromParentAndCleanup(true);  // its reply is dropped
+  NodeThongKe* b = boards[0];
+
+  // Drawing order is the reply reversed: seven Tai then a Xiu drawn means
+  // the reply lists the Xiu first. A row "12-3" is skipped.
+  std::vector<std::vector<std::string>> rows = {{"8", "3,3,4"}, {"7", "12-3"}};
+  for (int i = 7; i >= 1; --i) rows.push_back({std::to_string(i), "3,4,4"});
+  queue(entries(rows), message_type::kLookUpGameHistory);
+  queue(entries({{"1", "1,1,1"}}), message_type::kLookUpGameHistory);
+  h.frames(30);
+  EXPECT_EQ(b->getListResult().size(), 8u);
+  EXPECT_EQ(b->getTopTaiLabel()->getString(), "7");
+  EXPECT_EQ(b->getTopXiuLabel()->getString(), "1");
+  EXPECT_EQ(b->getBottomTaiLabel()->getString(), "7");
+  const auto top = b->getTopGrid()->getChildren();
+  ASSERT_EQ(top.size(), 8u);
+  std::vector<std::pair<int, int>> cells;
+  const float u = b->getTopGrid()->getContentSize().width / 40, v = b->getTopGrid()->getContentSize().height / 12;
+  for (engine::Node* m : top) {
+    cells.emplace_back(static_cast<int>(m->getPositionX() / u + 0.5f), static_cast<int>(m->getPositionY() / v + 0.5f));
+  }
+  const std::vector<std::pair<int, int>> want = {{1, 11}, {1, 9}, {1, 7}, {1, 5}, {1, 3}, {1, 1}, {3, 11}, {5, 11}};
+  EXPECT_EQ(cells, want);
+  EXPECT_EQ(b->getBottomGrid()->getChildren().size(), 8u);
+}
+
+TEST_F(TaiXiuTest, StatisticsRoadFitsTwentyColumnsAndASecondReplyReplaces) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kStatisticsTag);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 120; ++i) rows.push_back({std::to_string(i), i % 2 ? "1,2,3" : "6,6,6"});
+  queue(entries(rows), message_type::kLookUpGameHistory);
+  h.frames(30);
+  NodeThongKe* b = h.findAll<NodeThongKe>().at(0);
+  EXPECT_EQ(b->getListAnalyticRows().size(), 20u);
+  EXPECT_EQ(b->getTopGrid()->getChildren().size(), 20u);
+  EXPECT_EQ(std::stoi(b->getTopTaiLabel()->getString()) + std::stoi(b->getTopXiuLabel()->getString()), 20);
+  EXPECT_EQ(b->getBottomGrid()->getChildren().size(), 120u);
+  // A second reply (asked through another board's owner here) replaces everything.
+  b->getLookUpGameHistory(0, 120);
+  queue(entries({{"1", "3,3,4"}}), message_type::kLookUpGameHistory);
+  h.frames(3);
+  EXPECT_EQ(b->getTopGrid()->getChildren().size(), 1u);
+  EXPECT_EQ(b->getBottomGrid()->getChildren().size(), 1u);
+  EXPECT_EQ(b->getBottomTaiLabel()->getString(), "0");
+  EXPECT_EQ(b->getBottomXiuLabel()->getString(), "1");
+}
+
+TEST_F(TaiXiuTest, MyBetsPagesWithoutDuplicatesAndFormatsItsCells) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  struct Case {
+    int second;
+    float offsetRows;
+  } cases[] = {{3, -3.f}, {10, -10.f}};
+  for (const Case& c : cases) {
+    senders.sent.clear();
+    menu(t, TamXiNgau::kMyBetsTag);
+    ASSERT_EQ(historyRequests().size(), 1u);
+    EXPECT_EQ(argOf(*historyRequests()[0], "historyType"), "2");
+    EXPECT_EQ(argOf(*historyRequests()[0], "isCash"), "true");
+    EXPECT_EQ(historyRequests()[0]->orderbyfield(), 2);
+    EXPECT_FALSE(historyRequests()[0]->asc());
+    auto page = [](int n, int from) {
+      std::vector<std::vector<std::string>> rows;
+      for (int i = 0; i < n; ++i) {
+        rows.push_back({std::to_string(from + i), "1700000000000", "3000000000", "2500", "0", "0", "0", "6,5,4"});
+      }
+      return entries(rows);
+    };
+    queue(page(10, 0), message_type::kLookUpGameHistory);
+    h.frames(30);
+    NodeTXNHistory* list = h.findAll<NodeTXNHistory>().at(0);
+    ASSERT_EQ(list->rows.size(), 10u);
+    for (int i = 0; i < 3; ++i) {  // the last row out and in again
+      list->tableView->setContentOffset(list->tableView->maxContainerOffset());
+      h.frames(2);
+      list->tableView->setContentOffset(list->tableView->minContainerOffset());
+      h.frames(2);
+    }
+    ASSERT_EQ(historyRequests().size(), 2u);
+    EXPECT_EQ(historyRequests()[1]->firstresult(), 10);
+    EXPECT_EQ(historyRequests()[1]->maxresult(), 10);
+    queue(page(c.second, 10), message_type::kLookUpGameHistory);
+    h.frames(3);
+    EXPECT_EQ(list->rows.size(), 10u + c.second);
+    EXPECT_FLOAT_EQ(list->tableView->getContentOffset().y, c.offsetRows * list->rowHeight);
+    const auto cells = list->loadDataRowContentTableView(list->rows[0]);
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells[0], "#0");
+    EXPECT_EQ(cells[2], "3.000.000.000");
+    EXPECT_EQ(cells[3], "2.500");
+    EXPECT_EQ(cells[4], "0");
+    EXPECT_EQ(cells[6], "6-5-4  15");
+    for (auto* p : h.findAll<PopupTXNHistory>()) p->removeFromParentAndCleanup(true);
+  }
+  SessionTXNHist two;
+  two.setDiceValues({1, 2});
+  EXPECT_EQ(h.findAll<NodeTXNHistory>().empty(), true);
+  auto* node = NodeTXNHistory::create();
+  EXPECT_EQ(node->loadDataRowContentTableView(two).at(6), "");
+}
+
+TEST_F(TaiXiuTest, TopUsersDropTheOwnEntryAndShowTheOwnStanding) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  const std::string mine = std::to_string(me);
+  struct Case {
+    const char* rank;
+    const char* previous;
+    const char* label;  // the own rank label, "" for a picture
+    bool arrow;
+  } cases[] = {{"150", "140", "99+", true}, {"2", "-1", "", false}};
+  for (const Case& c : cases) {
+    senders.sent.clear();
+    menu(t, TamXiNgau::kTopUsersTag);
+    h.frames(30);
+    ASSERT_GE(historyRequests().size(), 1u);
+    EXPECT_EQ(argOf(*historyRequests()[0], "historyType"), "4");
+    EXPECT_EQ(historyRequests()[0]->maxresult(), 10);
+    queue(entries({{"1", "7", "0", "an", "9000000000"}, {"2", mine, "0", "me", "5"}, {"3", "8", "0", "binh", "4"},
+                   {c.rank, mine, "100003", "me", "77"}, {c.previous}}),
+          message_type::kLookUpGameHistory);
+    h.frames(3);
+    PopupTXNTopUsers* p = h.findAll<PopupTXNTopUsers>().at(0);
+    ASSERT_EQ(p->rows.size(), 2u);
+    EXPECT_EQ(p->rows[0].getUserId(), 7);
+    EXPECT_EQ(p->rows[0].getBonus(), 9000000000LL);
+    EXPECT_EQ(p->rows[1].getUserId(), 8);
+    EXPECT_EQ(p->getOwnRecord().getRank(), std::stoi(c.rank));
+    EXPECT_EQ(p->getOwnRecord().getBonus(), 77);
+    EXPECT_EQ(p->getOwnRow()->getChildByName("delta") != nullptr, c.arrow);
+    bool labelFound = false;
+    for (engine::Node* n : p->getOwnRow()->getChildren()) {
+      auto* l = dynamic_cast<engine::Label*>(n);
+      if (l && l->getString() == c.label) labelFound = true;
+    }
+    EXPECT_EQ(labelFound, std::string(c.label) != "") << c.rank;
+    // A reply of one entry: listed, no own standing, no crash.
+    p->getLookUpTopUser(5, 0, 10, true);
+    queue(entries({{"1", "9", "0", "x", "1"}}), message_type::kLookUpGameHistory);
+    h.frames(3);
+    EXPECT_EQ(p->rows.size(), 1u);
+    EXPECT_EQ(p->getOwnRecord().getRank(), std::stoi(c.rank));
+    p->removeFromParentAndCleanup(true);
+  }
+}
+
+TEST_F(TaiXiuTest, BoardAndMyBetsOpenedTogetherEachReadTheirOwnReply) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kStatisticsTag);
+  menu(t, TamXiNgau::kMyBetsTag);
+  queue(entries({{"1", "6,6,6"}, {"2", "1,1,1"}}), message_type::kLookUpGameHistory);
+  queue(entries({{"41", "1700000000000", "100", "0", "0", "0", "0", "1,2,3"}}), message_type::kLookUpGameHistory);
+  h.frames(40);
+  NodeThongKe* b = h.findAll<NodeThongKe>().at(0);
+  NodeTXNHistory* list = h.findAll<NodeTXNHistory>().at(0);
+  EXPECT_EQ(b->getListResult().size(), 2u);
+  ASSERT_EQ(list->rows.size(), 1u);
+  EXPECT_EQ(list->rows[0].getSession(), 41);
+  EXPECT_EQ(history_replies::outstanding(), 0u);
+}
+
+TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kChatButtonTag);
+  engine::Node* chat = t->getPanel()->getChildByTag(TamXiNgau::kChatTag);
+  const int asked = senders.count(message_type::kInstantMessageHistory);
+  menu(t, TamXiNgau::kChatButtonTag);
+  EXPECT_EQ(t->getPanel()->getChildByTag(TamXiNgau::kChatTag), chat) << "an open chat stays as it is";
+  EXPECT_EQ(senders.count(message_type::kInstantMessageHistory), asked);
+  const bool before = t->isNanMode();
+  menu(t, TamXiNgau::kNanTag);
+  EXPECT_NE(t->isNanMode(), before);
+  menu(t, TamXiNgau::kNanTag);
+  EXPECT_EQ(t->isNanMode(), before);
+  EXPECT_EQ(t->getNanButton()->isBright(), before);
 }
 
 }  // namespace

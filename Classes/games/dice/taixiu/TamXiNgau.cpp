@@ -11,7 +11,10 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "NodeThongKe.h"
+#include "PopupTXNHistory.h"
 #include "PopupTXNSessionHis.h"
+#include "PopupTXNTopUsers.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "bet.pb.h"
@@ -66,19 +69,6 @@ TamXiNgau* TamXiNgau::create(MiniGameMoneyDelegate* delegate) {
 void TamXiNgau::onExit() { MiniGameView::onExit(); }
 
 void TamXiNgau::update(float) {}
-
-std::function<void(TamXiNgau*)>& TamXiNgau::statisticsBoard() {
-  static std::function<void(TamXiNgau*)> hook;
-  return hook;
-}
-std::function<void(TamXiNgau*)>& TamXiNgau::myBetsPopup() {
-  static std::function<void(TamXiNgau*)> hook;
-  return hook;
-}
-std::function<void(TamXiNgau*)>& TamXiNgau::topUsersPopup() {
-  static std::function<void(TamXiNgau*)> hook;
-  return hook;
-}
 
 // --- building ---
 
@@ -825,13 +815,23 @@ void TamXiNgau::menuCallBack(engine::Ref* sender, TouchEventType event) {
       openChat();
       break;
     case kStatisticsTag:
-      if (statisticsBoard()) statisticsBoard()(this);
+      // Every press builds a new board, which asks again.
+      if (NodeThongKe* board = NodeThongKe::create()) {
+        board->appear();
+        addChild(board, kBoardZOrder);
+      }
       break;
     case kMyBetsTag:
-      if (myBetsPopup()) myBetsPopup()(this);
+      if (PopupTXNHistory* popup =
+              PopupTXNHistory::createPopup(getLanguageStringWithKey("TXT_LS_TXN_TITLE_DAT"), POPUP_TYPE_NORMAL, 0)) {
+        popup->showPopup();
+      }
       break;
     case kTopUsersTag:
-      if (topUsersPopup()) topUsersPopup()(this);
+      if (PopupTXNTopUsers* popup =
+              PopupTXNTopUsers::createPopup(getLanguageStringWithKey("TOP_HOTSHOT"), POPUP_TYPE_TAB, 0)) {
+        popup->showPopup();
+      }
       break;
     case kNanTag:
       nanMode = !nanMode;

@@ -72,6 +72,7 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   static constexpr int kTopUsersTag = 649;
   static constexpr int kNanTag = 650;
   static constexpr int kBalancingTag = 11;
+  static constexpr int kBoardZOrder = 50;
   static constexpr std::size_t kMaxChatLines = 20;
   static constexpr std::size_t kMaxResults = 100;
   static constexpr int kStripCount = 14;
@@ -136,12 +137,6 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   void extraResponseBetHandler();
   void getLookUpGameHistory(int historyType, int first, int max, int sessionId, bool isCash);
   void lookupGameHistoryResponse();
-
-  // --- hooks of the menu row's boards (statistics, my bets, top users) ---
-  // Each is given the overlay; unset, the button does nothing.
-  static std::function<void(TamXiNgau*)>& statisticsBoard();
-  static std::function<void(TamXiNgau*)>& myBetsPopup();
-  static std::function<void(TamXiNgau*)>& topUsersPopup();
 
   // --- state ---
   int getRoomIndex() const { return roomIndex; }

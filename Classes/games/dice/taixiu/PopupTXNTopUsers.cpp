@@ -1,0 +1,234 @@
+#include "PopupTXNTopUsers.h"
+
+#include <cstdlib>
+
+#include "ArgumentList.h"
+#include "Common.h"
+#include "LanguageManager.h"
+#include "MLabel.h"
+#include "MSprite.h"
+#include "RequestSenders.h"
+#include "TableSenders.h"
+#include "TaiXiuRecords.h"
+#include "TextFormat.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "lookup_game_history.pb.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kOwnCell = "9f26dfc48cab9e3455d63c12b7a089be/user_cell.txt";
+constexpr const char* kDropped = "9f26dfc48cab9e3455d63c12b7a089be/MUITENDO.txt";
+constexpr const char* kRose = "9f26dfc48cab9e3455d63c12b7a089be/MUITEN.txt";
+constexpr const char* kLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
+const engine::Color3B kGold(255, 211, 0);
+
+BINMapFieldEntry pair(const std::string& key, const std::string& value) {
+  BINMapFieldEntry e;
+  e.set_key(key);
+  e.set_value(value);
+  return e;
+}
+
+std::string avatarPicture(std::int64_t id) {
+  return formatText("bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar%s.txt",
+                    std::to_string(id < 100000 ? 0 : id));
+}
+
+}  // namespace
+
+PopupTXNTopUsers::PopupTXNTopUsers() = default;
+PopupTXNTopUsers::~PopupTXNTopUsers() = default;
+
+PopupTXNTopUsers* PopupTXNTopUsers::createPopup(std::string title, POPUP_TYPE type, int tab) {
+  return makePopup(new PopupTXNTopUsers(), std::move(title), type, tab);
+}
+
+std::vector<std::string> PopupTXNTopUsers::loadComponentsTab() {
+  return {getLanguageStringWithKey("TXT_BY_DATE"), getLanguageStringWithKey("TXT_LAST_ROUND")};
+}
+
+void PopupTXNTopUsers::onTabSelected(int tab) {
+  if (tab == 0) getLookUpTopUser(4, 0, kMax, cashFlag);
+  if (tab == 1) getLookUpTopUser(5, 0, kMax, cashFlag);
+}
+
+void PopupTXNTopUsers::getLookUpTopUser(int historyType, int first, int max, bool isCash) {
+  std::vector<BINMapFieldEntry> args = {pair("historyType", std::to_string(historyType)),
+                                        pair("isCash", isCash ? "true" : "false")};
+  historyOwner.noteSent();
+  table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, 0, true);
+}
+
+void PopupTXNTopUsers::setContentView() {
+  if (!contentSprite) return;
+  columnWidths = {0.15f, 0.10f, 0.45f, 0.30f};
+  Common* c = Common::getInstance();
+  own = UserRankTXN(-1, c->getUserId(), c->getDisplayName(), 0);
+  const engine::Size C = contentSprite->getContentSize();
+  const float textSize = getSizeContentText() > 0 ? getSizeContentText() : 20.f;
+  const float titleY = 0.95f * C.height;
+  auto title = [&](const char* key, float anchorX, float x) {
+    engine::Label* l = MLabel::create(getLanguageStringWithKey(key), textSize, false);
+    l->setAnchorPoint(Vec2(anchorX, 0.5f));
+    l->setPosition(x, titleY);
+    contentSprite->addChild(l);
+  };
+  title("TXT_TU_TXN_RANK", 0.5f, 0.5f * 0.15f * C.width);
+  title("TXT_TU_TXN_NAME", 0.f, 0.25f * C.width);
+  title("TXT_LS_TXN_TIENTHANG", 1.f, (0.70f + 0.9f * 0.30f) * C.width);
+  placeOwnRow();
+  const float tableH = ownRow ? ownRow->getPositionY() : 0.f;
+  engine::Node* holder = engine::Node::create();
+  holder->setContentSize(engine::Size(C.width, std::max(0.f, tableH)));
+  contentSprite->addChild(holder);
+  createView(holder, "", 4.1f, 0, false);
+}
+
+void PopupTXNTopUsers::placeOwnRow() {
+  if (!contentSprite) return;
+  const engine::Size C = contentSprite->getContentSize();
+  if (ownRow) ownRow->removeFromParentAndCleanup(true);
+  ownRow = getItemRow(own, 0, C.width, 0);
+  ownRow->setPosition(0, 0.9f * C.height - ownRow->getContentSize().height);
+  contentSprite->addChild(ownRow);
+}
+
+engine::Node* PopupTXNTopUsers::getItemRow(const UserRankTXN& record, int index, float width, float height) {
+  engine::Node* row = engine::Node::create();
+  const bool mine = record.getUserId() == Common::getInstance()->getUserId();
+  const float rankX = 0.5f * 0.15f * width;
+  auto gold = [&](const std::string& text, float size) {
+    engine::Label* l = MLabel::create(text, size, kGold, false);
+    l->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    l->setPosition(rankX, height / 2);
+    row->addChild(l);
+  };
+  if (mine) {
+    engine::Sprite* bg = MSprite::create(kOwnCell);
+    if (bg) {
+      const engine::Size B = bg->getContentSize();
+      if (B.width > 0) bg->setScaleX(width / B.width);
+      height = B.height;
+      bg->setAnchorPoint(Vec2::ZERO);
+      row->addChild(bg);
+    }
+  }
+  row->setContentSize(engine::Size(width, height));
+  const float textSize = height > 0 ? height / 2.5f : 16.f;
+  if (mine) {
+    const int rank = record.getRank();
+    if (rank != -1) {
+      engine::Sprite* medal =
+          rank >= 1 && rank < 4 ? MSprite::create(formatText("9f26dfc48cab9e3455d63c12b7a089be/%dst.txt", rank)) : nullptr;
+      if (medal) {
+        medal->setScale(0.95f);
+        medal->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        medal->setPosition(rankX, height / 2);
+        row->addChild(medal);
+      } else {
+        gold(rank >= 100 ? std::string("99+") : std::to_string(rank), textSize);
+      }
+      const int previous = record.getPreviousRank();
+      if (previous != -1) {
+        const bool dropped = rank > previous;
+        if (engine::Sprite* arrow = MSprite::create(dropped ? kDropped : kRose)) {
+          const float aw = arrow->getContentSize().width;
+          const float ax = rankX + 0.6f * aw;
+          arrow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+          arrow->setPosition(ax, height / 2);
+          row->addChild(arrow);
+          engine::Label* delta = MLabel::create(std::to_string(std::abs(rank - previous)),
+                                                arrow->getContentSize().height,
+                                                dropped ? engine::Color3B(230, 1, 1) : engine::Color3B(29, 247, 6), false);
+          delta->setName("delta");
+          delta->setAnchorPoint(Vec2(0, 0.5f));
+          delta->setPosition(ax + 0.6f * aw, height / 2);
+          row->addChild(delta);
+        }
+      }
+    }
+  } else if (engine::Sprite* top = index < 3 ? MSprite::create(formatText("35cb570bd7672694df3aa9843db7f1fd/top%d.txt", index + 1))
+                                             : nullptr) {
+    top->setScale(0.95f);
+    top->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    top->setPosition(rankX, height / 2);
+    row->addChild(top);
+  } else {
+    gold(std::to_string(index + 1), textSize);
+  }
+  if (engine::Sprite* avatar = MSprite::create(avatarPicture(record.getAvatarID()))) {
+    const float ah = avatar->getContentSize().height;
+    if (ah > 0) avatar->setScale(0.8f * height / ah);
+    avatar->setAnchorPoint(Vec2(0, 0.5f));
+    avatar->setPosition(0.15f * width, height / 2);
+    row->addChild(avatar);
+  }
+  engine::Label* name = MLabel::create(Common::getDisplayNameSubText(record.getUserName()), textSize, false);
+  name->setAnchorPoint(Vec2(0, 0.5f));
+  name->setPosition(0.25f * width, height / 2);
+  name->setDimensions(0.9f * 0.45f * width, 0);
+  row->addChild(name);
+  Common* c = Common::getInstance();
+  engine::Label* bonus = MLabel::create(
+      formatText("%s %s", Common::numberFormatWithCommas(record.getBonus()),
+                 cashFlag ? c->getCashMoneyName() : c->getGoldMoneyName()),
+      textSize, kGold, false);
+  bonus->setName("bonus");
+  bonus->setAnchorPoint(Vec2(1, 0.5f));
+  bonus->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
+  bonus->setDimensions(0.9f * 0.30f * width, 0);
+  bonus->setPosition((0.70f + 0.9f * 0.30f) * width, height / 2);
+  row->addChild(bonus);
+  if (engine::Sprite* line = MSprite::create(kLine)) {
+    const float lw = line->getContentSize().width;
+    if (lw > 0) line->setScaleX(0.96f * width / lw);
+    line->setAnchorPoint(Vec2(0.5f, 0));
+    line->setPosition(width / 2, 0);
+    row->addChild(line);
+  }
+  return row;
+}
+
+void PopupTXNTopUsers::loadContentCell(TableViewCell* cell, UserRankTXN row, int idx, float width, float height) {
+  cell->addChild(getItemRow(row, idx, width, height));
+}
+
+void PopupTXNTopUsers::update(float) { lookupTopUser(); }
+
+void PopupTXNTopUsers::lookupTopUser() {
+  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
+  if (!reply || !reply->responsecode()) return;
+  const int n = reply->histories_size();
+  // The last two entries are the user's standing; a shorter reply lists what it has.
+  const bool standing = n >= 2;
+  const int listed = standing ? n - 2 : n;
+  const std::int64_t me = Common::getInstance()->getUserId();
+  std::vector<UserRankTXN> list;
+  for (int i = 0; i < listed; ++i) {
+    const BINGameHistory& e = reply->histories(i);
+    const auto id = velkro::parseInt64(e.second());
+    if (!id || id.value() == me) continue;
+    UserRankTXN r;
+    const auto rank = velkro::parseInt32(e.first());
+    r.setRank(rank ? rank.value() : i + 1);
+    r.setUserId(id.value());
+    const auto avatar = velkro::parseInt64(e.third());
+    r.setAvatarID(avatar ? avatar.value() : 0);
+    r.setUserName(e.fourth());
+    r.setBonus(taixiu::amountOf(e.fifth()));
+    list.push_back(std::move(r));
+  }
+  if (standing) {
+    const BINGameHistory& mine = reply->histories(n - 2);
+    if (const auto v = velkro::parseInt32(mine.first())) own.setRank(v.value());
+    if (const auto v = velkro::parseInt64(mine.fifth())) own.setBonus(v.value());
+    if (const auto v = velkro::parseInt64(mine.third())) own.setAvatarID(v.value());
+    if (mine.has_fourth() && !mine.fourth().empty()) own.setUserName(mine.fourth());
+    if (const auto v = velkro::parseInt32(reply->histories(n - 1).first())) own.setPreviousRank(v.value());
+    placeOwnRow();
+  }
+  reloadTableViewData(std::move(list));
+}
