@@ -496,4 +496,57 @@ TEST_F(MainRoad, TheSlotIconOpensTheFiveByThreeSlotAndASpinShowsItsWin) {
   EXPECT_NE(serverLog.find("1011 5x3 slot spin 1: stake 100, win 500"), std::string::npos) << serverLog;
 }
 
+// From the lobby's bubble a person opens Tai Xiu, sees the new session and
+// a regular's bet come in, bets on Tai with the keypad and sees the dice
+// pay the win.
+TEST_F(MainRoad, OpensTaiXiuAndBets) {
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  const std::optional<int> status = walk(address, password, VELKRO_TAIXIU_SCRIPT);
+  const std::string transcript = runner->output();
+  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
+  const std::vector<std::string> lines = transcriptLines(transcript);
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"})) << transcript;
+  // The session, the regular's bet, the own bet and its stake, the win.
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  const auto session = at("saw #4021"), regular = at("saw 73.500"), confirm = at("tap 2000 610 626"),
+             stake = at("saw -1.000"), win = at("saw +2.000");
+  EXPECT_LT(session, regular) << transcript;
+  EXPECT_LT(regular, confirm) << transcript;
+  EXPECT_LT(confirm, stake) << transcript;
+  EXPECT_LT(stake, win) << transcript;
+  EXPECT_LT(win, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1005 enter zone 17 (tai xiu)"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("1031 tai xiu bet 1000 on gate 1"), std::string::npos) << serverLog;
+}
+
+// From the lobby's bubble a person opens mini poker, spins once with the
+// first chip and sees the dealt hand's name and its win.
+TEST_F(MainRoad, TheBubbleOpensMiniPokerAndASpinShowsItsHand) {
+  const fs::path script = dir / "minipoker.script";
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"
+                               "tap 2000 1111 5040 70\n"
+                               "wait-text 3.210.987\n"  // the jackpot, from its room
+                               "tap 2000 800 809\n"
+                               "wait-text Đôi\n"  // the hand, once the last reel stops
+                               "wait-text +500\n"
+                               "screenshot minipoker-result.png\n"
+                               "quit\n"));
+  const std::string address = startServer();
+  ASSERT_FALSE(address.empty());
+  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
+  const std::vector<std::string> lines = transcriptLines(runner->output());
+  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+  EXPECT_LT(at("tap 2000 1111 5040 70"), at("saw 3.210.987")) << runner->output();
+  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 800 809")) << runner->output();
+  EXPECT_LT(at("tap 2000 800 809"), at("saw Đôi")) << runner->output();
+  EXPECT_LT(at("saw Đôi"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  EXPECT_LT(at("saw +500"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1011 mini poker spin 1: stake 100, win 500"), std::string::npos) << serverLog;
+}
+
 }  // namespace
