@@ -1,3 +1,4 @@
+#include "Replies.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ namespace devserver {
 namespace {
 
 const char* const kPassword = "s3cret-pw";
-
-template <class T>
-const T& as(const Reply& r) {
-  const T* m = dynamic_cast<const T*>(r.message.get());
-  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
-  return *m;
-}
 
 std::string initializeBody(const std::string& version = "1000000") {
   BINInitializeRequest m;

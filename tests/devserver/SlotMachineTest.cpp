@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "Replies.h"
 #include "Session.h"
 #include "SlotMachine.h"
 #include "enter_room.pb.h"
@@ -19,13 +20,6 @@
 
 namespace devserver {
 namespace {
-
-template <class T>
-const T& as(const Reply& r) {
-  const T* m = dynamic_cast<const T*>(r.message.get());
-  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
-  return *m;
-}
 
 BINMapFieldEntry pair(const std::string& k, const std::string& v) {
   BINMapFieldEntry e;

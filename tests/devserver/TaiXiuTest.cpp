@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Replies.h"
 #include "Session.h"
 #include "TaiXiu.h"
 #include "bet.pb.h"
@@ -21,13 +22,6 @@
 
 namespace devserver {
 namespace {
-
-template <class T>
-const T& as(const Reply& r) {
-  const T* m = dynamic_cast<const T*>(r.message.get());
-  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
-  return *m;
-}
 
 template <class M>
 std::string arg(const M& m, const std::string& key) {

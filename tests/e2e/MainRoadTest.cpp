@@ -62,6 +62,18 @@ bool writeLobbyScript(const fs::path& path, const std::string& tail) {
   return static_cast<bool>(out);
 }
 
+// Each of `steps` is a line of the transcript, in this order.
+void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& steps,
+                   const std::string& transcript) {
+  auto from = lines.begin();
+  for (const std::string& step : steps) {
+    const auto found = std::find(from, lines.end(), step);
+    EXPECT_NE(found, lines.end()) << "no \"" << step << "\" after the step before it\n" << transcript;
+    if (found == lines.end()) return;
+    from = found + 1;
+  }
+}
+
 // The Phom table as the runner sums it up: the three players in seats of
 // their own with the gold balances of a gold table, then the dealt hand in
 // the server's grouping order and the draw pile.
@@ -500,22 +512,11 @@ TEST_F(MainRoad, TheSlotIconOpensTheFiveByThreeSlotAndASpinShowsItsWin) {
 // a regular's bet come in, bets on Tai with the keypad and sees the dice
 // pay the win.
 TEST_F(MainRoad, OpensTaiXiuAndBets) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_TAIXIU_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
+  const std::vector<std::string> lines = walkLines(VELKRO_TAIXIU_SCRIPT);
+  const std::string transcript = runner ? runner->output() : std::string();
   EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"})) << transcript;
   // The session, the regular's bet, the own bet and its stake, the win.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto session = at("saw #4021"), regular = at("saw 73.500"), confirm = at("tap 2000 610 626"),
-             stake = at("saw -1.000"), win = at("saw +2.000");
-  EXPECT_LT(session, regular) << transcript;
-  EXPECT_LT(regular, confirm) << transcript;
-  EXPECT_LT(confirm, stake) << transcript;
-  EXPECT_LT(stake, win) << transcript;
-  EXPECT_LT(win, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
+  expectInOrder(lines, {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"}, transcript);
   const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
   EXPECT_NE(serverLog.find("1005 enter zone 17 (tai xiu)"), std::string::npos) << serverLog;
   EXPECT_NE(serverLog.find("1031 tai xiu bet 1000 on gate 1"), std::string::npos) << serverLog;
@@ -535,16 +536,9 @@ TEST_F(MainRoad, TheBubbleOpensMiniPokerAndASpinShowsItsHand) {
                                "wait-text +500\n"
                                "screenshot minipoker-result.png\n"
                                "quit\n"));
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
-  const std::vector<std::string> lines = transcriptLines(runner->output());
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("tap 2000 1111 5040 70"), at("saw 3.210.987")) << runner->output();
-  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 800 809")) << runner->output();
-  EXPECT_LT(at("tap 2000 800 809"), at("saw Đôi")) << runner->output();
-  EXPECT_LT(at("saw Đôi"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
-  EXPECT_LT(at("saw +500"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  const std::vector<std::string> lines = walkLines(script.string());
+  expectInOrder(lines, {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+                runner ? runner->output() : std::string());
   const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
   EXPECT_NE(serverLog.find("1011 mini poker spin 1: stake 100, win 500"), std::string::npos) << serverLog;
 }
