@@ -1,3 +1,4 @@
+#include "Replies.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ namespace devserver {
 namespace {
 
 const char* const kPassword = "s3cret-pw";
-
-template <class T>
-const T& as(const Reply& r) {
-  const T* m = dynamic_cast<const T*>(r.message.get());
-  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
-  return *m;
-}
 
 std::string initializeBody(const std::string& version = "1000000") {
   BINInitializeRequest m;
@@ -171,7 +165,7 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          EXPECT_EQ(r.goldcurrency(), "Xu");
          EXPECT_FALSE(r.enablepurchasecash());
          const std::set<int> zones(r.enablegameids().begin(), r.enablegameids().end());
-         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 21, 22, 23, 25}));
+         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 17, 19, 20, 21, 22, 23, 25}));
        }},
       {"initialize without a numeric version", false, -1, 1111, [] { return initializeBody("beta"); }, {1111},
        [](const Outcome& o) {
@@ -242,11 +236,11 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          for (const auto& c : r.cashroomconfigs()) EXPECT_TRUE(c.viproom());
          for (const auto& c : r.goldroomconfigs()) EXPECT_FALSE(c.viproom());
        }},
-      {"enter the Tai Xiu zone", true, -1, 1005, [] { return enterZoneBody(17); }, {1005},
+      {"enter the lucky wheel's zone, not served", true, -1, 1005, [] { return enterZoneBody(18); }, {1005},
        [](const Outcome& o) {
          const auto& r = as<BINEnterZoneResponse>(o.replies[0]);
          EXPECT_FALSE(r.responsecode());
-         EXPECT_EQ(r.zoneid(), 17);  // the client clears its mini-game zone on it
+         EXPECT_EQ(r.zoneid(), 18);  // the client clears its mini-game zone on it
          EXPECT_FALSE(r.message().empty());
        }},
       {"enter a zone that does not exist", true, -1, 1005, [] { return enterZoneBody(99); }, {1005},

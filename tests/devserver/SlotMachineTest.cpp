@@ -2,6 +2,11 @@
 // takes the stake and pays, and the history lists the spins.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "Replies.h"
 #include "Session.h"
 #include "SlotMachine.h"
 #include "enter_room.pb.h"
@@ -15,13 +20,6 @@
 
 namespace devserver {
 namespace {
-
-template <class T>
-const T& as(const Reply& r) {
-  const T* m = dynamic_cast<const T*>(r.message.get());
-  if (!m) throw std::runtime_error("reply " + std::to_string(r.typeId) + " is a " + r.message->GetTypeName());
-  return *m;
-}
 
 BINMapFieldEntry pair(const std::string& k, const std::string& v) {
   BINMapFieldEntry e;
@@ -173,6 +171,50 @@ TEST_F(SlotMachineTest, TheFiveByThreeSlotsAnswerTheirOwnZones) {
     const Outcome left = send(1012, e);
     ASSERT_EQ(left.replies.size(), 2u);
     EXPECT_EQ(as<BINExitZoneResponse>(left.replies[1]).zoneid(), c.zone);
+  }
+}
+
+// The card reels send no lines: every spin deals the fixed hand and pays it,
+// with cards the games accept (ids 1..52, none twice, one a reel).
+TEST_F(SlotMachineTest, TheCardReelsDealTheirHandAndPay) {
+  const struct {
+    int zone;
+    const char* spinReason;
+    std::size_t cards;
+  } cases[] = {{19, "miniPokerSpin", 5}, {20, "miniBacaySpin", 3}};
+  for (const auto& c : cases) {
+    BINEnterZoneRequest z;
+    z.set_zoneid(c.zone);
+    const Outcome entered = send(1005, z);
+    ASSERT_EQ(entered.replies.size(), 2u) << c.zone;
+    EXPECT_EQ(as<BINEnterRoomResponse>(entered.replies[1]).args(0).key(), "initValue");
+
+    const std::int64_t before = session.cash();
+    const Outcome out = spin("1", "", c.zone);
+    ASSERT_EQ(out.replies.size(), 3u) << c.zone;
+    const auto& money = as<BINUpdateMoneyResponse>(out.replies[1]);
+    ASSERT_EQ(money.moneyboxes_size(), 2) << c.zone;
+    EXPECT_EQ(money.moneyboxes(0).reason(), c.spinReason);
+    EXPECT_EQ(money.moneyboxes(1).displaychangemoney(), 500);
+    EXPECT_EQ(session.cash(), before + 400);
+    const auto& result = as<BINMatchEndResponse>(out.replies[2]);
+    EXPECT_TRUE(result.IsInitialized());
+    ASSERT_EQ(result.args_size(), 1);
+    EXPECT_EQ(result.args(0).key(), "currentCards");
+    std::set<int> ids;
+    std::size_t n = 0;
+    std::stringstream list(result.args(0).value());
+    for (std::string id; std::getline(list, id, ',');) {
+      const int v = std::stoi(id);
+      EXPECT_TRUE(v >= 1 && v <= 52) << id;
+      ids.insert(v);
+      ++n;
+    }
+    EXPECT_EQ(n, c.cards) << c.zone;
+    EXPECT_EQ(ids.size(), n) << "no card twice";
+    ASSERT_EQ(result.textemoticons_size(), 1);
+    EXPECT_FALSE(result.textemoticons(0).message().empty());
+    EXPECT_NE(result.textemoticons(0).emoticonid(), 54) << "not the jackpot";
   }
 }
 

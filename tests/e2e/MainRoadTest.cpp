@@ -62,6 +62,18 @@ bool writeLobbyScript(const fs::path& path, const std::string& tail) {
   return static_cast<bool>(out);
 }
 
+// Each of `steps` is a line of the transcript, in this order.
+void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& steps,
+                   const std::string& transcript) {
+  auto from = lines.begin();
+  for (const std::string& step : steps) {
+    const auto found = std::find(from, lines.end(), step);
+    EXPECT_NE(found, lines.end()) << "no \"" << step << "\" after the step before it\n" << transcript;
+    if (found == lines.end()) return;
+    from = found + 1;
+  }
+}
+
 // The Phom table as the runner sums it up: the three players in seats of
 // their own with the gold balances of a gold table, then the dealt hand in
 // the server's grouping order and the draw pile.
@@ -520,6 +532,41 @@ TEST_F(MainRoad, TheSlotIconOpensTheFiveByThreeSlotAndASpinShowsItsWin) {
   const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
   EXPECT_NE(serverLog.find("1005 enter zone 25 (5x3 slot)"), std::string::npos) << serverLog;
   EXPECT_NE(serverLog.find("1011 5x3 slot spin 1: stake 100, win 500"), std::string::npos) << serverLog;
+}
+
+// From the lobby's bubble a person opens Tai Xiu, sees the new session and
+// a regular's bet come in, bets on Tai with the keypad and sees the dice
+// pay the win.
+TEST_F(MainRoad, OpensTaiXiuAndBets) {
+  const std::vector<std::string> lines = walkLines(VELKRO_TAIXIU_SCRIPT);
+  const std::string transcript = runner ? runner->output() : std::string();
+  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"})) << transcript;
+  // The session, the regular's bet, the own bet and its stake, the win.
+  expectInOrder(lines, {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"}, transcript);
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1005 enter zone 17 (tai xiu)"), std::string::npos) << serverLog;
+  EXPECT_NE(serverLog.find("1031 tai xiu bet 1000 on gate 1"), std::string::npos) << serverLog;
+}
+
+// From the lobby's bubble a person opens mini poker, spins once with the
+// first chip and sees the dealt hand's name and its win.
+TEST_F(MainRoad, TheBubbleOpensMiniPokerAndASpinShowsItsHand) {
+  const fs::path script = dir / "minipoker.script";
+  ASSERT_TRUE(writeLobbyScript(script,
+                               "tap 2000 1111 5042\n"
+                               "sleep 1\n"
+                               "tap 2000 1111 5040 70\n"
+                               "wait-text 3.210.987\n"  // the jackpot, from its room
+                               "tap 2000 800 809\n"
+                               "wait-text Đôi\n"  // the hand, once the last reel stops
+                               "wait-text +500\n"
+                               "screenshot minipoker-result.png\n"
+                               "quit\n"));
+  const std::vector<std::string> lines = walkLines(script.string());
+  expectInOrder(lines, {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+                runner ? runner->output() : std::string());
+  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
+  EXPECT_NE(serverLog.find("1011 mini poker spin 1: stake 100, win 500"), std::string::npos) << serverLog;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "Session.h"
 
 #include "SlotMachine.h"
+#include "TaiXiu.h"
 
 #include <algorithm>
 #include <cctype>
 #include <type_traits>
 
+#include "bet.pb.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -42,6 +44,7 @@ constexpr std::uint16_t kTurn = 1011;
 constexpr std::uint16_t kExitRoom = 1012;
 constexpr std::uint16_t kUpdateMoney = 1018;
 constexpr std::uint16_t kCancelExit = 1020;
+constexpr std::uint16_t kBet = 1031;
 constexpr std::uint16_t kEnterRoomGroup = 1026;
 constexpr std::uint16_t kExitZone = 1032;
 constexpr std::uint16_t kLookUpGameHistory = 1036;
@@ -150,7 +153,8 @@ Session::Session(Settings settings, std::function<std::string()> newSessionId)
       cash_(kStartCash),
       gold_(kStartGold),
       slots_{SlotMachine(SlotMachine::kMario), SlotMachine(SlotMachine::kTreasure),
-             SlotMachine(SlotMachine::kSlot777)} {}
+             SlotMachine(SlotMachine::kSlot777), SlotMachine(SlotMachine::kMiniPoker),
+             SlotMachine(SlotMachine::kMiniThreeCards)} {}
 
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;
@@ -194,7 +198,7 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
       if (needSession(static_cast<BINLogoutResponse*>(nullptr))) logout(body, out);
       break;
     case kEnterZone:
-      if (needSession(static_cast<BINEnterZoneResponse*>(nullptr))) enterZone(body, out);
+      if (needSession(static_cast<BINEnterZoneResponse*>(nullptr))) enterZone(body, out, now);
       break;
     case kExitZone:
       if (needSession(static_cast<BINExitZoneResponse*>(nullptr))) exitZone(body, out);
@@ -229,6 +233,15 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
     case kTurn:
     case kLookUpGameHistory:
       if (sessionMatches(sessionId) && slotRequest(typeId, body, out)) break;
+      [[fallthrough]];
+    case kBet:
+      if (taiXiu_ && sessionMatches(sessionId)) {
+        BINBetRequest req;
+        if (req.ParseFromString(body) && req.zoneid() == TaiXiu::kZone) {
+          taiXiu_->bet(body, cash_, gold_, kUserId, out, now);
+          break;
+        }
+      }
       [[fallthrough]];
     default:
       // The seated user's play requests go to the game's round.
@@ -320,6 +333,7 @@ void Session::initialize(const std::string& body, Outcome& out) {
   r->set_websiteurl("https://velkro.example/");
   for (const auto& g : games()) r->add_enablegameids(g.zoneId);
   for (const SlotMachine& slot : slots_) r->add_enablegameids(slot.zone());
+  r->add_enablegameids(TaiXiu::kZone);
   r->set_resetpwsmssyntax("VK MK");
   r->set_resetpwsmsnumber("8000");
   out.replies.push_back({kInitialize, r});
@@ -348,6 +362,7 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
     return;
   }
   leaveTable();
+  taiXiu_.reset();
   zoneId_ = -1;
   loggedIn_ = true;
   sessionId_ = newSessionId_();
@@ -396,6 +411,7 @@ void Session::logout(const std::string& body, Outcome& out) {
     return;
   }
   leaveTable();
+  taiXiu_.reset();
   timeline_.clear();
   loggedIn_ = false;
   sessionId_.clear();
@@ -406,7 +422,7 @@ void Session::logout(const std::string& body, Outcome& out) {
   out.note = "1004 logout";
 }
 
-void Session::enterZone(const std::string& body, Outcome& out) {
+void Session::enterZone(const std::string& body, Outcome& out, Millis now) {
   BINEnterZoneRequest req;
   if (!req.ParseFromString(body)) {
     refuse<BINEnterZoneResponse>(out, kEnterZone, kBadRequest);
@@ -416,6 +432,11 @@ void Session::enterZone(const std::string& body, Outcome& out) {
   const int zone = req.zoneid();
   if (SlotMachine* slot = slotOf(zone)) {
     slot->enter(out);
+    return;
+  }
+  if (zone == TaiXiu::kZone) {
+    taiXiu_ = std::make_unique<TaiXiu>();
+    taiXiu_->enter(out, now);
     return;
   }
   const Game* game = findGame(zone);
@@ -613,6 +634,11 @@ void Session::exitRoom(const std::string& body, Outcome& out) {
     slot->exit(out);
     return;
   }
+  if (taiXiu_ && req.zoneid() == TaiXiu::kZone) {
+    taiXiu_->exit(out);
+    taiXiu_.reset();
+    return;
+  }
   auto r = make<BINExitRoomResponse>();
   r->set_zoneid(req.zoneid());
   if (!seat_ || seat_->table.zoneId != req.zoneid() || seat_->table.roomIndex != req.roomindex()) {
@@ -766,7 +792,7 @@ void Session::schedule(Millis due, Timed::What what, int step, int visit) {
 }
 
 std::optional<Millis> Session::nextDue() const {
-  std::optional<Millis> next;
+  std::optional<Millis> next = taiXiu_ ? taiXiu_->nextDue() : std::nullopt;
   for (const Timed& t : timeline_) {
     if (!next || t.due < *next) next = t.due;
   }
@@ -804,6 +830,9 @@ std::vector<Reply> Session::takeDue(Millis now) {
       const TableEvent& e = tableScript()[std::size_t(t.step)];
       pushes.push_back({e.kind == TableEvent::Kind::Chat ? kInstantMessage : kUpdateMoney, tableEvent(t.step)});
     }
+  }
+  if (taiXiu_) {
+    for (Reply& r : taiXiu_->takeDue(now, cash_, gold_, kUserId)) pushes.push_back(std::move(r));
   }
   return pushes;
 }

@@ -40,6 +40,7 @@ struct Outcome {
 };
 
 class SlotMachine;
+class TaiXiu;
 
 class Session {
  public:
@@ -89,7 +90,7 @@ class Session {
   void login(const std::string& body, Outcome& out, Millis now);
   void logout(const std::string& body, Outcome& out);
   void ping(const std::string& body, Outcome& out);
-  void enterZone(const std::string& body, Outcome& out);
+  void enterZone(const std::string& body, Outcome& out, Millis now);
   void exitZone(const std::string& body, Outcome& out);
   void filterRoom(const std::string& body, Outcome& out);
   void enterRoom(const std::string& body, Outcome& out, Millis now);
@@ -114,7 +115,8 @@ class Session {
   std::int64_t gold_ = 0;
   int zoneId_ = -1;
   std::optional<Seat> seat_;
-  std::vector<SlotMachine> slots_;  // the slots of this session (zones 22, 23, 25)
+  std::vector<SlotMachine> slots_;  // the slots and card reels of this session (zones 19, 20, 22, 23, 25)
+  std::unique_ptr<TaiXiu> taiXiu_;  // while the Tai Xiu overlay is open
   std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
   RoundTable roundTable_;
   int visits_ = 0;

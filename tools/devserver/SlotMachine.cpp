@@ -53,6 +53,11 @@ const SlotConfig SlotMachine::kMario = {kZone, "3x3 slot", 3, 3, 92, 97, kSymbol
 const SlotConfig SlotMachine::kTreasure = {23, "treasure slot", 5, 3, 98, 105, nullptr, "1",
                                            "treasureSpin", "treasureWin"};
 const SlotConfig SlotMachine::kSlot777 = {25, "5x3 slot", 5, 3, 98, 105, nullptr, "1", "velkroSpin", "velkroWin"};
+// A pair of aces, and three cards of nine points.
+const SlotConfig SlotMachine::kMiniPoker = {19, "mini poker", 5, 1, 0, 0, nullptr, "", "miniPokerSpin", "miniPokerWin",
+                                            "1,14,5,22,40", 63, "Đôi"};
+const SlotConfig SlotMachine::kMiniThreeCards = {20, "mini three cards", 3, 1, 0, 0, nullptr, "", "miniBacaySpin",
+                                                 "miniBacayWin", "2,16,31", 71, "9 Điểm"};
 
 std::string SlotMachine::nextSymbols() const {
   if (cfg.fixedSymbols) return cfg.fixedSymbols;
@@ -77,14 +82,14 @@ std::int64_t SlotMachine::stakeOf(int turnType) {
   }
 }
 
-void SlotMachine::enter(Outcome& out) const {
-  auto zone = std::make_shared<BINEnterZoneResponse>();
-  zone->set_responsecode(true);
-  zone->set_zoneid(cfg.zone);
-  out.replies.push_back({kEnterZone, zone});
+std::shared_ptr<BINEnterRoomResponse> openMiniGameRoom(int zone, Outcome& out) {
+  auto entered = std::make_shared<BINEnterZoneResponse>();
+  entered->set_responsecode(true);
+  entered->set_zoneid(zone);
+  out.replies.push_back({kEnterZone, entered});
   auto room = std::make_shared<BINEnterRoomResponse>();
   room->set_responsecode(true);
-  room->set_zoneid(cfg.zone);
+  room->set_zoneid(zone);
   BINRoomPlay* play = room->mutable_roomplay();
   play->set_roomindex(0);
   play->set_roomname("");
@@ -100,10 +105,25 @@ void SlotMachine::enter(Outcome& out) const {
   play->set_tax(0);
   play->set_viproom(true);
   play->set_passwordrequired(false);
-  BINMapFieldEntry* init = room->add_args();
+  out.replies.push_back({kEnterRoom, room});
+  return room;
+}
+
+void closeMiniGameRoom(int zone, Outcome& out) {
+  auto room = std::make_shared<BINExitRoomResponse>();
+  room->set_responsecode(true);
+  room->set_zoneid(zone);
+  out.replies.push_back({kExitRoom, room});
+  auto left = std::make_shared<BINExitZoneResponse>();
+  left->set_responsecode(true);
+  left->set_zoneid(zone);
+  out.replies.push_back({kExitZone, left});
+}
+
+void SlotMachine::enter(Outcome& out) const {
+  BINMapFieldEntry* init = openMiniGameRoom(cfg.zone, out)->add_args();
   init->set_key("initValue");
   init->set_value(R"({"turnValueCash":[100,1000,10000],"turnValueGold":[1000,10000,100000],"jarValue":3210987})");
-  out.replies.push_back({kEnterRoom, room});
   out.note = "1005 enter zone " + std::to_string(cfg.zone) + " (" + cfg.name + "), room 0";
 }
 
@@ -123,7 +143,7 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
     return;
   }
   const int lines = count(argument(req.args(), "lineSelected"));
-  const std::int64_t win = lines > 0 ? kWinTimes * stake : 0;
+  const std::int64_t win = cfg.dealsCards() || lines > 0 ? kWinTimes * stake : 0;
   auto answer = std::make_shared<BINTurnResponse>();
   answer->set_responsecode(true);
   answer->set_zoneid(cfg.zone);
@@ -154,12 +174,22 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
   auto result = std::make_shared<BINMatchEndResponse>();
   result->set_responsecode(true);
   result->set_zoneid(cfg.zone);
-  BINMapFieldEntry* items = result->add_args();
-  items->set_key("listItem");
-  items->set_value(nextSymbols());
-  BINMapFieldEntry* won = result->add_args();
-  won->set_key("lineWin");
-  won->set_value(win > 0 ? cfg.winningLines : "");
+  if (cfg.dealsCards()) {
+    BINMapFieldEntry* cards = result->add_args();
+    cards->set_key("currentCards");
+    cards->set_value(cfg.cards);
+    BINTextEmoticon* hand = result->add_textemoticons();
+    hand->set_emoticonid(cfg.handId);
+    hand->set_message(cfg.handName);
+    hand->set_userid(userId);
+  } else {
+    BINMapFieldEntry* items = result->add_args();
+    items->set_key("listItem");
+    items->set_value(nextSymbols());
+    BINMapFieldEntry* won = result->add_args();
+    won->set_key("lineWin");
+    won->set_value(win > 0 ? cfg.winningLines : "");
+  }
   out.replies.push_back({kMatchEnd, result});
 
   spins.push_back({static_cast<std::int64_t>(spins.size()) + 1, stake, win, lines});
@@ -226,14 +256,7 @@ void SlotMachine::history(const std::string& body, Outcome& out) const {
 }
 
 void SlotMachine::exit(Outcome& out) const {
-  auto room = std::make_shared<BINExitRoomResponse>();
-  room->set_responsecode(true);
-  room->set_zoneid(cfg.zone);
-  out.replies.push_back({kExitRoom, room});
-  auto zone = std::make_shared<BINExitZoneResponse>();
-  zone->set_responsecode(true);
-  zone->set_zoneid(cfg.zone);
-  out.replies.push_back({kExitZone, zone});
+  closeMiniGameRoom(cfg.zone, out);
   out.note = "1012 exit room of the " + std::string(cfg.name);
 }
 

@@ -1,16 +1,26 @@
 // The slots of the loopback server (the 3x3 of zone 22, the 5x3 of zones 23
-// and 25): entering opens its room, each spin takes the stake and pays a
-// fixed win on one line, and the history lists the spins of this session, a
-// jackpot and the top players.
+// and 25) and the card reels (mini poker, zone 19; mini three cards, zone
+// 20): entering opens its room, each spin takes the stake and pays a fixed
+// win (on one line, or for a fixed hand), and the history lists the spins of
+// this session, a jackpot and the top players.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Session.h"
 
+class BINEnterRoomResponse;
+
 namespace devserver {
+
+// The enter-zone answer and the one-seat room of a mini-game overlay, added
+// to `out`; the room, for its arguments.
+std::shared_ptr<BINEnterRoomResponse> openMiniGameRoom(int zone, Outcome& out);
+// The exit-room answer and the exit-zone reply that close the overlay.
+void closeMiniGameRoom(int zone, Outcome& out);
 
 // What tells the slots apart.
 struct SlotConfig {
@@ -23,6 +33,12 @@ struct SlotConfig {
   const char* winningLines;
   const char* spinReason;     // the stake's money box
   const char* winReason;      // the win's money box
+  // The card reels: the dealt cards ("currentCards") and the hand they make;
+  // null for a slot, whose result is "listItem" and "lineWin".
+  const char* cards = nullptr;
+  int handId = 0;
+  const char* handName = nullptr;
+  bool dealsCards() const { return cards != nullptr; }
 };
 
 class SlotMachine {
@@ -33,6 +49,8 @@ class SlotMachine {
   static const SlotConfig kMario;
   static const SlotConfig kTreasure;  // zone 23
   static const SlotConfig kSlot777;   // zone 25
+  static const SlotConfig kMiniPoker;       // zone 19
+  static const SlotConfig kMiniThreeCards;  // zone 20
 
   explicit SlotMachine(const SlotConfig& config = kMario) : cfg(config) {}
   int zone() const { return cfg.zone; }
@@ -42,7 +60,8 @@ class SlotMachine {
 
   // The enter-zone answer and the room push that opens the overlay.
   void enter(Outcome& out) const;
-  // A spin (Turn 1011): stake by "turnSlotType", win five stakes.
+  // A spin (Turn 1011): stake by "turnSlotType", win five stakes (a slot
+  // only with lines chosen).
   void turn(const std::string& body, std::int64_t& cash, std::int64_t userId, Outcome& out);
   // LookUpGameHistory 1036 of the zone.
   void history(const std::string& body, Outcome& out) const;
