@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SlotMachine.h"
+#include "rounds/Round.h"
 #include "bet.pb.h"
 #include "enter_room.pb.h"
 #include "match_begin.pb.h"
@@ -35,13 +36,6 @@ constexpr int kDiceTotal = 15;
 bool isGate(int id) { return id == kTaiCash || id == kXiuCash || id == kTaiGold || id == kXiuGold; }
 bool isTai(int id) { return id == kTaiCash || id == kTaiGold; }
 bool isCash(int id) { return id == kTaiCash || id == kXiuCash; }
-
-template <class M>
-void addArg(M& m, const std::string& key, const std::string& value) {
-  BINMapFieldEntry* e = m.add_args();
-  e->set_key(key);
-  e->set_value(value);
-}
 
 }  // namespace
 
