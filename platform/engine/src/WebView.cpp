@@ -1,5 +1,7 @@
 #include "engine/WebView.h"
 
+#include <memory>
+
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 
@@ -38,14 +40,16 @@ bool WebView::start(const std::string& url, bool addToHistory) {
   }
   current_ = url;
   if (addToHistory) history_.push_back(url);
-  // Pages finish loading later; the view is kept alive until then.
+  // Pages finish loading later; the view is kept alive until then, and
+  // released also when the queued call is dropped unrun (an engine reset).
   retain();
-  Director::getInstance()->getScheduler()->runOnMainThread([this, url] {
-    if (didFinish_ && current_ == url) {
-      LoadCallback callback = didFinish_;
-      callback(this, url);
+  std::shared_ptr<WebView> hold(this, [](WebView* view) { view->release(); });
+  Director::getInstance()->getScheduler()->runOnMainThread([hold, url] {
+    WebView* view = hold.get();
+    if (view->didFinish_ && view->current_ == url) {
+      LoadCallback callback = view->didFinish_;
+      callback(view, url);
     }
-    release();
   });
   return true;
 }
