@@ -20,6 +20,7 @@
 #include "TableSenders.h"
 #include "bet.pb.h"
 #include "engine/Engine.h"
+#include "engine/Sprite.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -351,6 +352,7 @@ TEST_F(TaiXiuTest, ASessionRunsThroughItsStages) {
   EXPECT_EQ(t->getTotalValue(), 15);
   EXPECT_EQ(t->getDiceValues(), (std::vector<int>{6, 5, 4}));
   EXPECT_EQ(t->getResultHistory().back(), (taixiu::ResultEntry{41, 6, 5, 4}));
+  h.advance(1300);  // the shaking
   EXPECT_TRUE(t->getDiceSprites()[0]->isVisible());
 
   BINMatchEndResponse end;
@@ -884,6 +886,147 @@ TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
   menu(t, TamXiNgau::kNanTag);
   EXPECT_EQ(t->isNanMode(), before);
   EXPECT_EQ(t->getNanButton()->isBright(), before);
+}
+
+
+// --- shaking and the Nặn bowl ---
+
+class TaiXiuShakeTest : public TaiXiuTest {
+ protected:
+  // A round up to the dice of stage 3, in Nặn mode or not.
+  TamXiNgau* shake(bool nan, const std::string& dice, int total) {
+    TamXiNgau* t = open({{"sessionId", "7"}});
+    if (!t) return nullptr;
+    if (nan) menu(t, TamXiNgau::kNanTag);
+    matchBegin(2000);
+    h.advance(2100);
+    turn({{"tableStage", "2"}});
+    turn({{"tableStage", "3"}, {"diceValues", dice}, {"totalValue", std::to_string(total)}});
+    return t;
+  }
+  void matchEnd(int ms) {
+    BINMatchEndResponse end;
+    end.set_responsecode(true);
+    end.set_countdowntimer(ms);
+    route(end, message_type::kMatchEnd);
+  }
+  static bool blinking(engine::Node* n) { return n->getNumberOfRunningActions() > 0; }
+  static int visibleDice(TamXiNgau* t) {
+    int n = 0;
+    for (engine::Sprite* d : t->getDiceSprites()) n += d->isVisible() ? 1 : 0;
+    return n;
+  }
+  static bool near(const engine::Vec2& a, const engine::Vec2& b) { return a.distance(b) < 0.5f; }
+};
+
+TEST_F(TaiXiuShakeTest, ShakingPlaysTwelveFramesOnceThenPlacesAndReveals) {
+  const struct {
+    const char* dice;
+    int total;
+    int placed;
+    bool tai;
+  } cases[] = {{"3-3-4", 10, 3, false}, {"6-1-4", 11, 3, true}, {"3-0-5", 8, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dice);
+    TamXiNgau* t = shake(false, c.dice, c.total);
+    ASSERT_NE(t, nullptr);
+    engine::Node* shaking = t->getPlate()->getChildByTag(TamXiNgau::kShakingTag);
+    ASSERT_NE(shaking, nullptr);
+    EXPECT_EQ(shaking->getLocalZOrder(), 41);
+    EXPECT_TRUE(near(shaking->getPosition(), engine::Vec2(t->getPlate()->getContentSize().width / 2,
+                                                          t->getPlate()->getContentSize().height / 2)));
+    h.advance(1150);
+    EXPECT_EQ(visibleDice(t), 0) << "the dice wait for the twelfth frame";
+    EXPECT_FALSE(blinking(t->getTaiName()) || blinking(t->getXiuName()));
+    h.advance(150);
+    EXPECT_EQ(t->getPlate()->getChildByTag(TamXiNgau::kShakingTag), nullptr) << "played once";
+    EXPECT_EQ(visibleDice(t), c.placed);
+    EXPECT_EQ(t->getTotalLabel()->getString(), std::to_string(c.total));
+    EXPECT_TRUE(t->getTotalLabel()->isVisible());
+    EXPECT_EQ(blinking(t->getTaiName()), c.tai);
+    EXPECT_EQ(blinking(t->getXiuName()), !c.tai);
+    EXPECT_FALSE(t->getBowl()->isVisible());
+    EXPECT_FALSE(t->isBowlDraggable());
+    t->removeFromParent();
+  }
+}
+
+TEST_F(TaiXiuShakeTest, NanBowlCoversTheDiceUntilDraggedOpen) {
+  TamXiNgau* t = shake(true, "3-3-4", 10);
+  ASSERT_NE(t, nullptr);
+  h.advance(1300);
+  engine::Sprite* bowl = t->getBowl();
+  const engine::Vec2 rest = t->getPlate()->getPosition();
+  EXPECT_TRUE(bowl->isVisible());
+  EXPECT_TRUE(near(bowl->getPosition(), rest));
+  EXPECT_GT(bowl->getLocalZOrder(), t->getDiceSprites()[0]->getLocalZOrder()) << "the dice lie under the bowl";
+  EXPECT_EQ(visibleDice(t), 3);
+  EXPECT_FALSE(t->getTotalLabel()->isVisible()) << "the total waits for the bowl";
+  EXPECT_FALSE(blinking(t->getXiuName()));
+
+  // Anywhere on the screen; the bowl follows at a fifth of the travel.
+  const engine::Vec2 from(100, 100);
+  ASSERT_TRUE(h.touchBegan(from));
+  ASSERT_FALSE(h.lastClaimants().empty());
+  EXPECT_EQ(h.lastClaimants().front(), bowl);
+  const float open = 0.65f * bowl->getContentSize().width / 0.2f;  // finger travel that opens it
+  h.touchMoved(from + engine::Vec2(open - 20, 0));
+  EXPECT_TRUE(near(bowl->getPosition(), rest + engine::Vec2((open - 20) * 0.2f, 0)));
+  EXPECT_FALSE(t->isResultShown());
+  EXPECT_FALSE(t->getTotalLabel()->isVisible());
+  h.touchMoved(from + engine::Vec2(open + 20, 0));
+  EXPECT_TRUE(t->distanceBatDia());
+  EXPECT_TRUE(t->isResultShown());
+  EXPECT_EQ(t->getTotalLabel()->getString(), "10");
+  EXPECT_TRUE(blinking(t->getXiuName()));
+  EXPECT_FALSE(blinking(t->getTaiName()));
+  h.touchEnded(from + engine::Vec2(open + 20, 0));
+  const engine::Vec2 opened = bowl->getPosition();
+
+  // An opened bowl stays where it is, held off the plate for 1 s at 800 ms.
+  matchEnd(800);
+  h.advance(300);
+  EXPECT_TRUE(near(bowl->getPosition(), opened));
+  h.advance(900);  // 1.2 s: still held
+  EXPECT_TRUE(near(bowl->getPosition(), opened));
+  h.advance(600);  // 1.8 s: back
+  EXPECT_TRUE(near(bowl->getPosition(), rest));
+
+  BINStartMatchResponse start;
+  start.set_responsecode(true);
+  start.set_countdowntimer(3000);
+  route(start, message_type::kStartMatch);
+  EXPECT_FALSE(bowl->isVisible());
+  EXPECT_FALSE(t->isBowlDraggable());
+  EXPECT_FALSE(h.touchBegan(from)) << "no drag after the session";
+}
+
+TEST_F(TaiXiuShakeTest, NanMatchEndRevealsAndMovesTheClosedBowlBelowThePlate) {
+  const struct {
+    int ms;
+    float hold;
+  } cases[] = {{800, 1.f}, {0, 1.f}, {3000, 2.5f}, {5999, 4.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    TamXiNgau* t = shake(true, "6-5-4", 15);
+    ASSERT_NE(t, nullptr);
+    h.advance(1300);
+    engine::Sprite* bowl = t->getBowl();
+    const engine::Vec2 rest = t->getPlate()->getPosition();
+    const engine::Vec2 below = rest - engine::Vec2(0, 0.6f * t->getPlate()->getContentSize().height);
+    EXPECT_FALSE(t->isResultShown());
+    matchEnd(c.ms);
+    EXPECT_TRUE(t->isResultShown());
+    EXPECT_EQ(t->getTotalLabel()->getString(), "15");
+    EXPECT_TRUE(blinking(t->getTaiName()));
+    h.advance(300);
+    EXPECT_TRUE(near(bowl->getPosition(), below));
+    h.advance(c.hold * 1000 - 100);
+    EXPECT_TRUE(near(bowl->getPosition(), below)) << "held";
+    h.advance(700);
+    EXPECT_TRUE(near(bowl->getPosition(), rest));
+    t->removeFromParent();
+  }
 }
 
 }  // namespace

@@ -19,11 +19,15 @@
 #include "TableSenders.h"
 #include "bet.pb.h"
 #include "engine/Actions.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Touch.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -66,7 +70,10 @@ TamXiNgau* TamXiNgau::create(MiniGameMoneyDelegate* delegate) {
   return engine::autoreleaseIfInitialised(overlay, overlay->init());
 }
 
-void TamXiNgau::onExit() { MiniGameView::onExit(); }
+void TamXiNgau::onExit() {
+  removeBowlTouchEvent();
+  MiniGameView::onExit();
+}
 
 void TamXiNgau::update(float) {}
 
@@ -518,6 +525,7 @@ void TamXiNgau::startMatchResponse(const BINStartMatchResponse& reply) {
     bowl->setPosition(bowlRest);
     bowl->setVisible(false);
   }
+  removeBowlTouchEvent();
   showMiniCountDown(reply.countdowntimer() / 1000);
   if (reply.args_size() > 0) {
     if (auto v = intValue(reply.args(0).value())) {
@@ -578,6 +586,7 @@ void TamXiNgau::matchEndResponseHandler(const BINMatchEndResponse& reply) {
   if (nanMode) {
     displayResult(diceValues);
     resultShown = true;
+    moveBowlAside(reply.countdowntimer());
   }
   tableStage = 4;
   updateListMatchResult(kStripCount);
@@ -897,18 +906,89 @@ void TamXiNgau::addCanKeoText() {
 
 void TamXiNgau::showXucxacAnimation(const std::vector<int>& dice, int) {
   plate->removeChildByTag(kBalancingTag, true);
+  plate->removeChildByTag(kShakingTag, true);
   countDownLabel->stopAllActions();
   countDownLabel->setString("00:00");
   countDownLabel->setVisible(false);
+
+  engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+  std::vector<engine::SpriteFrame*> frames;
+  for (int i = 1; i <= kShakingFrames; ++i) {
+    if (engine::SpriteFrame* f = cache->getSpriteFrameByName(formatText("xoc_%d.png", i))) frames.push_back(f);
+  }
+  engine::Sprite* shaking = frames.empty() ? nullptr : engine::Sprite::createWithSpriteFrame(frames.front());
+  if (!shaking) {
+    // Without the frames the round still has to show its dice.
+    engine::log("tai xiu: no shaking frames");
+    afterShaking(dice);
+    return;
+  }
+  shaking->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  shaking->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
+  shaking->setTag(kShakingTag);
+  plate->addChild(shaking, kShakingZOrder);
+  auto* animation = engine::Animation::createWithSpriteFrames(frames, kShakingFrameSeconds, 1);
+  shaking->runAction(engine::Sequence::create(engine::Animate::create(animation),
+                                              engine::CallFunc::create([this, dice] { afterShaking(dice); }),
+                                              engine::RemoveSelf::create()));
+}
+
+void TamXiNgau::afterShaking(const std::vector<int>& dice) {
   if (nanMode) {
     if (bowl) {
+      bowl->stopAllActions();
       bowl->setPosition(bowlRest);
       bowl->setVisible(true);
     }
+    addSpriteBatTouchEvent();
   } else {
     displayResult(dice);
   }
   displayResultSprite(dice);
+}
+
+void TamXiNgau::addSpriteBatTouchEvent() {
+  if (!bowl || bowlListener) return;
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  // The overlay covers the visible screen: a finger anywhere drags the bowl.
+  listener->wouldClaim = [](const Vec2&) { return true; };
+  listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+    bowlTouchStart = touch->getLocation();
+    bowlStart = bowl->getPosition();
+    return true;
+  };
+  listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
+    bowl->setPosition(bowlStart + (touch->getLocation() - bowlTouchStart) * kBowlFollow);
+    if (!resultShown && distanceBatDia()) {
+      displayResult(diceValues);
+      resultShown = true;
+    }
+  };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, bowl);
+  bowlListener = listener;
+}
+
+void TamXiNgau::removeBowlTouchEvent() {
+  if (!bowlListener) return;
+  engine::Director::getInstance()->getEventDispatcher()->removeEventListener(bowlListener);
+  bowlListener = nullptr;
+}
+
+bool TamXiNgau::distanceBatDia() const {
+  if (!bowl) return false;
+  return bowl->getPosition().distance(bowlRest) > kBowlOpenAt * bowl->getContentSize().width;
+}
+
+void TamXiNgau::moveBowlAside(int countDownMs) {
+  if (!bowl) return;
+  const int t = countDownMs / 1000;
+  const float hold = t > 0 ? static_cast<float>(t) - 0.5f : 1.f;
+  const Vec2 aside = distanceBatDia() ? bowl->getPosition()
+                                      : Vec2(bowlRest.x, bowlRest.y - 0.6f * plate->getContentSize().height);
+  bowl->stopAllActions();
+  bowl->runAction(engine::Sequence::create(engine::MoveTo::create(0.25f, aside), engine::DelayTime::create(hold),
+                                           engine::MoveTo::create(0.5f, bowlRest)));
 }
 
 void TamXiNgau::displayResultSprite(const std::vector<int>& dice) {

@@ -42,6 +42,7 @@ class BINUpdateMoneyResponse;
 class MButton;
 
 namespace engine {
+class EventListenerTouchOneByOne;
 class Label;
 class Sprite;
 }  // namespace engine
@@ -72,6 +73,12 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   static constexpr int kTopUsersTag = 649;
   static constexpr int kNanTag = 650;
   static constexpr int kBalancingTag = 11;
+  static constexpr int kShakingTag = 12;
+  static constexpr int kShakingZOrder = 41;
+  static constexpr int kShakingFrames = 12;
+  static constexpr float kShakingFrameSeconds = 0.1f;
+  static constexpr float kBowlFollow = 0.2f;   // of the finger's travel
+  static constexpr float kBowlOpenAt = 0.65f;  // of the bowl's width
   static constexpr int kBoardZOrder = 50;
   static constexpr std::size_t kMaxChatLines = 20;
   static constexpr std::size_t kMaxResults = 100;
@@ -123,6 +130,10 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   void displayResult(const std::vector<int>& dice);
   void displayResultNumber(int total);
   void invisibleResultSprite();
+  // The bowl in Nặn mode: a drag anywhere moves it at a fifth of the
+  // finger's travel; far enough off the plate it counts as open.
+  void addSpriteBatTouchEvent();
+  bool distanceBatDia() const;
   void updateListMatchResult(const taixiu::ResultEntry& entry);
   void updateListMatchResult(const std::vector<int>& dice, unsigned int session);
   void updateListMatchResult(int count);
@@ -158,6 +169,11 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   UIXiNgauGate* getTaiGate() const { return taiGate.get(); }
   UIXiNgauGate* getXiuGate() const { return xiuGate.get(); }
   engine::Node* getPanel() const { return panel; }
+  engine::Sprite* getPlate() const { return plate; }
+  engine::Sprite* getBowl() const { return bowl; }
+  engine::Sprite* getTaiName() const { return taiName; }
+  engine::Sprite* getXiuName() const { return xiuName; }
+  bool isBowlDraggable() const { return bowlListener != nullptr; }
   engine::Node* getKeypad() const { return keypad; }
   engine::Node* getStrip() const { return strip; }
   MButton* getCloseButton() const { return closeButton; }
@@ -202,6 +218,9 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   void closeOverlay();
   std::int64_t balance() const;
   void setSessionId(int id);
+  void afterShaking(const std::vector<int>& dice);
+  void removeBowlTouchEvent();
+  void moveBowlAside(int countDownMs);
 
   int roomIndex = 0;
   bool nanMode = false;
@@ -240,6 +259,7 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   engine::Sprite* plate = nullptr;
   engine::Sprite* bowl = nullptr;
   engine::Vec2 bowlRest;
+  engine::EventListenerTouchOneByOne* bowlListener = nullptr;  // while the bowl can be dragged
   engine::Sprite* miniCircle = nullptr;
   engine::Node* keypad = nullptr;
   engine::Node* stripHolder = nullptr;
