@@ -42,7 +42,7 @@ bool MiniGameView::init() {
 
 void MiniGameView::onExit() { engine::Node::onExit(); }
 
-void MiniGameView::setBinUpdateMoney(std::unique_ptr<BINUpdateMoneyResponse> update) {
+void MiniGameView::setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update) {
   updateMoneyResponse = std::move(update);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MiniGameDelegates.h"
+#include "ReplyPool.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 #include "update_money.pb.h"
@@ -28,7 +29,7 @@ class MiniGameView : public engine::Node {
   void onExit() override;
 
   // Keeps the update until setOriginMoney applies it; replaces any earlier.
-  void setBinUpdateMoney(std::unique_ptr<BINUpdateMoneyResponse> update);
+  void setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update);
   // The kept update (still owned here), or null.
   BINUpdateMoneyResponse* getBINUpdateMoneyResponse() const { return updateMoneyResponse.get(); }
   // Applies the kept update's boxes of the user, each by its own currency,
@@ -85,6 +86,6 @@ class MiniGameView : public engine::Node {
   bool spinning = false;
   bool jackpotShowing = false;
   bool ready = true;
-  std::unique_ptr<BINUpdateMoneyResponse> updateMoneyResponse;
+  Reply<BINUpdateMoneyResponse> updateMoneyResponse;
   MiniGameMoneyDelegate* moneyDelegate = nullptr;  // the hosting scene; not owned
 };

@@ -115,7 +115,7 @@ void PlayScene::setEnterRoomResponse(const BINEnterRoomResponse* reply) {
     enterRoomResponse.reset();
     return;
   }
-  enterRoomResponse = std::make_unique<BINEnterRoomResponse>(*reply);
+  enterRoomResponse = keepCopy(kEnterRoom, *reply);
 }
 
 int PlayScene::seatOfTableIndex(int tableIndex) const {

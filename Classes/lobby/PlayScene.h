@@ -17,6 +17,7 @@
 #include "BaseScene.h"
 #include "MiniGameDelegates.h"
 #include "PlaySceneHooks.h"
+#include "ReplyPool.h"
 #include "Player.h"
 #include "TableRules.h"
 #include "enter_room.pb.h"
@@ -118,7 +119,7 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   void setMinBet(int v) { minBet = v; }
   int getMinBet() const { return minBet; }
   // The table keeps the reply that opened it (to rebuild a running match).
-  void setEnterRoomResponse(std::unique_ptr<BINEnterRoomResponse> reply) { enterRoomResponse = std::move(reply); }
+  void setEnterRoomResponse(Reply<BINEnterRoomResponse> reply) { enterRoomResponse = std::move(reply); }
   // A copy of a reply the caller keeps.
   void setEnterRoomResponse(const BINEnterRoomResponse* reply);
   BINEnterRoomResponse* getEnterRoomResponse() const { return enterRoomResponse.get(); }
@@ -179,7 +180,7 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   bool chatHistoryLoaded = false;
   bool displayRoomList = false;
   int minBet = 0;
-  std::unique_ptr<BINEnterRoomResponse> enterRoomResponse;
+  Reply<BINEnterRoomResponse> enterRoomResponse;
   engine::Label* minBetLabel = nullptr;
   engine::Label* matchIdLabel = nullptr;
   engine::Label* titleLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
 #include "engine/Label.h"
@@ -199,8 +200,7 @@ void PopupInviteToPlay::update(float) {
 }
 
 void PopupInviteToPlay::lookupUserToInviteResponse() {
-  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(message_type::kLookUpUserToInvite));
-  auto* reply = dynamic_cast<BINLookUpUserToInviteResponse*>(m.get());
+  auto reply = takeReply<BINLookUpUserToInviteResponse>(message_type::kLookUpUserToInvite);
   if (!reply || !reply->responsecode()) return;
   reloadTableViewData(std::vector<BINUserInfo>(reply->suggestusers().begin(), reply->suggestusers().end()));
   if (emptyLabel) emptyLabel->setVisible(rows.empty());
@@ -208,5 +208,5 @@ void PopupInviteToPlay::lookupUserToInviteResponse() {
 
 void PopupInviteToPlay::inviteToRoomResponse() {
   // The inviter's own reply: nothing to show.
-  std::unique_ptr<google::protobuf::Message> m(Common::getInstance()->checkEvent(message_type::kInviteToRoom));
+  Common::getInstance()->takeEvent(message_type::kInviteToRoom);
 }

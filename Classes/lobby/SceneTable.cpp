@@ -956,7 +956,7 @@ void SceneTable::resetTableResponse() {
 void SceneTable::instantMessageResponse() { handleCommon(message_type::kInstantMessage); }
 
 void SceneTable::handleCommon(int typeId) {
-  std::unique_ptr<google::protobuf::Message> reply(Common::getInstance()->checkEvent(typeId));
+  ReplyPtr reply = Common::getInstance()->takeEvent(typeId);
   if (!reply) return;
   const std::string message = messageOf(*reply);
   if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);
@@ -1134,7 +1134,7 @@ void SceneTable::onEvent(int code, BINRoomPlay room) {
 }
 
 void SceneTable::replyToInviteResponse() {
-  std::unique_ptr<google::protobuf::Message> reply(Common::getInstance()->checkEvent(message_type::kRelyInvitation));
+  ReplyPtr reply = Common::getInstance()->takeEvent(message_type::kRelyInvitation);
   if (!reply) return;
   const std::string message = messageOf(*reply);
   if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);

@@ -86,6 +86,16 @@ void ReplyPool::measureEmptyReplies() {
 
 std::size_t ReplyPool::estimate(std::uint16_t slot, const google::protobuf::Message& message,
                                 std::uint32_t highWater) const {
+  // The guess inline, the rare measuring out of line: this runs per drop.
+  if (__builtin_expect(highWater <= kGuessedBodyLimit, 1)) {
+    const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
+    if (__builtin_expect(base != 0, 1)) return base + kGuessPerBodyByte * highWater;
+  }
+  return measure(slot, message, highWater);
+}
+
+std::size_t ReplyPool::measure(std::uint16_t slot, const google::protobuf::Message& message,
+                               std::uint32_t highWater) const {
   if (highWater > kGuessedBodyLimit) return message.SpaceUsedLong();
   std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
   if (base == 0) {
@@ -102,7 +112,10 @@ std::size_t ReplyPool::estimate(std::uint16_t slot, const google::protobuf::Mess
 struct ReplyPool::ThreadReturns {
   enum State : std::uint8_t { Unused, Live, Gone };
   Returned items[kReturnBatch];
-  std::uint32_t count;
+  // Of different widths on purpose: two adjacent 32-bit counters get
+  // merged into one vector update, stored and reloaded through the stack
+  // on every drop.
+  std::size_t count;
   std::uint32_t bytes;
   State state;
 };
@@ -163,7 +176,7 @@ void ReplyPool::flush(Returned* items, std::size_t count) noexcept {
 
 void ReplyPool::flushThisThread() {
   ThreadReturns& mine = tlReturns;
-  const std::uint32_t count = mine.count;
+  const std::size_t count = mine.count;
   mine.count = 0;
   mine.bytes = 0;
   flush(mine.items, count);

@@ -160,8 +160,10 @@ class ReplyPool {
   void measureEmptyReplies();
 
  private:
-  std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message,
-                       std::uint32_t highWater) const;
+  inline std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message,
+                              std::uint32_t highWater) const;
+  [[gnu::noinline]] std::size_t measure(std::uint16_t slot, const google::protobuf::Message& message,
+                                        std::uint32_t highWater) const;
   void freeOver(const Limits& limits, std::vector<Entry>& dropped);
 
   // Read without the lock on every drop; written only by setLimits().

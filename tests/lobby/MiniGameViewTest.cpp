@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "MessageTypes.h"
 #include "MiniGameView.h"
+#include "ReplyPoll.h"
 #include "TableFixture.h"
 
 namespace {
@@ -83,6 +85,30 @@ TEST_F(MiniGameViewTest, AppliesEachOwnBoxByItsCurrency) {
     EXPECT_EQ(host.reports, c.reports) << c.what;
     EXPECT_FALSE(overlay->isSpinning()) << c.what;
   }
+}
+
+// A routed update is only borrowed: the overlay keeps a pooled copy, which
+// later replies parsed into recycled objects never touch, and which goes
+// back to the pool when a newer update replaces it.
+TEST_F(MiniGameViewTest, KeepsAPooledCopyOfABorrowedUpdate) {
+  ReplyPool& pool = ReplyPool::shared();
+  pool.drain();
+  {
+    Reply<BINUpdateMoneyResponse> borrowed = keepCopy(message_type::kUpdateMoney, *update({{me, true, 150, 50}}));
+    ASSERT_NE(borrowed, nullptr);
+    overlay->setBinUpdateMoney(keepCopy(message_type::kUpdateMoney, *borrowed));
+  }  // the host drops its reply
+  for (int i = 0; i < 100; ++i) {
+    Reply<BINUpdateMoneyResponse> later = replyAs<BINUpdateMoneyResponse>(pool.take(message_type::kUpdateMoney));
+    ASSERT_NE(later, nullptr);
+    later->ParseFromString(update({{me, true, 9, 9}})->SerializeAsString());
+  }
+  const std::size_t pooledBefore = pool.pooled(message_type::kUpdateMoney);
+  ASSERT_NE(overlay->getBINUpdateMoneyResponse(), nullptr);
+  EXPECT_EQ(overlay->getBINUpdateMoneyResponse()->moneyboxes(0).currentmoney(), 150);
+  overlay->setBinUpdateMoney(nullptr);
+  EXPECT_EQ(pool.pooled(message_type::kUpdateMoney), pooledBefore + 1);
+  pool.drain();
 }
 
 TEST_F(MiniGameViewTest, WithoutAnUpdateOnlyTheSpinEnds) {

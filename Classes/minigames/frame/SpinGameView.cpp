@@ -9,6 +9,7 @@
 #include "Common.h"
 #include "MToast.h"
 #include "MessageTypes.h"
+#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -92,8 +93,9 @@ void SpinGameView::onHandlerMessage(google::protobuf::Message* reply, int typeId
     case message_type::kUpdateMoney: {
       const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
       if (!update || !update->responsecode()) break;
-      // A copy: the host frees its reply after routing it.
-      setBinUpdateMoney(std::make_unique<BINUpdateMoneyResponse>(*update));
+      // A pooled copy: the host still reads and then drops its reply after
+      // routing it.
+      setBinUpdateMoney(keepCopy(message_type::kUpdateMoney, *update));
       removeTurnUpdateMoney();
       break;
     }
