@@ -197,13 +197,16 @@ void VongQuayMayMan::addWheel() {
   const Vec2 centre(size.width / 2, size.height / 2);
 
   engine::Sprite* copy = MSprite::create("vong_quay_content.txt");
+  copy->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   copy->setPosition(centre);
   content->addChild(copy);
   engine::Sprite* outerWheel = MSprite::create("vong_ngoai.txt");
+  outerWheel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   outerWheel->setPosition(centre);
   content->addChild(outerWheel);
   outerSprite = outerWheel;
   engine::Sprite* innerWheel = MSprite::create("vong_trong.txt");
+  innerWheel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   innerWheel->setPosition(centre);
   // The gold wheel is seen only where gold prizes exist.
   innerWheel->setVisible(Common::getInstance()->getGameMoneyType() == 0);
@@ -243,7 +246,8 @@ void VongQuayMayMan::addMuaLuot(engine::Node* wheelPanel) {
   side->setPosition(wheelPanel->getContentSize().width, (wheelPanel->getContentSize().height - s.height) / 2);
   wheelPanel->addChild(side);
   engine::Sprite* title = MSprite::create("title_mualuot.txt");
-  title->setPosition(s.width / 2, 0.93f * s.height);
+  title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  title->setPosition(0.45f * s.width, 0.93f * s.height);
   side->addChild(title);
   for (int i = 0; i < 3; ++i) {
     char caption[32];
@@ -252,11 +256,13 @@ void VongQuayMayMan::addMuaLuot(engine::Node* wheelPanel) {
     engine::Node* buy = addButton(side, "btn_mualuot.txt", kBuyOneTag + i, caption);
     buy->setPosition(Vec2(0.3f * s.width, y));
     engine::Sprite* tag = MSprite::create("bg_money.txt");
+    tag->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     tag->setPosition(0.73f * s.width, y);
     side->addChild(tag);
     const engine::Size t = tag->getContentSize();
     engine::Sprite* coin = MSprite::create("ic_mon.txt");
     coin->setScale(0.6f);
+    coin->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     coin->setPosition(0.15f * t.width, t.height / 2);
     tag->addChild(coin);
     engine::Label* price = MLabel::create("0", 0.5f * t.height, engine::Color3B::YELLOW, false);
@@ -270,11 +276,13 @@ void VongQuayMayMan::addMuaLuot(engine::Node* wheelPanel) {
   sweep->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType event) {
     if (event == engine::ui::Widget::TouchEventType::BEGAN) menuCallBack(kSweepTag);
   });
+  sweep->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   sweep->setPosition(Vec2(s.width / 2, 0.3f * s.height));
   side->addChild(sweep);
   sweepButton = sweep;
 
   engine::Sprite* counter = MSprite::create("sprite_sovongquay.txt");
+  counter->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   counter->setPosition(0.27f * s.width, 0.14f * s.height);
   side->addChild(counter);
   const engine::Size c = counter->getContentSize();
@@ -288,7 +296,8 @@ void VongQuayMayMan::addMuaLuot(engine::Node* wheelPanel) {
   counter->addChild(turnCaption);
 
   engine::Sprite* jar = MSprite::create("hu.txt");
-  jar->setPosition(0.7f * s.width, 0.14f * s.height);
+  jar->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  jar->setPosition(0.72f * s.width, 0.14f * s.height);
   side->addChild(jar);
   const engine::Size j = jar->getContentSize();
   engine::Label* jackpotText = MLabel::createTitle("0", 0.3f * j.height);
@@ -302,6 +311,7 @@ void VongQuayMayMan::addMuaLuot(engine::Node* wheelPanel) {
   history->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType event) {
     if (event == engine::ui::Widget::TouchEventType::ENDED) historyCallBack();
   });
+  history->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   history->setPosition(Vec2(0.9f * s.width, 0.93f * s.height));
   side->addChild(history);
   resetSweepTurn();
@@ -404,15 +414,16 @@ void VongQuayMayMan::handlerWheelConfig(const std::string& config) {
   }
 }
 
-std::string VongQuayMayMan::formatOne(const char* key, std::int64_t n) const {
-  return formatText(getLanguageStringWithKey(key), n);
+std::string VongQuayMayMan::amountText(bool cash, std::int64_t n) {
+  return cash ? formatText(getLanguageStringWithKey("TXT_ZUP_FORMAT"), n)
+              : formatText(getLanguageStringWithKey("TXT_COIN_FORMAT"), n);
 }
 
 void VongQuayMayMan::resetSweepTurn() {
   if (sweepButton) {
     sweepButton->setVisible(turns >= 2);
     if (auto* button = dynamic_cast<MButton*>(sweepButton)) {
-      if (turns >= 2) button->setTitleText(formatOne("MESS_WHEEL_SPIN_TURN", std::min(turns, kMaxSweep)));
+      if (turns >= 2) button->setTitleText(formatText(getLanguageStringWithKey("MESS_WHEEL_SPIN_TURN"), std::min(turns, kMaxSweep)));
     }
   }
   if (turnLabel) turnLabel->setString(std::to_string(turns));
@@ -636,6 +647,7 @@ void VongQuayMayMan::showUpdateMoney(const std::string& reward) {
   if (engine::Node* old = getChildByName(kRewardName)) old->removeFromParent();
   engine::Sprite* box = MSprite::create("bkg_update_money.txt");
   box->setName(kRewardName);
+  box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   box->setPosition(visibleSize.width / 2, visibleSize.height / 2);
   const engine::Size b = box->getContentSize();
   const struct {
@@ -691,7 +703,7 @@ std::string VongQuayMayMan::updatemoneyBox(const BINUpdateMoneyResponse& reply) 
   std::string reward;
   for (int i = 0; i < reply.moneyboxes_size(); ++i) {
     const BINMoneyBox& box = reply.moneyboxes(i);
-    reward += formatOne(box.iscash() ? "TXT_ZUP_FORMAT" : "TXT_COIN_FORMAT", box.displaychangemoney());
+    reward += amountText(box.iscash(), box.displaychangemoney());
     if (i == 0 && reply.moneyboxes_size() > 1) reward += text("TXT_AND_SPACE");
     if (box.userid() == me) tellBalance(box.iscash(), box.currentmoney());
   }
@@ -747,6 +759,7 @@ void VongQuayMayMan::handleLuckyWheelGift(const std::vector<std::pair<int, int>>
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, shade);
 
   engine::Sprite* view = MSprite::create("content_view.txt");
+  view->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   view->setPosition(visibleSize.width / 2, visibleSize.height / 2);
   list->addChild(view);
   const engine::Size p = view->getContentSize();
@@ -781,7 +794,7 @@ void VongQuayMayMan::handleLuckyWheelGift(const std::vector<std::pair<int, int>>
     turnTag->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
     turnTag->setPosition(0.f, rowSize.height / 2);
     row->addChild(turnTag);
-    engine::Label* turnText = MLabel::create(formatOne("MESS_LUOT", r + 1), 0.4f * turnTag->getContentSize().height,
+    engine::Label* turnText = MLabel::create(formatText(getLanguageStringWithKey("MESS_LUOT"), r + 1), 0.4f * turnTag->getContentSize().height,
                                              engine::Color3B::YELLOW, true);
     turnText->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     turnText->setPosition(turnTag->getContentSize().width / 2, turnTag->getContentSize().height / 2);
@@ -833,6 +846,7 @@ void VongQuayMayMan::handleLuckyWheelGift(const std::vector<std::pair<int, int>>
                                               })));
 
   MButton* close = MButton::create("btn_close.txt", kListCloseTag, false);
+  close->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   close->setPosition(Vec2(0.88f * p.width, 0.86f * p.height));
   close->addTouchEventListener([this, list](engine::Ref*, engine::ui::Widget::TouchEventType event) {
     if (event != engine::ui::Widget::TouchEventType::ENDED) return;
@@ -860,7 +874,7 @@ void VongQuayMayMan::addItem(engine::Node* row, int kind, int id, std::int64_t a
   engine::Sprite* frame = MSprite::create("khung.txt");
   frame->setAnchorPoint(Vec2::ZERO);
   const engine::Size f = frame->getContentSize();
-  std::string caption = formatOne(kind == 1 ? "TXT_COIN_FORMAT" : "TXT_ZUP_FORMAT", amount);
+  std::string caption = amountText(kind == 2, amount);
   char picture[32];
   std::snprintf(picture, sizeof picture, kind == 1 ? "xu_%d.txt" : "zup_%d.txt", wheel::tileNumber(kind, amount));
   std::string pictureName = picture;
@@ -885,6 +899,7 @@ void VongQuayMayMan::addItem(engine::Node* row, int kind, int id, std::int64_t a
   row->addChild(label);
   engine::Sprite* prize = MSprite::create(pictureName);
   prize->setName("prize");
+  prize->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   prize->setPosition(f.width / 2, f.height / 2);
   frame->addChild(prize);
 }

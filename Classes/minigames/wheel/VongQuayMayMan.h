@@ -190,7 +190,8 @@ class VongQuayMayMan : public SpinGameView {
   void applyBuyTurnBox(const BINUpdateMoneyResponse& reply);
   void tellBalance(bool cash, std::int64_t money);
   void closeWheel();
-  std::string formatOne(const char* key, std::int64_t n) const;
+  // A prize amount in the currency's format text.
+  static std::string amountText(bool cash, std::int64_t n);
 
   std::unique_ptr<BINUpdateMoneyResponse> heldMoney;
   bool moneyHeld = false;

@@ -325,6 +325,8 @@ TEST_F(WheelTest, ASweepListShowsARowASecondAndTheSummaryLast) {
   EXPECT_EQ(harness::Harness::text(harness::Harness::findByName(row("summary"), "reward")),
             formatText(harness::gameText("TXT_ZUP_FORMAT"), 20000));
   EXPECT_EQ(Common::getInstance()->getCash(), 1020000);
+  h.advance(5000);  // past the celebration
+  EXPECT_FALSE(celebrating());
   EXPECT_TRUE(harness::saveScreenshot(std::string(MINIGAMES_SCREENSHOT_DIR) + "/wheel_sweep.png"));
   h.tap(harness::Harness::find(list, VongQuayMayMan::kListCloseTag));
   EXPECT_EQ(wheel->getResultList(), nullptr);
