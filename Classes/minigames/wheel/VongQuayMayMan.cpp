@@ -324,26 +324,10 @@ std::string VongQuayMayMan::getPriceText(int index) const {
 // --- routing ---
 
 void VongQuayMayMan::onHandlerMessage(google::protobuf::Message* reply, int typeId) {
-  if (!reply) return;
-  switch (typeId) {
-    case message_type::kEnterRoom:
-      enterRoomResponseHandler(dynamic_cast<const BINEnterRoomResponse*>(reply));
-      break;
-    case message_type::kMatchEnd:
-      matchEndResponseHandler(dynamic_cast<const BINMatchEndResponse*>(reply));
-      break;
-    case message_type::kUpdateMoney:
-      if (const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply)) updateMoneyResponse(*update);
-      break;
-    case message_type::kExitZone:
-      exitZoneResponseHandler(dynamic_cast<const BINExitZoneResponse*>(reply));
-      break;
-    case message_type::kJar:
-      jarResponseHandler(dynamic_cast<const BINJarResponse*>(reply));
-      break;
-    default:
-      break;  // 1012 and the rest: nothing
-  }
+  // The wheel keeps its own money updates; the rest routes as for every
+  // spin game, to the wheel's handlers.
+  if (typeId != message_type::kUpdateMoney) return SpinGameView::onHandlerMessage(reply, typeId);
+  if (const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply)) updateMoneyResponse(*update);
 }
 
 void VongQuayMayMan::update(float dt) {
@@ -613,15 +597,11 @@ void VongQuayMayMan::updateMoneyAfterWheel() {
   if (jackpotHit || noMoney) removeSpinLayer();
   bool shown = false;
   if (moneyHeld) {
-    moneyHeld = false;
-    std::string reward;
-    if (heldMoney->responsecode() && heldMoney->moneyboxes_size() > 0) reward = updatemoneyBox(*heldMoney);
+    const std::string reward = applyHeldMoney();
     if (!jackpotHit) {
       showUpdateMoney(reward);
       shown = true;
     }
-    if (!heldMoney->message().empty()) showToast(heldMoney->message(), kToastSeconds);
-    heldMoney.reset();
   } else if (!noMoney) {
     // The update may still come: its reward is shown (or, for the jackpot,
     // the balance applied) when it does.
@@ -707,6 +687,16 @@ std::string VongQuayMayMan::updatemoneyBox(const BINUpdateMoneyResponse& reply) 
     if (i == 0 && reply.moneyboxes_size() > 1) reward += text("TXT_AND_SPACE");
     if (box.userid() == me) tellBalance(box.iscash(), box.currentmoney());
   }
+  return reward;
+}
+
+std::string VongQuayMayMan::applyHeldMoney() {
+  moneyHeld = false;
+  std::unique_ptr<BINUpdateMoneyResponse> held = std::move(heldMoney);
+  if (!held) return {};
+  std::string reward;
+  if (held->responsecode() && held->moneyboxes_size() > 0) reward = updatemoneyBox(*held);
+  if (!held->message().empty()) showToast(held->message(), kToastSeconds);
   return reward;
 }
 
@@ -861,10 +851,8 @@ void VongQuayMayMan::handleLuckyWheelGift(const std::vector<std::pair<int, int>>
 
 void VongQuayMayMan::finishList(engine::Label* summary) {
   if (moneyHeld) {
-    moneyHeld = false;
-    if (heldMoney->responsecode() && heldMoney->moneyboxes_size() > 0) summary->setString(updatemoneyBox(*heldMoney));
-    if (!heldMoney->message().empty()) showToast(heldMoney->message(), kToastSeconds);
-    heldMoney.reset();
+    const std::string reward = applyHeldMoney();
+    if (!reward.empty()) summary->setString(reward);
   }
   listFinished = true;
 }
@@ -918,12 +906,7 @@ void VongQuayMayMan::jarResponseHandler(const BINJarResponse* reply) {
 }
 
 void VongQuayMayMan::closeWheel() {
-  if (moneyHeld) {
-    moneyHeld = false;
-    if (heldMoney->responsecode() && heldMoney->moneyboxes_size() > 0) updatemoneyBox(*heldMoney);
-    if (!heldMoney->message().empty()) showToast(heldMoney->message(), kToastSeconds);
-    heldMoney.reset();
-  }
+  if (moneyHeld) applyHeldMoney();
   wheelSpinning = false;
   table::senders().getExitRoomMessageFromServer(kZone, getRoomIndex());
 }

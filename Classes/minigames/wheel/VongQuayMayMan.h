@@ -187,6 +187,9 @@ class VongQuayMayMan : public SpinGameView {
   void finishList(engine::Label* summary);
   void addItem(engine::Node* row, int kind, int id, std::int64_t amount);
   std::int64_t amountOf(int round, int id) const;
+  // Applies the held update (clearing it) and toasts its message; the
+  // reward text.
+  std::string applyHeldMoney();
   void applyBuyTurnBox(const BINUpdateMoneyResponse& reply);
   void tellBalance(bool cash, std::int64_t money);
   void closeWheel();
