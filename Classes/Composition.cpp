@@ -29,6 +29,7 @@
 #include "minipoker/MiniPoker.h"
 #include "threecards/MiniThreeCards.h"
 #include "slot5x3/Slot5x3.h"
+#include "wheel/VongQuayMayMan.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
 #include "PopupInviteToPlay.h"
@@ -123,6 +124,7 @@ void installSubsystems() {
   // The 5x3 slots: the lobby icon opens zone 25; zone 23 opens on its 1008.
   app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
   app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
+  app.miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };

@@ -204,9 +204,12 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   bool checkBalance();
   void sendSpin();
 
+ protected:
+  // The label counts from `from` to `to` over the count-up time.
+  void countUpJackpot(std::int64_t from, std::int64_t to);
+
  private:
   void showChipChoice(int index);
-  void countUpJackpot(std::int64_t from, std::int64_t to);
 
   SpinGameZone row;
   int zone;

@@ -1,0 +1,172 @@
+// The lucky wheel over a stub host scene: replies routed as the host's
+// router does, requests recorded, the clock virtual and stepped by frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppRegistry.h"
+#include "BaseScene.h"
+#include "Common.h"
+#include "HistoryReplies.h"
+#include "MToast.h"
+#include "MessageTypes.h"
+#include "NetworkManager.h"
+#include "TableSenders.h"
+#include "buy_turn.pb.h"
+#include "engine/Engine.h"
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "harness/Harness.h"
+#include "harness/PicturePack.h"
+#include "harness/RecordingSenders.h"
+#include "harness/WidgetHarness.h"
+#include "jar.pb.h"
+#include "lookup_game_history.pb.h"
+#include "match_end.pb.h"
+#include "texts/GameTexts.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+#include "wheel/VongQuayMayMan.h"
+
+namespace wheeltest {
+
+class Host : public BaseScene {
+ public:
+  ENGINE_CREATE_FUNC(Host)
+  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
+  std::vector<std::pair<bool, long long>> reports;
+};
+
+inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
+  BINMapFieldEntry e;
+  e.set_key(key);
+  e.set_value(value);
+  return e;
+}
+
+inline BINMatchEndResponse result(const std::string& item, int turns = -1) {
+  BINMatchEndResponse r;
+  r.set_responsecode(true);
+  *r.add_args() = arg("item", item);
+  if (turns >= 0) *r.add_args() = arg("numberChance", std::to_string(turns));
+  return r;
+}
+
+constexpr const char* kConfig =
+    R"({"item":["{\"itemName\":\"500 Mon\",\"round\":2,\"emotionId\":43,\"value\":500}",)"
+    R"("{\"itemName\":\"15K\",\"round\":2,\"emotionId\":48,\"value\":15000}",)"
+    R"("{\"itemName\":\"Xu\",\"round\":1,\"emotionId\":41,\"value\":50000}", 7, "not json", "[1]"],)"
+    R"("jarValue":"3000000000","moneyBuyOneTurn":"10000","moneyBuyFiveTurn":"99999","moneyBuyTenTurn":"1500000"})";
+
+class WheelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    harness::installPicturePack();
+    harness::loadGameTexts();
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    table::setSendersForTesting(&senders);
+    appRegistry().miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
+    Common* c = Common::getInstance();
+    c->setIdle(false);
+    c->setUserId(me);
+    c->setCash(1000000);
+    c->setGold(5000000);
+    c->setCashMoneyName("Zup");
+    c->setGoldMoneyName("Xu");
+    scene = engine::Scene::create();
+    host = Host::create();
+    scene->addChild(host, 0, 2000);
+    h.run(scene);
+  }
+  void TearDown() override {
+    table::setSendersForTesting(nullptr);
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    resetAppRegistry();
+    Common* c = Common::getInstance();
+    c->clearMiniGame();
+    c->setMiniGameZoneId(-1);
+    c->setUserId(0);
+    c->setCash(0);
+    c->setGold(0);
+    c->setGoldMoneyName("Xu");
+  }
+
+  // Cash only: the gold currency has no name.
+  void cashOnly() { Common::getInstance()->setGoldMoneyName(""); }
+
+  VongQuayMayMan* open(int turns, int room = 7, const std::string& config = kConfig) {
+    BINEnterRoomResponse r;
+    r.set_responsecode(true);
+    r.mutable_roomplay()->set_roomindex(room);
+    *r.add_args() = arg("numberChance", std::to_string(turns));
+    *r.add_args() = arg("luckyWheelConfig", config);
+    host->handlerMessageMiniGame(VongQuayMayMan::kZone, &r, message_type::kEnterRoom);
+    wheel = dynamic_cast<VongQuayMayMan*>(host->getChildByTag(VongQuayMayMan::kTag));
+    return wheel;
+  }
+  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(VongQuayMayMan::kZone, &m, type); }
+  engine::Node* button(int tag) const { return harness::Harness::find(wheel, tag); }
+  // Frames until the single spin ends (at most `limit`).
+  int framesToRest(int limit = 400) {
+    for (int f = 1; f <= limit; ++f) {
+      h.frames(1);
+      if (!wheel->isWheelSpinning()) return f;
+    }
+    return -1;
+  }
+  // A money update of the user's boxes (cash, change, after).
+  void money(std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason = "luckyWheel") {
+    BINUpdateMoneyResponse u;
+    u.set_responsecode(true);
+    for (const auto& b : boxes) {
+      BINMoneyBox* box = u.add_moneyboxes();
+      box->set_userid(me);
+      box->set_iscash(true);
+      box->set_displaychangemoney(b.first);
+      box->set_currentmoney(b.second);
+      box->set_reason(reason);
+    }
+    route(u, message_type::kUpdateMoney);
+  }
+  std::string toastText() const {
+    auto* toast = dynamic_cast<MToast*>(wheel->getChildByTag(640));
+    return toast ? toast->getLabelMessage()->getString() : "";
+  }
+  // Every label's text under `root`, one after another.
+  static std::string allText(engine::Node* root) {
+    std::string out;
+    harness::Harness::walk(root, [&](engine::Node* n) {
+      if (auto* label = dynamic_cast<engine::Label*>(n)) out += label->getString() + "\n";
+    });
+    return out;
+  }
+  engine::Node* rewardBox() const { return harness::Harness::findByName(wheel, VongQuayMayMan::kRewardName); }
+  bool celebrating() const { return harness::Harness::findByName(wheel, MiniGameView::kCelebrationName) != nullptr; }
+  void queue(int typeId, const google::protobuf::Message& reply) {
+    std::unique_ptr<google::protobuf::Message> copy(reply.New());
+    copy->CopyFrom(reply);
+    static std::uint64_t serial = 1;
+    NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
+  }
+
+  harness::Harness h;
+  harness::RecordingSenders senders;
+  engine::Scene* scene = nullptr;
+  Host* host = nullptr;
+  VongQuayMayMan* wheel = nullptr;
+  const std::int64_t me = 4000000001LL;
+};
+
+}  // namespace wheeltest
