@@ -44,6 +44,7 @@
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
 #include "topup/PopupNapGold.h"
+#include "history/NodeLichSu.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -170,6 +171,11 @@ void installSubsystems() {
     return PopupUserInfo::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
   showGameLinks().personalInfoPopup = roomListHooks().personalInfoPopup = personalInfo;
+  personalInfoHooks().historiesTab = [](float width, float height, float fontSize) -> engine::Node* {
+    NodeLichSu* histories = NodeLichSu::create();
+    if (histories) histories->initContent(width, height, fontSize);
+    return histories;
+  };
   showGameLinks().changeDisplayNamePopup = [](OnEvenListener<std::string>* listener) -> engine::Node* {
     PopupChangeDisplayName* popup = PopupChangeDisplayName::create();
     if (popup) popup->setEvent(listener);
