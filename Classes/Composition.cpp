@@ -45,6 +45,7 @@
 #include "tienlen/TLMienNam.h"
 #include "topup/PopupNapGold.h"
 #include "history/NodeLichSu.h"
+#include "giftcode/PopupGiftCode.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -147,6 +148,7 @@ void installSubsystems() {
   showGameLinks().eventRankingPopup = framed(&PopupEventRanking::createPopup);
   showGameLinks().topUserPopup = framed(&PopupTopUser::createPopup);
   showGameLinks().questPopup = framed(&PopupQuestInfo::createPopup);
+  showGameLinks().giftCodePopup = framed(&PopupGiftCode::createPopup);
   loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
   // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
