@@ -46,6 +46,7 @@
 #include "topup/PopupNapGold.h"
 #include "history/NodeLichSu.h"
 #include "giftcode/PopupGiftCode.h"
+#include "shop/PopupCuaHang.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -149,6 +150,7 @@ void installSubsystems() {
   showGameLinks().topUserPopup = framed(&PopupTopUser::createPopup);
   showGameLinks().questPopup = framed(&PopupQuestInfo::createPopup);
   showGameLinks().giftCodePopup = framed(&PopupGiftCode::createPopup);
+  showGameLinks().shopPopup = framed(&PopupCuaHang::createPopup);
   loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
   // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
