@@ -47,6 +47,7 @@
 #include "history/NodeLichSu.h"
 #include "giftcode/PopupGiftCode.h"
 #include "shop/PopupCuaHang.h"
+#include "shop/PopupUuDaiVip.h"
 #include "poker/PokerScene.h"
 
 namespace velkro {
@@ -179,6 +180,11 @@ void installSubsystems() {
     NodeLichSu* histories = NodeLichSu::create();
     if (histories) histories->initContent(width, height, fontSize);
     return histories;
+  };
+  personalInfoHooks().vipPage = [](const std::string& baseUrl) -> engine::Node* {
+    PopupUuDaiVip* page = PopupUuDaiVip::create(baseUrl);
+    if (page) page->appear(true);
+    return page;
   };
   showGameLinks().changeDisplayNamePopup = [](OnEvenListener<std::string>* listener) -> engine::Node* {
     PopupChangeDisplayName* popup = PopupChangeDisplayName::create();
