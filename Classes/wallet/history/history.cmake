@@ -3,5 +3,6 @@
 list(APPEND VELKRO_WALLET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HistoryTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeLichSu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistoryLists.cpp
 )
 list(APPEND VELKRO_WALLET_SOURCES_DEPS velkro_account)
