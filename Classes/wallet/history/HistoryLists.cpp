@@ -255,12 +255,7 @@ void NodeExchangeAssetHistory::loadExchangeAssetHistory(const std::vector<BINExc
   if (page.empty()) return;
   rows.insert(rows.end(), page.begin(), page.end());
   if (tableView) tableView->reloadData();
-  const std::size_t n = rows.size();
-  const std::size_t size = static_cast<std::size_t>(kPageSize);
-  if (n > size && tableView) {
-    const std::size_t shown = n % size == 0 ? size : n % size;
-    tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * rowHeight));
-  }
+  scrollToLastPage(*this);
 }
 
 engine::Node* NodeExchangeAssetHistory::getItemRow(const RedeemEntry& row, int idx) {

@@ -35,6 +35,17 @@ struct RedeemEntry {
   static RedeemEntry from(const BINExchangeAsset& asset);
 };
 
+// Past the first page, brings the end of the earlier rows to the bottom of
+// the view: the last (partial) page is what shows.
+template <class T>
+void scrollToLastPage(UITableView<T>& table) {
+  const std::size_t n = table.rows.size();
+  const std::size_t size = static_cast<std::size_t>(table.pageSize);
+  if (n <= size || !table.tableView) return;
+  const std::size_t shown = n % size == 0 ? size : n % size;
+  table.tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * table.rowHeight));
+}
+
 // Puts a page of a reply into the table: the first page, a further page, or
 // an empty answer. Keeps the end of the earlier rows at the bottom of the view.
 template <class T>
@@ -55,12 +66,7 @@ void takePage(UITableView<T>& table, std::vector<T> page) {
     return;  // a reply nobody asked for
   }
   if (table.emptyLabel) table.emptyLabel->setVisible(false);
-  const std::size_t n = table.rows.size();
-  const std::size_t size = static_cast<std::size_t>(table.pageSize);
-  if (n > size && table.tableView) {
-    const std::size_t shown = n % size == 0 ? size : n % size;
-    table.tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * table.rowHeight));
-  }
+  scrollToLastPage(table);
 }
 
 // A failed reply keeps the rows; the same page may be asked for again.
