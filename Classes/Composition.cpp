@@ -45,6 +45,10 @@
 #include "enter_room.pb.h"
 #include "tienlen/TLMienNam.h"
 #include "topup/PopupNapGold.h"
+#include "history/NodeLichSu.h"
+#include "giftcode/PopupGiftCode.h"
+#include "shop/PopupCuaHang.h"
+#include "shop/PopupUuDaiVip.h"
 #include "poker/PokerScene.h"
 #include "xito/XitoScene.h"
 
@@ -150,6 +154,8 @@ void installSubsystems() {
   showGameLinks().eventRankingPopup = framed(&PopupEventRanking::createPopup);
   showGameLinks().topUserPopup = framed(&PopupTopUser::createPopup);
   showGameLinks().questPopup = framed(&PopupQuestInfo::createPopup);
+  showGameLinks().giftCodePopup = framed(&PopupGiftCode::createPopup);
+  showGameLinks().shopPopup = framed(&PopupCuaHang::createPopup);
   loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
   // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
@@ -174,6 +180,16 @@ void installSubsystems() {
     return PopupUserInfo::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
   showGameLinks().personalInfoPopup = roomListHooks().personalInfoPopup = personalInfo;
+  personalInfoHooks().historiesTab = [](float width, float height, float fontSize) -> engine::Node* {
+    NodeLichSu* histories = NodeLichSu::create();
+    if (histories) histories->initContent(width, height, fontSize);
+    return histories;
+  };
+  personalInfoHooks().vipPage = [](const std::string& baseUrl) -> engine::Node* {
+    PopupUuDaiVip* page = PopupUuDaiVip::create(baseUrl);
+    if (page) page->appear(true);
+    return page;
+  };
   showGameLinks().changeDisplayNamePopup = [](OnEvenListener<std::string>* listener) -> engine::Node* {
     PopupChangeDisplayName* popup = PopupChangeDisplayName::create();
     if (popup) popup->setEvent(listener);

@@ -1,0 +1,147 @@
+#include "PopupGiftCode.h"
+
+#include "Common.h"
+#include "MButton.h"
+#include "MEditBox.h"
+#include "MSprite.h"
+#include "MessageTypes.h"
+#include "PopupMessageBox.h"
+#include "ReplyPoll.h"
+#include "RequestSenders.h"
+#include "TableSenders.h"
+#include "UIKit.h"
+#include "engine/Log.h"
+#include "history/HistoryTables.h"
+#include "mail/NodeReadMail.h"
+
+// --- entering a code ---
+
+NodeGiftCode::~NodeGiftCode() = default;
+
+void NodeGiftCode::initContent(float width, float height, float fontSize) {
+  setContentSize(engine::Size(width, height));
+  engine::Sprite* frame = MSprite::create(kEditFrame);
+  const engine::Size frameSize = frame->getContentSize();
+  frame->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+  frame->setPosition(0.5f * width, 0.7f * height);
+  addChild(frame);
+
+  codeBox = MEditBox::create(engine::Size(0.8f * frameSize.width, 0.8f * frameSize.height), fontSize);
+  codeBox->setPlaceHolder(kit::text("ENTER_GIFTCODE_"));
+  codeBox->setMaxLength(kMaxLength);
+  codeBox->setDelegate(this);
+  codeBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  codeBox->setPosition(0.5f * frameSize.width, 0.5f * frameSize.height);
+  frame->addChild(codeBox);
+
+  MButton* confirm =
+      MButton::create("533929e24532729ec403143a6cdd1998/btn_blue.txt", kit::text("TITLE_POPUP_CONFIRM"), kConfirmTag);
+  confirm->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  confirm->setPosition(0.5f * width, 0.5f * height - 0.5f * confirm->getContentSize().height);
+  confirm->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+  addChild(confirm);
+  scheduleUpdate();
+}
+
+void NodeGiftCode::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
+  if (type != TouchEventType::ENDED) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node || node->getTag() != kConfirmTag || !codeBox) return;
+  const std::string code = codeBox->getText();
+  if (code.empty()) return;
+  table::senders().getRedeemGiftCodeFromServer(code);
+  codeBox->setText("");
+}
+
+void NodeGiftCode::requestRedeemGiftCode() {
+  if (codeBox) table::senders().getRedeemGiftCodeFromServer(codeBox->getText());
+}
+
+void NodeGiftCode::update(float dt) {
+  (void)dt;
+  getRedeemGiftCode();
+}
+
+void NodeGiftCode::getRedeemGiftCode() {
+  auto reply = takeReply<BINRedeemGiftCodeResponse>(message_type::kRedeemGiftCode);
+  if (!reply) return;
+  engine::log("redeem gift code response: %d", reply->responsecode() ? 1 : 0);
+  if (!reply->message().empty()) showPopupThongbao(reply->message());
+}
+
+void NodeGiftCode::showPopupThongbao(std::string text) {
+  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(std::move(text));
+}
+
+// --- codes received ---
+
+NodeNhanGiftCode::~NodeNhanGiftCode() = default;
+
+void NodeNhanGiftCode::initContent(float width, float height, float fontSize) {
+  (void)fontSize;
+  setContentSize(engine::Size(width, height));
+  createView(this, history::kHeaderPicture, history::kRowsPerView, 0.f, false);
+  requestRedeemGiftCodeHistory();
+  scheduleUpdate();
+}
+
+void NodeNhanGiftCode::requestRedeemGiftCodeHistory() {
+  table::senders().getRedeemGiftCodeHistoryFromServer(0, kHistorySize);
+}
+
+void NodeNhanGiftCode::update(float dt) {
+  (void)dt;
+  getRedeemGiftCodeHistory();
+}
+
+void NodeNhanGiftCode::getRedeemGiftCodeHistory() {
+  auto reply = takeReply<BINRedeemGiftCodeHistoryResponse>(message_type::kRedeemGiftCodeHistory);
+  if (!reply) return;
+  engine::log("gift code history response: %d, %d codes", reply->responsecode() ? 1 : 0, reply->giftcodes_size());
+  if (!reply->responsecode()) return;
+  reloadTableViewData(std::vector<BINGiftCode>(reply->giftcodes().begin(), reply->giftcodes().end()));
+}
+
+std::vector<std::string> NodeNhanGiftCode::loadTitleNamesTableView() {
+  return {kit::text("GIFTCODE"), kit::text("VALUE_CODE"), kit::text("RECEIVED_DATE")};
+}
+
+std::vector<std::string> NodeNhanGiftCode::loadDataRowContentTableView(BINGiftCode row) {
+  return {row.giftcode(), Common::convertIntToMoneyView(row.cash()),
+          Common::convertMillisecondToTime(row.redeemtime(), "%d/%m/%Y")};
+}
+
+std::vector<std::pair<std::string, std::string>> NodeNhanGiftCode::parseJsonValue(const std::string& json) {
+  return NodeReadMail::parseJsonValue(json);
+}
+
+// --- the popup ---
+
+PopupGiftCode::~PopupGiftCode() = default;
+
+PopupGiftCode* PopupGiftCode::createPopup(const std::string& title, POPUP_TYPE type, int tab) {
+  return makePopup(new PopupGiftCode(), title, type, tab);
+}
+
+std::vector<std::string> PopupGiftCode::loadComponentsTab() {
+  return {kit::text("ENTER_GIFTCODE"), kit::text("RECEIVED_GIFTCODE")};
+}
+
+void PopupGiftCode::onTabSelected(int tab) {
+  if (!contentSprite || (tab != kEnterTab && tab != kReceivedTab)) return;
+  if (contentSprite->getChildByTag(tab)) return;
+  contentSprite->removeAllChildrenWithCleanup(true);
+  contentSprite->setOpacity(255);
+  const engine::Size area = contentSprite->getContentSize();
+  engine::Node* node = nullptr;
+  if (tab == kEnterTab) {
+    if (NodeGiftCode* entry = NodeGiftCode::create()) {
+      entry->initContent(area.width, area.height, getSizeContentText());
+      node = entry;
+    }
+  } else if (NodeNhanGiftCode* list = NodeNhanGiftCode::create()) {
+    list->initContent(area.width, area.height, getSizeContentText());
+    node = list;
+  }
+  if (node) contentSprite->addChild(node, 0, tab);
+}
