@@ -1,8 +1,10 @@
 #include "ReplyPool.h"
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -14,6 +16,26 @@ namespace {
 // a packed varint is one byte on the wire and eight in memory).
 constexpr std::uint32_t kGuessedBodyLimit = 256;
 constexpr std::size_t kGuessPerBodyByte = 32;
+
+// Resolves the field types of `type` and of every message type it holds,
+// and assigns their reflection. Protobuf does both lazily on first use, so
+// otherwise a big reply's first measure (which walks its nested messages)
+// would do it on whichever thread drops the reply.
+void resolveNested(const google::protobuf::Descriptor* type, std::set<const google::protobuf::Descriptor*>& seen) {
+  if (type == nullptr || !seen.insert(type).second) return;
+  if (const google::protobuf::Message* prototype =
+          google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)) {
+    static_cast<void>(prototype->GetReflection());
+  }
+  for (int i = 0; i < type->field_count(); ++i) {
+    const google::protobuf::FieldDescriptor* field = type->field(i);
+    if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+      resolveNested(field->message_type(), seen);
+    } else if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_ENUM) {
+      static_cast<void>(field->enum_type());
+    }
+  }
+}
 
 }  // namespace
 
@@ -78,8 +100,11 @@ void ReplyPool::refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t
 void ReplyPool::measureEmptyReplies() {
   static std::once_flag once;
   std::call_once(once, [this] {
+    std::set<const google::protobuf::Descriptor*> seen;
     for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
-      baseBytes_[slot].store(reply_types::prototypeOf(slot).SpaceUsedLong(), std::memory_order_relaxed);
+      const google::protobuf::Message& prototype = reply_types::prototypeOf(slot);
+      baseBytes_[slot].store(prototype.SpaceUsedLong(), std::memory_order_relaxed);
+      resolveNested(prototype.GetDescriptor(), seen);
     }
   });
 }

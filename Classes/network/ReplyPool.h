@@ -155,8 +155,9 @@ class ReplyPool {
   void noteCreated() { created_.fetch_add(1, std::memory_order_relaxed); }
 
  public:
-  // Measures an empty reply of every type (and so builds every reply
-  // type's descriptors) once; later calls do nothing.
+  // Measures an empty reply of every type, and builds the descriptors and
+  // reflection of every reply type and of the messages they hold, once on
+  // the calling thread; later calls do nothing.
   void measureEmptyReplies();
 
  private:

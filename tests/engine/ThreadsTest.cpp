@@ -54,15 +54,21 @@ TEST(MainThreadQueueTest, ClockAndLogAreSafeFromOtherThreads) {
   std::atomic<bool> stop{false};
   std::atomic<long long> lastSeen{0};
   std::atomic<bool> wentBack{false};
+  std::atomic<bool> secondsWentBack{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([&, t] {
       long long prev = 0;
+      double prevSeconds = 0;
       int n = 0;
       while (!stop.load()) {
         long long now = Clock::nowMs();
         if (now < prev) wentBack = true;
         prev = now;
+        // A log line's time stamp, read off the main thread.
+        const double seconds = Clock::elapsedSeconds();
+        if (seconds < prevSeconds) secondsWentBack = true;
+        prevSeconds = seconds;
         lastSeen = now;
         if (n < 200) log("ping thread %d: %d", t, n++);
         std::this_thread::yield();
@@ -76,6 +82,7 @@ TEST(MainThreadQueueTest, ClockAndLogAreSafeFromOtherThreads) {
   stop = true;
   for (auto& th : threads) th.join();
   EXPECT_FALSE(wentBack.load()) << "the clock never runs backwards";
+  EXPECT_FALSE(secondsWentBack.load());
   EXPECT_LE(lastSeen.load(), Clock::nowMs());
   EXPECT_EQ(capture.count("main frame"), 6u);
   for (const auto& line : capture.lines()) {
