@@ -33,7 +33,6 @@
 #include "PopupMessageBox.h"
 #include "SceneTable.h"
 #include "ShowGame.h"
-#include "TableStandIn.h"
 #include "phom/PhomScene.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
@@ -468,8 +467,6 @@ int main(int argc, char** argv) {
   say("server " + settings.serverNames.front() + ":" + settings.serverPort);
 
   velkro::installSubsystems();
-  // The table games of the client whose scenes are not in the build yet.
-  runner::installTableStandIns({1, 2, 3, 4, 5, 6, 11, 12, 15, 21}, say);
   installJavaSide();
 
   // The main loop: real time onto the engine's clock, 60 frames a second.
