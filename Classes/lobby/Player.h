@@ -36,8 +36,9 @@ class Player {
   void setPlayer(bool v) { player = v; }
 
  protected:
-  // Subclasses are destroyed through their own type.
-  ~Player() = default;
+  // Subclasses are destroyed through their own type; virtual because the
+  // game records are themselves bases of others (Lieng of Ba Cay's).
+  virtual ~Player() = default;
 
  private:
   std::string name;

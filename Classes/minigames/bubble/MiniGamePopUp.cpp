@@ -281,7 +281,7 @@ void MiniGamePopUp::hiddenInfoExtend(bool immediately) {
   if (blocker) blocker->setTag(-1);
   panel->runAction(engine::Sequence::create(
       engine::Spawn::create(engine::ScaleTo::create(animationTime, 0.1f), engine::RotateBy::create(animationTime, -720.f)),
-      engine::CallFunc::create([panel, blocker] {
+      engine::CallFunc::create([blocker] {
         if (blocker) blocker->removeFromParentAndCleanup(true);
       }),
       engine::RemoveSelf::create()));

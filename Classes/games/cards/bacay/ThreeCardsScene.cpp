@@ -577,7 +577,8 @@ void ThreeCardsScene::turnResponse() {
     for (const auto& [typeUser, type] : types) {
       if (typeUser != userId) continue;
       if (type == 0) {
-        auto name = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == userId; });
+        const std::int64_t who = userId;  // a structured binding cannot be captured
+        auto name = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == who; });
         showTextEmoticon(formatText("%d %s", point, name != names.end() ? name->second : std::string()), 0, seat, 3,
                          true);
       } else if (type > 0 && type <= INT_MAX) {

@@ -32,7 +32,6 @@ constexpr int kPlayerEnterRoom = 1009;
 constexpr int kPlayerExitAfterMatchEnd = 1013;
 constexpr int kPlayerExitRoom = 1014;
 constexpr int kRoomOwnerChanged = 1015;
-constexpr int kPrepareNewMatch = 1019;
 
 }  // namespace
 

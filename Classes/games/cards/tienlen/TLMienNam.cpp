@@ -41,7 +41,6 @@ constexpr int kPlayerExitRoom = 1014;
 constexpr int kRoomOwnerChanged = 1015;
 constexpr int kPrepareNewMatch = 1019;
 constexpr int kTaiXiuZone = 17;
-constexpr int kSoloZone = 6;
 
 const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 const std::string kDeselectPicture = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9d1475c8e52348d86e06/btn_bochon.txt";
