@@ -3,7 +3,9 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -39,8 +41,14 @@ void resolveNested(const google::protobuf::Descriptor* type, std::set<const goog
 
 }  // namespace
 
+namespace {
+// Set when the pool is made. A reply with a pool slot came from the pool,
+// so the pool exists before any such reply is dropped.
+ReplyPool* sharedPool = nullptr;
+}  // namespace
+
 void ReplyDeleter::giveToPool(google::protobuf::Message* message) const noexcept {
-  ReplyPool::shared().give(slot_, message, bodyHighWater_);
+  sharedPool->give(slot_, message, bodyHighWater_);
 }
 
 void ReplyPool::SpinLock::lock() noexcept {
@@ -53,48 +61,96 @@ void ReplyPool::SpinLock::lock() noexcept {
 
 ReplyPool& ReplyPool::shared() {
   // Never destroyed: replies may be dropped by static destructors at exit.
-  static ReplyPool* pool = new ReplyPool();
+  static ReplyPool* pool = sharedPool = new ReplyPool();
   return *pool;
 }
 
-ReplyPool::ReplyPool() = default;
+ReplyPool::ReplyPool() { spares_.reserve(kSpareChunks); }
+
+ReplyPool::Chunk* ReplyPool::spare() noexcept {
+  if (spares_.empty()) return nullptr;
+  Chunk* c = spares_.back();
+  spares_.pop_back();
+  return c;
+}
+
+ReplyPool::Chunk* ReplyPool::retire(Chunk* empty) noexcept {
+  empty->count = 0;
+  empty->bytes = 0;
+  if (spares_.size() == spares_.capacity()) return empty;  // the caller frees it
+  spares_.push_back(empty);
+  return nullptr;
+}
 
 ReplyPtr ReplyPool::take(int typeId) {
   const std::uint16_t slot = reply_types::slotOf(typeId);
   if (slot == reply_types::kNoSlot) return nullptr;
+  Chunk* emptied = nullptr;
+  Entry e{nullptr, 0, 0};
   {
     std::lock_guard<SpinLock> lock(lock_);
-    std::vector<Entry>& list = free_[slot];
+    std::vector<Chunk*>& list = chunks_[slot];
     if (!list.empty()) {
-      const Entry e = list.back();
-      list.pop_back();
+      Chunk* last = list.back();
+      e = last->entries[--last->count];
+      last->bytes -= e.bytes;
+      if (last->count == 0) {
+        list.pop_back();
+        emptied = retire(last);
+      }
+      --count_[slot];
       stats_.bytes -= e.bytes;
       --stats_.pooled;
       ++stats_.handedOut;
-      return ReplyPtr(e.message, ReplyDeleter(slot, e.highWater));
     }
   }
+  delete emptied;
+  if (e.message != nullptr) return ReplyPtr(e.message, ReplyDeleter(slot, e.highWater));
   noteCreated();
   return ReplyPtr(reply_types::prototypeOf(slot).New(), ReplyDeleter(slot, 0));
 }
 
-void ReplyPool::refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t count, std::size_t bytes) {
-  std::lock_guard<SpinLock> lock(lock_);
-  std::vector<Entry>& list = free_[slot];
-  // The newest first (warmest in cache), as many as the count and bytes allow.
-  std::size_t moved = 0;
-  std::size_t movedBytes = 0;
-  const std::size_t available = list.size();
-  while (moved != count && moved != available && movedBytes + list[available - 1 - moved].bytes <= bytes) {
-    movedBytes += list[available - 1 - moved].bytes;
-    ++moved;
+bool ReplyPool::refill(std::uint16_t slot, Chunk*& stock, std::size_t bytes) {
+  Chunk* emptied = nullptr;
+  bool filled = false;
+  {
+    std::lock_guard<SpinLock> lock(lock_);
+    std::vector<Chunk*>& list = chunks_[slot];
+    if (!list.empty()) {
+      Chunk* last = list.back();
+      if (last->bytes <= bytes) {
+        // The usual case: the whole chunk changes hands.
+        list.pop_back();
+        if (stock != nullptr) emptied = retire(stock);
+        stock = last;
+      } else if (stock != nullptr) {
+        // The newest first (warmest in cache), as many as the bytes allow.
+        std::uint32_t moved = 0;
+        while (last->count != 0 && last->entries[last->count - 1].bytes <= bytes) {
+          const Entry& e = last->entries[--last->count];
+          bytes -= e.bytes;
+          last->bytes -= e.bytes;
+          stock->entries[moved++] = e;
+        }
+        stock->count = moved;
+        stock->bytes = 0;
+        for (std::uint32_t i = 0; i < moved; ++i) stock->bytes += stock->entries[i].bytes;
+        if (last->count == 0) {
+          list.pop_back();
+          emptied = retire(last);
+        }
+      }
+      if (stock != nullptr && stock->count != 0) {
+        filled = true;
+        count_[slot] -= stock->count;
+        stats_.bytes -= stock->bytes;
+        stats_.pooled -= stock->count;
+        stats_.handedOut += stock->count;
+      }
+    }
   }
-  // `into` has room for a whole batch: no throw.
-  into.insert(into.end(), list.end() - std::ptrdiff_t(moved), list.end());
-  list.resize(available - moved);
-  stats_.bytes -= movedBytes;
-  stats_.pooled -= moved;
-  stats_.handedOut += moved;
+  delete emptied;
+  return filled;
 }
 
 void ReplyPool::measureEmptyReplies() {
@@ -130,18 +186,15 @@ std::size_t ReplyPool::measure(std::uint16_t slot, const google::protobuf::Messa
   return base + kGuessPerBodyByte * highWater;
 }
 
-// This thread's drops on their way to the pool. Trivially constructible
-// and destructible, so reaching it costs no guard and it stays readable to
-// the end of the thread; a separate object hands it over at thread exit,
-// after which drops (from late destructors) go to the pool one by one.
+// This thread's drops on their way to the pool: a run per type. Trivially
+// constructible and destructible, so reaching it costs no guard and it
+// stays readable to the end of the thread; a separate object hands it over
+// at thread exit, after which drops (from late destructors) go to the pool
+// one by one.
 struct ReplyPool::ThreadReturns {
   enum State : std::uint8_t { Unused, Live, Gone };
-  Returned items[kReturnBatch];
-  // Of different widths on purpose: two adjacent 32-bit counters get
-  // merged into one vector update, stored and reloaded through the stack
-  // on every drop.
-  std::size_t count;
-  std::uint32_t bytes;
+  Chunk* pending[reply_types::kSlotCount];
+  std::size_t bytes;
   State state;
 };
 
@@ -151,8 +204,13 @@ thread_local ReplyPool::ThreadReturns tlReturns;
 
 struct ThreadReturnsFlusher {
   ~ThreadReturnsFlusher() {
-    tlReturns.state = ReplyPool::ThreadReturns::Gone;
+    ReplyPool::ThreadReturns& mine = tlReturns;
+    mine.state = ReplyPool::ThreadReturns::Gone;
     ReplyPool::shared().flushThisThread();
+    for (ReplyPool::Chunk*& c : mine.pending) {
+      delete c;  // empty by now
+      c = nullptr;
+    }
   }
 };
 
@@ -164,50 +222,118 @@ void startThreadReturns() {
 
 }  // namespace
 
-bool ReplyPool::file(const Returned& r) {
-  std::vector<Entry>& list = free_[r.slot];
-  if (list.size() >= perType_.load(std::memory_order_relaxed) ||
-      stats_.bytes + r.bytes > totalBytes_.load(std::memory_order_relaxed)) {
-    ++stats_.freed;
-    return false;
+bool ReplyPool::file(std::uint16_t slot, Chunk* incoming, google::protobuf::Message** rejected,
+                     std::size_t& nRejected) {
+  const std::size_t perType = perType_.load(std::memory_order_relaxed);
+  const std::size_t total = totalBytes_.load(std::memory_order_relaxed);
+  const std::size_t room = count_[slot] < perType ? perType - count_[slot] : 0;
+  const std::size_t bytesRoom = stats_.bytes < total ? total - stats_.bytes : 0;
+  if (incoming->count > room || incoming->bytes > bytesRoom) {
+    // Over a bound: keep the oldest that fit, free the rest.
+    std::uint32_t k = 0;
+    std::size_t b = 0;
+    for (std::uint32_t i = 0; i < incoming->count; ++i) {
+      const Entry& e = incoming->entries[i];
+      if (k < room && b + e.bytes <= bytesRoom) {
+        incoming->entries[k++] = e;
+        b += e.bytes;
+      } else {
+        rejected[nRejected++] = e.message;
+      }
+    }
+    incoming->count = k;
+    incoming->bytes = b;
   }
-  try {
-    Entry& e = list.emplace_back();
-    e.message = r.message;
-    e.bytes = r.bytes;
-    e.highWater = r.highWater;
-  } catch (...) {
-    ++stats_.freed;
-    return false;
+  const std::uint32_t n = incoming->count;
+  const std::size_t bytes = incoming->bytes;
+  stats_.freed += nRejected;
+  if (n == 0) return false;
+  std::vector<Chunk*>& list = chunks_[slot];
+  bool keptChunk = false;
+  if (!list.empty() && list.back()->count + n <= Chunk::kCapacity) {
+    // A short run joins the last one, so partial runs do not pile up.
+    Chunk* last = list.back();
+    std::copy(incoming->entries, incoming->entries + n, last->entries + last->count);
+    last->count += n;
+    last->bytes += bytes;
+  } else {
+    try {
+      list.push_back(incoming);
+      keptChunk = true;
+    } catch (...) {
+      for (std::uint32_t i = 0; i < n; ++i) rejected[nRejected++] = incoming->entries[i].message;
+      stats_.freed += n;
+      incoming->count = 0;
+      incoming->bytes = 0;
+      return false;
+    }
   }
-  stats_.bytes += r.bytes;
-  return true;
+  count_[slot] += n;
+  stats_.pooled += n;
+  stats_.kept += n;
+  stats_.bytes += bytes;
+  return keptChunk;
 }
 
-void ReplyPool::flush(Returned* items, std::size_t count) noexcept {
-  if (count == 0) return;
-  google::protobuf::Message* rejected[kReturnBatch];
+void ReplyPool::handOver(std::uint16_t slot, Chunk*& chunk) noexcept {
+  if (chunk == nullptr || chunk->count == 0) return;
+  google::protobuf::Message* rejected[Chunk::kCapacity];
   std::size_t nRejected = 0;
   {
     std::lock_guard<SpinLock> lock(lock_);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!file(items[i])) rejected[nRejected++] = items[i].message;
+    if (file(slot, chunk, rejected, nRejected)) {
+      chunk = spare();
+    } else {
+      chunk->count = 0;
+      chunk->bytes = 0;
     }
-    stats_.pooled += count - nRejected;
-    stats_.kept += count - nRejected;
   }
   for (std::size_t i = 0; i < nRejected; ++i) delete rejected[i];  // outside the lock
 }
 
 void ReplyPool::flushThisThread() {
   ThreadReturns& mine = tlReturns;
-  const std::size_t count = mine.count;
-  mine.count = 0;
+  for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) handOver(slot, mine.pending[slot]);
   mine.bytes = 0;
-  flush(mine.items, count);
 }
 
 void ReplyPool::give(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept {
+  // The usual drop: a small reply of a type this thread already has a run
+  // of. A pending run exists only while the thread's returns are live.
+  if (__builtin_expect(slot < reply_types::kSlotCount, 1)) {
+    ThreadReturns& mine = tlReturns;
+    Chunk* chunk = mine.pending[slot];
+    if (__builtin_expect(chunk != nullptr && highWater <= kGuessedBodyLimit, 1)) {
+      const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
+      const std::size_t bytes = base + kGuessPerBodyByte * highWater;
+      if (__builtin_expect(base != 0 && bytes <= perReplyBytes_.load(std::memory_order_relaxed), 1)) {
+        Entry& e = chunk->entries[chunk->count];
+        e.message = message;
+        e.bytes = std::uint32_t(bytes);
+        e.highWater = highWater;
+        chunk->bytes += bytes;
+        mine.bytes += bytes;
+        if (__builtin_expect(++chunk->count == Chunk::kCapacity || mine.bytes > kPendingBytes, 0)) {
+          runFilled(slot);
+        }
+        return;
+      }
+    }
+  }
+  giveSlowly(slot, message, highWater);
+}
+
+void ReplyPool::runFilled(std::uint16_t slot) noexcept {
+  ThreadReturns& mine = tlReturns;
+  Chunk*& chunk = mine.pending[slot];
+  if (chunk->count == Chunk::kCapacity) {
+    mine.bytes -= chunk->bytes;
+    handOver(slot, chunk);
+  }
+  if (mine.bytes > kPendingBytes) flushThisThread();
+}
+
+void ReplyPool::giveSlowly(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept {
   const std::size_t perReply = perReplyBytes_.load(std::memory_order_relaxed);
   // One that has held a giant record is not kept.
   bool keep = slot < reply_types::kSlotCount && highWater <= perReply;
@@ -215,6 +341,21 @@ void ReplyPool::give(std::uint16_t slot, google::protobuf::Message* message, std
   if (keep) {
     bytes = estimate(slot, *message, highWater);
     keep = bytes <= perReply && bytes <= 0xFFFFFFFFu;
+  }
+  ThreadReturns& mine = tlReturns;
+  if (keep && mine.state == ThreadReturns::Unused) startThreadReturns();
+  Chunk* chunk = nullptr;
+  if (keep) {
+    chunk = mine.pending[slot];
+    if (chunk == nullptr) {
+      {
+        std::lock_guard<SpinLock> lock(lock_);
+        chunk = spare();
+      }
+      if (chunk == nullptr) chunk = new (std::nothrow) Chunk;
+      keep = chunk != nullptr;
+      mine.pending[slot] = chunk;
+    }
   }
   if (!keep) {
     {
@@ -224,50 +365,63 @@ void ReplyPool::give(std::uint16_t slot, google::protobuf::Message* message, std
     delete message;
     return;
   }
-  ThreadReturns& mine = tlReturns;
-  if (mine.state != ThreadReturns::Live) {
-    if (mine.state == ThreadReturns::Unused) startThreadReturns();
-  }
+  Entry& e = chunk->entries[chunk->count++];
+  e.message = message;
+  e.bytes = std::uint32_t(bytes);
+  e.highWater = highWater;
+  chunk->bytes += bytes;
   if (mine.state == ThreadReturns::Gone) {
-    Returned single{message, std::uint32_t(bytes), highWater, slot};
-    flush(&single, 1);
+    // After the thread's own hand-over: one by one, and no run kept.
+    handOver(slot, mine.pending[slot]);
+    delete mine.pending[slot];
+    mine.pending[slot] = nullptr;
     return;
   }
-  if (mine.count == kReturnBatch || mine.bytes + bytes > kReturnBatchBytes) flushThisThread();
-  // Field by field: a whole-struct copy here stalls on store forwarding.
-  Returned& r = mine.items[mine.count++];
-  r.message = message;
-  r.bytes = std::uint32_t(bytes);
-  r.highWater = highWater;
-  r.slot = slot;
-  mine.bytes += std::uint32_t(bytes);
+  mine.bytes += bytes;
+  if (chunk->count == Chunk::kCapacity || mine.bytes > kPendingBytes) runFilled(slot);
 }
 
-void ReplyPool::giveBack(std::uint16_t slot, std::vector<Entry>& entries) noexcept {
-  for (const Entry& e : entries) give(slot, e.message, e.highWater);
-  entries.clear();
-}
-
-void ReplyPool::freeOver(const Limits& limits, std::vector<Entry>& dropped) {
-  auto drop = [&](std::vector<Entry>& list, std::size_t at) {
-    dropped.push_back(list[at]);
-    stats_.bytes -= list[at].bytes;
+void ReplyPool::freeOver(const Limits& limits, std::vector<google::protobuf::Message*>& dropped) {
+  auto dropAt = [&](std::uint16_t slot, Chunk& c, std::uint32_t i) {
+    const Entry e = c.entries[i];
+    dropped.push_back(e.message);
+    c.entries[i] = c.entries[c.count - 1];
+    --c.count;
+    c.bytes -= e.bytes;
+    stats_.bytes -= e.bytes;
     --stats_.pooled;
-    list.erase(list.begin() + std::ptrdiff_t(at));
+    --count_[slot];
   };
-  for (std::vector<Entry>& list : free_) {
-    for (std::size_t i = list.size(); i-- > 0;) {
-      if (list[i].bytes > limits.perReplyBytes) drop(list, i);
+  auto dropLast = [&](std::uint16_t slot) {
+    Chunk& c = *chunks_[slot].back();
+    dropAt(slot, c, c.count - 1);
+    if (c.count == 0) {
+      chunks_[slot].pop_back();
+      delete retire(&c);
     }
-    while (list.size() > limits.perType) drop(list, list.size() - 1);
+  };
+  for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
+    std::vector<Chunk*>& list = chunks_[slot];
+    for (Chunk* c : list) {
+      for (std::uint32_t i = c->count; i-- > 0;) {
+        if (c->entries[i].bytes > limits.perReplyBytes) dropAt(slot, *c, i);
+      }
+    }
+    for (std::size_t i = list.size(); i-- > 0;) {
+      if (list[i]->count == 0) {
+        delete retire(list[i]);
+        list.erase(list.begin() + std::ptrdiff_t(i));
+      }
+    }
+    while (count_[slot] > limits.perType) dropLast(slot);
   }
-  for (std::vector<Entry>& list : free_) {
-    while (stats_.bytes > limits.totalBytes && !list.empty()) drop(list, list.size() - 1);
+  for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
+    while (stats_.bytes > limits.totalBytes && count_[slot] != 0) dropLast(slot);
   }
 }
 
 void ReplyPool::setLimits(const Limits& limits) {
-  std::vector<Entry> dropped;
+  std::vector<google::protobuf::Message*> dropped;
   {
     std::lock_guard<SpinLock> lock(lock_);
     perType_ = limits.perType;
@@ -275,7 +429,7 @@ void ReplyPool::setLimits(const Limits& limits) {
     perReplyBytes_ = limits.perReplyBytes;
     freeOver(limits, dropped);
   }
-  for (const Entry& e : dropped) delete e.message;
+  for (google::protobuf::Message* m : dropped) delete m;
 }
 
 ReplyPool::Limits ReplyPool::limits() const {
@@ -299,12 +453,13 @@ std::size_t ReplyPool::pooled(int typeId) const {
   if (slot == reply_types::kNoSlot) return 0;
   const_cast<ReplyPool*>(this)->flushThisThread();
   std::lock_guard<SpinLock> lock(lock_);
-  return free_[slot].size();
+  return count_[slot];
 }
 
 void ReplyPool::drain() {
   flushThisThread();
-  std::vector<Entry> dropped;
+  std::vector<google::protobuf::Message*> dropped;
+  std::vector<Chunk*> spares;
   {
     std::lock_guard<SpinLock> lock(lock_);
     Limits none;
@@ -312,8 +467,11 @@ void ReplyPool::drain() {
     none.totalBytes = 0;
     none.perReplyBytes = 0;
     freeOver(none, dropped);
+    spares.swap(spares_);
+    spares_.reserve(kSpareChunks);
   }
-  for (const Entry& e : dropped) delete e.message;
+  for (google::protobuf::Message* m : dropped) delete m;
+  for (Chunk* c : spares) delete c;
 }
 
 // --- the taker's stock ---
@@ -321,17 +479,29 @@ void ReplyPool::drain() {
 ReplyCache::ReplyCache() : pool_(ReplyPool::shared()), slots_(reply_types::slotsByTypeId()) {}
 
 ReplyCache::~ReplyCache() {
-  for (std::size_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
-    pool_.giveBack(std::uint16_t(slot), stock_[slot]);
+  for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) {
+    ReplyPool::Chunk* stock = stock_[slot];
+    if (stock == nullptr) continue;
+    for (std::uint32_t i = 0; i < stock->count; ++i) {
+      pool_.give(slot, stock->entries[i].message, stock->entries[i].highWater);
+    }
+    delete stock;
   }
 }
 
 ReplyPtr ReplyCache::refillAndTake(std::uint16_t slot) {
-  std::vector<ReplyPool::Entry>& stock = stock_[slot];
-  if (stock.capacity() < kBatch) stock.reserve(kBatch);
-  pool_.refill(slot, stock, kBatch, kMaxBytes - bytes_);
-  for (const ReplyPool::Entry& e : stock) bytes_ += e.bytes;
-  if (!stock.empty()) return fromStock(slot);
+  ReplyPool::Chunk*& stock = stock_[slot];
+  if (stock == nullptr) {
+    stock = new (std::nothrow) ReplyPool::Chunk;
+  } else {
+    bytes_ -= stock->bytes;  // all of it taken
+    stock->bytes = 0;
+  }
+  if (pool_.refill(slot, stock, kMaxBytes - bytes_)) {
+    bytes_ += stock->bytes;
+    const ReplyPool::Entry& e = stock->entries[--stock->count];
+    return ReplyPtr(e.message, ReplyDeleter(slot, e.highWater));
+  }
   pool_.noteCreated();
   return ReplyPtr(reply_types::prototypeOf(slot).New(), ReplyDeleter(slot, 0));
 }

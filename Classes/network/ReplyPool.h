@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <google/protobuf/message.h>
@@ -105,22 +104,36 @@ class ReplyPool {
   std::size_t pooled(int typeId) const;
   // Frees every pooled reply (tests, memory pressure).
   void drain();
-  // Drops are handed to the pool in small batches per thread; this hands
-  // over the calling thread's batch now. stats(), pooled() and drain() do
+  // Drops are handed to the pool in runs per type and thread; this hands
+  // over the calling thread's runs now. stats(), pooled() and drain() do
   // it first, so a thread sees its own drops counted.
   void flushThisThread();
 
- private:
-  friend class ReplyDeleter;
-  friend class ReplyCache;
+  // Measures an empty reply of every type, and builds the descriptors and
+  // reflection of every reply type and of the messages they hold, once on
+  // the calling thread; later calls do nothing.
+  void measureEmptyReplies();
+
   struct Entry {
     google::protobuf::Message* message;
     std::uint32_t bytes;  // at most perReplyBytes, which fits
     std::uint32_t highWater;
   };
+  // Replies of one type move between threads and the pool as whole runs:
+  // a drop or a take costs a store, and the lock is taken once a run.
+  struct Chunk {
+    static constexpr std::uint32_t kCapacity = 64;
+    std::uint32_t count = 0;
+    std::size_t bytes = 0;
+    Entry entries[kCapacity];
+  };
+
+ private:
+  friend class ReplyDeleter;
+  friend class ReplyCache;
   // The critical sections are a few loads and stores: spinning is cheaper
-  // than a mutex's call and second atomic, and the pool's lock is taken for
-  // every dropped reply. Nothing else is locked while it is held.
+  // than a mutex's call and second atomic. Nothing else is locked while it
+  // is held, and nothing allocates under it but the rare limit changes.
   class SpinLock {
    public:
     void lock() noexcept;
@@ -130,42 +143,37 @@ class ReplyPool {
     std::atomic<bool> locked_{false};
   };
 
-  // A thread's drops on their way to the pool: one lock per batch instead
-  // of one per reply. Bounded in count and bytes; handed over when full and
-  // when the thread ends.
-  struct Returned {
-    google::protobuf::Message* message;
-    std::uint32_t bytes;
-    std::uint32_t highWater;
-    std::uint16_t slot;
-  };
-  static constexpr std::size_t kReturnBatch = 32;
-  static constexpr std::size_t kReturnBatchBytes = 64 * 1024;
-  void flush(Returned* items, std::size_t count) noexcept;
-  // Under lock_: files one drop; false when it is over a bound.
-  bool file(const Returned& r);
+  // What a thread may hold of its drops before handing them all over.
+  static constexpr std::size_t kPendingBytes = 128 * 1024;
+  // Empty chunks kept for reuse; the rest are freed.
+  static constexpr std::size_t kSpareChunks = 256;
 
   ReplyPool();
   ~ReplyPool() = delete;  // lives for the whole process
   void give(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept;
-  // Moves up to `count` pooled replies of `slot`, of at most `bytes`
-  // together, to the end of `into`.
-  void refill(std::uint16_t slot, std::vector<Entry>& into, std::size_t count, std::size_t bytes);
-  void giveBack(std::uint16_t slot, std::vector<Entry>& entries) noexcept;
+  [[gnu::noinline]] void giveSlowly(std::uint16_t slot, google::protobuf::Message* message,
+                                    std::uint32_t highWater) noexcept;
+  // A run is full or the thread holds too much: hand over.
+  [[gnu::noinline]] void runFilled(std::uint16_t slot) noexcept;
+  // Hands `chunk`'s replies to the pool (what is over a bound is freed);
+  // `chunk` becomes an empty chunk to fill again, or null.
+  void handOver(std::uint16_t slot, Chunk*& chunk) noexcept;
+  // Under lock_: files `incoming`, putting what is over a bound in
+  // `rejected`; true when the pool kept the chunk itself.
+  bool file(std::uint16_t slot, Chunk* incoming, google::protobuf::Message** rejected, std::size_t& nRejected);
+  // Under lock_: an empty chunk or null; and the way back.
+  Chunk* spare() noexcept;
+  Chunk* retire(Chunk* empty) noexcept;  // returns it when it is not kept
+  // Swaps the cache's empty `stock` for pooled replies of `slot` of at most
+  // `bytes` together; false when there were none.
+  bool refill(std::uint16_t slot, Chunk*& stock, std::size_t bytes);
   void noteCreated() { created_.fetch_add(1, std::memory_order_relaxed); }
 
- public:
-  // Measures an empty reply of every type, and builds the descriptors and
-  // reflection of every reply type and of the messages they hold, once on
-  // the calling thread; later calls do nothing.
-  void measureEmptyReplies();
-
- private:
   inline std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message,
                               std::uint32_t highWater) const;
   [[gnu::noinline]] std::size_t measure(std::uint16_t slot, const google::protobuf::Message& message,
                                         std::uint32_t highWater) const;
-  void freeOver(const Limits& limits, std::vector<Entry>& dropped);
+  void freeOver(const Limits& limits, std::vector<google::protobuf::Message*>& dropped);
 
   // Read without the lock on every drop; written only by setLimits().
   std::atomic<std::size_t> perType_{Limits().perType};
@@ -177,16 +185,18 @@ class ReplyPool {
 
   mutable SpinLock lock_;
   Stats stats_;  // but `created`, under lock_
-  std::vector<Entry> free_[reply_types::kSlotCount];
+  // Per slot the pooled chunks (none empty) and how many replies they hold.
+  std::vector<Chunk*> chunks_[reply_types::kSlotCount];
+  std::size_t count_[reply_types::kSlotCount] = {};
+  std::vector<Chunk*> spares_;  // capacity kSpareChunks, reserved
 };
 
 // A taker's own stock of pooled replies (the handler thread's decoder):
-// they move from the pool in batches, so that taking one for each record
-// costs no lock. Bounded in count per type and in bytes; what it holds goes
-// back to the pool when it is destroyed. One thread at a time.
+// they move from the pool a chunk at a time, so that taking one for each
+// record costs no lock. Bounded by a chunk per type and in bytes; what it
+// holds goes back to the pool when it is destroyed. One thread at a time.
 class ReplyCache {
  public:
-  static constexpr std::size_t kBatch = 64;
   static constexpr std::size_t kMaxBytes = 256 * 1024;
 
   ReplyCache();
@@ -199,24 +209,19 @@ class ReplyCache {
     if (typeId < 0 || typeId > 0xFFFF) return nullptr;
     const std::uint16_t slot = slots_[typeId];
     if (slot == reply_types::kNoSlot) return nullptr;
-    if (stock_[slot].empty()) return refillAndTake(slot);
-    return fromStock(slot);
+    ReplyPool::Chunk* stock = stock_[slot];
+    if (stock == nullptr || stock->count == 0) return refillAndTake(slot);
+    // A stock's bytes are left as they were when it came: the cache's
+    // bound counts what it took, which is at least what it still holds.
+    const ReplyPool::Entry& e = stock->entries[--stock->count];
+    return ReplyPtr(e.message, ReplyDeleter(slot, e.highWater));
   }
 
  private:
   ReplyPtr refillAndTake(std::uint16_t slot);
-  ReplyPtr fromStock(std::uint16_t slot) {
-    std::vector<ReplyPool::Entry>& stock = stock_[slot];
-    const ReplyPool::Entry& e = stock.back();
-    google::protobuf::Message* message = e.message;
-    const std::uint32_t highWater = e.highWater;
-    bytes_ -= e.bytes;
-    stock.pop_back();
-    return ReplyPtr(message, ReplyDeleter(slot, highWater));
-  }
 
   ReplyPool& pool_;
   const std::uint16_t* slots_;
-  std::size_t bytes_ = 0;
-  std::vector<ReplyPool::Entry> stock_[reply_types::kSlotCount];
+  std::size_t bytes_ = 0;  // the sum of the stocks' bytes as they came
+  ReplyPool::Chunk* stock_[reply_types::kSlotCount] = {};
 };

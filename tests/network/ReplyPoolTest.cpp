@@ -195,3 +195,35 @@ TEST_F(ReplyPoolTest, ADecoderGivesItsStockBackWhenItGoes) {
   EXPECT_EQ(pool().pooled(8888), 40u) << "nothing lost with the decoder";
   EXPECT_EQ(since().created, 40u);
 }
+
+TEST_F(ReplyPoolTest, ADecoderTakesARunOfBigRepliesOnlyUpToItsByteBound) {
+  // 64 replies of about 8 KiB each make one run of half a MiB in the pool,
+  // twice what a decoder may hold: it takes part of the run, and nothing is
+  // lost or counted twice.
+  const std::string big(8000, 'b');
+  {
+    ReplyDecoder first;
+    std::vector<ParsedReply> replies;
+    std::string payload;
+    for (int i = 0; i < 64; ++i) payload += pingRecordOf(big + std::to_string(i));
+    const std::string block = fs::block(payload);
+    first.feed(block.data(), block.size(), replies);
+    ASSERT_EQ(replies.size(), 64u);
+  }
+  ASSERT_EQ(pool().pooled(8888), 64u);
+  const std::size_t pooledBytes = since().bytes;
+  ASSERT_GT(pooledBytes, ReplyCache::kMaxBytes);
+
+  ReplyDecoder second;
+  std::vector<ParsedReply> replies;
+  const std::string one = fs::block(pingRecordOf("small"));
+  second.feed(one.data(), one.size(), replies);
+  ASSERT_EQ(replies.size(), 1u);
+  const std::size_t left = pool().pooled(8888);
+  EXPECT_GT(left, 0u) << "not the whole run";
+  EXPECT_LT(left, 63u) << "more than the one reply";
+  EXPECT_LE(pooledBytes - since().bytes, ReplyCache::kMaxBytes);
+  EXPECT_EQ(textOf(replies[0]), "small");
+  replies.clear();
+  EXPECT_EQ(since().created, 64u) << "every later reply was a recycled one";
+}
