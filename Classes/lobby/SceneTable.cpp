@@ -381,8 +381,10 @@ void SceneTable::buildTopBar() {
     const std::string avatar =
         std::string(kAvatarFolder) + "avatar" + std::to_string(Common::getInstance()->getAvatarId()) + ".txt";
     if (MButton* ab = MButton::create(avatar, kAvatarTag, false)) {
-      ab->setAnchorPoint(Vec2(0.5f, 0.5f));
-      ab->setPosition(Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
+      // At the frame's left end: the name starts at 0.66 of the frame, and an
+      // avatar centred on it would run under the name.
+      ab->setAnchorPoint(Vec2(0, 0.5f));
+      ab->setPosition(Vec2(0, frame->getContentSize().height / 2));
       listen(ab);
       frame->addChild(ab);
       avatarButton = ab;
@@ -403,6 +405,8 @@ void SceneTable::buildTopBar() {
     }
   }
   if (MButton* moneyPanel = MButton::create("50c999c80dda9d1475c8e52348d86e06/bg_money.txt", kMoneyPanelTag, false)) {
+    // Centred on the bar's bottom edge, clear of the id line above it.
+    moneyPanel->setAnchorPoint(Vec2(0, 0.5f));
     moneyPanel->setPosition(Vec2(nameX, 0));
     if (engine::Sprite* icon = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/ic_napxu.txt")) {
       icon->setVisible(common->getServerAppVersion() >= 0);
@@ -417,11 +421,13 @@ void SceneTable::buildTopBar() {
     cashPanel->setPosition(0.5f * bar.width - 0.8f * p.width, bar.height / 2);
     topBar->addChild(cashPanel);
     if (engine::Sprite* icon = MSprite::create("50c999c80dda9d1475c8e52348d86e06/ic_mon.txt")) {
+      icon->setAnchorPoint(Vec2(0.5f, 0.5f));
       icon->setPosition(cashPanel->getPositionX() + 0.8f * icon->getContentSize().width, cashPanel->getPositionY());
       topBar->addChild(icon);
     }
     cashLabel = MLabel::create(Common::numberFormatWithCommas(common->getCash()), 0.7f * p.height, false);
     if (cashLabel) {
+      cashLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
       cashLabel->setPosition(0.48f * p.width, 0.4f * p.height);
       cashPanel->addChild(cashLabel);
     }
@@ -733,6 +739,7 @@ void SceneTable::rebuildGrid() {
 
     engine::Label* bet = MLabel::create(Common::numberFormat(room.minbet()), 0.35f * h, engine::Color3B::BLACK, false);
     if (!bet) continue;
+    bet->setAnchorPoint(Vec2(0.5f, 0.5f));
     bet->setPosition(0.5f * w, 0.65f * h);
     button->addChild(bet);
     const float small = 0.45f * bet->getContentSize().height;
