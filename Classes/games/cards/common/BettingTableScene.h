@@ -33,6 +33,7 @@
 #include "common/BettingRules.h"
 #include "common/BettingTable.h"
 #include "common/OnEvenConfirmRaise.h"
+#include "common/PlayerLists.h"
 #include "common/ReplyArgs.h"
 #include "common/UIMoneyTable.h"
 #include "common/UIRaiseView.h"
@@ -104,12 +105,10 @@ class BettingTableScene : public PlayCardScene {
  public:
   Avatar* findAvatarOfPlayer(std::int64_t userId) override { return seatOf(userId); }
 
-  Record* findPlayer(std::int64_t userId) { return find(userId, true); }
-  Record* findWaiting(std::int64_t userId) { return find(userId, false); }
+  Record* findPlayer(std::int64_t userId) { return cards::findRecord(players, userId, true); }
+  Record* findWaiting(std::int64_t userId) { return cards::findRecord(players, userId, false); }
   bool isUserPlaying() { return findPlayer(me()) != nullptr; }
-  int getCurrentSizePlayers() const {
-    return static_cast<int>(std::count_if(players.begin(), players.end(), [](const Record& p) { return p.isPlayer(); }));
-  }
+  int getCurrentSizePlayers() const { return cards::countPlaying(players); }
   void sortListPlayer() { std::stable_sort(players.begin(), players.end()); }
   // Erases the last player with that id, playing or not.
   void deleteWaitingPlayer(std::int64_t userId) {
@@ -320,14 +319,6 @@ class BettingTableScene : public PlayCardScene {
   std::vector<Seat*> seats;
   std::vector<Record> players;
   std::int64_t ownerUserId = 0;
-
- private:
-  Record* find(std::int64_t userId, bool playing) {
-    for (Record& p : players) {
-      if (p.isPlayer() == playing && p.userId() == userId) return &p;
-    }
-    return nullptr;
-  }
 };
 
 template <class Seat, class Record>
@@ -448,6 +439,20 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
 
   void payWinner(Avatar* seat) override { throwMoney(seat, false); }
 
+  // The turn keys the tables read alike: the own next actions and the
+  // acting seat's bet; false for any other key.
+  bool turnBetArg(const std::string& key, const std::string& value, std::int64_t next, Seat* acting) {
+    if (key == "nextPlayerAction") {
+      if (next != this->me()) return true;
+      allowedActions = betting::actionCodes(value);
+      showBtnPlayerAction(std::vector<int>(allowedActions));
+    } else if (key == "currentMoneyBet") {
+      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
+    } else {
+      return false;
+    }
+    return true;
+  }
   // The re-entry keys the tables read alike; false for any other key.
   bool reEntryBetArg(const std::string& key, const std::string& value, std::int64_t currentTurn,
                      std::vector<std::pair<std::int64_t, std::int64_t>>& turnTypes) {

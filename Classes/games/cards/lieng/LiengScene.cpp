@@ -147,10 +147,8 @@ void LiengScene::turnResponse() {
   for (const BINMapFieldEntry& e : r->args()) {
     const std::string& key = e.key();
     const std::string& value = e.value();
-    if (key == "nextPlayerAction") {
-      if (next != me()) continue;
-      allowedActions = betting::actionCodes(value);
-      showBtnPlayerAction(std::vector<int>(allowedActions));
+    if (turnBetArg(key, value, next, acting)) {
+      continue;
     } else if (key == "totalMoneyBet") {
       setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
     } else if (key == "turnLiengType") {
@@ -169,8 +167,6 @@ void LiengScene::turnResponse() {
           }
         }
       }
-    } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
     }
   }
   if (r->args_size() > 0) showCall(next);

@@ -128,10 +128,8 @@ void StudTableScene::turnResponse() {
   for (const BINMapFieldEntry& e : r->args()) {
     const std::string& key = e.key();
     const std::string& value = e.value();
-    if (key == "nextPlayerAction") {
-      if (next != me()) continue;
-      allowedActions = betting::actionCodes(value);
-      showBtnPlayerAction(std::vector<int>(allowedActions));
+    if (turnBetArg(key, value, next, acting)) {
+      continue;
     } else if (key == "totalMoneyBet") {
       collectBets(betting::number64(value, "totalMoneyBet"));
     } else if (key == turnTypeKey()) {
@@ -148,8 +146,6 @@ void StudTableScene::turnResponse() {
         const int t = other->getTurnType();
         if (t == bet::kCall || t == bet::kRaise || t == bet::kCheck) hiddenPlayStatus(other->getUserId());
       }
-    } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
     } else {
       turnArg(key, value, acting);
     }
