@@ -33,10 +33,7 @@ class LiengRound : public Round {
     pot_ = m * (kRegularCount + 1);
     std::vector<RoundReply> out;
 
-    auto start = okReply<BINStartMatchResponse>();
-    start->set_zoneid(kZone);
-    start->set_countdowntimer(kTurnMs);
-    start->set_firstturnuserid(regular(0).userId);
+    auto start = startReply(kZone, kTurnMs, regular(0).userId);
     addArg(*start, "currentCards", kUserCards);
     addArg(*start, "totalMoneyBet", std::to_string(pot_));
     addArg(*start, "totalCardPoint", kUserPoint);
@@ -52,12 +49,7 @@ class LiengRound : public Round {
     // Each regular calls; the second hands the turn to the user.
     for (int i = 0; i < kRegularCount; ++i) {
       pot_ += m;
-      auto turn = okReply<BINTurnResponse>();
-      turn->set_zoneid(kZone);
-      turn->set_currentturnuserid(regular(i).userId);
-      turn->set_nextturnuserid(i + 1 < kRegularCount ? regular(i + 1).userId : t.userId);
-      turn->set_matchend(false);
-      turn->set_countdowntimer(kTurnMs);
+      auto turn = turnReply(kZone, regular(i).userId, i + 1 < kRegularCount ? regular(i + 1).userId : t.userId, false, kTurnMs);
       addArg(*turn, "turnLiengType", "2");
       addArg(*turn, "currentMoneyBet", std::to_string(2 * m));
       addArg(*turn, "totalMoneyBet", std::to_string(pot_));
@@ -70,26 +62,15 @@ class LiengRound : public Round {
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;
-    const auto args = turnRequestArgs(body, kZone);
-    if (!args || done_) {
-      out.push_back(refusedTurn(kZone));
-      note = "1011 lieng turn refused";
-      return true;
-    }
-    const BetTurn action = betTurn(*args, "turnLiengType", "turnLiengMoney");
-    const int type = action.type;
-    done_ = true;
+    const std::optional<BetTurn> action = userBetTurn(body, kZone, "turnLiengType", "turnLiengMoney", done_, out, note, "lieng");
+    if (!action) return true;
+    const int type = action->type;
     const std::int64_t m = t.table.minBet;
-    const std::int64_t paid = betPaid(action, m);
+    const std::int64_t paid = betPaid(*action, m);
     pot_ += paid;
     const bool userWins = type != 4;
 
-    auto turn = okReply<BINTurnResponse>();
-    turn->set_zoneid(kZone);
-    turn->set_currentturnuserid(t.userId);
-    turn->set_nextturnuserid(0);
-    turn->set_matchend(true);
-    turn->set_countdowntimer(0);
+    auto turn = turnReply(kZone, t.userId, 0, true, 0);
     addArg(*turn, "turnLiengType", std::to_string(type));
     addArg(*turn, "currentMoneyBet", std::to_string(m + paid));
     addArg(*turn, "totalMoneyBet", std::to_string(pot_));

@@ -29,7 +29,6 @@ const char* const kRegularBest[kRegularCount] = {"9,13,12,25,37", "6,7,51,44,37"
 const char* const kUserHand = "Sám cô";
 const char* const kRegularHands[kRegularCount] = {"Đôi", "Mậu thầu"};
 
-std::string idKey(std::int64_t id) { return "\"" + std::to_string(id) + "\":"; }
 
 class PokerRound : public Round {
  public:
@@ -39,10 +38,7 @@ class PokerRound : public Round {
     std::vector<RoundReply> out;
 
     // No first turn yet: the others get their covers and the money updates are the antes.
-    auto start = okReply<BINStartMatchResponse>();
-    start->set_zoneid(kZone);
-    start->set_countdowntimer(kTurnMs);
-    start->set_firstturnuserid(0);
+    auto start = startReply(kZone, kTurnMs, 0);
     addArg(*start, "currentCards", kUserCards);
     addArg(*start, "totalMoneyBet", std::to_string(pot_));
     addArg(*start, "sid", "3301");
@@ -53,12 +49,7 @@ class PokerRound : public Round {
     // Each regular calls; the second lays the flop and hands the turn to the user.
     for (int i = 0; i < kRegularCount; ++i) {
       pot_ += m;
-      auto turn = okReply<BINTurnResponse>();
-      turn->set_zoneid(kZone);
-      turn->set_currentturnuserid(regular(i).userId);
-      turn->set_nextturnuserid(i + 1 < kRegularCount ? regular(i + 1).userId : t.userId);
-      turn->set_matchend(false);
-      turn->set_countdowntimer(kTurnMs);
+      auto turn = turnReply(kZone, regular(i).userId, i + 1 < kRegularCount ? regular(i + 1).userId : t.userId, false, kTurnMs);
       addArg(*turn, "turnPokerType", "2");
       addArg(*turn, "currentMoneyBet", std::to_string(m));
       addArg(*turn, "totalMoneyBet", std::to_string(pot_));
@@ -74,26 +65,15 @@ class PokerRound : public Round {
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;
-    const auto args = turnRequestArgs(body, kZone);
-    if (!args || done_) {
-      out.push_back(refusedTurn(kZone));
-      note = "1011 poker turn refused";
-      return true;
-    }
-    const BetTurn action = betTurn(*args, "turnPokerType", "turnPokerMoney");
-    const int type = action.type;
-    done_ = true;
+    const std::optional<BetTurn> action = userBetTurn(body, kZone, "turnPokerType", "turnPokerMoney", done_, out, note, "poker");
+    if (!action) return true;
+    const int type = action->type;
     const std::int64_t m = t.table.minBet;
-    const std::int64_t paid = betPaid(action, m);
+    const std::int64_t paid = betPaid(*action, m);
     pot_ += paid;
     const bool userWins = type != 4;
 
-    auto turn = okReply<BINTurnResponse>();
-    turn->set_zoneid(kZone);
-    turn->set_currentturnuserid(t.userId);
-    turn->set_nextturnuserid(0);
-    turn->set_matchend(true);
-    turn->set_countdowntimer(0);
+    auto turn = turnReply(kZone, t.userId, 0, true, 0);
     addArg(*turn, "turnPokerType", std::to_string(type));
     addArg(*turn, "currentMoneyBet", std::to_string(paid));
     addArg(*turn, "communityCard", kBoard);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "start_match.pb.h"
 #include "turn.pb.h"
 #include "update_money.pb.h"
 
@@ -77,6 +78,15 @@ RoundReply refusedTurn(int zoneId);
 // body is not one or is of another zone.
 std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(const std::string& body, int zoneId);
 
+// A turn push of `zoneId`: who acted, who is next, whether the match ends
+// with it and the next turn's time.
+std::shared_ptr<BINTurnResponse> turnReply(int zoneId, std::int64_t current, std::int64_t next, bool matchEnd,
+                                           int countdownMs);
+// A start-match push of `zoneId` with the turn time and the first turn.
+std::shared_ptr<BINStartMatchResponse> startReply(int zoneId, int countdownMs, std::int64_t firstTurn);
+// The member name of an id in a JSON object: "\"id\":".
+std::string idKey(std::int64_t id);
+
 // The user's action at a betting table: the bet type code (1..5; anything
 // else is a call) and a raise's amount.
 struct BetTurn {
@@ -85,6 +95,12 @@ struct BetTurn {
 };
 BetTurn betTurn(const std::vector<std::pair<std::string, std::string>>& args, const std::string& typeKey,
                 const std::string& moneyKey);
+// The user's one action of a betting round: nothing, with the refusal in
+// `out` and `note`, when the body is not a turn of the zone or the round has
+// had it (`done`, set by a taken action).
+std::optional<BetTurn> userBetTurn(const std::string& body, int zoneId, const std::string& typeKey,
+                                   const std::string& moneyKey, bool& done, std::vector<RoundReply>& out,
+                                   std::string& note, const std::string& game);
 // What the action puts in the pot: a raise at least the minimum bet, a call
 // or an all-in the minimum bet, a fold or a check nothing.
 std::int64_t betPaid(const BetTurn& turn, std::int64_t minBet);

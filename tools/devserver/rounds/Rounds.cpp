@@ -30,6 +30,40 @@ std::optional<std::vector<std::pair<std::string, std::string>>> turnRequestArgs(
   return args;
 }
 
+std::shared_ptr<BINTurnResponse> turnReply(int zoneId, std::int64_t current, std::int64_t next, bool matchEnd,
+                                           int countdownMs) {
+  auto turn = okReply<BINTurnResponse>();
+  turn->set_zoneid(zoneId);
+  turn->set_currentturnuserid(current);
+  turn->set_nextturnuserid(next);
+  turn->set_matchend(matchEnd);
+  turn->set_countdowntimer(countdownMs);
+  return turn;
+}
+
+std::shared_ptr<BINStartMatchResponse> startReply(int zoneId, int countdownMs, std::int64_t firstTurn) {
+  auto start = okReply<BINStartMatchResponse>();
+  start->set_zoneid(zoneId);
+  start->set_countdowntimer(countdownMs);
+  start->set_firstturnuserid(firstTurn);
+  return start;
+}
+
+std::string idKey(std::int64_t id) { return "\"" + std::to_string(id) + "\":"; }
+
+std::optional<BetTurn> userBetTurn(const std::string& body, int zoneId, const std::string& typeKey,
+                                   const std::string& moneyKey, bool& done, std::vector<RoundReply>& out,
+                                   std::string& note, const std::string& game) {
+  const auto args = turnRequestArgs(body, zoneId);
+  if (!args || done) {
+    out.push_back(refusedTurn(zoneId));
+    note = "1011 " + game + " turn refused";
+    return std::nullopt;
+  }
+  done = true;
+  return betTurn(*args, typeKey, moneyKey);
+}
+
 BetTurn betTurn(const std::vector<std::pair<std::string, std::string>>& args, const std::string& typeKey,
                 const std::string& moneyKey) {
   BetTurn turn;

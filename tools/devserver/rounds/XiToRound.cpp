@@ -30,7 +30,6 @@ const char* const kRegularThird[kRegularCount] = {"14", "8"};
 const char* const kUserHandName = "Sám cô";
 const char* const kRegularHands[kRegularCount] = {"Mậu thầu", "Mậu thầu"};
 
-std::string idKey(std::int64_t id) { return "\"" + std::to_string(id) + "\":"; }
 std::string entry(std::int64_t id, const std::string& cards) { return idKey(id) + "\"" + cards + "\""; }
 
 class XiToRound : public Round {
@@ -41,10 +40,7 @@ class XiToRound : public Round {
     std::vector<RoundReply> out;
 
     // No first turn yet: the others get their covers and every seat its ante.
-    auto start = okReply<BINStartMatchResponse>();
-    start->set_zoneid(kZone);
-    start->set_countdowntimer(kTurnMs);
-    start->set_firstturnuserid(0);
+    auto start = startReply(kZone, kTurnMs, 0);
     addArg(*start, "currentCards", std::to_string(kUserCards[0]) + "," + std::to_string(kUserCards[1]));
     addArg(*start, "totalMoneyBet", std::to_string(pot_));
     addArg(*start, "sid", "2201");
@@ -112,12 +108,7 @@ class XiToRound : public Round {
     pot_ += paid;
     const bool userWins = type != 4;
 
-    auto turn = okReply<BINTurnResponse>();
-    turn->set_zoneid(kZone);
-    turn->set_currentturnuserid(t.userId);
-    turn->set_nextturnuserid(0);
-    turn->set_matchend(true);
-    turn->set_countdowntimer(0);
+    auto turn = turnReply(kZone, t.userId, 0, true, 0);
     addArg(*turn, "turnXiToType", std::to_string(type));
     addArg(*turn, "currentMoneyBet", std::to_string(paid));
     addArg(*turn, "totalMoneyBet", std::to_string(pot_));

@@ -40,34 +40,14 @@
 
 namespace {
 
-enum Reply : int {
-  kPlayerEnterRoom = 1009,
-  kStartMatch = 1010,
-  kTurn = 1011,
-  kPlayerExitAfterMatchEnd = 1013,
-  kPlayerExitRoom = 1014,
-  kRoomOwnerChanged = 1015,
-  kMatchBegin = 1016,
-  kMatchEnd = 1017,
-  kUpdateMoney = 1018,
-  kPrepareNewMatch = 1019,
-  kCancelExit = 1020,
-  kReadyToPlay = 1021,
-  kBet = 1031,
-  kChangeHost = 1033,
-};
+constexpr int kChangeHost = 1033;
 
-constexpr int kTaiXiuZone = 17;
 constexpr std::size_t kHandSize = ThreeCardAvatar::kCardCount;
-constexpr float kCancelExitToastSeconds = 1.f;
-constexpr int kResultSeconds = 5;
 const std::string kFolder = "228f2adc7fdaadf0e08fde60fe7cf484/";
 
 // The money boxes are applied group by group in this order; any other
 // reason comes after them.
 const char* const kReasonOrder[] = {"startMatch", "betWithHost", "betContributeChicken", "betSolo", "matchEnd", ""};
-
-std::int64_t me() { return Common::getInstance()->getUserId(); }
 
 std::string chipPicture(int denomination) {
   return formatText(kFolder + "icon_chip%d.txt", denomination);
@@ -95,8 +75,6 @@ bool ThreeCardsScene::init() {
   scheduleUpdate();
   return true;
 }
-
-void ThreeCardsScene::onExit() { PlayCardScene::onExit(); }
 
 std::int64_t ThreeCardsScene::getMinBetRoom() { return getMinBet(); }
 
@@ -155,12 +133,6 @@ void ThreeCardsScene::initMenu() {
   peek.build(this);
 }
 
-void ThreeCardsScene::initGame() {
-  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
-  setListPlayerFromParams(playerList, waitingPlayerList);
-  if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
-}
-
 void ThreeCardsScene::menuCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type) {
   if (type != engine::ui::Widget::TouchEventType::ENDED) return;
   auto* node = dynamic_cast<engine::Node*>(button);
@@ -188,68 +160,8 @@ void ThreeCardsScene::onEvent(int code, BINBetResponse*) {
 
 // --- players and seats ---
 
-Avatar* ThreeCardsScene::findAvatarOfPlayer(std::int64_t userId) {
-  for (ThreeCardAvatar* a : seats) {
-    if (a->getUserId() == userId) return a;
-  }
-  return nullptr;
-}
-
-ThreeCardPlayer* ThreeCardsScene::findPlayer(std::int64_t userId) {
-  for (ThreeCardPlayer& p : players) {
-    if (p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
-
-ThreeCardPlayer* ThreeCardsScene::findWaiting(std::int64_t userId) {
-  for (ThreeCardPlayer& p : players) {
-    if (!p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
-
-bool ThreeCardsScene::isUserPlaying() { return findPlayer(me()) != nullptr; }
-
-int ThreeCardsScene::getCurrentSizePlayers() const {
-  return static_cast<int>(
-      std::count_if(players.begin(), players.end(), [](const ThreeCardPlayer& p) { return p.isPlayer(); }));
-}
-
-void ThreeCardsScene::sortListPlayer() { std::stable_sort(players.begin(), players.end()); }
-
-void ThreeCardsScene::deleteWaitingPlayer(std::int64_t userId) {
-  for (auto it = players.rbegin(); it != players.rend(); ++it) {
-    if (it->userId() == userId) {
-      players.erase(std::next(it).base());
-      return;
-    }
-  }
-}
-
-namespace {
-ThreeCardPlayer playerOf(const BINPlayer& p) {
-  ThreeCardPlayer out(p.displayname().empty() ? p.username() : p.displayname(), std::to_string(p.userid()), p.cash(),
-                      p.gold(), p.avatarid());
-  out.setTableIndex(p.tableindex());
-  return out;
-}
-}  // namespace
-
-void ThreeCardsScene::setListPlayerFromParams(const std::vector<BINPlayer>& playing,
-                                              const std::vector<BINPlayer>& waiting) {
-  players.clear();
-  for (const BINPlayer& p : playing) players.push_back(playerOf(p));
-  for (const BINPlayer& p : waiting) {
-    players.push_back(playerOf(p));
-    players.back().setPlayer(false);
-    players.back().setState(ThreeCardPlayer::PlayerState::Waiting);
-  }
-  sortListPlayer();
-  displayInfoRemainCard();
-}
-
 void ThreeCardsScene::displayInfoRemainCard() {
+  sortListPlayer();
   int n = 0;
   const int seatsHere = std::min<int>(capacity, static_cast<int>(AVATARPOS.size()));
   for (ThreeCardPlayer& p : players) {
@@ -267,55 +179,16 @@ void ThreeCardsScene::setPositionPlayer(ThreeCardPlayer& player, int n) {
   ThreeCardAvatar* avatar = ThreeCardAvatar::create();
   if (!avatar) return;
   avatar->setIsCash(vipRoom);
-  char money[32];
-  std::snprintf(money, sizeof money, "%" PRId64, player.getMoney(vipRoom));
-  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), money, roomIndex, getMinBet(),
-                     player.isPlayer());
-  avatar->setPosition(getPositionAvatar(slot));
+  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), moneyText(player), roomIndex,
+                     getMinBet(), player.isPlayer());
   avatar->addCardCover(cardWidth() * cardScale);
-  showBtnInvite(slot, false);
-  if (slot != 0) {
-    avatar->zoom();
-  } else if (isUserPlaying()) {
-    setPositionBetMoneyForMe(avatar);
-  } else {
-    avatar->setPositionX(visibleOrigin.x + visibleSize.width / 2);
-  }
-  avatar->showChuong(player.userId() == ownerUserId);
   avatar->showGa(false);
-  seats.push_back(avatar);
-  avatars.push_back(avatar);
-  if (!avatar->getParent()) addChild(avatar);
-}
-
-void ThreeCardsScene::resetDisplayAvatar() {
-  for (ThreeCardAvatar* a : seats) {
-    hiddenTextEmotion(a->getUserId());
-    a->removeFromParent();
-  }
-  seats.clear();
-  avatars.clear();
-}
-
-void ThreeCardsScene::removeSeat(std::int64_t userId) {
-  for (auto it = seats.begin(); it != seats.end(); ++it) {
-    if ((*it)->getUserId() != userId) continue;
-    ThreeCardAvatar* a = *it;
-    hiddenTextEmotion(userId);
-    avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
-    seats.erase(it);
-    removeOutTablePlay(a);
-    return;
-  }
+  placeSeat(avatar, slot, isUserPlaying(), player.userId() == ownerUserId);
 }
 
 void ThreeCardsScene::setHost(std::int64_t userId) {
-  Common::getInstance()->setOwnerUserId(userId);
-  ownerUserId = userId;
-  setCreateRoom(userId == me());
-  displayLockRoomForOwner(static_cast<int>(std::clamp<std::int64_t>(userId, INT_MIN, INT_MAX)));
-  for (ThreeCardAvatar* a : seats) a->showChuong(a->getUserId() == userId);
-  if (auto* a = dynamic_cast<PlayCardAvatar*>(findAvatarOfPlayer(userId))) a->setBetMoney(0);
+  setOwner(userId);
+  if (ThreeCardAvatar* a = seatOf(userId)) a->setBetMoney(0);
   // The host bets with nobody.
   if (userId == me()) showRaise(false);
 }
@@ -328,13 +201,6 @@ void ThreeCardsScene::showChuong(std::int64_t userId) {
     } else if (a->isPlayer()) {
       a->showChuong(false);
     }
-  }
-}
-
-void ThreeCardsScene::restartRing(std::int64_t userId, int milliseconds) {
-  if (Avatar* a = findAvatarOfPlayer(userId)) {
-    a->resetProcessCircleBar();
-    a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
   }
 }
 
@@ -387,7 +253,7 @@ void ThreeCardsScene::update(float dt) {
   matchEndResponse();
 }
 
-void ThreeCardsScene::roomOwnerChangedResponse() { takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged); }
+void ThreeCardsScene::roomOwnerChangedResponse() { takeReply<BINRoomOwnerChangedResponse>(betting::kRoomOwnerChanged); }
 
 void ThreeCardsScene::changeHostResponse() {
   auto r = takeReply<BINChangeHostResponse>(kChangeHost);
@@ -411,43 +277,28 @@ void ThreeCardsScene::changeHostResponse() {
 }
 
 void ThreeCardsScene::playerExitRoomResponse() {
-  auto r = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
   if (!r) return;
   if (r->responsecode()) {
     removeChildByTag(kCountDownTag);
     if (r->owneruserid() != 0) setHost(r->owneruserid());
-    const std::int64_t gone = r->exituserid();
-    players.erase(std::remove_if(players.begin(), players.end(),
-                                 [&](const ThreeCardPlayer& p) { return p.userId() == gone; }),
-                  players.end());
+    removePlayer(r->exituserid());
     if (getCurrentSizePlayers() == 1) BaseScene::dissmissPopupConfirm();
-    removeSeat(gone);
+    removeSeat(r->exituserid());
   }
   showMessage(r->message());
 }
 
-void ThreeCardsScene::playerExitAfterMatchEndResponse() {
-  auto r = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
-  if (!r || !r->responsecode()) return;
-  const bool known = std::any_of(players.begin(), players.end(),
-                                 [&](const ThreeCardPlayer& p) { return p.userId() == r->exituserid(); });
-  if (!known) return;
-  if (Avatar* a = findAvatarOfPlayer(r->exituserid())) a->showRegisterExitRoom(true);
-}
-
 void ThreeCardsScene::playerEnterRoomResponse() {
-  auto r = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
   if (!r) return;
   if (!r->responsecode()) {
     showMessage(r->message());
     return;
   }
   if (!r->has_player()) return;
-  ThreeCardPlayer p = playerOf(r->player());
-  const bool playing = r->enterroomstatus() == 1;
-  p.setPlayer(playing);
-  p.setState(playing ? ThreeCardPlayer::PlayerState::Playing : ThreeCardPlayer::PlayerState::Waiting);
-  players.push_back(p);
+  players.push_back(betting::recordOf<ThreeCardPlayer>(r->player()));
+  betting::setPlaying(players.back(), r->enterroomstatus() == 1);
   // The newcomer takes the first slot of the placement order nobody holds.
   const int seatsHere = std::min<int>(capacity, static_cast<int>(AVATARPOS.size()));
   for (int n = 0; n < seatsHere; ++n) {
@@ -474,7 +325,7 @@ void ThreeCardsScene::clearChipStacks() {
 }
 
 void ThreeCardsScene::prepareNewMatchResponse() {
-  auto r = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
+  auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
   if (!r) return;
   if (r->responsecode()) {
     // Chips already paid out left the list; a pot nobody won goes too.
@@ -498,38 +349,7 @@ void ThreeCardsScene::prepareNewMatchResponse() {
   showMessage(r->message());
 }
 
-void ThreeCardsScene::readyToPlayResponse() {
-  auto r = takeReply<BINReadyToPlayResponse>(kReadyToPlay);
-  if (!r) return;
-  if (!r->responsecode()) {
-    showMessage(r->message());
-    return;
-  }
-  if (ThreeCardPlayer* p = findWaiting(r->readyuserid())) {
-    p->setTableIndex(r->tableindex());
-    p->setPlayer(true);
-    p->setState(ThreeCardPlayer::PlayerState::Playing);
-    resetDisplayAvatar();
-    sortListPlayer();
-    displayInfoRemainCard();
-  }
-  restartRing(ownerUserId, r->countdowntimer());
-}
-
-void ThreeCardsScene::cancelExitAfterMatchEndResponse() {
-  auto r = takeReply<BINCancelExitAfterMatchEndResponse>(kCancelExit);
-  if (!r || r->cancelexituserid() == 0) return;
-  cancelExitReplied(r->responsecode(), r->cancelexituserid());
-  if (!r->responsecode()) {
-    showMessage(r->message());
-    return;
-  }
-  if (!findPlayer(r->cancelexituserid())) return;
-  if (Avatar* a = findAvatarOfPlayer(r->cancelexituserid())) a->showRegisterExitRoom(false);
-  if (r->cancelexituserid() == me()) {
-    showMessage(getLanguageStringWithKey("TXT_CANCEL_EXITROOM"), kCancelExitToastSeconds);
-  }
-}
+void ThreeCardsScene::readyCountdown(int milliseconds) { restartRing(ownerUserId, milliseconds); }
 
 void ThreeCardsScene::showOwnTexts() {
   auto* own = dynamic_cast<PlayCardAvatar*>(findAvatarOfPlayer(me()));
@@ -538,10 +358,10 @@ void ThreeCardsScene::showOwnTexts() {
 }
 
 void ThreeCardsScene::turnResponse() {
-  auto r = takeReply<BINTurnResponse>(kTurn);
+  auto r = takeReply<BINTurnResponse>(betting::kTurn);
   if (!r) return;
   showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kTurn) || !r->responsecode() || r->args_size() == 0) return;
+  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn) || !r->responsecode() || r->args_size() == 0) return;
   std::vector<std::pair<std::int64_t, std::int64_t>> points, types;
   std::vector<std::pair<std::int64_t, std::string>> names;
   for (const BINMapFieldEntry& e : r->args()) {
@@ -594,10 +414,10 @@ void ThreeCardsScene::setChickenTotal(std::int64_t total) {
 }
 
 void ThreeCardsScene::betResponse() {
-  auto r = takeReply<BINBetResponse>(kBet);
+  auto r = takeReply<BINBetResponse>(betting::kBet);
   if (!r) return;
   showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kBet) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), betting::kBet) || !r->responsecode()) return;
   const std::int64_t source = r->sourceuserid();
   auto* seat = dynamic_cast<ThreeCardAvatar*>(findAvatarOfPlayer(source));
   switch (r->bettype()) {
@@ -629,18 +449,18 @@ void ThreeCardsScene::betResponse() {
 }
 
 void ThreeCardsScene::updateMoneyResponse() {
-  auto r = takeReply<BINUpdateMoneyResponse>(kUpdateMoney);
+  auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
   if (!r) return;
   showMessage(r->message());
   if (!r->has_zoneid()) return;
   const int zone = r->zoneid();
   const bool ownZone = zone == Common::getInstance()->getZoneId();
-  if (!ownZone && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, r.get(), kUpdateMoney);
+  if (!ownZone && zone != betting::kTaiXiuZone) {
+    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
     return;
   }
   if (!r->responsecode()) return;
-  if (!ownZone) handlerMessageMiniGame(zone, r.get(), kUpdateMoney);
+  if (!ownZone) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
   for (const char* reason : kReasonOrder) {
     for (const BINMoneyBox& box : r->moneyboxes()) {
       if (box.reason() == reason) applyMoneyBox(box, ownZone);
@@ -654,18 +474,12 @@ void ThreeCardsScene::updateMoneyResponse() {
   }
 }
 
-void ThreeCardsScene::applyMoneyBox(const BINMoneyBox& box, bool ownZone) {
-  if (ThreeCardPlayer* p = findPlayer(box.userid())) {
-    betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
-  }
-}
-
 void ThreeCardsScene::startMatchResponse() {
-  auto r = takeReply<BINStartMatchResponse>(kStartMatch);
+  auto r = takeReply<BINStartMatchResponse>(betting::kStartMatch);
   if (!r) return;
   engine::log("start match response: %s", r->ShortDebugString().c_str());
   showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kStartMatch) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
   totalCardPoint.clear();
   maxCardType.clear();
   removeChildByTag(kCountDownTag);
@@ -714,17 +528,17 @@ void ThreeCardsScene::startMatchResponse() {
 }
 
 void ThreeCardsScene::matchBeginResponse() {
-  auto r = takeReply<BINMatchBeginResponse>(kMatchBegin);
+  auto r = takeReply<BINMatchBeginResponse>(betting::kMatchBegin);
   if (!r) return;
   showMessage(r->message());
-  routedElsewhere(r->zoneid(), r.get(), kMatchBegin);
+  routedElsewhere(r->zoneid(), r.get(), betting::kMatchBegin);
 }
 
 void ThreeCardsScene::matchEndResponse() {
-  auto r = takeReply<BINMatchEndResponse>(kMatchEnd);
+  auto r = takeReply<BINMatchEndResponse>(betting::kMatchEnd);
   if (!r) return;
   showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), kMatchEnd) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
   if (Avatar* host = findAvatarOfPlayer(ownerUserId)) host->resetProcessCircleBar();
   handleWinLose({r->winninguserids().begin(), r->winninguserids().end()},
                 {r->losinguserids().begin(), r->losinguserids().end()});
@@ -737,24 +551,6 @@ void ThreeCardsScene::matchEndResponse() {
     }
   }
   hiddenBetUnion();
-}
-
-void ThreeCardsScene::handleWinLose(const std::vector<std::int64_t>& winners,
-                                    const std::vector<std::int64_t>& losers) {
-  for (ThreeCardPlayer& p : players) {
-    if (std::find(winners.begin(), winners.end(), p.userId()) != winners.end()) p.setWin(true);
-    if (std::find(losers.begin(), losers.end(), p.userId()) != losers.end()) p.setWin(false);
-  }
-  for (ThreeCardPlayer& p : players) {
-    if (!p.isPlayer()) continue;
-    Avatar* a = findAvatarOfPlayer(p.userId());
-    if (!a) continue;
-    if (p.isWin()) {
-      a->setWin(kResultSeconds);
-    } else {
-      a->setLose(kResultSeconds);
-    }
-  }
 }
 
 // --- the chicken pot ---

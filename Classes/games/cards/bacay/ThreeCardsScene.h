@@ -20,17 +20,14 @@
 #include "AppRegistry.h"
 #include "Card.h"
 #include "OnEvenListener.h"
-#include "PlayCardScene.h"
 #include "bacay/ThreeCardAvatar.h"
 #include "bacay/ThreeCardPlayer.h"
+#include "common/BettingTableScene.h"
 #include "common/OnEvenConfirmRaise.h"
 #include "common/PeekPile.h"
 #include "common/UIConfirmRaiseView.h"
 
 class BINBetResponse;
-class BINMoneyBox;
-class BINEnterRoomResponse;
-class BINPlayer;
 class MButton;
 namespace engine {
 class Label;
@@ -38,7 +35,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class ThreeCardsScene : public PlayCardScene,
+class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlayer>,
                         public OnEvenListener<BINBetResponse*>,
                         public UIConfirmRaiseView,
                         public OnEvenConfirmRaise {
@@ -66,9 +63,7 @@ class ThreeCardsScene : public PlayCardScene,
 
   ~ThreeCardsScene() override;
   bool init() override;
-  void onExit() override;
   void update(float dt) override;
-  Avatar* findAvatarOfPlayer(std::int64_t userId) override;
   // The host-change dialog's answer: 1002 takes the host, 1001 agrees to
   // another's.
   void onEvent(int code, BINBetResponse* value) override;
@@ -77,17 +72,10 @@ class ThreeCardsScene : public PlayCardScene,
   void onEventTypeConfirm(int tag, int type, std::int64_t amount) override;
 
   void initMenu() override;
-  void initGame();
   // The chicken button (1008).
   void menuCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type);
   // The compare button (1009).
   void cardCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type);
-
-  ThreeCardPlayer* findPlayer(std::int64_t userId);
-  ThreeCardPlayer* findWaiting(std::int64_t userId);
-  bool isUserPlaying();
-  int getCurrentSizePlayers() const;
-  void deleteWaitingPlayer(std::int64_t userId);
 
   void showBetBarier();
   void hiddenBetBarier();
@@ -100,10 +88,8 @@ class ThreeCardsScene : public PlayCardScene,
   void receiveMoneyFromBetChicken(std::int64_t userId);
   void sortCard(std::vector<int> ids);
   void latBai();
-  void handleReEnterRoom(const BINEnterRoomResponse& reply);
+  void handleReEnterRoom(const BINEnterRoomResponse& reply) override;
 
-  const std::vector<ThreeCardAvatar*>& getSeats() const { return seats; }
-  const std::vector<ThreeCardPlayer>& getPlayers() const { return players; }
   const std::vector<BaCayCardSprite*>& getOwnCardSprites() const { return peek.sprites(); }
   const std::vector<Card>& getOwnCards() const { return ownCards; }
   const std::vector<std::pair<std::int64_t, std::vector<int>>>& getTableHands() const { return tableHands; }
@@ -128,29 +114,21 @@ class ThreeCardsScene : public PlayCardScene,
     std::vector<engine::Sprite*> chips;
   };
 
-  void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
-  void sortListPlayer();
-  void displayInfoRemainCard();
+  // The players sorted, then seated in the placement order.
+  void displayInfoRemainCard() override;
+  void readyCountdown(int milliseconds) override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
-  void resetDisplayAvatar();
-  void removeSeat(std::int64_t userId);
   void setHost(std::int64_t userId);
-  void restartRing(std::int64_t userId, int milliseconds);
   void askForHost(const std::string& message, int code);
   void setChickenTotal(std::int64_t total);
   void showOwnTexts();
   void clearChipStacks();
-  void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
-  void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
 
   void changeHostResponse();
   void roomOwnerChangedResponse();
   void playerExitRoomResponse();
-  void playerExitAfterMatchEndResponse();
   void playerEnterRoomResponse();
   void prepareNewMatchResponse();
-  void readyToPlayResponse();
-  void cancelExitAfterMatchEndResponse();
   void turnResponse();
   void betResponse();
   void updateMoneyResponse();
@@ -161,10 +139,8 @@ class ThreeCardsScene : public PlayCardScene,
   PeekPile peek;
   std::vector<std::pair<std::int64_t, std::vector<int>>> tableHands;
   std::vector<Card> ownCards;
-  std::vector<ThreeCardPlayer> players;
   MButton* compareButton = nullptr;
   int matchCountdown = 0;
-  std::vector<ThreeCardAvatar*> seats;
   std::int64_t chickenTotal = 0;
   MButton* chickenButton = nullptr;
   engine::Label* chickenLabel = nullptr;
@@ -173,5 +149,4 @@ class ThreeCardsScene : public PlayCardScene,
   int chipFlight = 0;
   std::string totalCardPoint;
   std::string maxCardType;
-  std::int64_t ownerUserId = 0;
 };

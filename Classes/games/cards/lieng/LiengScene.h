@@ -15,17 +15,12 @@
 
 #include "AppRegistry.h"
 #include "Card.h"
-#include "PlayCardScene.h"
 #include "common/BaCayCardSprite.h"
-#include "common/OnEvenConfirmRaise.h"
+#include "common/BettingTableScene.h"
 #include "common/PeekPile.h"
-#include "common/UIMoneyTable.h"
-#include "common/UIRaiseView.h"
 #include "lieng/LiengAvatar.h"
 #include "lieng/LiengPlayer.h"
 
-class BINEnterRoomResponse;
-class BINPlayer;
 class MButton;
 namespace engine {
 class LayerColor;
@@ -33,16 +28,11 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable, public OnEvenConfirmRaise {
+class LiengScene : public RaiseTableScene<LiengAvatar, LiengPlayer> {
  public:
   static constexpr int kZone = 11;
-  static constexpr int kListenerTag = 1000;
   static constexpr int kFlipTag = 1009;
-  static constexpr int kReadyTag = 1001;
-  static constexpr int kStartTag = 111;
   static constexpr int kPeekZOrder = 21;
-  static constexpr int kOwnCardZOrder = 23;
-  static constexpr int kMoneyLabelZOrder = 42;
   static constexpr int kPointEmoticon = 77;
   static constexpr int kNoEmoticon = 78;
 
@@ -50,83 +40,51 @@ class LiengScene : public PlayCardScene, public UIRaiseView, public UIMoneyTable
   static LiengScene* create();
 
   ~LiengScene() override;
-  bool init() override;
-  void onExit() override;
-  void update(float dt) override;
-  Avatar* findAvatarOfPlayer(std::int64_t userId) override;
-  std::int64_t getMinBetRoom() override;
-  void onEventTypeConfirm(int tag, int type, std::int64_t amount) override;
 
   void initMenu() override;
-  void initGame();
-  // The flip button (1009); also 1001 (ready) and 111 (start), which no
-  // button of this table carries.
-  void menuCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type);
 
-  LiengPlayer* findPlayer(std::int64_t userId);
-  LiengPlayer* findWaiting(std::int64_t userId);
-  bool isUserPlaying();
-  int getCurrentSizePlayers() const;
-  void sortListPlayer();
-  void deleteWaitingPlayer(std::int64_t userId);
-
-  void showCall(std::int64_t userId);
-  void throwMoney(Avatar* avatar, bool toPot);
   // The own cards: into the peek pile, or laid open at once.
   void sortCard(std::vector<int> ids);
   void latBai(std::vector<int> ids);
   // Opens the own cards; a second opening moves nothing.
   void flipOwnCards();
-  void handleReEnterRoom(const BINEnterRoomResponse& reply);
+  void handleReEnterRoom(const BINEnterRoomResponse& reply) override;
 
-  const std::vector<LiengAvatar*>& getSeats() const { return seats; }
-  const std::vector<LiengPlayer>& getPlayers() const { return players; }
   const std::vector<BaCayCardSprite*>& getOwnCardSprites() const { return peek.sprites(); }
   const std::vector<Card>& getOwnCards() const { return ownCards; }
   engine::LayerColor* getPeekDimmer() const { return peek.dimmer(); }
   engine::Sprite* getPeekPlate() const { return peek.plate(); }
   MButton* getFlipButton() const { return flipButton; }
-  int getTableStatus() const { return tableStatus; }
-  int getMyTableIndex() const { return myTableIndex; }
 
   const char* kind() const override { return "LiengScene"; }
 
  protected:
   LiengScene() = default;
 
+  int tableZone() const override { return kZone; }
+  const char* turnTypeKey() const override { return "turnLiengType"; }
+  const char* turnMoneyKey() const override { return "turnLiengMoney"; }
+  // The flip button (1009); also 1001 (ready) and 111 (start), which no
+  // button of this table carries.
+  void menuTag(int tag) override;
+  void clearTableCards() override;
+  void newMatchSeat(LiengAvatar* seat) override;
+  void beforeStartArgs() override;
+  void matchArg(const std::string& key, const std::string& value) override;
+  void afterStartMatch() override;
+  void matchBeginResponse() override;
+  void turnResponse() override;
+  void matchEndShown(const BINMatchEndResponse& reply) override;
+
  private:
-  void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
-  void displayInfoRemainCard();
+  void displayInfoRemainCard() override;
+  void seatEntered(LiengPlayer& player) override;
   void setPositionPlayer(LiengPlayer& player, int index);
-  void resetDisplayAvatar();
-  void removeSeat(std::int64_t userId);
-  void setOwner(std::int64_t userId);
-  void restartRing(std::int64_t userId, int milliseconds);
-  void clearOwnCards();
-  void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
 
-  void roomOwnerChangedResponse();
-  void playerExitRoomResponse();
-  void playerExitAfterMatchEndResponse();
-  void playerEnterRoomResponse();
-  void prepareNewMatchResponse();
-  void startMatchResponse();
-  void matchBeginResponse();
-  void turnResponse();
-  void betResponse();
-  void matchEndResponse();
-  void updateMoneyResponse();
-  void readyToPlayResponse();
-  void cancelExitAfterMatchEndResponse();
-
-  std::vector<LiengAvatar*> seats;
   std::vector<Card> ownCards;
   PeekPile peek;
   MButton* flipButton = nullptr;
-  std::vector<LiengPlayer> players;
   std::string totalCardPoint;
   std::string maxCardType;
-  std::int64_t ownerUserId = 0;
-  int tableStatus = 0;
   bool ownCardsOpen = false;
 };

@@ -5,6 +5,7 @@
 
 #include "ArgumentList.h"
 #include "Common.h"
+#include "common/PlayerLists.h"
 #include "MButton.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -265,24 +266,14 @@ void MauBinhScene::resetDisplayAvatar() {
   for (int seat = 0; seat < capacity; ++seat) showBtnInvite(seat, true);
 }
 
-MauBinhPlayer* MauBinhScene::findPlayer(std::int64_t userId) {
-  for (MauBinhPlayer& p : players) {
-    if (p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
+MauBinhPlayer* MauBinhScene::findPlayer(std::int64_t userId) { return cards::findRecord(players, userId, true); }
 
-MauBinhPlayer* MauBinhScene::findWaiting(std::int64_t userId) {
-  for (MauBinhPlayer& p : players) {
-    if (!p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
+MauBinhPlayer* MauBinhScene::findWaiting(std::int64_t userId) { return cards::findRecord(players, userId, false); }
 
 bool MauBinhScene::isUserPlaying() { return findPlayer(myUserId()) != nullptr; }
 
 int MauBinhScene::getCurrentSizePlayers() {
-  return static_cast<int>(std::count_if(players.begin(), players.end(), [](const MauBinhPlayer& p) { return p.isPlayer(); }));
+  return cards::countPlaying(players);
 }
 
 int MauBinhScene::findIndexPlayer(const std::vector<MauBinhPlayer>& list, const MauBinhPlayer& player) const {

@@ -5,6 +5,7 @@
 #include "Common.h"
 #include "MSprite.h"
 #include "common/BettingRules.h"
+#include "common/PlayerLists.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
@@ -17,7 +18,7 @@ namespace {
 const char* const kCoverFrame = "card_cover.png";
 constexpr int kShowdownStatus = 8;
 
-bool listed(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+using cards::listed;
 
 }  // namespace
 

@@ -14,66 +14,29 @@
 #include <vector>
 
 #include "AppRegistry.h"
-#include "PlayCardScene.h"
-#include "common/OnEvenConfirmRaise.h"
-#include "common/UIMoneyTable.h"
-#include "common/UIRaiseView.h"
+#include "common/BettingTableScene.h"
 #include "poker/PokerPlayer.h"
 #include "poker/StudAvatar.h"
 
-class BINEnterRoomResponse;
-class BINMatchEndResponse;
-class BINPlayer;
 class MSprite;
 namespace engine {
 class Scene;
 }
 
-class StudTableScene : public PlayCardScene,
-                       public UIRaiseView,
-                       public UIMoneyTable,
-                       public OnEvenConfirmRaise {
+class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
  public:
-  static constexpr int kListenerTag = 1000;
-  static constexpr int kReadyTag = 1001;
-  static constexpr int kStartTag = 111;
-  static constexpr int kOwnCardZOrder = 23;
-  static constexpr int kMoneyLabelZOrder = 42;
   // The collection: chips fly after kCollectDelay, the pot shows the new
   // amount kPotDelay later.
   static constexpr float kCollectDelay = 0.6f;
   static constexpr float kPotDelay = 0.1f;
 
   ~StudTableScene() override;
-  bool init() override;
-  void onExit() override;
-  void update(float dt) override;
-  Avatar* findAvatarOfPlayer(std::int64_t userId) override;
-  std::int64_t getMinBetRoom() override;
-  // The action row's report: [(type key, t)] plus (money key, a) for a raise.
-  void onEventTypeConfirm(int tag, int type, std::int64_t amount) override;
 
-  void initMenu() override;
-  void initGame();
-  // Bound to no control: 1001 ready, 111 start (two players or more).
-  void menuCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type);
-
-  PokerPlayer* findPlayer(std::int64_t userId);
-  PokerPlayer* findWaiting(std::int64_t userId);
-  bool isUserPlaying();
-  int getCurrentSizePlayers() const;
-  void sortListPlayer();
+  // Erases the first waiting player with that id.
   void deleteWaitingPlayer(std::int64_t userId);
+  void handleReEnterRoom(const BINEnterRoomResponse& reply) override;
 
-  void showCall(std::int64_t userId);
-  void throwMoney(Avatar* avatar, bool toPot);
-  void handleReEnterRoom(const BINEnterRoomResponse& reply);
-
-  StudAvatar* seatOf(std::int64_t userId);
-  const std::vector<StudAvatar*>& getSeats() const { return seats; }
-  const std::vector<PokerPlayer>& getPlayers() const { return players; }
-  int getMyTableIndex() const { return myTableIndex; }
-  int getTableStatus() const { return tableStatus; }
+  using RaiseTableScene::seatOf;
 
  protected:
   StudTableScene() = default;
@@ -83,15 +46,9 @@ class StudTableScene : public PlayCardScene,
   static engine::Scene* openTable(StudTableScene* table, const TableSceneArgs& args);
 
   // --- what each table tells ---
-  virtual int tableZone() const = 0;
-  virtual const char* turnTypeKey() const = 0;
-  virtual const char* turnMoneyKey() const = 0;
   virtual StudAvatar* createSeat() = 0;
-  // The own and the table's cards leave (a new match).
-  virtual void clearTableCards() = 0;
   // Start match: a key of the table's own, then what follows the args.
   virtual void startMatchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
-  virtual void afterStartMatch() {}
   // Turn: true when a next turn of 0 also names the first turn.
   virtual bool nextTurnZeroResets() const { return false; }
   // The server refused the user's turn request.
@@ -111,38 +68,24 @@ class StudTableScene : public PlayCardScene,
   // --- helpers for the tables ---
   // The face-down deck above the pot plate, hidden until a deal.
   MSprite* createDeck();
-  std::int64_t me() const;
-  void restartRing(std::int64_t userId, int milliseconds);
+  // A ring of no time stays as it is.
+  void restartRing(std::int64_t userId, int milliseconds) override;
   // Every playing seat but the own.
   std::vector<StudAvatar*> otherPlayingSeats();
 
-  std::vector<StudAvatar*> seats;
-  std::vector<PokerPlayer> players;
-  int tableStatus = 0;
-
  private:
-  void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
-  void displayInfoRemainCard();
+  void displayInfoRemainCard() override;
+  void seatEntered(PokerPlayer& player) override { setPositionPlayer(player); }
   void setPositionPlayer(PokerPlayer& player);
-  void resetDisplayAvatar();
-  void removeSeat(std::int64_t userId);
-  void setOwner(std::int64_t userId);
   void collectBets(std::int64_t pot);
-  void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers);
 
-  void roomOwnerChangedResponse();
-  void playerExitRoomResponse();
-  void playerExitAfterMatchEndResponse();
-  void playerEnterRoomResponse();
-  void prepareNewMatchResponse();
-  void startMatchResponse();
-  void matchBeginResponse();
-  void turnResponse();
-  void betResponse();
-  void matchEndResponse();
-  void updateMoneyResponse();
-  void readyToPlayResponse();
-  void cancelExitAfterMatchEndResponse();
-
-  std::int64_t ownerUserId = 0;
+  bool ownerMarkMoves() const override { return false; }
+  bool cancelToastNeedsSeat() const override { return true; }
+  bool enterStatusChecked() const override { return true; }
+  void newMatchSeat(StudAvatar* seat) override;
+  void matchArg(const std::string& key, const std::string& value) override;
+  void matchBeginResponse() override;
+  void turnResponse() override;
+  void matchEndShown(const BINMatchEndResponse& reply) override;
+  void moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) override;
 };

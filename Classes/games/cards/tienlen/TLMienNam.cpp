@@ -5,6 +5,7 @@
 
 #include "ArgumentList.h"
 #include "Common.h"
+#include "common/PlayerLists.h"
 #include "LanguageManager.h"
 #include "MButton.h"
 #include "MLabel.h"
@@ -221,22 +222,12 @@ void TLMienNam::setPositionPlayer(TLMNPlayer& player) {
   showBtnInvite(seat, false);
 }
 
-TLMNPlayer* TLMienNam::findPlayer(std::int64_t userId) {
-  for (TLMNPlayer& p : players) {
-    if (p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
+TLMNPlayer* TLMienNam::findPlayer(std::int64_t userId) { return cards::findRecord(players, userId, true); }
 
-TLMNPlayer* TLMienNam::findWaiting(std::int64_t userId) {
-  for (TLMNPlayer& p : players) {
-    if (!p.isPlayer() && p.userId() == userId) return &p;
-  }
-  return nullptr;
-}
+TLMNPlayer* TLMienNam::findWaiting(std::int64_t userId) { return cards::findRecord(players, userId, false); }
 
 int TLMienNam::getCurrentSizePlayers() const {
-  return static_cast<int>(std::count_if(players.begin(), players.end(), [](const TLMNPlayer& p) { return p.isPlayer(); }));
+  return cards::countPlaying(players);
 }
 
 void TLMienNam::resetDisplayAvatar() {

@@ -10,6 +10,7 @@
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "common/BettingRules.h"
+#include "common/PlayerLists.h"
 #include "common/OnEvenConfirmRaise.h"
 #include "common/ReplyArgs.h"
 #include "engine/Actions.h"
@@ -31,7 +32,7 @@ constexpr int kChoiceStatus = 2;
 constexpr int kShowdownStatus = 8;
 constexpr int kFirstRoundStatus = 1;
 
-bool listed(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+using cards::listed;
 
 }  // namespace
 
