@@ -28,6 +28,27 @@ function(velkro_library)
   velkro_warnings(${ARG_NAME})
 endfunction()
 
+# A library of screen groups: every `<group>.cmake` in the calling folder and
+# in the folders below it appends its sources to <PREFIX>_SOURCES (and any
+# library it makes to <PREFIX>_SOURCES_DEPS); the target is made from them.
+# A macro, so that the groups' appends land in the calling folder's scope.
+macro(velkro_screen_group NAME PREFIX)
+  set(${PREFIX}_SOURCES)
+  set(${PREFIX}_SOURCES_DEPS)
+  file(GLOB ${PREFIX}_SOURCES_PARTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cmake)
+  list(SORT ${PREFIX}_SOURCES_PARTS)
+  foreach(part IN LISTS ${PREFIX}_SOURCES_PARTS)
+    include(${part})
+  endforeach()
+  if(${PREFIX}_SOURCES)
+    velkro_library(NAME ${NAME} SOURCES ${${PREFIX}_SOURCES} PUBLIC_DEPS ${${PREFIX}_SOURCES_DEPS} velkro_lobby)
+  else()
+    add_library(${NAME} INTERFACE)
+    target_link_libraries(${NAME} INTERFACE ${${PREFIX}_SOURCES_DEPS} velkro_lobby)
+  endif()
+endmacro()
+
 # velkro_test(NAME name SOURCES ... [DEPS ...] [LABELS ...])
 # Every test gets the label of its suite; threaded suites add "threads" so
 # the tsan run can pick them.
