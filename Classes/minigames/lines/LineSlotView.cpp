@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "ArgumentList.h"
+#include "Common.h"
+#include "UIKit.h"
+#include "help/PopupHelpToPlay.h"
+#include "history/PopupMarioHistory.h"
 #include "MSprite.h"
 #include "PopupSelectLine.h"
 #include "engine/Actions.h"
@@ -25,6 +29,31 @@ void LineSlotView::onEvent(int code, int value) {
   if (!PopupSelectLine::applyEvent(lines, index, value)) return;
   setLineSelected(lines);
   updateCount();
+}
+
+void LineSlotView::openHistory(int tab) {
+  if (tab == PopupMarioHistory::kOwnSpins && spinning) {
+    showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
+    return;
+  }
+  Common::getInstance()->setMiniGameZoneId(getZone());
+  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
+    popup->showPopup();
+  }
+}
+
+void LineSlotView::openHelp(int helpTab) {
+  if (PopupHelpToPlay* popup = PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, helpTab)) {
+    popup->showPopup();
+  }
+}
+
+void LineSlotView::openLines(const char* titleKey, int artSet) {
+  if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text(titleKey), POPUP_TYPE_NORMAL, 0)) {
+    popup->setDataLine(lines, static_cast<SELECT_LINE>(artSet));
+    popup->setEvent(this);
+    popup->showPopup();
+  }
 }
 
 void LineSlotView::updateCount() {

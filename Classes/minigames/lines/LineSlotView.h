@@ -85,6 +85,12 @@ class LineSlotView : public SpinGameView, public OnEvenListener<int> {
   // The id a symbol sprite shows, or 0.
   int symbolIdOf(const engine::Node* sprite) const;
   void updateCount();
+  // The slot history popup of the zone on `tab`; the own spins are refused
+  // while a spin runs, the top players are not.
+  void openHistory(int tab);
+  void openHelp(int helpTab);
+  // The pay-line popup over a copy of the lines, reporting to this slot.
+  void openLines(const char* titleKey, int artSet);
   // Reads "listItem" (from `minItems` to `maxItems` symbols of the slot's
   // range) and "lineWin"; null when the symbols can be used, else why not.
   const char* readResult(const BINMatchEndResponse& reply, std::size_t minItems, std::size_t maxItems,

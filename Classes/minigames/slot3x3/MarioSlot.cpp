@@ -18,7 +18,6 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
-#include "help/PopupHelpToPlay.h"
 #include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
@@ -266,16 +265,9 @@ void MarioSlot::placeOnGrid() {
 void MarioSlot::menuCallBack(int tag) {
   switch (tag) {
     case kHelpTag:
-      if (PopupHelpToPlay* popup =
-              PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, kHelpTab)) {
-        popup->showPopup();
-      }
+      openHelp(kHelpTab);
       break;
     case kHistoryTag:
-      if (spinning) {
-        showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
-        break;
-      }
       openHistory(PopupMarioHistory::kOwnSpins);
       break;
     case kTopTag:
@@ -285,23 +277,11 @@ void MarioSlot::menuCallBack(int tag) {
       requestSpin();
       break;
     case kLinesTag:
-      if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE"),
-                                                                POPUP_TYPE_NORMAL, 0)) {
-        popup->setDataLine(lines, SELECT_LINE_3X3);
-        popup->setEvent(this);
-        popup->showPopup();
-      }
+      openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
       break;
     default:
       if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
       break;
-  }
-}
-
-void MarioSlot::openHistory(int tab) {
-  Common::getInstance()->setMiniGameZoneId(kZone);
-  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
-    popup->showPopup();
   }
 }
 

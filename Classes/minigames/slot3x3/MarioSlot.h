@@ -89,7 +89,6 @@ class MarioSlot : public LineSlotView {
   void placeOnGrid();
   void setRow(int row, const std::vector<int>& items, std::size_t first);
   void applyHeldMoney();
-  void openHistory(int tab);
 
   std::array<std::vector<engine::Sprite*>, kColumns> columnLists;
   engine::ui::Button* autoButton = nullptr;

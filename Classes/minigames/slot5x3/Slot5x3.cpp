@@ -23,7 +23,6 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
-#include "help/PopupHelpToPlay.h"
 #include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
@@ -377,10 +376,6 @@ void Slot5x3::menuCallBack(int tag) {
       }
       break;
     case kHistoryTag:
-      if (spinning) {
-        showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
-        break;
-      }
       openHistory(PopupMarioHistory::kOwnSpins);
       break;
     case kTopTag:
@@ -390,21 +385,14 @@ void Slot5x3::menuCallBack(int tag) {
       requestSpin();
       break;
     case kPayTableTag:
-      if (PopupHelpToPlay* popup =
-              PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, cfg.helpTab)) {
-        popup->showPopup();
-      }
+      openHelp(cfg.helpTab);
       break;
     case kLinesTag:
       if (spinning) {
         showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
         break;
       }
-      if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text(cfg.linesTitleKey), POPUP_TYPE_NORMAL, 0)) {
-        popup->setDataLine(lines, SELECT_LINE_5X3);
-        popup->setEvent(this);
-        popup->showPopup();
-      }
+      openLines(cfg.linesTitleKey, SELECT_LINE_5X3);
       break;
     case kBetTag:
       if (chipPanel) chipPanel->setVisible(!chipPanel->isVisible());
@@ -414,13 +402,6 @@ void Slot5x3::menuCallBack(int tag) {
     default:
       if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
       break;
-  }
-}
-
-void Slot5x3::openHistory(int tab) {
-  Common::getInstance()->setMiniGameZoneId(getZone());
-  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
-    popup->showPopup();
   }
 }
 

@@ -129,7 +129,6 @@ class Slot5x3 : public LineSlotView {
   void buildChips();
   engine::Node* addButton(engine::Node* parent, const std::string& picture, int tag, bool zoom = false);
   void menuCallBack(int tag);
-  void openHistory(int tab);
   void showBalance(const std::string& text);
 
   Slot5x3Config cfg;
