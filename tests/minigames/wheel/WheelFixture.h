@@ -95,7 +95,8 @@ class WheelTest : public minitest::MiniGameTest<> {
     return -1;
   }
   // A money update of the user's boxes (cash, change, after).
-  void money(std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason = "luckyWheel") {
+  BINUpdateMoneyResponse moneyUpdate(std::vector<std::pair<std::int64_t, std::int64_t>> boxes,
+                                     const char* reason = "luckyWheel") const {
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
     for (const auto& b : boxes) {
@@ -106,6 +107,11 @@ class WheelTest : public minitest::MiniGameTest<> {
       box->set_currentmoney(b.second);
       box->set_reason(reason);
     }
+    return u;
+  }
+  // The same, routed.
+  void money(std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason = "luckyWheel") {
+    BINUpdateMoneyResponse u = moneyUpdate(std::move(boxes), reason);
     route(u, message_type::kUpdateMoney);
   }
   std::string toastText() const { return minitest::toastOf(wheel); }

@@ -66,17 +66,7 @@ TEST_F(WheelMembersTest, GetIndexWheelFindsTheFirstItemOfAnIdOrGivesMinusOne) {
 TEST_F(WheelMembersTest, APolledMoneyUpdateFollowsTheRoutedRule) {
   ASSERT_NE(open(3), nullptr);
   auto polled = [&](std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason) {
-    BINUpdateMoneyResponse u;
-    u.set_responsecode(true);
-    for (const auto& b : boxes) {
-      BINMoneyBox* box = u.add_moneyboxes();
-      box->set_userid(me);
-      box->set_iscash(true);
-      box->set_displaychangemoney(b.first);
-      box->set_currentmoney(b.second);
-      box->set_reason(reason);
-    }
-    queue(message_type::kUpdateMoney, u);
+    queue(message_type::kUpdateMoney, moneyUpdate(std::move(boxes), reason));
     wheel->updateMoneyResponseHandler();
     EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
   };
