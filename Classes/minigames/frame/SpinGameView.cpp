@@ -17,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Widgets.h"
 #include "enter_room.pb.h"
@@ -421,4 +422,48 @@ void SpinGameView::exitZoneResponseHandler(const BINExitZoneResponse* reply) {
   if (!reply || !reply->responsecode()) return;
   spinning = false;
   closeZone(reply->has_zoneid() ? reply->zoneid() : zone);
+}
+
+// --- polled by none of the games ---
+
+void SpinGameView::turnResponseHandler() {
+  ReplyPtr dropped = Common::getInstance()->takeEvent(message_type::kTurn);
+  (void)dropped;
+}
+
+void SpinGameView::updateMoneyResponseHandler() {
+  if (Reply<BINUpdateMoneyResponse> update = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney)) {
+    polledMoneyUpdate(*update);
+  }
+}
+
+void SpinGameView::polledMoneyUpdate(BINUpdateMoneyResponse& update) {
+  if (!update.message().empty()) showToast(update.message(), kWaitSeconds);
+  if (update.responsecode() && update.moneyboxes_size() > 0) onHandlerMessage(&update, message_type::kUpdateMoney);
+}
+
+void SpinGameView::sendHistoryRequest(int first, int max, int historyType, bool cash) {
+  table::senders().getLookUpGameHistoryRequest(
+      zone, first, max, {entry("historyType", std::to_string(historyType)), entry("isCash", cash ? "true" : "false")},
+      -1, false);
+}
+
+bool SpinGameView::checkCard(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::string SpinGameView::leverFrame(int i) { return "cangat_" + std::to_string(i) + ".png"; }
+
+void SpinGameView::playLever(engine::Sprite* lever) {
+  if (!lever) return;
+  constexpr int kLeverActionTag = 0x1e7;
+  lever->stopActionByTag(kLeverActionTag);
+  std::vector<engine::FiniteTimeAction*> steps;
+  for (int i = 1; i <= kLeverFrames; ++i) {
+    steps.push_back(engine::CallFunc::create([lever, i] { lever->setSpriteFrame(leverFrame(i)); }));
+    steps.push_back(engine::DelayTime::create(kLeverFrameSeconds));
+  }
+  auto* action = engine::Sequence::createWithVector(steps);
+  action->setTag(kLeverActionTag);
+  lever->runAction(action);
 }

@@ -47,9 +47,11 @@ class BINExitRoomResponse;
 class BINExitZoneResponse;
 class BINJarResponse;
 class BINMatchEndResponse;
+class BINUpdateMoneyResponse;
 
 namespace engine {
 class EventListenerTouchOneByOne;
+class Sprite;
 }
 
 // One row of the overlay zone table.
@@ -132,6 +134,22 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   void requestJar(float dt = 0);
   void showJarValue(std::int64_t value);
 
+  // --- polled by none of the games: the router hands them their replies ---
+  // Takes a waiting 1011 reply and drops it.
+  void turnResponseHandler();
+  // Takes a waiting 1018 reply and handles it (polledMoneyUpdate).
+  void updateMoneyResponseHandler();
+  // LookUpGameHistory of the zone: "historyType", "isCash", order field -1,
+  // descending (the history popups send their own).
+  void sendHistoryRequest(int first, int max, int historyType, bool isCash);
+  // Whether `value` is in `list`.
+  static bool checkCard(const std::vector<int>& list, int value);
+  // The lever's frames "cangat_1.png" to "cangat_10.png", 0.025 s each, once.
+  static constexpr int kLeverFrames = 10;
+  static constexpr float kLeverFrameSeconds = 0.025f;
+  static std::string leverFrame(int i);
+  static void playLever(engine::Sprite* lever);
+
   // --- toasts, closing ---
   void showToast(const char* text, float seconds);
   void showToast(const std::string& text, float seconds) { showToast(text.c_str(), seconds); }
@@ -191,6 +209,10 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   virtual void onChipChosen(int index) { (void)index; }
   // The jackpot label is about to show (or count up to) `value`.
   virtual void onJackpotValue(std::int64_t value) { (void)value; }
+
+  // A polled money update: its message toasted for 2 s; a successful one
+  // with boxes handled as a routed one.
+  virtual void polledMoneyUpdate(BINUpdateMoneyResponse& update);
 
   // Whether the per-frame jackpot poll waits (by default while the
   // celebration runs).

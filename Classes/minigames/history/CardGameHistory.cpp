@@ -19,12 +19,6 @@ constexpr const char* kRowLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
 constexpr const char* kItemHorizontal = "50c999c80dda9d1475c8e52348d86e06/item_horizontal.txt";
 const engine::Color3B kAmountColor(255, 255, 0);
 
-std::vector<std::string> texts(std::initializer_list<const char*> keys) {
-  std::vector<std::string> out;
-  for (const char* key : keys) out.push_back(getLanguageStringWithKey(key));
-  return out;
-}
-
 std::string frameName(int number) {
   char name[16];
   std::snprintf(name, sizeof name, "%02dx.png", number);
@@ -60,7 +54,7 @@ const CardHistoryGame kMiniThreeCardsHistory{20, -1, -1, -1, "LS_DOITHUONG_TXT_T
 CardSpinTab::CardSpinTab(const CardHistoryGame& g) : HistoryTab<SpinHistory>(1, 20, g.orderBySpins, false), game(g) {}
 
 std::vector<std::string> CardSpinTab::loadTitleNamesTableView() {
-  return texts({game.timeTitle, "TXT_SET", "TXT_WIN", "TXT_CARDS"});
+  return history::texts({game.timeTitle, "TXT_SET", "TXT_WIN", "TXT_CARDS"});
 }
 
 void CardSpinTab::loadContentCell(engine::extension::TableViewCell* cell, SpinHistory row, int idx, float width,
@@ -113,7 +107,7 @@ CardTopUserTab::CardTopUserTab(const CardHistoryGame& g)
     : HistoryTab<TopUserHistory>(3, 20, g.orderByTop, false), game(g) {}
 
 std::vector<std::string> CardTopUserTab::loadTitleNamesTableView() {
-  return texts({game.timeTitle, "TXT_NAME", "TXT_SET", "TXT_WIN", "TXT_CARDS"});
+  return history::texts({game.timeTitle, "TXT_NAME", "TXT_SET", "TXT_WIN", "TXT_CARDS"});
 }
 
 std::vector<std::string> CardTopUserTab::loadDataRowContentTableView(TopUserHistory row) {
@@ -127,7 +121,7 @@ CardJackpotTab::CardJackpotTab(const CardHistoryGame& g)
     : HistoryTab<BreakJarHistory>(2, 20, g.orderByJackpots, false), game(g) {}
 
 std::vector<std::string> CardJackpotTab::loadTitleNamesTableView() {
-  return texts({"TXT_NAME", "TXT_WIN", game.timeTitle});
+  return history::texts({"TXT_NAME", "TXT_WIN", game.timeTitle});
 }
 
 std::vector<std::string> CardJackpotTab::loadDataRowContentTableView(BreakJarHistory row) {
@@ -135,26 +129,6 @@ std::vector<std::string> CardJackpotTab::loadDataRowContentTableView(BreakJarHis
 }
 
 // --- the popups ---
-
-std::vector<std::string> CardHistoryPopup::loadComponentsTab() {
-  return texts({"TXT_HISTORY_SPIN", "TXT_TOP_PLAYERS", "TXT_HISTORY_EXPLOSION"});
-}
-
-engine::Node* CardHistoryPopup::getTabNode(int tab) const {
-  return contentSprite ? contentSprite->getChildByTag(tab) : nullptr;
-}
-
-void CardHistoryPopup::onTabSelected(int tab) {
-  if (!contentSprite || contentSprite->getChildByTag(tab)) return;
-  if (tab < kOwnSpins || tab > kJackpots) return;
-  contentSprite->removeAllChildrenWithCleanup(true);
-  contentSprite->setOpacity(255);
-  const engine::Size size = contentSprite->getContentSize();
-  engine::Node* node = makeTab(tab, size.width, size.height);
-  if (!node) return;
-  node->setTag(tab);
-  contentSprite->addChild(node);
-}
 
 namespace {
 
@@ -188,4 +162,62 @@ PopupLichSuMiniThreeCards* PopupLichSuMiniThreeCards::createPopup(std::string ti
 engine::Node* PopupLichSuMiniThreeCards::makeTab(int tab, float width, float height) {
   return buildTab<NodeSpinMiniThreeCards, NodeTopUserMiniThreeCards, NodeLichSuNoHuMiniThreeCards>(
       tab, width, height, game.zone, getSizeContentText());
+}
+
+// --- the rows no screen creates ---
+
+bool MoneyLogRow::initRow(float width, float height, const std::vector<Cell>& cells) {
+  setContentSize(engine::Size(width, height));
+  engine::Sprite* line = MSprite::create(kItemHorizontal);
+  line->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  line->setPosition(width / 2, height - 2 * line->getContentSize().height);
+  addChild(line);
+  for (const Cell& cell : cells) {
+    engine::Label* label = MLabel::create(cell.text, height / 4.5f, cell.colour, false);
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setPosition(cell.x * width, height / 2);
+    addChild(label);
+  }
+  return true;
+}
+
+ItemSpinHistory* ItemSpinHistory::createMoneyLog(const SpinHistory& row, int index, float width, float height) {
+  (void)index;
+  ItemSpinHistory* item = build(new ItemSpinHistory(), width, height,
+                                {{history::showTime(row.time), 1.f / 8},
+                                 {Common::numberFormat(row.stake), 3.f / 8, kAmountColor},
+                                 {Common::numberFormat(row.win), 5.f / 8, kAmountColor}});
+  if (!item) return nullptr;
+  // Each card covers half of the one before, the hand centred on its column.
+  const float centre = 7.f / 8 * width;
+  const float n = static_cast<float>(row.cardIds.size());
+  for (std::size_t k = 0; k < row.cardIds.size(); ++k) {
+    engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(cards::miniPokerPicture(row.cardIds[k]));
+    if (!card || card->getContentSize().height <= 0.f) continue;
+    const float s = 0.8f * height / card->getContentSize().height;
+    card->setScale(s);
+    card->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    const float half = card->getContentSize().width * s / 2;
+    card->setPosition(centre + (static_cast<float>(k) - (n - 1) / 2) * half, height / 2);
+    item->addChild(card);
+  }
+  return item;
+}
+
+ItemTopUser* ItemTopUser::createMoneyLog(const TopUserHistory& row, int index, float width, float height) {
+  (void)index;
+  return build(new ItemTopUser(), width, height,
+               {{history::showTime(row.time), 0.175f},
+                {Common::getDisplayNameSubText(row.name), 0.35f},
+                {Common::numberFormat(row.stake), 0.525f},
+                {Common::numberFormat(row.win), 0.675f},
+                {row.cardsText, 0.875f}});
+}
+
+ItemNohuHistory* ItemNohuHistory::createMoneyLog(const BreakJarHistory& row, int index, float width, float height) {
+  (void)index;
+  return build(new ItemNohuHistory(), width, height,
+               {{Common::getDisplayNameSubText(row.name), 1.f / 6},
+                {Common::numberFormat(row.amount), 0.5f},
+                {history::showTime(row.time), 5.f / 6}});
 }

@@ -11,7 +11,9 @@
 
 #include "HistoryRecords.h"
 #include "HistoryTab.h"
-#include "UIPopup.h"
+#include "HistoryTabsPopup.h"
+#include "engine/Node.h"
+#include "engine/Types.h"
 
 struct CardHistoryGame {
   int zone;
@@ -83,19 +85,14 @@ class CardJackpotTab : public HistoryTab<BreakJarHistory> {
   const CardHistoryGame& game;
 };
 
-// The popup: tabs 0 own spins, 1 top players, 2 jackpots.
-class CardHistoryPopup : public UIPopup {
+// The popup of one game.
+class CardHistoryPopup : public HistoryTabsPopup {
  public:
-  enum Tab { kOwnSpins = 0, kTopPlayers = 1, kJackpots = 2 };
-  std::vector<std::string> loadComponentsTab() override;
-  void onTabSelected(int tab) override;
-  engine::Node* getTabNode(int tab) const;
   const CardHistoryGame& getGame() const { return game; }
   const char* kind() const override { return "CardHistoryPopup"; }
 
  protected:
   explicit CardHistoryPopup(const CardHistoryGame& g) : game(g) {}
-  virtual engine::Node* makeTab(int tab, float width, float height) = 0;
   const CardHistoryGame& game;
 };
 
@@ -139,4 +136,48 @@ class PopupLichSuMiniThreeCards : public CardHistoryPopup {
  protected:
   PopupLichSuMiniThreeCards() : CardHistoryPopup(cards::kMiniThreeCardsHistory) {}
   engine::Node* makeTab(int tab, float width, float height) override;
+};
+
+// A history row as one node, for the row classes no screen creates: the
+// picture "item_horizontal.txt" centred near its top and one label (font
+// size h / 4.5) a cell, at a fraction of the width.
+class MoneyLogRow : public engine::Node {
+ public:
+  struct Cell {
+    std::string text;
+    float x;  // of the width
+    engine::Color3B colour = engine::Color3B::WHITE;
+  };
+  const char* kind() const override { return "MoneyLogRow"; }
+
+ protected:
+  // Null when the node cannot be made.
+  template <class Row>
+  static Row* build(Row* row, float width, float height, const std::vector<Cell>& cells) {
+    return engine::autoreleaseIfInitialised(row, row->init() && row->initRow(width, height, cells));
+  }
+  bool initRow(float width, float height, const std::vector<Cell>& cells);
+};
+
+// Own spins: time at 1/8, stake at 3/8 and win at 5/8 (yellow), the cards
+// (mini poker's pictures, 0.8 of the row high) about 7/8.
+class ItemSpinHistory : public MoneyLogRow {
+ public:
+  static ItemSpinHistory* createMoneyLog(const SpinHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemSpinHistory"; }
+};
+
+// Top players: time, name at 0.35, stake at 0.525, win at 0.675, the
+// cards text at 0.875.
+class ItemTopUser : public MoneyLogRow {
+ public:
+  static ItemTopUser* createMoneyLog(const TopUserHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemTopUser"; }
+};
+
+// Jackpots: name at 1/6, the amount in the middle, time at 5/6.
+class ItemNohuHistory : public MoneyLogRow {
+ public:
+  static ItemNohuHistory* createMoneyLog(const BreakJarHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemNohuHistory"; }
 };

@@ -27,15 +27,47 @@ std::string showTime(const std::string& millisText) {
   return Common::convertMillisecondToTime(readAmount(millisText));
 }
 
+namespace {
+
+// Column n (1 to 10) of a history row.
+const std::string& column(const BINGameHistory& row, int n) {
+  switch (n) {
+    case 1: return row.first();
+    case 2: return row.second();
+    case 3: return row.third();
+    case 4: return row.fourth();
+    case 5: return row.fifth();
+    case 6: return row.sixth();
+    case 7: return row.seventh();
+    case 8: return row.eighth();
+    case 9: return row.ninth();
+    default: return row.tenth();
+  }
+}
+
+// The stake and the win from column `at` on.
+template <class Record>
+void readStakeWin(Record& r, const BINGameHistory& row, int at) {
+  r.stake = readAmount(column(row, at));
+  r.win = readAmount(column(row, at + 1));
+}
+
+// "true" for cash, then the time, from column `at` on.
+template <class Record>
+void readCashTime(Record& r, const BINGameHistory& row, int at) {
+  r.isCash = column(row, at) == "true";
+  r.time = column(row, at + 1);
+}
+
+}  // namespace
+
 SpinHistory spinFrom(const BINGameHistory& row) {
   SpinHistory r;
   r.spinId = readAmount(row.first());
-  r.stake = readAmount(row.second());
-  r.win = readAmount(row.third());
+  readStakeWin(r, row, 2);
   r.linesSelected = readCount(row.fourth());
   r.linesWon = readCount(row.fifth());
-  r.isCash = row.sixth() == "true";
-  r.time = row.seventh();
+  readCashTime(r, row, 6);
   return r;
 }
 
@@ -51,12 +83,10 @@ BreakJarHistory jackpotFrom(const BINGameHistory& row) {
 TopUserMarioHistory topUserFrom(const BINGameHistory& row) {
   TopUserMarioHistory r;
   r.name = row.first();
-  r.stake = readAmount(row.second());
-  r.win = readAmount(row.third());
+  readStakeWin(r, row, 2);
   r.fourth = readAmount(row.fourth());
   r.fifth = readAmount(row.fifth());
-  r.isCash = row.sixth() == "true";
-  r.time = row.seventh();
+  readCashTime(r, row, 6);
   return r;
 }
 
@@ -79,10 +109,8 @@ SpinHistory cardSpinFrom(const BINGameHistory& row) {
       }
     }
   }
-  r.stake = readAmount(row.third());
-  r.win = readAmount(row.fourth());
-  r.isCash = row.fifth() == "true";
-  r.time = row.sixth();
+  readStakeWin(r, row, 3);
+  readCashTime(r, row, 5);
   return r;
 }
 
@@ -90,10 +118,8 @@ TopUserHistory cardTopUserFrom(const BINGameHistory& row) {
   TopUserHistory r;
   r.name = row.first();
   r.cardsText = row.second();
-  r.stake = readAmount(row.third());
-  r.win = readAmount(row.fourth());
-  r.isCash = row.fifth() == "true";
-  r.time = row.sixth();
+  readStakeWin(r, row, 3);
+  readCashTime(r, row, 5);
   return r;
 }
 

@@ -28,12 +28,6 @@ T* make(T* node) {
   return engine::autoreleaseIfInitialised(node, node->init());
 }
 
-std::vector<std::string> texts(std::initializer_list<const char*> keys) {
-  std::vector<std::string> out;
-  for (const char* key : keys) out.push_back(getLanguageStringWithKey(key));
-  return out;
-}
-
 void setOpacityOfChildren(engine::Node* node, std::uint8_t opacity) {
   for (engine::Node* child : node->getChildren()) child->setOpacity(opacity);
 }
@@ -125,7 +119,7 @@ std::vector<std::string> NodeHistoryDetail::loadDataRowContentTableView(HistoryS
 }
 
 std::vector<std::string> NodeHistoryDetail::loadTitleNamesTableView() {
-  return texts({"TXT_MARIO_LINE", "TXT_SET", "TXT_LS_TXN_TIENTHANG"});
+  return history::texts({"TXT_MARIO_LINE", "TXT_SET", "TXT_LS_TXN_TIENTHANG"});
 }
 
 // --- own spins ---
@@ -137,7 +131,7 @@ NodeHistorySpinMario* NodeHistorySpinMario::create() { return make(new NodeHisto
 std::vector<float> NodeHistorySpinMario::loadPercentColumnTableView() { return {0.1f, 0.2f, 0.2f, 0.2f, 0.15f, 0.15f}; }
 
 std::vector<std::string> NodeHistorySpinMario::loadTitleNamesTableView() {
-  return texts({"TXT_LS_TXN_PHIEN", "TXT_LS_TXN_TIME", "LINE_SELECTED", "LINE_WIN", "TXT_LS_TXN_TIENTHANG",
+  return history::texts({"TXT_LS_TXN_PHIEN", "TXT_LS_TXN_TIME", "LINE_SELECTED", "LINE_WIN", "TXT_LS_TXN_TIENTHANG",
                 "TXT_DETAIL"});
 }
 
@@ -240,7 +234,7 @@ std::vector<std::string> NodeExplosionMario::loadDataRowContentTableView(BreakJa
 }
 
 std::vector<std::string> NodeExplosionMario::loadTitleNamesTableView() {
-  return texts({"TXT_NAME", "TXT_WIN", "TXT_TIME"});
+  return history::texts({"TXT_NAME", "TXT_WIN", "TXT_TIME"});
 }
 
 // --- top players ---
@@ -257,7 +251,7 @@ std::vector<std::string> NodeTopUserMario::loadDataRowContentTableView(TopUserMa
 }
 
 std::vector<std::string> NodeTopUserMario::loadTitleNamesTableView() {
-  return texts({"TXT_TIME", "TXT_NAME", "TXT_SET", "TXT_WIN"});
+  return history::texts({"TXT_TIME", "TXT_NAME", "TXT_SET", "TXT_WIN"});
 }
 
 // --- the popup ---
@@ -270,33 +264,18 @@ PopupMarioHistory::~PopupMarioHistory() = default;
 
 std::vector<std::string> PopupMarioHistory::loadComponentsTab() {
   zone = Common::getInstance()->getMiniGameZoneId();
-  return texts({"TXT_HISTORY_SPIN", "TXT_TOP_PLAYERS", "TXT_HISTORY_EXPLOSION"});
+  return HistoryTabsPopup::loadComponentsTab();
 }
 
-engine::Node* PopupMarioHistory::getTabNode(int tab) const {
-  return contentSprite ? contentSprite->getChildByTag(tab) : nullptr;
-}
-
-void PopupMarioHistory::onTabSelected(int tab) {
-  if (!contentSprite || contentSprite->getChildByTag(tab)) return;
-  if (tab < kOwnSpins || tab > kJackpots) return;
-  contentSprite->removeAllChildrenWithCleanup(true);
-  contentSprite->setOpacity(255);
-  const engine::Size size = contentSprite->getContentSize();
+engine::Node* PopupMarioHistory::makeTab(int tab, float width, float height) {
   const float textSize = getSizeContentText();
-  engine::Node* node = nullptr;
-  auto build = [&](auto* list) {
-    list->initContent(size.width, size.height, textSize);
-    list->setTag(tab);
+  auto build = [&](auto* list) -> engine::Node* {
+    if (!list) return nullptr;
+    list->initContent(width, height, textSize);
     list->requestFirstPage(zone);
-    node = list;
+    return list;
   };
-  if (tab == kOwnSpins) {
-    build(NodeHistorySpinMario::create());
-  } else if (tab == kTopPlayers) {
-    build(NodeTopUserMario::create());
-  } else {
-    build(NodeExplosionMario::create());
-  }
-  contentSprite->addChild(node);
+  if (tab == kOwnSpins) return build(NodeHistorySpinMario::create());
+  if (tab == kTopPlayers) return build(NodeTopUserMario::create());
+  return build(NodeExplosionMario::create());
 }

@@ -10,6 +10,7 @@
 
 #include "HistoryRecords.h"
 #include "HistoryTab.h"
+#include "HistoryTabsPopup.h"
 #include "OnEvenListener.h"
 #include "UIPopup.h"
 
@@ -118,9 +119,8 @@ class NodeTopUserMario : public HistoryTab<TopUserMarioHistory> {
   TopUserMarioHistory toRow(const BINGameHistory& row) const override { return history::topUserFrom(row); }
 };
 
-class PopupMarioHistory : public UIPopup {
+class PopupMarioHistory : public HistoryTabsPopup {
  public:
-  enum Tab { kOwnSpins = 0, kTopPlayers = 1, kJackpots = 2 };
 
   // Built on `firstTab`, shown with showPopup(); null when it cannot be
   // made. Callers pass the text of "TXT_HISTORY" and type 2.
@@ -128,16 +128,14 @@ class PopupMarioHistory : public UIPopup {
   ~PopupMarioHistory() override;
 
   std::vector<std::string> loadComponentsTab() override;
-  void onTabSelected(int tab) override;
 
   int getZone() const { return zone; }
-  // The shown tab's node (tagged with its number), or null.
-  engine::Node* getTabNode(int tab) const;
 
   const char* kind() const override { return "PopupMarioHistory"; }
 
  protected:
   PopupMarioHistory() = default;
+  engine::Node* makeTab(int tab, float width, float height) override;
 
  private:
   int zone = -1;

@@ -20,9 +20,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
-#include "TableSenders.h"
 #include "help/PopupHelpToPlay.h"
-#include "history/HistoryTab.h"
 #include "match_end.pb.h"
 #include "text_emoticon.pb.h"
 #include "update_money.pb.h"
@@ -39,7 +37,6 @@ constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.
 constexpr const char* kCashIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
 constexpr const char* kGoldIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_xu.txt";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
-constexpr int kLeverTag = 0x1e7;
 constexpr std::uint32_t kDrawLimit = 4294967247u;  // 52 x 82595524 - 1
 constexpr std::uint32_t kDrawSpan = 82595524u;
 const engine::Color3B kRankingName(232, 176, 89);
@@ -48,8 +45,6 @@ const engine::Color3B kBalanceColor(255, 214, 0);
 
 std::string poker(const char* name) { return std::string(kPokerFolder) + name; }
 std::string mini(const std::string& name) { return kMini + name; }
-
-std::string leverFrame(int i) { return "cangat_" + std::to_string(i) + ".png"; }
 
 }  // namespace
 
@@ -325,23 +320,7 @@ void CardReelGame::onSpinSent() {
   cangatAnimation();
 }
 
-void CardReelGame::cangatAnimation() {
-  if (!lever) return;
-  lever->stopActionByTag(kLeverTag);
-  std::vector<engine::FiniteTimeAction*> steps;
-  engine::Sprite* sprite = lever;
-  for (int i = 1; i <= kLeverFrames; ++i) {
-    steps.push_back(engine::CallFunc::create([sprite, i] { sprite->setSpriteFrame(leverFrame(i)); }));
-    steps.push_back(engine::DelayTime::create(kLeverFrameSeconds));
-  }
-  auto* action = engine::Sequence::createWithVector(steps);
-  action->setTag(kLeverTag);
-  lever->runAction(action);
-}
-
-bool CardReelGame::checkCard(const std::vector<int>& list, int id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
+void CardReelGame::cangatAnimation() { playLever(lever); }
 
 void CardReelGame::refuseResult(const char* why) {
   engine::log("card mini-game %d: result refused (%s)", getZone(), why);
@@ -556,24 +535,4 @@ void CardReelGame::addAvatar() {
   box->addChild(avatar);
 }
 
-void CardReelGame::turnResponseHandler() {
-  ReplyPtr dropped = Common::getInstance()->takeEvent(1011);
-  (void)dropped;
-}
-
-void CardReelGame::updateMoneyResponseHandler() {
-  ReplyPtr reply = Common::getInstance()->takeEvent(1018);
-  auto* update = dynamic_cast<BINUpdateMoneyResponse*>(reply.get());
-  if (!update) return;
-  if (!update->message().empty()) showToast(update->message().c_str(), 2.f);
-  if (update->responsecode() && update->moneyboxes_size() > 0) onHandlerMessage(update, 1018);
-}
-
 engine::Node* CardReelGame::getCardFrame() const { return cardFrame; }
-
-void CardReelGame::sendHistoryRequest(int first, int max, int historyType, bool cash) {
-  table::senders().getLookUpGameHistoryRequest(
-      getZone(), first, max,
-      {history::argument("historyType", std::to_string(historyType)), history::argument("isCash", cash ? "true" : "false")},
-      -1, false);
-}

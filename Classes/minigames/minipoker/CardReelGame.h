@@ -87,8 +87,6 @@ class CardReelGame : public SpinGameView {
   static constexpr int kSpinTag = 809;
   static constexpr int kTopTag = 820;
   static constexpr int kJackpotId = 54;
-  static constexpr int kLeverFrames = 10;
-  static constexpr float kLeverFrameSeconds = 0.025f;
   static constexpr float kAutoAgainSeconds = 2.f;
   static constexpr const char* kCardBack = "card_cover.png";
   static constexpr const char* kAutoName = "auto";
@@ -109,7 +107,6 @@ class CardReelGame : public SpinGameView {
   void switchCurrency();
 
   void getTurnMiniPokerRequest(int turnType);
-  static bool checkCard(const std::vector<int>& list, int id);
   // Rolls reel i to cards[i].
   void implementSpin(const std::vector<int>& cards, const BINMatchEndResponse& reply);
   void handleRanking(int id, const std::string& text);
@@ -120,10 +117,6 @@ class CardReelGame : public SpinGameView {
   void initRanking();
   std::string getRanking(const std::string& name) const;
   void addAvatar();
-  void turnResponseHandler();
-  void updateMoneyResponseHandler();
-  // LookUpGameHistory of the zone, order field -1, descending.
-  void sendHistoryRequest(int first, int max, int historyType, bool isCash);
 
   // --- state, for the screen's readers ---
   const CardReelConfig& config() const { return cfg; }

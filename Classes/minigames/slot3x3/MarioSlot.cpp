@@ -18,7 +18,6 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
-#include "help/PopupHelpToPlay.h"
 #include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
@@ -36,29 +35,29 @@ const engine::Color3B kJackpotColor(180, 255, 0);
 std::string game(const char* name) { return std::string(MarioSlot::kFolder) + name; }
 std::string mini(const std::string& name) { return "971bd474e5a7356bab62ac018ec06c47/" + name; }
 
-std::string marker(bool selected) { return game(selected ? "number_highlight.txt" : "number.txt"); }
-std::string lineImage(int line) { return game("line") + std::to_string(line) + ".txt"; }
+LineBoardArt boardArt() {
+  return {game("number.txt"), game("number_highlight.txt"), game("line"), engine::Color3B::BLACK,
+          MarioSlot::kColumns, MarioSlot::kFirstSymbol, MarioSlot::kLastSymbol};
+}
 
 }  // namespace
 
 const std::array<int, MarioSlot::kLineCount> MarioSlot::kMarkerOrder = {1,  6, 12, 14, 2,  13, 9, 11, 3, 17,
                                                                         4,  8, 16, 15, 20, 10, 18, 7, 5, 19};
 
-MarioSlot::MarioSlot() : SpinGameView(kZone), lines(kMarkerOrder.begin(), kMarkerOrder.end()) {
-  setBoxesMustMatchCurrency(true);
-}
+MarioSlot::MarioSlot() : LineSlotView(kZone, boardArt(), {kMarkerOrder.begin(), kMarkerOrder.end()}) {}
 
 MarioSlot::~MarioSlot() = default;
 
 bool MarioSlot::init() {
-  if (!SpinGameView::init()) return false;
+  if (!LineSlotView::init()) return false;
   buildScreen();
   return true;
 }
 
-void MarioSlot::onExit() { SpinGameView::onExit(); }
+void MarioSlot::onExit() { LineSlotView::onExit(); }
 
-void MarioSlot::update(float dt) { SpinGameView::update(dt); }
+void MarioSlot::update(float dt) { LineSlotView::update(dt); }
 
 std::string MarioSlot::symbolPicture(int symbol) { return game("item_") + std::to_string(symbol) + ".txt"; }
 
@@ -98,6 +97,7 @@ void MarioSlot::buildScreen() {
   frame->addChild(chipPanel);
 
   engine::Node* spin = addButton(frame, game("quaybutton.txt"), kSpinTag);
+  spinButton = spin;
   spin->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   spin->setPosition(Vec2(0.5f * W, 0.08f * H));
   const float barY = spin->getPositionY() - spin->getContentSize().height / 2;
@@ -185,9 +185,9 @@ void MarioSlot::buildLineBoard() {
     image->setVisible(false);
     lineBoard->addChild(image);
 
-    engine::Sprite* mark = MSprite::create(marker(false));
+    engine::Sprite* mark = MSprite::create(art.markerOff);
     mark->setTag(line);
-    mark->setName(marker(false));
+    mark->setName(art.markerOff);
     mark->setAnchorPoint(Vec2::ZERO);
     const engine::Size m = mark->getContentSize();
     const float y0 = board.height / 2 + 5 * m.height + 0.45f * m.height;
@@ -265,16 +265,9 @@ void MarioSlot::placeOnGrid() {
 void MarioSlot::menuCallBack(int tag) {
   switch (tag) {
     case kHelpTag:
-      if (PopupHelpToPlay* popup =
-              PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, kHelpTab)) {
-        popup->showPopup();
-      }
+      openHelp(kHelpTab);
       break;
     case kHistoryTag:
-      if (spinning) {
-        showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
-        break;
-      }
       openHistory(PopupMarioHistory::kOwnSpins);
       break;
     case kTopTag:
@@ -284,23 +277,11 @@ void MarioSlot::menuCallBack(int tag) {
       requestSpin();
       break;
     case kLinesTag:
-      if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE"),
-                                                                POPUP_TYPE_NORMAL, 0)) {
-        popup->setDataLine(lines, SELECT_LINE_3X3);
-        popup->setEvent(this);
-        popup->showPopup();
-      }
+      openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
       break;
     default:
       if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
       break;
-  }
-}
-
-void MarioSlot::openHistory(int tab) {
-  Common::getInstance()->setMiniGameZoneId(kZone);
-  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
-    popup->showPopup();
   }
 }
 
@@ -309,49 +290,6 @@ engine::Node* MarioSlot::getAutoButton() const { return autoButton; }
 void MarioSlot::onAutoSpinChanged(bool on) {
   if (autoButton) autoButton->loadTextureNormal(on ? kAutoOn : kAutoOff);
 }
-
-// --- lines ---
-
-void MarioSlot::onEvent(int code, int value) {
-  const int index = code == eventCodes[PopupSelectLine::kLineCode]     ? PopupSelectLine::kLineCode
-                    : code == eventCodes[PopupSelectLine::kPresetCode] ? PopupSelectLine::kPresetCode
-                                                                       : -1;
-  if (!PopupSelectLine::applyEvent(lines, index, value)) return;
-  setLineSelected(lines);
-  updateCount();
-}
-
-void MarioSlot::updateCount() {
-  if (countLabel) countLabel->setString(std::to_string(lines.size()));
-}
-
-void MarioSlot::setLineSelected(const std::vector<int>& selected) {
-  if (!lineBoard) return;
-  for (int line = 1; line <= kLineCount; ++line) {
-    auto* mark = dynamic_cast<engine::Sprite*>(getMarker(line));
-    if (!mark) continue;
-    const bool on = std::find(selected.begin(), selected.end(), line) != selected.end();
-    MSprite::loadEnryptTexture(mark, marker(on));
-    mark->setName(marker(on));
-    for (engine::Node* child : mark->getChildren()) child->setColor(on ? engine::Color3B::BLACK : engine::Color3B::WHITE);
-  }
-}
-
-engine::Node* MarioSlot::getMarker(int line) const { return lineBoard ? lineBoard->getChildByTag(line) : nullptr; }
-
-engine::Node* MarioSlot::getLineImage(int line) const {
-  return lineBoard ? lineBoard->getChildByName(lineImage(line)) : nullptr;
-}
-
-void MarioSlot::setLineResult(const std::vector<int>& won) {
-  for (int line = 1; line <= kLineCount; ++line) {
-    if (engine::Node* image = getLineImage(line)) {
-      image->setVisible(std::find(won.begin(), won.end(), line) != won.end());
-    }
-  }
-}
-
-void MarioSlot::resetLineResult() { setLineResult({}); }
 
 void MarioSlot::sortLine(std::vector<int>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -379,49 +317,18 @@ void MarioSlot::onSpinSent() {
 
 // --- results ---
 
-void MarioSlot::refuseResult(const char* why) {
-  engine::log("mario slot: result refused (%s)", why);
-  endSpin();
-}
-
 void MarioSlot::matchEndResponseHandler(const BINMatchEndResponse* reply) {
   if (!reply || !reply->responsecode()) {
     endSpin();
     return;
   }
-  bool hasItems = false, hasLines = false;
-  std::vector<int> items;
-  std::vector<int> won;
-  for (const BINMapFieldEntry& arg : reply->args()) {
-    if (arg.key() == "listItem") {
-      const auto parsed = velkro::parseIntList(arg.value());
-      if (!parsed) return refuseResult("unreadable listItem");
-      if (parsed.value().size() != static_cast<std::size_t>(kColumns * 3)) return refuseResult("not nine symbols");
-      items.clear();
-      for (std::int64_t symbol : parsed.value()) {
-        if (symbol < kFirstSymbol || symbol > kLastSymbol) return refuseResult("unknown symbol");
-        items.push_back(static_cast<int>(symbol));
-      }
-      hasItems = true;
-    } else if (arg.key() == "lineWin") {
-      won.clear();
-      if (!arg.value().empty()) {
-        const auto parsed = velkro::parseIntList(arg.value());
-        if (parsed) {
-          for (std::int64_t line : parsed.value()) {
-            if (line >= 1 && line <= kLineCount) won.push_back(static_cast<int>(line));
-          }
-        } else {
-          engine::log("mario slot: unreadable lineWin");
-        }
-      }
-      hasLines = true;
-    }
-  }
+  SlotResult read;
+  if (const char* why = readResult(*reply, kColumns * 3, kColumns * 3, read)) return refuseResult(why);
+  if (!read.linesReadable) engine::log("mario slot: unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
-  if (!hasItems && (!hasLines || result.empty())) return refuseResult("no symbols");
-  if (hasItems) result = items;
-  lineWin = won;
+  if (!read.hasItems && (!read.hasLines || result.empty())) return refuseResult("no symbols");
+  if (read.hasItems) result = read.items;
+  lineWin = read.won;
   emoticons = reply->textemoticons();
   showAnimation(lineWin, emoticons);
 }
@@ -459,32 +366,16 @@ void MarioSlot::showAnimation(const std::vector<int>& won,
   const float h = reelWindow->getContentSize().height / 3;
   for (int column = 0; column < kColumns; ++column) {
     for (engine::Sprite* sprite : columnLists[static_cast<std::size_t>(column)]) {
-      std::vector<engine::FiniteTimeAction*> steps = {
-          engine::DelayTime::create(0.3f * static_cast<float>(column)),
-          engine::MoveBy::create(0.2f, Vec2(0, h / 4)),
-          engine::MoveBy::create(rollDuration, Vec2(0, -(kExtraRows * h + h / 2))),
-          engine::MoveBy::create(0.15f, Vec2(0, h / 4)),
-      };
-      if (sprite == getSymbol(2, 2)) {
-        steps.push_back(engine::CallFunc::create([this] { resultStep(); }));
-        steps.push_back(engine::DelayTime::create(0.5f));
-        steps.push_back(engine::CallFunc::create([this] { endStep(); }));
-      }
-      sprite->runAction(engine::Sequence::createWithVector(steps));
+      sprite->runAction(engine::Sequence::createWithVector(rollSteps(column, h, sprite == getSymbol(2, 2))));
     }
   }
 }
 
-void MarioSlot::resultStep() {
+void MarioSlot::rollFinished() {
   if (!lineWin.empty()) setLineResult(lineWin);
   if (!result.empty()) setListItem(result);
   applyHeldMoney();
   for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
-}
-
-void MarioSlot::endStep() {
-  if (!jackpotShowing) ready = true;
-  spinning = false;
 }
 
 void MarioSlot::applyHeldMoney() {
@@ -503,14 +394,6 @@ void MarioSlot::applyHeldMoney() {
   setOriginMoney();
 }
 
-void MarioSlot::handleRanking(int emoticonId, const std::string& message) {
-  (void)message;
-  if (emoticonId != kJackpotEmoticon) return;
-  showNoHu();
-  spinning = false;
-  jackpotShowing = true;
-}
-
 // --- readers ---
 
 engine::Sprite* MarioSlot::getSymbol(int row, int column) const {
@@ -525,17 +408,24 @@ int MarioSlot::symbolOf(const engine::Node* sprite) {
   return tag >= kFirstSymbol && tag <= kLastSymbol ? tag : 0;
 }
 
-int MarioSlot::shownSymbol(int row, int column) const {
-  if (!reelWindow) return 0;
-  const float h = reelWindow->getContentSize().height / 3;
-  const float w = reelWindow->getContentSize().width / kColumns;
-  const Vec2 at((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h);
-  for (engine::Sprite* sprite : columnLists[static_cast<std::size_t>(column)]) {
-    if (std::abs(sprite->getPositionX() - at.x) < w / 2 && std::abs(sprite->getPositionY() - at.y) < h / 2) {
-      return symbolOf(sprite);
-    }
+// --- code nothing calls ---
+
+void MarioSlot::cangatAnimation() {
+  if (!lever) {
+    lever = engine::Sprite::createWithSpriteFrameName(leverFrame(1));
+    if (!lever) return;
+    lever->setPosition(spinButton ? spinButton->getPosition() : Vec2::ZERO);
+    getFrame()->addChild(lever, 1);
   }
-  return 0;
+  playLever(lever);
 }
 
-engine::Node* MarioSlot::getReelWindow() const { return reelWindow; }
+void MarioSlot::implementSpinMarioSlot(const BINMatchEndResponse& reply) {
+  if (reply.textemoticons_size() == 0) return;
+  const BINTextEmoticon first = reply.textemoticons(0);
+  (void)first;
+}
+
+void MarioSlot::getLookupMarioSlotHistoryRequest(int first, int max, int historyType, bool cash) {
+  sendHistoryRequest(first, max, historyType, cash);
+}

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "OnEvenListener.h"
-#include "frame/SpinGameView.h"
-#include "text_emoticon.pb.h"
+#include "lines/LineSlotView.h"
 
 namespace engine {
 class ClippingNode;
@@ -21,16 +19,14 @@ class Button;
 }
 }  // namespace engine
 
-class MarioSlot : public SpinGameView, public OnEvenListener<int> {
+class MarioSlot : public LineSlotView {
  public:
   static constexpr int kZone = 22;
   static constexpr int kColumns = 3;
   static constexpr int kExtraRows = 12;
   static constexpr int kStripRows = kExtraRows + 3;
-  static constexpr int kLineCount = 20;
   static constexpr int kFirstSymbol = 92;
   static constexpr int kLastSymbol = 97;
-  static constexpr int kJackpotEmoticon = 54;
   static constexpr int kHelpTag = 803;
   static constexpr int kHistoryTag = 804;
   static constexpr int kCurrencyTag = 805;
@@ -52,45 +48,36 @@ class MarioSlot : public SpinGameView, public OnEvenListener<int> {
 
   void matchEndResponseHandler(const BINMatchEndResponse* reply) override;
 
-  // The pay-line popup: 1013 toggles a line, 1014 applies a preset.
-  using OnEvenListener<int>::onEvent;
-  void onEvent(int code, int value) override;
-
-  void setLineSelected(const std::vector<int>& lines);
-  void setLineResult(const std::vector<int>& lineWin);
-  void resetLineResult();
   // Rows 0 to 2 of the strips take the result (the next roll starts there).
   void setListItem(const std::vector<int>& items);
   void showAnimation(const std::vector<int>& lineWin,
                      const google::protobuf::RepeatedPtrField<BINTextEmoticon>& emoticons);
-  void handleRanking(int emoticonId, const std::string& message);
   static void sortLine(std::vector<int>& lines);
 
+  // --- code nothing calls ---
+  // The lever's frames on a lever made for them (this screen has none).
+  void cangatAnimation();
+  // Copies the first text emoticon and drops it.
+  void implementSpinMarioSlot(const BINMatchEndResponse& reply);
+  // LookUpGameHistory of zone 22 (the history popup sends its own).
+  void getLookupMarioSlotHistoryRequest(int first, int max, int historyType, bool isCash);
+
   // --- state, for the screen's readers ---
-  const std::vector<int>& getSelectedLines() const { return lines; }
-  const std::vector<int>& getResult() const { return result; }
   // The symbol sprite of strip row `row` (0 lowest), column `column`.
   engine::Sprite* getSymbol(int row, int column) const;
   // The symbol id a sprite shows (92..97), or 0.
   static int symbolOf(const engine::Node* sprite);
-  // The symbol shown in window row `row` (0 bottom) and column `column`:
-  // the sprite standing there now.
-  int shownSymbol(int row, int column) const;
-  engine::Node* getLineImage(int line) const;
-  engine::Node* getMarker(int line) const;
-  engine::Label* getCountLabel() const { return countLabel; }
   engine::Node* getAutoButton() const;
-  engine::Node* getReelWindow() const;
+  engine::Sprite* getLever() const { return lever; }
   static std::string symbolPicture(int symbol);
 
   const char* kind() const override { return "MarioSlot"; }
 
  protected:
   std::vector<BINMapFieldEntry> spinArguments() const override;
-  std::vector<int> selectedLines() const override { return lines; }
-  bool autoSpinRequiresLines() const override { return false; }
   void onSpinSent() override;
   void onAutoSpinChanged(bool on) override;
+  void rollFinished() override;
 
  private:
   void buildScreen();
@@ -101,25 +88,12 @@ class MarioSlot : public SpinGameView, public OnEvenListener<int> {
   void menuCallBack(int tag);
   void placeOnGrid();
   void setRow(int row, const std::vector<int>& items, std::size_t first);
-  void resultStep();
-  void endStep();
   void applyHeldMoney();
-  void openHistory(int tab);
-  void updateCount();
-  // A result that cannot be shown: the spin ends as refused.
-  void refuseResult(const char* why);
 
-  std::vector<int> lines;
-  std::vector<int> result;
-  std::vector<int> lineWin;
-  google::protobuf::RepeatedPtrField<BINTextEmoticon> emoticons;
-  std::vector<engine::Sprite*> symbols;  // index = row * 3 + column
   std::array<std::vector<engine::Sprite*>, kColumns> columnLists;
-  engine::Label* countLabel = nullptr;
   engine::ui::Button* autoButton = nullptr;
-  engine::Sprite* reelWindow = nullptr;
+  engine::Node* spinButton = nullptr;
+  engine::Sprite* lever = nullptr;
   engine::Sprite* reelBase = nullptr;
-  engine::Sprite* lineBoard = nullptr;
   engine::ClippingNode* clipper = nullptr;
-  float rollDuration = kRollSeconds;
 };

@@ -23,7 +23,6 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
-#include "help/PopupHelpToPlay.h"
 #include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
@@ -69,24 +68,27 @@ const Slot5x3Config TreasureScene::kConfig = {
     /*markers*/ 1.03f, 0.5f, /*side*/ 1.1f};
 
 Slot5x3::Slot5x3(const Slot5x3Config& config)
-    : SpinGameView(config.zone), cfg(config), lines(kMarkerOrder.begin(), kMarkerOrder.end()) {
-  setBoxesMustMatchCurrency(true);
+    : LineSlotView(config.zone,
+                   {std::string(config.folder) + "number.txt", std::string(config.folder) + "number_highlight.txt",
+                    std::string(config.folder) + "line_", engine::Color3B::WHITE, kColumns, kFirstSymbol, kLastSymbol},
+                   {kMarkerOrder.begin(), kMarkerOrder.end()}),
+      cfg(config) {
   setChipsShowChoice(false);
 }
 
 Slot5x3::~Slot5x3() = default;
 
 bool Slot5x3::init() {
-  if (!SpinGameView::init()) return false;
+  if (!LineSlotView::init()) return false;
   buildScreen();
   spinning = false;
   ready = true;
   return true;
 }
 
-void Slot5x3::onExit() { SpinGameView::onExit(); }
+void Slot5x3::onExit() { LineSlotView::onExit(); }
 
-void Slot5x3::update(float dt) { SpinGameView::update(dt); }
+void Slot5x3::update(float dt) { LineSlotView::update(dt); }
 
 float Slot5x3::layoutFactor() {
   engine::View* view = engine::Director::getInstance()->getOpenGLView();
@@ -374,10 +376,6 @@ void Slot5x3::menuCallBack(int tag) {
       }
       break;
     case kHistoryTag:
-      if (spinning) {
-        showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
-        break;
-      }
       openHistory(PopupMarioHistory::kOwnSpins);
       break;
     case kTopTag:
@@ -387,21 +385,14 @@ void Slot5x3::menuCallBack(int tag) {
       requestSpin();
       break;
     case kPayTableTag:
-      if (PopupHelpToPlay* popup =
-              PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, cfg.helpTab)) {
-        popup->showPopup();
-      }
+      openHelp(cfg.helpTab);
       break;
     case kLinesTag:
       if (spinning) {
         showToast(kit::text("MESSAGE_WAIT"), kWaitSeconds);
         break;
       }
-      if (PopupSelectLine* popup = PopupSelectLine::createPopup(kit::text(cfg.linesTitleKey), POPUP_TYPE_NORMAL, 0)) {
-        popup->setDataLine(lines, SELECT_LINE_5X3);
-        popup->setEvent(this);
-        popup->showPopup();
-      }
+      openLines(cfg.linesTitleKey, SELECT_LINE_5X3);
       break;
     case kBetTag:
       if (chipPanel) chipPanel->setVisible(!chipPanel->isVisible());
@@ -411,13 +402,6 @@ void Slot5x3::menuCallBack(int tag) {
     default:
       if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
       break;
-  }
-}
-
-void Slot5x3::openHistory(int tab) {
-  Common::getInstance()->setMiniGameZoneId(getZone());
-  if (PopupMarioHistory* popup = PopupMarioHistory::createPopup(kit::text("TXT_HISTORY"), POPUP_TYPE_TAB, tab)) {
-    popup->showPopup();
   }
 }
 
@@ -453,7 +437,7 @@ void Slot5x3::onJackpotValue(std::int64_t value) {
 // --- routing ---
 
 void Slot5x3::onHandlerMessage(google::protobuf::Message* reply, int typeId) {
-  SpinGameView::onHandlerMessage(reply, typeId);
+  LineSlotView::onHandlerMessage(reply, typeId);
   if (typeId == message_type::kUpdateMoney && getBINUpdateMoneyResponse()) {
     showBalance(Common::numberFormatWithCommas(Common::getInstance()->getCash()));
   }
@@ -461,51 +445,13 @@ void Slot5x3::onHandlerMessage(google::protobuf::Message* reply, int typeId) {
 
 void Slot5x3::enterRoomResponseHandler(const BINEnterRoomResponse* reply) {
   const std::size_t before = getCashStakes().size();
-  SpinGameView::enterRoomResponseHandler(reply);
+  LineSlotView::enterRoomResponseHandler(reply);
   if (getCashStakes().size() > before && betLabel) {
     betLabel->setString(Common::convertIntToMoneyView(getCashStakes()[before]));
   }
 }
 
 // --- lines ---
-
-void Slot5x3::onEvent(int code, int value) {
-  const int index = code == eventCodes[PopupSelectLine::kLineCode]     ? PopupSelectLine::kLineCode
-                    : code == eventCodes[PopupSelectLine::kPresetCode] ? PopupSelectLine::kPresetCode
-                                                                       : -1;
-  if (!PopupSelectLine::applyEvent(lines, index, value)) return;
-  setLineSelected(lines);
-  updateCount();
-}
-
-void Slot5x3::updateCount() {
-  if (countLabel) countLabel->setString(std::to_string(lines.size()));
-}
-
-void Slot5x3::setLineSelected(const std::vector<int>& selected) {
-  if (!lineBoard) return;
-  for (int line = 1; line <= kLineCount; ++line) {
-    auto* mark = dynamic_cast<engine::Sprite*>(getMarker(line));
-    if (!mark) continue;
-    const bool on = std::find(selected.begin(), selected.end(), line) != selected.end();
-    const std::string path = picture(on ? "number_highlight.txt" : "number.txt");
-    MSprite::loadEnryptTexture(mark, path);
-    mark->setName(path);
-    if (!mark->getChildren().empty()) mark->getChildren().front()->setColor(kWhite);
-  }
-}
-
-engine::Node* Slot5x3::getMarker(int line) const { return lineBoard ? lineBoard->getChildByTag(line) : nullptr; }
-
-engine::Node* Slot5x3::getLineImage(int line) const {
-  return lineBoard ? lineBoard->getChildByName(picture(numbered("line_", line))) : nullptr;
-}
-
-void Slot5x3::resetLineResult() {
-  for (int line = 1; line <= kLineCount; ++line) {
-    if (engine::Node* image = getLineImage(line)) image->setVisible(false);
-  }
-}
 
 void Slot5x3::onSpinSent() {
   // 64-bit: a large stake on 20 lines stays exact.
@@ -516,51 +462,20 @@ void Slot5x3::onSpinSent() {
 
 // --- results ---
 
-void Slot5x3::refuseResult(const char* why) {
-  engine::log("slot %d: result refused (%s)", getZone(), why);
-  endSpin();
-}
-
 void Slot5x3::matchEndResponseHandler(const BINMatchEndResponse* reply) {
   if (!reply || !reply->responsecode()) {
     endSpin();
     return;
   }
-  bool hasItems = false, hasLines = false;
-  std::vector<int> items;
-  std::vector<int> won;
-  for (const BINMapFieldEntry& arg : reply->args()) {
-    if (arg.key() == "listItem") {
-      const auto parsed = velkro::parseIntList(arg.value());
-      if (!parsed) return refuseResult("unreadable listItem");
-      if (parsed.value().size() < static_cast<std::size_t>(kWindowSymbols) ||
-          parsed.value().size() > symbols.size()) {
-        return refuseResult("not fifteen symbols");
-      }
-      items.clear();
-      for (std::int64_t symbol : parsed.value()) {
-        if (symbol < kFirstSymbol || symbol > kLastSymbol) return refuseResult("unknown symbol");
-        items.push_back(static_cast<int>(symbol));
-      }
-      hasItems = true;
-    } else if (arg.key() == "lineWin") {
-      won.clear();
-      if (!arg.value().empty()) {
-        const auto parsed = velkro::parseIntList(arg.value());
-        if (!parsed) return refuseResult("unreadable lineWin");
-        for (std::int64_t line : parsed.value()) {
-          if (line >= 1 && line <= kLineCount) won.push_back(static_cast<int>(line));
-        }
-      }
-      hasLines = true;
-    }
-  }
+  SlotResult read;
+  if (const char* why = readResult(*reply, kWindowSymbols, symbols.size(), read)) return refuseResult(why);
+  if (!read.linesReadable) return refuseResult("unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
-  if (!hasItems) return refuseResult("no symbols");
-  if (!hasLines) return refuseResult("no winning lines");
-  result = std::move(items);
+  if (!read.hasItems) return refuseResult("no symbols");
+  if (!read.hasLines) return refuseResult("no winning lines");
+  result = std::move(read.items);
   emoticons = reply->textemoticons();
-  showAnimation(won, emoticons);
+  showAnimation(read.won, emoticons);
 }
 
 void Slot5x3::showAnimation(const std::vector<int>& won,
@@ -590,19 +505,8 @@ void Slot5x3::showAnimation(const std::vector<int>& won,
     MSprite::loadEnryptTexture(sprite, picture(numbered("gem_", symbol)));
     sprite->setTag(symbol);
     sprite->setPosition(static_cast<float>((column + 0.5) * w), static_cast<float>((row + 0.5) * h));
-    const float hf = static_cast<float>(h);
-    std::vector<engine::FiniteTimeAction*> steps = {
-        engine::DelayTime::create(0.3f * static_cast<float>(column)),
-        engine::MoveBy::create(0.2f, Vec2(0, hf / 4)),
-        engine::MoveBy::create(rollDuration, Vec2(0, (3 - kStripRows) * hf - hf / 2)),
-        engine::MoveBy::create(0.15f, Vec2(0, hf / 4)),
-    };
-    if (i + 1 == symbols.size()) {
-      steps.push_back(engine::CallFunc::create([this] { finishStep(); }));
-      steps.push_back(engine::DelayTime::create(0.5f));
-      steps.push_back(engine::CallFunc::create([this] { endStep(); }));
-    }
-    sprite->runAction(engine::Sequence::createWithVector(steps));
+    sprite->runAction(
+        engine::Sequence::createWithVector(rollSteps(column, static_cast<float>(h), i + 1 == symbols.size())));
   }
 }
 
@@ -614,14 +518,8 @@ void Slot5x3::setListItem(const std::vector<int>& items) {
   }
 }
 
-void Slot5x3::finishStep() {
-  if (!lineWin.empty()) {
-    for (int line = 1; line <= kLineCount; ++line) {
-      if (engine::Node* image = getLineImage(line)) {
-        image->setVisible(std::find(lineWin.begin(), lineWin.end(), line) != lineWin.end());
-      }
-    }
-  }
+void Slot5x3::rollFinished() {
+  if (!lineWin.empty()) setLineResult(lineWin);
   if (!result.empty() && result.size() <= symbols.size()) setListItem(result);
   if (const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse()) {
     engine::log("update money: %s", update->ShortDebugString().c_str());
@@ -646,19 +544,6 @@ void Slot5x3::finishStep() {
   for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
 }
 
-void Slot5x3::endStep() {
-  if (!jackpotShowing) ready = true;
-  spinning = false;
-}
-
-void Slot5x3::handleRanking(int emoticonId, const std::string& message) {
-  (void)message;
-  if (emoticonId != kJackpotEmoticon) return;
-  showNoHu();
-  spinning = false;
-  jackpotShowing = true;
-}
-
 // --- readers ---
 
 engine::Sprite* Slot5x3::getSymbol(int index) const {
@@ -671,18 +556,3 @@ int Slot5x3::symbolOf(const engine::Node* sprite) {
   const int tag = sprite->getTag();
   return tag >= kFirstSymbol && tag <= kLastSymbol ? tag : 0;
 }
-
-int Slot5x3::shownSymbol(int row, int column) const {
-  if (!reelWindow) return 0;
-  const float h = reelWindow->getContentSize().height / 3;
-  const float w = reelWindow->getContentSize().width / kColumns;
-  const Vec2 at((static_cast<float>(column) + 0.5f) * w, (static_cast<float>(row) + 0.5f) * h);
-  for (engine::Sprite* sprite : symbols) {
-    if (std::abs(sprite->getPositionX() - at.x) < w / 2 && std::abs(sprite->getPositionY() - at.y) < h / 2) {
-      return symbolOf(sprite);
-    }
-  }
-  return 0;
-}
-
-engine::Node* Slot5x3::getReelWindow() const { return reelWindow; }

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "OnEvenListener.h"
 #include "engine/Sprite.h"
-#include "frame/SpinGameView.h"
-#include "text_emoticon.pb.h"
+#include "lines/LineSlotView.h"
 
 namespace engine {
 class ClippingNode;
@@ -59,15 +57,13 @@ struct Slot5x3Config {
   float sideStep;               // settings / top buttons from the history button
 };
 
-class Slot5x3 : public SpinGameView, public OnEvenListener<int> {
+class Slot5x3 : public LineSlotView {
  public:
   static constexpr int kColumns = 5;
   static constexpr int kStripRows = 15;
   static constexpr int kWindowSymbols = kColumns * 3;
-  static constexpr int kLineCount = 20;
   static constexpr int kFirstSymbol = 98;
   static constexpr int kLastSymbol = 105;
-  static constexpr int kJackpotEmoticon = 54;
   static constexpr int kSettingsTag = 5100;
   static constexpr int kHistoryTag = 5101;
   static constexpr int kTopTag = 5102;
@@ -94,32 +90,18 @@ class Slot5x3 : public SpinGameView, public OnEvenListener<int> {
   void enterRoomResponseHandler(const BINEnterRoomResponse* reply) override;
   void matchEndResponseHandler(const BINMatchEndResponse* reply) override;
 
-  // The pay-line popup: 1013 toggles a line, 1014 applies a preset.
-  using OnEvenListener<int>::onEvent;
-  void onEvent(int code, int value) override;
-
-  void setLineSelected(const std::vector<int>& lines);
-  void resetLineResult();
   // The first strip sprites take the result (the next roll starts there).
   void setListItem(const std::vector<int>& items);
   void showAnimation(const std::vector<int>& lineWin,
                      const google::protobuf::RepeatedPtrField<BINTextEmoticon>& emoticons);
-  void handleRanking(int emoticonId, const std::string& message);
   // Whether the screen is at least 1.9 times as wide as high (1.1, else 1).
   static float layoutFactor();
 
   // --- state, for the screen's readers ---
   const Slot5x3Config& config() const { return cfg; }
-  const std::vector<int>& getSelectedLines() const { return lines; }
-  const std::vector<int>& getResult() const { return result; }
   const std::vector<int>& getShownItems() const { return shown; }
   engine::Sprite* getSymbol(int index) const;
   static int symbolOf(const engine::Node* sprite);
-  // The symbol standing in window row `row` (0 bottom), column `column` now.
-  int shownSymbol(int row, int column) const;
-  engine::Node* getLineImage(int line) const;
-  engine::Node* getMarker(int line) const;
-  engine::Label* getCountLabel() const { return countLabel; }
   engine::Label* getBetLabel() const { return betLabel; }
   engine::Label* getTotalLabel() const { return totalLabel; }
   engine::Label* getWinLabel() const { return winLabel; }
@@ -127,7 +109,6 @@ class Slot5x3 : public SpinGameView, public OnEvenListener<int> {
   engine::Node* getAutoButton() const;
   engine::Node* getChipPanel() const { return chipPanel; }
   engine::Node* getReelFrame() const { return reelFrame; }
-  engine::Node* getReelWindow() const;
   std::string picture(const std::string& name) const { return std::string(cfg.folder) + name; }
 
   const char* kind() const override { return cfg.kind; }
@@ -135,12 +116,11 @@ class Slot5x3 : public SpinGameView, public OnEvenListener<int> {
  protected:
   explicit Slot5x3(const Slot5x3Config& config);
 
-  std::vector<int> selectedLines() const override { return lines; }
-  bool autoSpinRequiresLines() const override { return false; }
   void onSpinSent() override;
   void onAutoSpinChanged(bool on) override;
   void onChipChosen(int index) override;
   void onJackpotValue(std::int64_t value) override;
+  void rollFinished() override;
 
  private:
   void buildScreen();
@@ -149,33 +129,19 @@ class Slot5x3 : public SpinGameView, public OnEvenListener<int> {
   void buildChips();
   engine::Node* addButton(engine::Node* parent, const std::string& picture, int tag, bool zoom = false);
   void menuCallBack(int tag);
-  void openHistory(int tab);
-  void updateCount();
   void showBalance(const std::string& text);
-  void finishStep();
-  void endStep();
-  void refuseResult(const char* why);
 
   Slot5x3Config cfg;
-  std::vector<int> lines;
   std::vector<int> shown;
-  std::vector<int> result;
-  std::vector<int> lineWin;
-  google::protobuf::RepeatedPtrField<BINTextEmoticon> emoticons;
-  std::vector<engine::Sprite*> symbols;  // index = row * 5 + column, row 0 lowest
   engine::Sprite* reelFrame = nullptr;
-  engine::Sprite* reelWindow = nullptr;
-  engine::Sprite* lineBoard = nullptr;
   engine::ClippingNode* clipper = nullptr;
   engine::Sprite* chipPanel = nullptr;
   engine::Node* jackpotFrame = nullptr;
-  engine::Label* countLabel = nullptr;
   engine::Label* betLabel = nullptr;
   engine::Label* totalLabel = nullptr;
   engine::Label* winLabel = nullptr;
   engine::Label* balanceLabel = nullptr;
   engine::ui::Button* autoButton = nullptr;
-  float rollDuration = kRollSeconds;
 };
 
 // The 5x3 slot of zone 25.

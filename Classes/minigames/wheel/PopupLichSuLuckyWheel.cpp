@@ -9,12 +9,6 @@
 
 namespace {
 
-std::vector<std::string> texts(std::initializer_list<const char*> keys) {
-  std::vector<std::string> out;
-  for (const char* key : keys) out.push_back(getLanguageStringWithKey(key));
-  return out;
-}
-
 std::string grouped(std::int64_t amount) { return Common::numberFormat(amount); }
 
 template <class Tab>
@@ -31,18 +25,8 @@ Tab* make(Tab* tab) {
   return engine::autoreleaseIfInitialised(tab, tab->init());
 }
 
-engine::Node* threeLabels(std::initializer_list<std::string> cells, float width, float height) {
-  engine::Node* node = engine::Node::create();
-  node->setContentSize(engine::Size(width, height));
-  float x = width / 6;
-  for (const std::string& cell : cells) {
-    engine::Label* label = MLabel::create(cell, height / 4.5f, false);
-    label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    label->setPosition(x, height / 2);
-    node->addChild(label);
-    x += width / 3;
-  }
-  return node;
+std::vector<MoneyLogRow::Cell> thirds(std::string left, std::string middle, std::string right) {
+  return {{std::move(left), 1.f / 6}, {std::move(middle), 0.5f}, {std::move(right), 5.f / 6}};
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ NodeTopUserLuckyWheel* NodeTopUserLuckyWheel::create() { return make(new NodeTop
 NodeLichSuNoHuLuckyWheel* NodeLichSuNoHuLuckyWheel::create() { return make(new NodeLichSuNoHuLuckyWheel()); }
 
 std::vector<std::string> NodeLichSuLuckyWheel::loadTitleNamesTableView() {
-  return texts({"LS_DOITHUONG_TXT_TIME", "TXT_VONG_MON"});
+  return history::texts({"LS_DOITHUONG_TXT_TIME", "TXT_VONG_MON"});
 }
 
 std::vector<std::string> NodeLichSuLuckyWheel::loadDataRowContentTableView(SpinHistory row) {
@@ -93,7 +77,7 @@ std::vector<std::string> NodeLichSuLuckyWheel::loadDataRowContentTableView(SpinH
 }
 
 std::vector<std::string> NodeTopUserLuckyWheel::loadTitleNamesTableView() {
-  return texts({"TXT_NAME", "LS_DOITHUONG_TXT_TIME", "TXT_VONG_MON"});
+  return history::texts({"TXT_NAME", "LS_DOITHUONG_TXT_TIME", "TXT_VONG_MON"});
 }
 
 std::vector<std::string> NodeTopUserLuckyWheel::loadDataRowContentTableView(TopUserHistory row) {
@@ -101,7 +85,7 @@ std::vector<std::string> NodeTopUserLuckyWheel::loadDataRowContentTableView(TopU
 }
 
 std::vector<std::string> NodeLichSuNoHuLuckyWheel::loadTitleNamesTableView() {
-  return texts({"TXT_NAME", "TXT_WIN", "LS_DOITHUONG_TXT_TIME"});
+  return history::texts({"TXT_NAME", "TXT_WIN", "LS_DOITHUONG_TXT_TIME"});
 }
 
 std::vector<std::string> NodeLichSuNoHuLuckyWheel::loadDataRowContentTableView(BreakJarHistory row) {
@@ -119,18 +103,20 @@ engine::Node* PopupLichSuLuckyWheel::makeTab(int tab, float width, float height)
   return build<NodeLichSuNoHuLuckyWheel>(width, height, textSize);
 }
 
-engine::Node* ItemSpinHistoryLuckyWheel::createMoneyLog(const SpinHistory& row, int, float width, float height) {
-  return threeLabels({history::showTime(row.time), row.extra1, row.extra2}, width, height);
+ItemSpinHistoryLuckyWheel* ItemSpinHistoryLuckyWheel::createMoneyLog(const SpinHistory& row, int, float width,
+                                                                     float height) {
+  return build(new ItemSpinHistoryLuckyWheel(), width, height, thirds(history::showTime(row.time), row.extra1, row.extra2));
 }
 
-engine::Node* ItemTopUserLuckyWheel::createMoneyLog(const TopUserHistory& row, int, float width, float height) {
-  return threeLabels({Common::getDisplayNameSubText(row.name), history::showTime(row.time),
-                      Common::numberFormat(row.win)},
-                     width, height);
+ItemTopUserLuckyWheel* ItemTopUserLuckyWheel::createMoneyLog(const TopUserHistory& row, int, float width,
+                                                             float height) {
+  return build(new ItemTopUserLuckyWheel(), width, height,
+               thirds(Common::getDisplayNameSubText(row.name), history::showTime(row.time), Common::numberFormat(row.win)));
 }
 
-engine::Node* ItemNohuHistoryLuckyWheel::createMoneyLog(const BreakJarHistory& row, int, float width, float height) {
-  return threeLabels({Common::getDisplayNameSubText(row.name), Common::numberFormat(row.amount),
-                      history::showTime(row.time)},
-                     width, height);
+ItemNohuHistoryLuckyWheel* ItemNohuHistoryLuckyWheel::createMoneyLog(const BreakJarHistory& row, int, float width,
+                                                                     float height) {
+  return build(new ItemNohuHistoryLuckyWheel(), width, height,
+               thirds(Common::getDisplayNameSubText(row.name), Common::numberFormat(row.amount),
+                      history::showTime(row.time)));
 }

@@ -98,14 +98,20 @@ class PopupLichSuLuckyWheel : public CardHistoryPopup {
   engine::Node* makeTab(int tab, float width, float height) override;
 };
 
-// Row nodes that no screen creates: three labels at 1/6, 1/2 and 5/6 of
-// the width.
-struct ItemSpinHistoryLuckyWheel {
-  static engine::Node* createMoneyLog(const SpinHistory& row, int index, float width, float height);
+// Row nodes that no screen creates: the card games' rows with three
+// labels, at 1/6, 1/2 and 5/6 of the width.
+class ItemSpinHistoryLuckyWheel : public MoneyLogRow {
+ public:
+  static ItemSpinHistoryLuckyWheel* createMoneyLog(const SpinHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemSpinHistoryLuckyWheel"; }
 };
-struct ItemTopUserLuckyWheel {
-  static engine::Node* createMoneyLog(const TopUserHistory& row, int index, float width, float height);
+class ItemTopUserLuckyWheel : public MoneyLogRow {
+ public:
+  static ItemTopUserLuckyWheel* createMoneyLog(const TopUserHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemTopUserLuckyWheel"; }
 };
-struct ItemNohuHistoryLuckyWheel {
-  static engine::Node* createMoneyLog(const BreakJarHistory& row, int index, float width, float height);
+class ItemNohuHistoryLuckyWheel : public MoneyLogRow {
+ public:
+  static ItemNohuHistoryLuckyWheel* createMoneyLog(const BreakJarHistory& row, int index, float width, float height);
+  const char* kind() const override { return "ItemNohuHistoryLuckyWheel"; }
 };

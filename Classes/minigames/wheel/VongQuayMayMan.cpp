@@ -892,6 +892,38 @@ void VongQuayMayMan::addItem(engine::Node* row, int kind, int id, std::int64_t a
   frame->addChild(prize);
 }
 
+// --- code nothing calls ---
+
+void VongQuayMayMan::addCircle(engine::Node* wheelSprite, int wheelIndex, const engine::Color3B& colour) {
+  if (!wheelSprite || wheelIndex < 0 || wheelIndex >= static_cast<int>(wheels.size())) return;
+  const std::vector<int>& table = wheels[static_cast<std::size_t>(wheelIndex)];
+  const engine::Size size = wheelSprite->getContentSize();
+  const float step = 360.f / static_cast<float>(table.size());
+  const std::size_t count = std::min(table.size(), sectorCaptions.size());
+  for (std::size_t sector = 0; sector < count; ++sector) {
+    auto* layer = engine::LayerColor::create(engine::Color4B(colour.r, colour.g, colour.b, 0), size.width, size.height);
+    layer->setName(kSectorName);
+    layer->setTag(static_cast<int>(sector));
+    layer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    layer->setPosition(size.width / 2, size.height / 2);
+    layer->setRotation(step * static_cast<float>(sector));
+    engine::Label* caption = MLabel::create(sectorCaptions[sector], size.width / 18.f, colour, true);
+    caption->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    // Read along the radius, out near the rim.
+    caption->setPosition(size.width / 2, 0.85f * size.height);
+    caption->setRotation(-90.f);
+    layer->addChild(caption);
+    wheelSprite->addChild(layer);
+  }
+}
+
+void VongQuayMayMan::menuCallBackXUZUP(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+  if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+  const auto* widget = dynamic_cast<const engine::Node*>(sender);
+  const int tag = widget ? widget->getTag() : -1;
+  (void)tag;
+}
+
 // --- jackpot, closing ---
 
 void VongQuayMayMan::jarResponseHandler(const BINJarResponse* reply) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Widgets.h"
 #include "frame/SpinGameView.h"
 
 class BINBuyTurnResponse;
@@ -151,6 +152,15 @@ class VongQuayMayMan : public SpinGameView {
   // The reward text of a money update; applies the user's own boxes.
   std::string updatemoneyBox(const BINUpdateMoneyResponse& reply);
 
+  // --- code nothing calls ---
+  // One transparent layer a sector of table `wheelIndex` (0 inner, 1
+  // outer) on `wheelSprite`, turned to its sector and holding its caption.
+  void addCircle(engine::Node* wheelSprite, int wheelIndex, const engine::Color3B& colour);
+  // Reads the touched widget's tag on touch end; nothing more.
+  void menuCallBackXUZUP(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  const std::vector<std::string>& getSectorCaptions() const { return sectorCaptions; }
+  static constexpr const char* kSectorName = "sector";
+
   // --- state ---
   int getTurns() const { return turns; }
   std::int64_t getJackpot() const { return jackpot; }
@@ -174,6 +184,9 @@ class VongQuayMayMan : public SpinGameView {
   bool isCashOnly() const;
   const char* kind() const override { return "VongQuayMayMan"; }
 
+ protected:
+  // A polled money update follows the routed one's rule.
+  void polledMoneyUpdate(BINUpdateMoneyResponse& update) override { updateMoneyResponse(update); }
 
  private:
   void addWheel();

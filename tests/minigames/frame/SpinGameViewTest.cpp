@@ -2,6 +2,8 @@
 // scene whose router hands it the replies.
 #include <gtest/gtest.h>
 
+#include "MiniGameFixture.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -78,42 +80,24 @@ class TestGame : public SpinGameView {
 };
 int TestGame::zoneForNext = kSlotZone;
 
-class Host : public BaseScene {
- public:
-  ENGINE_CREATE_FUNC(Host)
-  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
-  std::vector<std::pair<bool, long long>> reports;
-};
+using minitest::Host;
 
-class SpinGameViewTest : public ::testing::Test {
+class SpinGameViewTest : public minitest::MiniGameTest<> {
  protected:
+  // The test game loads pictures of its own, outside the pack.
+  SpinGameViewTest() : MiniGameTest(false, 5000000000LL) {}
   void SetUp() override {
-    harness::loadGameTexts();
-    table::setSendersForTesting(&senders);
+    MiniGameTest::SetUp();
     for (int zone : {kSlotZone, kPokerZone}) {
       appRegistry().miniGameOverlays[zone] = [zone](MiniGameMoneyDelegate* d) -> engine::Node* {
         TestGame::zoneForNext = zone;
         return SpinGameView::createFor<TestGame>(d);
       };
     }
-    Common* c = Common::getInstance();
-    c->setUserId(me);
-    c->setCash(1000000);
-    c->setGold(1000000);
-    scene = engine::Scene::create();
-    host = Host::create();
-    scene->addChild(host, 0, 2000);
-    h.run(scene);
+    Common::getInstance()->setGold(1000000);
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->clearMiniGame();
-    c->setMiniGameZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
+    MiniGameTest::TearDown();
     engine::PictureSizes::getInstance().reset();
   }
 
@@ -138,7 +122,7 @@ class SpinGameViewTest : public ::testing::Test {
   TestGame* game(int zone = kSlotZone) {
     return dynamic_cast<TestGame*>(host->getChildByTag(findSpinGameZone(zone)->tag));
   }
-  void route(int zone, google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(zone, &m, type); }
+  void route(int zone, google::protobuf::Message& m, int type) { routeTo(zone, m, type); }
 
   BINJarResponse jar(int zone, std::int64_t value, int type) {
     BINJarResponse r;
@@ -162,16 +146,7 @@ class SpinGameViewTest : public ::testing::Test {
     b->set_reason(reason);
     return r;
   }
-  std::string toastText(engine::Node* overlay) {
-    auto* toast = dynamic_cast<MToast*>(overlay->getChildByTag(SpinGameView::kToastTag));
-    return toast ? toast->getLabelMessage()->getString() : "";
-  }
-
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  Host* host = nullptr;
-  const std::int64_t me = 5000000000LL;
+  std::string toastText(engine::Node* overlay) { return minitest::toastOf(overlay); }
 };
 
 TEST_F(SpinGameViewTest, ZoneTable) {

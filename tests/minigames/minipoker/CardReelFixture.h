@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MiniGameFixture.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -37,19 +39,9 @@
 
 namespace cardtest {
 
-class Host : public BaseScene {
- public:
-  ENGINE_CREATE_FUNC(Host)
-  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
-  std::vector<std::pair<bool, long long>> reports;
-};
-
-inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
+using minitest::arg;
+using minitest::Host;
+using minitest::queue;
 
 // A result with "currentCards" and the given emoticons (id, message).
 inline BINMatchEndResponse result(const std::string& cards, std::vector<std::pair<int, std::string>> emoticons) {
@@ -64,42 +56,15 @@ inline BINMatchEndResponse result(const std::string& cards, std::vector<std::pai
   return r;
 }
 
-class CardTest : public ::testing::Test {
+class CardTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    harness::installPicturePack();
-    harness::loadGameTexts();
+    MiniGameTest::SetUp();
     engine::seedRandom(20240601u);
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    table::setSendersForTesting(&senders);
     appRegistry().miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
     appRegistry().miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
-    Common* c = Common::getInstance();
-    c->setIdle(false);
-    c->setUserId(me);
-    c->setCash(1000000);
-    c->setGold(5000000);
-    c->setCashMoneyName("Zup");
-    c->setGoldMoneyName("Xu");
-    scene = engine::Scene::create();
-    host = Host::create();
-    scene->addChild(host, 0, 2000);
-    h.run(scene);
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->clearMiniGame();
-    c->setMiniGameZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
+    Common::getInstance()->setGold(5000000);
+    nameBothCurrencies();
   }
 
   CardReelGame* open(int zone) {
@@ -113,7 +78,7 @@ class CardTest : public ::testing::Test {
     game = dynamic_cast<CardReelGame*>(host->getChildByTag(zone == MiniPoker::kZone ? MiniPoker::kTag : MiniThreeCards::kTag));
     return game;
   }
-  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(zoneId, &m, type); }
+  void route(google::protobuf::Message& m, int type) { routeTo(zoneId, m, type); }
   engine::Node* button(int tag) const { return harness::Harness::find(game, tag); }
   bool tapSpin() { return h.tap(button(CardReelGame::kSpinTag)); }
   // A money update: the stake box of the game's reason and, when `win` is
@@ -136,30 +101,16 @@ class CardTest : public ::testing::Test {
     }
     route(u, message_type::kUpdateMoney);
   }
-  std::string toastText() const {
-    auto* toast = dynamic_cast<MToast*>(game->getChildByTag(640));
-    return toast ? toast->getLabelMessage()->getString() : "";
-  }
+  std::string toastText() const { return minitest::toastOf(game); }
   std::string lastTurnType() const {
     const auto turns = senders.all<BINTurnRequest>(message_type::kTurn);
     if (turns.empty()) return "(none)";
     const BINTurnRequest& t = *turns.back();
     return t.args_size() == 1 && t.args(0).key() == "turnSlotType" ? t.args(0).value() : "(bad args)";
   }
-  void queue(int typeId, const google::protobuf::Message& reply) {
-    std::unique_ptr<google::protobuf::Message> copy(reply.New());
-    copy->CopyFrom(reply);
-    static std::uint64_t serial = 1;
-    NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
-  }
 
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  Host* host = nullptr;
   CardReelGame* game = nullptr;
   int zoneId = 0;
-  const std::int64_t me = 4000000001LL;
 };
 
 }  // namespace cardtest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MiniGameFixture.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -35,19 +37,9 @@
 
 namespace slottest {
 
-class Host : public BaseScene {
- public:
-  ENGINE_CREATE_FUNC(Host)
-  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
-  std::vector<std::pair<bool, long long>> reports;
-};
-
-inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
+using minitest::arg;
+using minitest::Host;
+using minitest::queue;
 
 inline BINMatchEndResponse result(std::vector<BINMapFieldEntry> args, std::vector<int> emoticons = {}) {
   BINMatchEndResponse r;
@@ -61,38 +53,13 @@ inline BINMatchEndResponse result(std::vector<BINMapFieldEntry> args, std::vecto
   return r;
 }
 
-class SlotTest : public ::testing::Test {
+class SlotTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    harness::installPicturePack();
-    harness::loadGameTexts();
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    table::setSendersForTesting(&senders);
+    MiniGameTest::SetUp();
     appRegistry().miniGameOverlays[MarioSlot::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* {
       return MarioSlot::create(d);
     };
-    Common* c = Common::getInstance();
-    c->setIdle(false);
-    c->setUserId(me);
-    c->setCash(1000000);
-    scene = engine::Scene::create();
-    host = Host::create();
-    scene->addChild(host, 0, 2000);
-    h.run(scene);
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->clearMiniGame();
-    c->setMiniGameZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
   }
 
   MarioSlot* open() {
@@ -104,7 +71,7 @@ class SlotTest : public ::testing::Test {
     slot = dynamic_cast<MarioSlot*>(host->getChildByTag(1050));
     return slot;
   }
-  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(MarioSlot::kZone, &m, type); }
+  void route(google::protobuf::Message& m, int type) { routeTo(MarioSlot::kZone, m, type); }
   engine::Node* button(int tag) const { return harness::Harness::find(slot, tag); }
   bool tapSpin() { return h.tap(button(MarioSlot::kSpinTag)); }
 
@@ -117,23 +84,9 @@ class SlotTest : public ::testing::Test {
     }
     return "(missing)";
   }
-  std::string toastText() const {
-    auto* toast = dynamic_cast<MToast*>(slot->getChildByTag(640));
-    return toast ? toast->getLabelMessage()->getString() : "";
-  }
-  void queue(int typeId, const google::protobuf::Message& reply) {
-    std::unique_ptr<google::protobuf::Message> copy(reply.New());
-    copy->CopyFrom(reply);
-    static std::uint64_t serial = 1;
-    NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
-  }
+  std::string toastText() const { return minitest::toastOf(slot); }
 
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  Host* host = nullptr;
   MarioSlot* slot = nullptr;
-  const std::int64_t me = 4000000001LL;
 };
 
 }  // namespace slottest

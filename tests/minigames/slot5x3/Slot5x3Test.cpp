@@ -2,6 +2,8 @@
 // screen of both twins, driven by taps on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "MiniGameFixture.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -33,19 +35,8 @@
 
 namespace {
 
-class Host : public BaseScene {
- public:
-  ENGINE_CREATE_FUNC(Host)
-  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
-  std::vector<std::pair<bool, long long>> reports;
-};
-
-BINMapFieldEntry arg(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
+using minitest::arg;
+using minitest::Host;
 
 BINMatchEndResponse result(std::vector<BINMapFieldEntry> args, std::vector<int> emoticons = {}) {
   BINMatchEndResponse r;
@@ -64,38 +55,20 @@ std::string joined(const std::vector<int>& v) {
 const char* kRows = "98,98,98,98,98,99,99,99,99,99,100,100,100,100,100";  // bottom row first
 const char* kMarkerOrder = "6,2,8,5,1,4,10,7,3,9,16,12,19,14,13,17,18,15,11,20";
 
-class Slot5x3Test : public ::testing::TestWithParam<int> {
+class Slot5x3Test : public minitest::MiniGameTest<::testing::TestWithParam<int>> {
  public:
   void SetUp() override {
-    harness::installPicturePack();
-    harness::loadGameTexts();
-    NetworkManager::getInstance()->listEvent.clear();
-    table::setSendersForTesting(&senders);
+    MiniGameTest::SetUp();
     appRegistry().miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
     appRegistry().miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
     appRegistry().settingsPopup = [this](const std::string& title, int type, int tab) -> UIPopup* {
       settingsOpened.push_back(title + "/" + std::to_string(type) + "/" + std::to_string(tab));
       return nullptr;
     };
-    Common* c = Common::getInstance();
-    c->setIdle(false);
-    c->setUserId(me);
-    c->setCash(1000000);
-    scene = engine::Scene::create();
-    host = Host::create();
-    scene->addChild(host, 0, 2000);
-    h.run(scene);
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    resetAppRegistry();
+    MiniGameTest::TearDown();
     engine::Director::getInstance()->getOpenGLView()->setFrameSize(1280, 720);
-    Common* c = Common::getInstance();
-    c->clearMiniGame();
-    c->setMiniGameZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
   }
 
   int zone() const { return GetParam(); }
@@ -110,7 +83,7 @@ class Slot5x3Test : public ::testing::TestWithParam<int> {
     slot = dynamic_cast<Slot5x3*>(host->getChildByTag(tag()));
     return slot;
   }
-  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(zone(), &m, type); }
+  void route(google::protobuf::Message& m, int type) { routeTo(zone(), m, type); }
   engine::Node* button(int t) const { return harness::Harness::find(slot, t); }
   bool tapSpin() { return h.tap(button(Slot5x3::kSpinTag)); }
   std::string lastArg(const std::string& key) const {
@@ -121,23 +94,15 @@ class Slot5x3Test : public ::testing::TestWithParam<int> {
     }
     return "(missing)";
   }
-  std::string toastText() const {
-    auto* toast = dynamic_cast<MToast*>(slot->getChildByTag(640));
-    return toast ? toast->getLabelMessage()->getString() : "";
-  }
+  std::string toastText() const { return minitest::toastOf(slot); }
   void finishSpin(const char* items = kRows, const char* won = "") {
     BINMatchEndResponse r = result({arg("listItem", items), arg("lineWin", won)});
     route(r, message_type::kMatchEnd);
     h.advance(3100);
   }
 
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  Host* host = nullptr;
   Slot5x3* slot = nullptr;
   std::vector<std::string> settingsOpened;
-  const std::int64_t me = 4000000001LL;
 };
 
 TEST_P(Slot5x3Test, TheScreenRightAfterTheBuild) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MiniGameFixture.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -38,19 +40,9 @@
 
 namespace wheeltest {
 
-class Host : public BaseScene {
- public:
-  ENGINE_CREATE_FUNC(Host)
-  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
-  std::vector<std::pair<bool, long long>> reports;
-};
-
-inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
+using minitest::arg;
+using minitest::Host;
+using minitest::queue;
 
 inline BINMatchEndResponse result(const std::string& item, int turns = -1) {
   BINMatchEndResponse r;
@@ -66,41 +58,17 @@ constexpr const char* kConfig =
     R"("{\"itemName\":\"Xu\",\"round\":1,\"emotionId\":41,\"value\":50000}", 7, "not json", "[1]"],)"
     R"("jarValue":"3000000000","moneyBuyOneTurn":"10000","moneyBuyFiveTurn":"99999","moneyBuyTenTurn":"1500000"})";
 
-class WheelTest : public ::testing::Test {
+class WheelTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    harness::installPicturePack();
-    harness::loadGameTexts();
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    table::setSendersForTesting(&senders);
+    MiniGameTest::SetUp();
     appRegistry().miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
-    Common* c = Common::getInstance();
-    c->setIdle(false);
-    c->setUserId(me);
-    c->setCash(1000000);
-    c->setGold(5000000);
-    c->setCashMoneyName("Zup");
-    c->setGoldMoneyName("Xu");
-    scene = engine::Scene::create();
-    host = Host::create();
-    scene->addChild(host, 0, 2000);
-    h.run(scene);
+    Common::getInstance()->setGold(5000000);
+    nameBothCurrencies();
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->clearMiniGame();
-    c->setMiniGameZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setGoldMoneyName("Xu");
+    MiniGameTest::TearDown();
+    Common::getInstance()->setGoldMoneyName("Xu");
   }
 
   // Cash only: the gold currency has no name.
@@ -116,7 +84,7 @@ class WheelTest : public ::testing::Test {
     wheel = dynamic_cast<VongQuayMayMan*>(host->getChildByTag(VongQuayMayMan::kTag));
     return wheel;
   }
-  void route(google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(VongQuayMayMan::kZone, &m, type); }
+  void route(google::protobuf::Message& m, int type) { routeTo(VongQuayMayMan::kZone, m, type); }
   engine::Node* button(int tag) const { return harness::Harness::find(wheel, tag); }
   // Frames until the single spin ends (at most `limit`).
   int framesToRest(int limit = 400) {
@@ -127,7 +95,8 @@ class WheelTest : public ::testing::Test {
     return -1;
   }
   // A money update of the user's boxes (cash, change, after).
-  void money(std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason = "luckyWheel") {
+  BINUpdateMoneyResponse moneyUpdate(std::vector<std::pair<std::int64_t, std::int64_t>> boxes,
+                                     const char* reason = "luckyWheel") const {
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
     for (const auto& b : boxes) {
@@ -138,12 +107,14 @@ class WheelTest : public ::testing::Test {
       box->set_currentmoney(b.second);
       box->set_reason(reason);
     }
+    return u;
+  }
+  // The same, routed.
+  void money(std::vector<std::pair<std::int64_t, std::int64_t>> boxes, const char* reason = "luckyWheel") {
+    BINUpdateMoneyResponse u = moneyUpdate(std::move(boxes), reason);
     route(u, message_type::kUpdateMoney);
   }
-  std::string toastText() const {
-    auto* toast = dynamic_cast<MToast*>(wheel->getChildByTag(640));
-    return toast ? toast->getLabelMessage()->getString() : "";
-  }
+  std::string toastText() const { return minitest::toastOf(wheel); }
   // Every label's text under `root`, one after another.
   static std::string allText(engine::Node* root) {
     std::string out;
@@ -154,19 +125,8 @@ class WheelTest : public ::testing::Test {
   }
   engine::Node* rewardBox() const { return harness::Harness::findByName(wheel, VongQuayMayMan::kRewardName); }
   bool celebrating() const { return harness::Harness::findByName(wheel, MiniGameView::kCelebrationName) != nullptr; }
-  void queue(int typeId, const google::protobuf::Message& reply) {
-    std::unique_ptr<google::protobuf::Message> copy(reply.New());
-    copy->CopyFrom(reply);
-    static std::uint64_t serial = 1;
-    NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
-  }
 
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  engine::Scene* scene = nullptr;
-  Host* host = nullptr;
   VongQuayMayMan* wheel = nullptr;
-  const std::int64_t me = 4000000001LL;
 };
 
 }  // namespace wheeltest

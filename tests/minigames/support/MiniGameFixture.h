@@ -1,0 +1,118 @@
+// The mini-games over a stub host scene, for every mini-game suite: replies
+// are routed as the host's router does, requests are recorded, the clock is
+// virtual, TZ is UTC and the user has a cash balance.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppRegistry.h"
+#include "BaseScene.h"
+#include "Common.h"
+#include "HistoryReplies.h"
+#include "MToast.h"
+#include "MessageTypes.h"
+#include "NetworkManager.h"
+#include "TableSenders.h"
+#include "engine/Engine.h"
+#include "harness/Harness.h"
+#include "harness/PicturePack.h"
+#include "harness/RecordingSenders.h"
+#include "harness/WidgetHarness.h"
+#include "map_field_entry.pb.h"
+#include "texts/GameTexts.h"
+
+namespace minitest {
+
+// The host scene: it records every balance the overlay reports.
+class Host : public BaseScene {
+ public:
+  ENGINE_CREATE_FUNC(Host)
+  void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
+  std::vector<std::pair<bool, long long>> reports;
+};
+
+inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
+  BINMapFieldEntry e;
+  e.set_key(key);
+  e.set_value(value);
+  return e;
+}
+
+// A copy of `reply` waiting in the reply queue, as the network layer leaves it.
+inline void queue(int typeId, const google::protobuf::Message& reply) {
+  std::unique_ptr<google::protobuf::Message> copy(reply.New());
+  copy->CopyFrom(reply);
+  static std::uint64_t serial = 1;
+  NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
+}
+
+// The text of the overlay's toast, or "".
+inline std::string toastOf(const engine::Node* overlay) {
+  auto* toast = overlay ? dynamic_cast<MToast*>(overlay->getChildByTag(640)) : nullptr;
+  return toast ? toast->getLabelMessage()->getString() : "";
+}
+
+// `Base` is ::testing::Test or a parameterised test.
+template <class Base = ::testing::Test>
+class MiniGameTest : public Base {
+ public:
+  // Suites that load only pictures the pack has check every load.
+  explicit MiniGameTest(bool withPicturePack = true, std::int64_t user = 4000000001LL)
+      : me(user), withPack(withPicturePack) {}
+
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    if (withPack) harness::installPicturePack();
+    harness::loadGameTexts();
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    table::setSendersForTesting(&senders);
+    Common* c = Common::getInstance();
+    c->setIdle(false);
+    c->setUserId(me);
+    c->setCash(1000000);
+    scene = engine::Scene::create();
+    host = Host::create();
+    scene->addChild(host, 0, 2000);
+    h.run(scene);
+  }
+  void TearDown() override {
+    table::setSendersForTesting(nullptr);
+    NetworkManager::getInstance()->listEvent.clear();
+    history_replies::reset();
+    resetAppRegistry();
+    Common* c = Common::getInstance();
+    c->clearMiniGame();
+    c->setMiniGameZoneId(-1);
+    c->setUserId(0);
+    c->setCash(0);
+    c->setGold(0);
+  }
+
+  // Cash and gold both named.
+  static void nameBothCurrencies() {
+    Common::getInstance()->setCashMoneyName("Zup");
+    Common::getInstance()->setGoldMoneyName("Xu");
+  }
+  void routeTo(int zone, google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(zone, &m, type); }
+
+  harness::Harness h;
+  harness::RecordingSenders senders;
+  engine::Scene* scene = nullptr;
+  Host* host = nullptr;
+  const std::int64_t me;  // above 2^31: ids are int64 end to end
+
+ private:
+  bool withPack;
+};
+
+}  // namespace minitest
