@@ -1168,24 +1168,12 @@ void SceneTable::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
-  if (!reply->has_zoneid()) return;
-  const int zone = reply->zoneid();
-  if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    return;
-  }
-  if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(kTaiXiuZone, reply.get(), message_type::kUpdateMoney);
-  Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply->moneyboxes()) {
-    if (box.userid() != common->getUserId()) continue;
-    if (box.iscash()) {
-      common->setCash(box.currentmoney());
-      if (cashLabel) cashLabel->setString(Common::numberFormatWithCommas(common->getCash()));
-    } else {
-      common->setGold(box.currentmoney());
-    }
-  }
+  routeMoneyUpdate(
+      *reply, Common::getInstance()->getUserId(),
+      [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
+      [this](bool isCash, std::int64_t balance) {
+        if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(balance));
+      });
 }
 
 void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) {

@@ -117,6 +117,20 @@ void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId
   });
 }
 
+void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId,
+                      const std::function<void(int zone)>& toMiniGame,
+                      const std::function<void(bool isCash, std::int64_t balance)>& shown) {
+  if (!reply.has_zoneid()) return;
+  const int zone = reply.zoneid();
+  if (zone > 0 && zone != ShowGame::kTaiXiuZone) {
+    if (Common::inMiniGame(zone)) toMiniGame(zone);
+    return;
+  }
+  if (!reply.responsecode()) return;
+  if (zone == ShowGame::kTaiXiuZone) toMiniGame(zone);
+  applyOwnMoneyBoxes(reply, userId, shown);
+}
+
 // --- creation ---
 
 ShowGame::ShowGame() = default;
@@ -843,18 +857,13 @@ void ShowGame::updateMoneyResponseHandler() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   toastMessage(*reply);
-  if (!reply->has_zoneid()) return;
-  const int zone = reply->zoneid();
-  if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    return;
-  }
-  if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-  applyOwnMoneyBoxes(*reply, Common::getInstance()->getUserId(), [this](bool isCash, std::int64_t balance) {
-    engine::Label* label = isCash ? cashLabel : goldLabel;
-    if (label) label->setString(moneyText(balance));
-  });
+  routeMoneyUpdate(
+      *reply, Common::getInstance()->getUserId(),
+      [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
+      [this](bool isCash, std::int64_t balance) {
+        engine::Label* label = isCash ? cashLabel : goldLabel;
+        if (label) label->setString(moneyText(balance));
+      });
 }
 
 void ShowGame::jarResponseHandler() {
