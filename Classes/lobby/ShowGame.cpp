@@ -72,9 +72,6 @@ constexpr float kAvatarScale = 0.82f;
 constexpr float kToastSeconds = 2.f;
 constexpr std::size_t kLongGoldText = 13;
 const engine::Color3B kGoldColor(192, 192, 192);
-const engine::Color3B kHeadlineColors[4] = {
-    engine::Color3B(255, 255, 0), engine::Color3B(242, 95, 185), engine::Color3B(218, 235, 129),
-    engine::Color3B(68, 235, 219)};
 
 RequestSenders* g_testSenders = nullptr;
 
@@ -412,24 +409,9 @@ void ShowGame::getNodeHello(engine::Node* content) {
   const float stripHeight = tickerStrip ? tickerStrip->getContentSize().height : 0.f;
   const float stripWidth = tickerStrip ? tickerStrip->getContentSize().width : 0.f;
   const float font = cashBox ? 0.4f * cashBox->getContentSize().height : 0.4f * stripHeight;
-  float x = 0;
-  for (const BINNews& news : Common::getInstance()->getHeadLineNotify()) {
-    const std::string texts[4] = {news.tag().empty() ? news.tag() : "(" + news.tag() + ")", news.displayname(),
-                                  news.action(), news.subject()};
-    float at = x;
-    float widths = 0;
-    for (int i = 0; i < 4; ++i) {
-      engine::Label* label = MLabel::create(texts[i], font, kHeadlineColors[i], false);
-      if (!label) continue;
-      const engine::Size size = label->getContentSize();
-      label->setPosition(at, stripHeight / 2 - size.height / 2);
-      content->addChild(label);
-      at += size.width + 5;
-      widths += size.width;
-    }
-    x += widths + stripWidth / 10;
-  }
-  content->setContentSize(engine::Size(x, stripHeight));
+  const float width = addHeadlineLabels(content, Common::getInstance()->getHeadLineNotify(), font, stripHeight / 2,
+                                        stripWidth / 10);
+  content->setContentSize(engine::Size(width, stripHeight));
 }
 
 void ShowGame::buildAttentionMark() {
