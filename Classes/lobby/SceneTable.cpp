@@ -50,8 +50,6 @@ using TouchEventType = engine::ui::Widget::TouchEventType;
 
 namespace {
 
-constexpr int kTaiXiuZone = 17;
-
 constexpr const char* kTopFolder = "85c6a3e464c3d8a9603d7e2074eda499/";
 constexpr const char* kButtonFolder = "533929e24532729ec403143a6cdd1998/";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
