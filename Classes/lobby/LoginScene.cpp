@@ -350,19 +350,10 @@ void LoginScene::loginResponseHandler() {
   auto reply = takeReply<BINLoginResponse>(message_type::kLogin);
   if (!reply) return;
   if (reply->responsecode()) {
-    Common* common = Common::getInstance();
-    common->setLoginType(reply->has_userinfo() ? reply->userinfo().usertype() : 0);
+    Common::getInstance()->setLoginType(reply->has_userinfo() ? reply->userinfo().usertype() : 0);
     if (loginMode == 2) facebookRetried = false;
-    setPrefString(Common::KEY_SESSION_ID, reply->sessionid());
-    common->setSessionId(reply->sessionid());
-    common->setUserId(reply->has_userinfo() ? reply->userinfo().userid() : 0);
     hasPlayingMatch = reply->hasplayingmatch();
-    if (reply->has_userinfo()) saveUserInfo(reply->userinfo());
-    if (reply->has_usersetting()) saveUserSetting(reply->usersetting());
-    if (reply->has_enableevent()) common->setEnableEvent(reply->enableevent());
-    if (reply->has_enablenotification()) common->setEnableNotification(reply->enablenotification());
-    if (reply->has_enabletx()) common->setEnableTaixiu(reply->enabletx());
-    if (reply->has_noticetext()) common->setNoticeText(reply->noticetext());
+    storeLoginReply(*reply, [this](const BINUserInfo& info) { saveUserInfo(info); });
     if (!hasPlayingMatch) {
       keepCredentials();
       openLobby(reply->message());
@@ -397,15 +388,28 @@ void LoginScene::loginResponseHandler() {
   showMessageBox(reply->message());
 }
 
-void LoginScene::saveUserInfo(const BINUserInfo& info) {
+void storeLoginReply(const BINLoginResponse& reply, const std::function<void(const BINUserInfo&)>& saveUserInfo) {
+  Common* common = Common::getInstance();
+  setPrefString(Common::KEY_SESSION_ID, reply.sessionid());
+  common->setSessionId(reply.sessionid());
+  common->setUserId(reply.has_userinfo() ? reply.userinfo().userid() : 0);
+  if (reply.has_userinfo() && saveUserInfo) saveUserInfo(reply.userinfo());
+  if (reply.has_usersetting()) LoginScene::saveUserSetting(reply.usersetting());
+  if (reply.has_enableevent()) common->setEnableEvent(reply.enableevent());
+  if (reply.has_enablenotification()) common->setEnableNotification(reply.enablenotification());
+  if (reply.has_enabletx()) common->setEnableTaixiu(reply.enabletx());
+  if (reply.has_noticetext()) common->setNoticeText(reply.noticetext());
+}
+
+void copyUserInfo(const BINUserInfo& info, bool withExperience) {
   Common* common = Common::getInstance();
   common->setUserName(info.username());
   if (info.has_displayname()) common->setDisplayName(info.displayname());
   if (info.has_level()) {
     common->setLevel(info.level().level());
-    common->setMaxExp(info.level().maxexp());
+    if (withExperience) common->setMaxExp(info.level().maxexp());
   }
-  if (info.has_exp()) common->setExp(info.exp());
+  if (withExperience && info.has_exp()) common->setExp(info.exp());
   if (info.has_cash()) common->setCash(info.cash());
   if (info.has_gold()) common->setGold(info.gold());
   if (info.has_avatarid()) common->setAvatarId(info.avatarid());
@@ -414,6 +418,8 @@ void LoginScene::saveUserInfo(const BINUserInfo& info) {
   if (info.has_disablecashtransaction()) common->setDisableCashTransaction(info.disablecashtransaction());
   if (info.has_securitykeyset()) common->setSecurityKeySeted(info.securitykeyset());
 }
+
+void LoginScene::saveUserInfo(const BINUserInfo& info) { copyUserInfo(info, true); }
 
 void LoginScene::saveUserSetting(const BINUserSetting& setting) {
   Common* common = Common::getInstance();

@@ -14,6 +14,7 @@
 #include "engine/EditBox.h"
 #include "engine/Widgets.h"
 
+class BINLoginResponse;
 class BINUserInfo;
 class BINUserSetting;
 class BINEnterRoomResponse;
@@ -51,6 +52,14 @@ LoginSceneLinks& loginSceneLinks();
 // What each check of the login form refuses, first failure first; null when
 // the name and password may be sent.
 const char* checkLoginForm(const std::string& name, const std::string& password);
+
+// What an accepted login reply leaves behind, on the login and on the
+// registration screen alike: the session, the user's id, the user data
+// through `saveUserInfo`, the settings and the portal's switches.
+void storeLoginReply(const BINLoginResponse& reply, const std::function<void(const BINUserInfo&)>& saveUserInfo);
+// The user data of a login reply into Common; the experience values only
+// when `withExperience`.
+void copyUserInfo(const BINUserInfo& info, bool withExperience);
 
 class LoginScene : public BaseScene {
  public:

@@ -5,7 +5,6 @@
 #include "MButton.h"
 #include "MEditBox.h"
 #include "MLabel.h"
-#include "MSprite.h"
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
 #include "engine/Label.h"
@@ -13,15 +12,6 @@
 #include "engine/Sprite.h"
 
 using engine::Vec2;
-
-engine::Sprite* TablePasswordForm::placeFrame(engine::Node* contentLayer, const engine::Size& visibleSize) {
-  engine::Sprite* frame = MSprite::create(kFramePicture);
-  if (!frame) return nullptr;
-  frame->setAnchorPoint(Vec2(0.5f, 0.5f));
-  frame->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  contentLayer->addChild(frame);
-  return frame;
-}
 
 bool TablePasswordForm::build(engine::Node* frame, const char* titleKey, engine::ui::EditBoxDelegate* delegate,
                               std::function<void(engine::Ref*, engine::ui::Widget::TouchEventType)> onButton) {
@@ -75,8 +65,7 @@ void PasswordPopup::onExit() { Popup::onExit(); }
 
 bool PasswordPopup::init() {
   if (!Popup::init()) return false;
-  frameSprite = TablePasswordForm::placeFrame(contentLayer, visibleSize);
-  if (!frameSprite) return false;
+  if (!placeFrame(TablePasswordForm::kFramePicture)) return false;
   return form.build(frameSprite, "TXT_GO_TO_TABLE", this,
                     [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
 }

@@ -32,10 +32,6 @@ struct TablePasswordForm {
   MButton* ok = nullptr;
   MButton* cancel = nullptr;
 
-  // The small frame, centred in `visibleSize` and added to `contentLayer`;
-  // null when its picture cannot be made.
-  static engine::Sprite* placeFrame(engine::Node* contentLayer, const engine::Size& visibleSize);
-
   // Builds it on `frame` under the language text `titleKey`; `delegate`
   // hears the field and `onButton` the released buttons. False when a
   // picture or the field cannot be made.

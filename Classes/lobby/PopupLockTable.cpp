@@ -24,8 +24,7 @@ void PopupLockTable::onExit() { Popup::onExit(); }
 
 bool PopupLockTable::init() {
   if (!Popup::init()) return false;
-  frameSprite = TablePasswordForm::placeFrame(contentLayer, visibleSize);
-  if (!frameSprite) return false;
+  if (!placeFrame(TablePasswordForm::kFramePicture)) return false;
   if (!form.build(frameSprite, "TXT_LOCK_TABLE", this,
                   [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); }))
     return false;

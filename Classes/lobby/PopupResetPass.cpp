@@ -35,13 +35,8 @@ PopupResetPass::~PopupResetPass() = default;
 void PopupResetPass::onExit() { Popup::onExit(); }
 
 bool PopupResetPass::init() {
-  if (!Popup::init()) return false;
-  frameSprite = MSprite::create(kFramePicture);
-  if (!frameSprite) return false;
+  if (!Popup::init() || !placeFrame(kFramePicture)) return false;
   const engine::Size frame = frameSprite->getContentSize();
-  frameSprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  frameSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-  contentLayer->addChild(frameSprite);
   const float f = frame.height / 15;
 
   engine::Label* title = MLabel::createTitle(kTitle, f);

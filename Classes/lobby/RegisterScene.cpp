@@ -21,7 +21,6 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
-#include "engine/UserDefault.h"
 #include "login.pb.h"
 #include "register.pb.h"
 
@@ -233,16 +232,7 @@ void RegisterScene::update(float dt) {
 
   if (auto reply = takeReply<BINLoginResponse>(message_type::kLogin)) {
     if (reply->responsecode()) {
-      Common* common = Common::getInstance();
-      setPrefString(Common::KEY_SESSION_ID, reply->sessionid());
-      common->setSessionId(reply->sessionid());
-      common->setUserId(reply->has_userinfo() ? reply->userinfo().userid() : 0);
-      if (reply->has_userinfo()) saveUserInfo(reply->userinfo());
-      if (reply->has_usersetting()) saveUserSetting(reply->usersetting());
-      if (reply->has_enableevent()) common->setEnableEvent(reply->enableevent());
-      if (reply->has_enablenotification()) common->setEnableNotification(reply->enablenotification());
-      if (reply->has_enabletx()) common->setEnableTaixiu(reply->enabletx());
-      if (reply->has_noticetext()) common->setNoticeText(reply->noticetext());
+      storeLoginReply(*reply, [this](const BINUserInfo& info) { saveUserInfo(info); });
       if (!reply->hasplayingmatch()) {
         // The next automatic login uses this new account, not whatever
         // identity was used before.
@@ -271,18 +261,6 @@ void RegisterScene::update(float dt) {
   }
 }
 
-void RegisterScene::saveUserInfo(const BINUserInfo& info) {
-  Common* common = Common::getInstance();
-  common->setUserName(info.username());
-  if (info.has_displayname()) common->setDisplayName(info.displayname());
-  if (info.has_level()) common->setLevel(info.level().level());
-  if (info.has_cash()) common->setCash(info.cash());
-  if (info.has_gold()) common->setGold(info.gold());
-  if (info.has_avatarid()) common->setAvatarId(info.avatarid());
-  if (info.has_mobile()) common->setPhoneNunber(info.mobile());
-  if (info.has_accountverified()) common->setAccountVerify(info.accountverified());
-  if (info.has_disablecashtransaction()) common->setDisableCashTransaction(info.disablecashtransaction());
-  if (info.has_securitykeyset()) common->setSecurityKeySeted(info.securitykeyset());
-}
+void RegisterScene::saveUserInfo(const BINUserInfo& info) { copyUserInfo(info, false); }
 
 void RegisterScene::saveUserSetting(const BINUserSetting& setting) { LoginScene::saveUserSetting(setting); }

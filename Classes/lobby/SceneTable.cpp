@@ -50,8 +50,6 @@ using TouchEventType = engine::ui::Widget::TouchEventType;
 
 namespace {
 
-constexpr int kTaiXiuZone = 17;
-
 constexpr const char* kTopFolder = "85c6a3e464c3d8a9603d7e2074eda499/";
 constexpr const char* kButtonFolder = "533929e24532729ec403143a6cdd1998/";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
@@ -1175,24 +1173,12 @@ void SceneTable::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
-  if (!reply->has_zoneid()) return;
-  const int zone = reply->zoneid();
-  if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    return;
-  }
-  if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(kTaiXiuZone, reply.get(), message_type::kUpdateMoney);
-  Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply->moneyboxes()) {
-    if (box.userid() != common->getUserId()) continue;
-    if (box.iscash()) {
-      common->setCash(box.currentmoney());
-      if (cashLabel) cashLabel->setString(Common::numberFormatWithCommas(common->getCash()));
-    } else {
-      common->setGold(box.currentmoney());
-    }
-  }
+  routeMoneyUpdate(
+      *reply, Common::getInstance()->getUserId(),
+      [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
+      [this](bool isCash, std::int64_t balance) {
+        if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(balance));
+      });
 }
 
 void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) {

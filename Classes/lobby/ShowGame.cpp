@@ -72,9 +72,6 @@ constexpr float kAvatarScale = 0.82f;
 constexpr float kToastSeconds = 2.f;
 constexpr std::size_t kLongGoldText = 13;
 const engine::Color3B kGoldColor(192, 192, 192);
-const engine::Color3B kHeadlineColors[4] = {
-    engine::Color3B(255, 255, 0), engine::Color3B(242, 95, 185), engine::Color3B(218, 235, 129),
-    engine::Color3B(68, 235, 219)};
 
 RequestSenders* g_testSenders = nullptr;
 
@@ -115,6 +112,20 @@ void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId
     }
     if (shown) shown(isCash, money);
   });
+}
+
+void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId,
+                      const std::function<void(int zone)>& toMiniGame,
+                      const std::function<void(bool isCash, std::int64_t balance)>& shown) {
+  if (!reply.has_zoneid()) return;
+  const int zone = reply.zoneid();
+  if (zone > 0 && zone != ShowGame::kTaiXiuZone) {
+    if (Common::inMiniGame(zone)) toMiniGame(zone);
+    return;
+  }
+  if (!reply.responsecode()) return;
+  if (zone == ShowGame::kTaiXiuZone) toMiniGame(zone);
+  applyOwnMoneyBoxes(reply, userId, shown);
 }
 
 // --- creation ---
@@ -398,24 +409,9 @@ void ShowGame::getNodeHello(engine::Node* content) {
   const float stripHeight = tickerStrip ? tickerStrip->getContentSize().height : 0.f;
   const float stripWidth = tickerStrip ? tickerStrip->getContentSize().width : 0.f;
   const float font = cashBox ? 0.4f * cashBox->getContentSize().height : 0.4f * stripHeight;
-  float x = 0;
-  for (const BINNews& news : Common::getInstance()->getHeadLineNotify()) {
-    const std::string texts[4] = {news.tag().empty() ? news.tag() : "(" + news.tag() + ")", news.displayname(),
-                                  news.action(), news.subject()};
-    float at = x;
-    float widths = 0;
-    for (int i = 0; i < 4; ++i) {
-      engine::Label* label = MLabel::create(texts[i], font, kHeadlineColors[i], false);
-      if (!label) continue;
-      const engine::Size size = label->getContentSize();
-      label->setPosition(at, stripHeight / 2 - size.height / 2);
-      content->addChild(label);
-      at += size.width + 5;
-      widths += size.width;
-    }
-    x += widths + stripWidth / 10;
-  }
-  content->setContentSize(engine::Size(x, stripHeight));
+  const float width = addHeadlineLabels(content, Common::getInstance()->getHeadLineNotify(), font, stripHeight / 2,
+                                        stripWidth / 10);
+  content->setContentSize(engine::Size(width, stripHeight));
 }
 
 void ShowGame::buildAttentionMark() {
@@ -843,18 +839,13 @@ void ShowGame::updateMoneyResponseHandler() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   toastMessage(*reply);
-  if (!reply->has_zoneid()) return;
-  const int zone = reply->zoneid();
-  if (zone > 0 && zone != kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    return;
-  }
-  if (!reply->responsecode()) return;
-  if (zone == kTaiXiuZone) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-  applyOwnMoneyBoxes(*reply, Common::getInstance()->getUserId(), [this](bool isCash, std::int64_t balance) {
-    engine::Label* label = isCash ? cashLabel : goldLabel;
-    if (label) label->setString(moneyText(balance));
-  });
+  routeMoneyUpdate(
+      *reply, Common::getInstance()->getUserId(),
+      [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
+      [this](bool isCash, std::int64_t balance) {
+        engine::Label* label = isCash ? cashLabel : goldLabel;
+        if (label) label->setString(moneyText(balance));
+      });
 }
 
 void ShowGame::jarResponseHandler() {

@@ -80,6 +80,15 @@ std::string badgeText(int count);
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId,
                         const std::function<void(bool isCash, std::int64_t balance)>& shown);
 
+// A money push on a screen outside a table: one for a mini-game's own zone
+// goes to `toMiniGame` only; one for Tai Xiu goes to `toMiniGame` and, when
+// accepted, to the balances; one for zone 0 or less, accepted, to the
+// balances (applyOwnMoneyBoxes with `shown`). A push with no zone does
+// nothing.
+void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId,
+                      const std::function<void(int zone)>& toMiniGame,
+                      const std::function<void(bool isCash, std::int64_t balance)>& shown);
+
 class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenListener<std::string> {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;

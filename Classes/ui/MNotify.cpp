@@ -18,6 +18,32 @@ const Color3B kSubjectColor(68, 235, 219);
 constexpr float kGap = 5.f;
 }  // namespace
 
+float addHeadlineLabels(engine::Node* content, const std::vector<BINNews>& news, float fontSize, float centreY,
+                        float headlineGap) {
+  if (!content) return 0.f;
+  const Color3B colours[] = {kTagColor, kNameColor, kActionColor, kSubjectColor};
+  float x = 0;
+  for (const BINNews& item : news) {
+    const std::string tag = item.tag().empty() ? std::string() : "(" + item.tag() + ")";
+    const std::string texts[] = {tag, item.displayname(), item.action(), item.subject()};
+    float labelX = x;
+    float widths = 0;
+    for (int i = 0; i < 4; ++i) {
+      engine::Label* label = MLabel::create(texts[i], fontSize, colours[i], false);
+      if (!label) continue;
+      const float width = label->getContentSize().width;
+      label->setPosition(labelX, centreY - 0.5f * label->getContentSize().height);
+      content->addChild(label);
+      labelX += width + kGap;
+      widths += width;
+    }
+    // The gaps inside a headline are not counted: the next one starts
+    // headlineGap - 15 after this one's last label.
+    x += widths + headlineGap;
+  }
+  return x;
+}
+
 MNotify::MNotify() = default;
 MNotify::~MNotify() = default;
 
@@ -104,28 +130,8 @@ void MNotify::getNodeHeadLineNotify(std::vector<BINNews> news) {
   if (!bar) return;
   const float barWidth = bar->getContentSize().width;
   const float barHeight = bar->getContentSize().height;
-  const float size = 0.8f * barHeight;
-  float x = 0;
-  for (const BINNews& item : news) {
-    const std::string tag = item.tag().empty() ? std::string() : "(" + item.tag() + ")";
-    const std::string texts[] = {tag, item.displayname(), item.action(), item.subject()};
-    const Color3B colours[] = {kTagColor, kNameColor, kActionColor, kSubjectColor};
-    float labelX = x;
-    float widths = 0;
-    for (int i = 0; i < 4; ++i) {
-      engine::Label* label = MLabel::create(texts[i], size, colours[i], false);
-      if (!label) continue;
-      const float width = label->getContentSize().width;
-      label->setPosition(labelX, 0.35f * barHeight - 0.5f * label->getContentSize().height);
-      content->addChild(label);
-      labelX += width + kGap;
-      widths += width;
-    }
-    // The gaps inside an item are not counted: the next item starts
-    // barWidth / 14 - 15 after this one's last label.
-    x += widths + barWidth / 14.f;
-  }
-  content->setContentSize(engine::Size(x, barHeight));
+  const float width = addHeadlineLabels(content, news, 0.8f * barHeight, 0.35f * barHeight, barWidth / 14.f);
+  content->setContentSize(engine::Size(width, barHeight));
 }
 
 void MNotify::update(float dt) {

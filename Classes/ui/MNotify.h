@@ -11,6 +11,14 @@
 #include "engine/Node.h"
 #include "notification.pb.h"
 
+// Lays headlines side by side into `content` from x = 0: per headline its
+// tag in brackets (nothing for an empty tag), the display name, the action
+// and the subject, each in its own colour, 5 apart, centred on `centreY`;
+// the next headline starts `headlineGap` after the last label of the one
+// before (the gaps inside a headline not counted). Returns the width laid.
+float addHeadlineLabels(engine::Node* content, const std::vector<BINNews>& news, float fontSize, float centreY,
+                        float headlineGap);
+
 class MNotify : public engine::LayerColor {
  public:
   static constexpr float kScrollSpeed = 100.f;   // units a second, leftwards

@@ -333,3 +333,30 @@ class NodeConfirm : public engine::Node {
   engine::Vec2 visibleOrigin;
   std::shared_ptr<void> ownedListener;
 };
+
+// Takes the confirmation a tab holds in `held` (retained) off its scene and
+// lets it go.
+inline void closeHeldConfirm(engine::Node*& held) {
+  if (!held) return;
+  held->removeFromParentAndCleanup(true);
+  held->release();
+  held = nullptr;
+}
+
+// The one confirmation a tab keeps open, in `held`, so that the tab can take
+// it away when it leaves: closes the one held before, shows a new dialog
+// about `value` and holds it once it stands on a scene.
+template <class T>
+NodeConfirm<T>* showHeldConfirm(engine::Node*& held, OnEvenListener<T>* listener, std::string title,
+                                std::string message, T value) {
+  closeHeldConfirm(held);
+  auto* dialog = NodeConfirm<T>::create(listener, std::move(title), std::move(message));
+  if (!dialog) return nullptr;
+  dialog->value = std::move(value);
+  dialog->showDlg(true);
+  if (dialog->getParent()) {
+    dialog->retain();
+    held = dialog;
+  }
+  return dialog;
+}

@@ -1,5 +1,8 @@
 #include "Popup.h"
 
+#include <utility>
+
+#include "MSprite.h"
 #include "MToast.h"
 #include "PopupSupport.h"
 #include "engine/Actions.h"
@@ -30,13 +33,26 @@ bool Popup::init() {
 
 void Popup::onExit() { Node::onExit(); }
 
-void Popup::appear() {
+bool Popup::placeFrame(const char* picture) {
+  frameSprite = MSprite::create(picture);
+  if (!frameSprite) return false;
+  frameSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
+  contentLayer->addChild(frameSprite);
+  return true;
+}
+
+void Popup::slideIn(std::function<void()> arrived) {
   if (frameSprite) popups::closeOnTouchOutside(frameSprite, [this] { disappear(); });
-  contentLayer->runAction(Sequence::create(
-      EaseSineOut::create(MoveTo::create(kSlideSeconds, visibleOrigin)), CallFunc::create([this] {
-        dimLayer->runAction(Sequence::create(FadeTo::create(kDimSeconds, kDimOpacity),
-                                             CallFunc::create([this] { scheduleUpdate(); })));
-      })));
+  contentLayer->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(kSlideSeconds, visibleOrigin)),
+                                           CallFunc::create(std::move(arrived))));
+}
+
+void Popup::appear() {
+  slideIn([this] {
+    dimLayer->runAction(
+        Sequence::create(FadeTo::create(kDimSeconds, kDimOpacity), CallFunc::create([this] { scheduleUpdate(); })));
+  });
 }
 
 void Popup::disappear() {

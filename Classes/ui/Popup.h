@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -33,6 +34,13 @@ class Popup : public engine::Node {
 
  protected:
   Popup();
+
+  // Makes `frameSprite` from `picture`, centred in the visible area on the
+  // content layer; false when the picture cannot be made.
+  bool placeFrame(const char* picture);
+  // A touch outside the frame closes the popup; the content slides in and
+  // `arrived` runs once it stands.
+  void slideIn(std::function<void()> arrived);
 
   engine::Layer* contentLayer = nullptr;
   engine::LayerColor* dimLayer = nullptr;

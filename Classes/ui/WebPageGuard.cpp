@@ -75,4 +75,14 @@ void guard(engine::experimental::ui::WebView* view) {
   });
 }
 
+engine::experimental::ui::WebView* guardedView(const engine::Size& size) {
+  auto* view = engine::experimental::ui::WebView::create();
+  if (!view) return nullptr;
+  view->setContentSize(size);
+  guard(view);
+  return view;
+}
+
+bool pagesEnabled() { return Common::getInstance()->getServerAppVersion() != -1; }
+
 }  // namespace webpage

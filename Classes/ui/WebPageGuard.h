@@ -7,6 +7,7 @@
 #include <string>
 
 namespace engine {
+struct Size;
 namespace experimental {
 namespace ui {
 class WebView;
@@ -30,5 +31,9 @@ std::string pageAddress(const std::string& website, const std::string& page);
 // Makes the view ask isWebsitePage(Common's website, address) before every
 // load; refusals are logged and never shown.
 void guard(engine::experimental::ui::WebView* view);
+// A new web view of `size`, guarded; null when it cannot be made.
+engine::experimental::ui::WebView* guardedView(const engine::Size& size);
+// False while the server's app version is -1: then no page loads.
+bool pagesEnabled();
 
 }  // namespace webpage

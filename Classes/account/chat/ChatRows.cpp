@@ -192,4 +192,20 @@ void ChatRows::placeAll() {
   }
 }
 
+float layOutPanel(engine::Node* background, engine::Node* historyArea, engine::ui::ScrollView* history,
+                  engine::Node* field) {
+  const engine::Size frame = background->getContentSize();
+  const engine::Size area = historyArea->getContentSize();
+  const float gap = (frame.width - area.width) / 2;
+  historyArea->setAnchorPoint(engine::Vec2::ZERO);
+  historyArea->setPosition(gap, frame.height - gap - area.height);
+  background->addChild(historyArea);
+  history->setContentSize(area);
+  historyArea->addChild(history);
+  field->setAnchorPoint(engine::Vec2::ZERO);
+  field->setPosition(frame.width - gap - field->getContentSize().width, gap);
+  background->addChild(field);
+  return gap;
+}
+
 }  // namespace chat

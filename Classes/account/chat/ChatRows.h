@@ -56,6 +56,12 @@ engine::ui::ScrollView* makeHistoryView(const engine::Size& size);
 engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const std::string& placeholder,
                                  engine::ui::EditBoxDelegate* delegate);
 
+// The history area at the top of `background` and the line field at its
+// bottom right, both `gap` in from the edges (gap: half the width the area
+// leaves free), with `history` filling the area. Returns the gap.
+float layOutPanel(engine::Node* background, engine::Node* historyArea, engine::ui::ScrollView* history,
+                  engine::Node* field);
+
 class ChatRows {
  public:
   ChatRows(engine::ui::ScrollView* view, RowStyle style) : view_(view), style_(std::move(style)) {}

@@ -47,19 +47,10 @@ bool MiniChat::init() {
   background->setAnchorPoint(engine::Vec2::ZERO);
   addChild(background);
   const engine::Size bg = background->getContentSize();
-  const engine::Size area = historyArea->getContentSize();
-  const float gap = (bg.width - area.width) / 2;
-  historyArea->setAnchorPoint(engine::Vec2::ZERO);
-  historyArea->setPosition(gap, bg.height - gap - area.height);
-  background->addChild(historyArea);
-  scrollView->setContentSize(area);
-  historyArea->addChild(scrollView);
+  const float gap = chat::layOutPanel(background, historyArea, scrollView, field);
   rows.setView(scrollView);
 
   const engine::Size fs = field->getContentSize();
-  field->setAnchorPoint(engine::Vec2::ZERO);
-  field->setPosition(bg.width - gap - fs.width, gap);
-  background->addChild(field);
   editBox = chat::makeChatBox(engine::Size(fs.width * 0.75f, fs.height * 0.75f), fs.height / 2,
                               kit::text("CONTENT_MESSAGE_CHAT"), this);
   if (!editBox) return false;

@@ -189,20 +189,10 @@ bool PopupChat::init() {
   // Hidden one screen width to the left until it appears.
   contentLayer->setPosition(visibleOrigin.x - visibleSize.width, visibleOrigin.y);
 
-  const engine::Size frame = background->getContentSize();
-  const engine::Size area = historyArea->getContentSize();
-  const float gap = (frame.width - area.width) / 2;
-  historyArea->setAnchorPoint(engine::Vec2::ZERO);
-  historyArea->setPosition(gap, frame.height - gap - area.height);
-  background->addChild(historyArea);
-  scrollView->setContentSize(area);
-  historyArea->addChild(scrollView);
+  const float gap = chat::layOutPanel(background, historyArea, scrollView, field);
   rows.setView(scrollView);
 
   const engine::Size fieldSize = field->getContentSize();
-  field->setAnchorPoint(engine::Vec2::ZERO);
-  field->setPosition(frame.width - gap - fieldSize.width, gap);
-  background->addChild(field);
   editBox = chat::makeChatBox(engine::Size(fieldSize.width * 0.8f, fieldSize.height * 0.8f), fieldSize.height / 3,
                               kit::text("CONTENT_MESSAGE_CHAT"), this);
   if (!editBox) return false;
@@ -227,10 +217,7 @@ bool PopupChat::init() {
 }
 
 void PopupChat::appear() {
-  popups::closeOnTouchOutside(background, [this] { disappear(); });
-  contentLayer->runAction(engine::Sequence::create(
-      engine::EaseSineOut::create(engine::MoveTo::create(kSlideSeconds, visibleOrigin)),
-      engine::CallFunc::create([this] { dimLayer->runAction(engine::FadeTo::create(kDimSeconds, kDimOpacity)); })));
+  slideIn([this] { dimLayer->runAction(engine::FadeTo::create(kDimSeconds, kDimOpacity)); });
 }
 
 void PopupChat::disappear() {

@@ -24,11 +24,7 @@ PopupHotLine::~PopupHotLine() = default;
 bool PopupHotLine::init() {
   if (!Popup::init()) return false;
   hotLines = Common::getInstance()->getHotLines();
-  frameSprite = MSprite::create(kFramePicture);
-  if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
-  contentLayer->addChild(frameSprite);
+  if (!placeFrame(kFramePicture)) return false;
   const float w = frameSprite->getContentSize().width;
   const float h = frameSprite->getContentSize().height;
   auto listen = [this](MButton* button) {

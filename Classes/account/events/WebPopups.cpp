@@ -6,8 +6,6 @@
 #include "Common.h"
 #include "MButton.h"
 #include "MLabel.h"
-#include "MSprite.h"
-#include "PopupSupport.h"
 #include "UIKit.h"
 #include "WebPageGuard.h"
 #include "engine/Actions.h"
@@ -19,17 +17,6 @@ namespace {
 
 constexpr const char* kFramePicture = "04910a2468a41b03ffbbd060af6c3801/bg_popup.txt";
 constexpr const char* kClosePicture = "533929e24532729ec403143a6cdd1998/btn_close.txt";
-constexpr int kNoPagesVersion = -1;
-
-bool pagesEnabled() { return Common::getInstance()->getServerAppVersion() != kNoPagesVersion; }
-
-engine::experimental::ui::WebView* guardedView(const engine::Size& size) {
-  auto* view = engine::experimental::ui::WebView::create();
-  if (!view) return nullptr;
-  view->setContentSize(size);
-  webpage::guard(view);
-  return view;
-}
 
 }  // namespace
 
@@ -47,12 +34,7 @@ PopupPolicy* PopupPolicy::create() {
 std::string PopupPolicy::pageAddress() const { return webpage::pageAddress(baseAddress, kPage); }
 
 bool PopupPolicy::init() {
-  if (!Popup::init()) return false;
-  frameSprite = MSprite::create(kFramePicture);
-  if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
-  contentLayer->addChild(frameSprite);
+  if (!Popup::init() || !placeFrame(kFramePicture)) return false;
   const engine::Size frame = frameSprite->getContentSize();
 
   if (engine::Label* title = MLabel::createTitle(kit::text("TXT_AGREEMENT"), frame.height / 7.5f * 0.5f)) {
@@ -73,24 +55,21 @@ bool PopupPolicy::init() {
 void PopupPolicy::onExit() { Popup::onExit(); }
 
 void PopupPolicy::appear(bool dim) {
-  popups::closeOnTouchOutside(frameSprite, [this] { disappear(); });
-  contentLayer->runAction(engine::Sequence::create(
-      engine::EaseSineOut::create(engine::MoveTo::create(kSlideSeconds, visibleOrigin)),
-      engine::CallFunc::create([this, dim] {
-        if (dim) dimLayer->runAction(engine::FadeTo::create(0.15f, kDimOpacity));
-        addWebView();
-      })));
+  slideIn([this, dim] {
+    if (dim) dimLayer->runAction(engine::FadeTo::create(0.15f, kDimOpacity));
+    addWebView();
+  });
 }
 
 void PopupPolicy::addWebView() {
   if (webView || !frameSprite) return;
   const engine::Size frame = frameSprite->getContentSize();
-  webView = guardedView(engine::Size(frame.width - 20, 0.85f * frame.height));
+  webView = webpage::guardedView(engine::Size(frame.width - 20, 0.85f * frame.height));
   if (!webView) return;
   webView->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   webView->setPosition(0.5f * frame.width, 0.85f * frame.height / 2 + 5);
   frameSprite->addChild(webView);
-  if (pagesEnabled()) webView->loadURL(pageAddress());
+  if (webpage::pagesEnabled()) webView->loadURL(pageAddress());
 }
 
 void PopupPolicy::menuPopupCallBack(engine::Ref* sender, TouchEventType event) {
@@ -115,7 +94,7 @@ std::string PopupEvent::pageAddress() const { return webpage::pageAddress(baseAd
 void PopupEvent::setContentView() {
   if (!contentSprite) return;
   const engine::Size content = contentSprite->getContentSize();
-  webView = guardedView(content * 1.005f);
+  webView = webpage::guardedView(content * 1.005f);
   if (!webView) return;
   webView->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
   webView->setPosition(0.f, content.height);
@@ -124,7 +103,7 @@ void PopupEvent::setContentView() {
 }
 
 void PopupEvent::loadUrl() {
-  if (webView && pagesEnabled()) webView->loadURL(pageAddress());
+  if (webView && webpage::pagesEnabled()) webView->loadURL(pageAddress());
 }
 
 // --- event rules ---

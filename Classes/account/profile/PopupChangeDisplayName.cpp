@@ -29,12 +29,7 @@ PopupChangeDisplayName::~PopupChangeDisplayName() = default;
 void PopupChangeDisplayName::onExit() { Popup::onExit(); }
 
 bool PopupChangeDisplayName::init() {
-  if (!Popup::init()) return false;
-  frameSprite = MSprite::create(kFramePicture);
-  if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
-  contentLayer->addChild(frameSprite);
+  if (!Popup::init() || !placeFrame(kFramePicture)) return false;
   const engine::Size frame = frameSprite->getContentSize();
 
   if (engine::Label* title = MLabel::createTitle(kit::text("TXT_DISPLAYNAME"), frame.height / 10)) {

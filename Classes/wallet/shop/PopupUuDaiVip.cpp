@@ -1,10 +1,7 @@
 #include "PopupUuDaiVip.h"
 
-#include "Common.h"
 #include "MButton.h"
 #include "MLabel.h"
-#include "MSprite.h"
-#include "PopupSupport.h"
 #include "UIKit.h"
 #include "WebPageGuard.h"
 #include "engine/Actions.h"
@@ -22,12 +19,7 @@ PopupUuDaiVip* PopupUuDaiVip::create(const std::string& baseAddress) {
 std::string PopupUuDaiVip::pageAddress() const { return webpage::pageAddress(baseAddress, kPage); }
 
 bool PopupUuDaiVip::init() {
-  if (!Popup::init()) return false;
-  frameSprite = MSprite::create(kFramePicture);
-  if (!frameSprite) return false;
-  frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
-  contentLayer->addChild(frameSprite);
+  if (!Popup::init() || !placeFrame(kFramePicture)) return false;
   const engine::Size frame = frameSprite->getContentSize();
 
   if (engine::Label* title = MLabel::createTitle(kit::text("TXT_ENDOW_VIP"), frame.height / 15.f)) {
@@ -47,26 +39,22 @@ bool PopupUuDaiVip::init() {
 
 void PopupUuDaiVip::appear(bool unused) {
   (void)unused;
-  popups::closeOnTouchOutside(frameSprite, [this] { disappear(); });
-  contentLayer->runAction(engine::Sequence::create(
-      engine::EaseSineOut::create(engine::MoveTo::create(0.15f, visibleOrigin)), engine::CallFunc::create([this] {
-        dimLayer->runAction(engine::FadeTo::create(0.15f, 200));
-        addWebView();
-      })));
+  slideIn([this] {
+    dimLayer->runAction(engine::FadeTo::create(0.15f, kDimOpacity));
+    addWebView();
+  });
 }
 
 void PopupUuDaiVip::addWebView() {
   if (webView || !frameSprite) return;
   const engine::Size frame = frameSprite->getContentSize();
-  webView = engine::experimental::ui::WebView::create();
-  if (!webView) return;
-  webView->setContentSize(engine::Size(0.9f * frame.width, 0.7f * frame.height));
   // Only pages of the portal's own website, whatever the page links to.
-  webpage::guard(webView);
+  webView = webpage::guardedView(engine::Size(0.9f * frame.width, 0.7f * frame.height));
+  if (!webView) return;
   webView->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   webView->setPosition(0.5f * frame.width, 0.45f * frame.height);
   frameSprite->addChild(webView);
-  if (Common::getInstance()->getServerAppVersion() != -1) webView->loadURL(pageAddress());
+  if (webpage::pagesEnabled()) webView->loadURL(pageAddress());
 }
 
 void PopupUuDaiVip::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {

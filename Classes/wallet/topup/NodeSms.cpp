@@ -61,12 +61,7 @@ void NodeSms::onExit() {
   Node::onExit();
 }
 
-void NodeSms::closeConfirmation() {
-  if (!confirmation) return;
-  confirmation->removeFromParentAndCleanup(true);
-  confirmation->release();
-  confirmation = nullptr;
-}
+void NodeSms::closeConfirmation() { closeHeldConfirm(confirmation); }
 
 void NodeSms::update(float) {
   Reply<BINSmsConfigResponse> reply = takeReply<BINSmsConfigResponse>(message_type::kSmsConfig);
@@ -196,15 +191,7 @@ std::string NodeSms::confirmationText(const BINSmsSyntax& syntax) {
 
 void NodeSms::eventCallBack(Ref*, TouchEventType event, const BINSmsSyntax& syntax) {
   if (event != TouchEventType::ENDED) return;
-  closeConfirmation();
-  auto* dialog = NodeConfirm<BINSmsSyntax>::create(this, kit::text("TXT_RECHARGE_SMS"), confirmationText(syntax));
-  if (!dialog) return;
-  dialog->value = syntax;
-  dialog->showDlg(true);
-  if (dialog->getParent()) {
-    dialog->retain();
-    confirmation = dialog;
-  }
+  showHeldConfirm(confirmation, this, kit::text("TXT_RECHARGE_SMS"), confirmationText(syntax), syntax);
 }
 
 void NodeSms::onEvent(int code, BINSmsSyntax syntax) {

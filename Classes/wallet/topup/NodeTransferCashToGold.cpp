@@ -98,12 +98,7 @@ void NodeTransferCashToGold::onExit() {
   Node::onExit();
 }
 
-void NodeTransferCashToGold::closeConfirmation() {
-  if (!confirmation) return;
-  confirmation->removeFromParentAndCleanup(true);
-  confirmation->release();
-  confirmation = nullptr;
-}
+void NodeTransferCashToGold::closeConfirmation() { closeHeldConfirm(confirmation); }
 
 void NodeTransferCashToGold::update(float) {
   onConfig();
@@ -170,15 +165,7 @@ std::string NodeTransferCashToGold::question(const BINGoldProduct& product) {
 
 void NodeTransferCashToGold::buttonCallBack(Ref*, TouchEventType event, const BINGoldProduct& product) {
   if (event != TouchEventType::ENDED) return;
-  closeConfirmation();
-  auto* dialog = NodeConfirm<BINGoldProduct>::create(this, kit::text("TITLE_POPUP_CONFIRM"), question(product));
-  if (!dialog) return;
-  dialog->value = product;
-  dialog->showDlg(true);
-  if (dialog->getParent()) {
-    dialog->retain();
-    confirmation = dialog;
-  }
+  showHeldConfirm(confirmation, this, kit::text("TITLE_POPUP_CONFIRM"), question(product), product);
 }
 
 void NodeTransferCashToGold::onEvent(int code, BINGoldProduct product) {

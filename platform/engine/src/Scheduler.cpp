@@ -235,36 +235,27 @@ void Scheduler::update(float dt, std::uint64_t frame) {
     Timer* t = timers_[i].get();
     if (t->dead || t->state->paused || t->addedFrame >= frame) continue;
     t->elapsed += dt;
+    const double since = t->elapsed;
     if (t->useDelay) {
       if (t->elapsed + kTimeEpsilon < t->delay) continue;
-      double since = t->elapsed;
       t->elapsed -= t->delay;
       t->useDelay = false;
-      t->fired++;
-      bool last = t->repeat != kRepeatForever && t->fired > t->repeat;
-      if (last) {
-        t->dead = true;
-        t->state->entries--;
-        needsCompact_ = true;
-      }
-      // Entries live until compact(), so calling in place is safe even if
-      // the callback unschedules this timer.
-      t->callback(static_cast<float>(since));
-      continue;
+    } else {
+      if (t->elapsed + kTimeEpsilon < t->interval) continue;
+      // Keep the remainder so a repeating timer does not drift; at most one
+      // call per frame, so a long frame does not burst.
+      t->elapsed = t->interval > 0 ? t->elapsed - t->interval : 0;
+      if (t->interval > 0 && t->elapsed + kTimeEpsilon >= t->interval) t->elapsed = 0;
     }
-    if (t->elapsed + kTimeEpsilon < t->interval) continue;
-    double since = t->elapsed;
-    // Keep the remainder so a repeating timer does not drift; at most one
-    // call per frame, so a long frame does not burst.
-    t->elapsed = t->interval > 0 ? t->elapsed - t->interval : 0;
-    if (t->interval > 0 && t->elapsed + kTimeEpsilon >= t->interval) t->elapsed = 0;
     t->fired++;
-    bool last = t->repeat != kRepeatForever && t->fired > t->repeat;
+    const bool last = t->repeat != kRepeatForever && t->fired > t->repeat;
     if (last) {
       t->dead = true;
       t->state->entries--;
       needsCompact_ = true;
     }
+    // Entries live until compact(), so calling in place is safe even if
+    // the callback unschedules this timer.
     t->callback(static_cast<float>(since));
   }
   updating_ = false;
