@@ -2,7 +2,7 @@
 
 #include "engine/PictureSizes.h"
 
-namespace liengtest {
+namespace bettingtest {
 
 // The sizes of resources/pictures/betting.tsv that the layouts depend on
 // (the placeholders are squares, which would stack the controls).
@@ -27,4 +27,4 @@ inline void registerBettingPictures() {
   for (const Size& s : sizes) engine::PictureSizes::getInstance().registerSize(s.name, engine::Size(s.w, s.h));
 }
 
-}  // namespace liengtest
+}  // namespace bettingtest
