@@ -253,9 +253,7 @@ TEST_F(ThreeCardsSceneTest, BettingPhaseForPlayersAndHost) {
   EXPECT_EQ(table->getMatchCountdown(), 15000);
 
   // The user's own bets: the host bet, the chicken pot.
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   ASSERT_TRUE(h.tap(table->getChickenButton()));
   auto bets = senders.all<BINBetRequest>(1031);
   ASSERT_EQ(bets.size(), 2u);

@@ -20,6 +20,7 @@
 #include "PlayScene.h"
 #include "TableSenders.h"
 #include "engine/PictureSizes.h"
+#include "engine/Widgets.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -192,6 +193,12 @@ class BettingSceneTest : public BettingTableTest {
   // The bet badge of the player (named by his id).
   bool badge(std::int64_t id) { return table->getChildByName(std::to_string(id)) != nullptr; }
   engine::Node* handPlate(std::int64_t id) { return table->getChildByName(PlayCardScene::handPlateName(id)); }
+  // The raise slider moved to `percent` as a drag moves it, then confirmed.
+  void slideAndConfirm(int percent) {
+    table->getSlider()->setPercent(percent);
+    table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
+    ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  }
 
   Scene* table = nullptr;
 };

@@ -191,9 +191,7 @@ TEST_F(LiengSceneTest, TurnsMoveBadgesPotAndCallTitle) {
   // The own call sends the type alone; a raise sends its amount too.
   ASSERT_TRUE(h.tap(table->getCallButton()));
   ASSERT_TRUE(h.tap(table->getRaiseButton()));
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   EXPECT_EQ(turnRequests(), (std::vector<Args>{{{"turnLiengType", "2"}},
                                                {{"turnLiengType", "1"}, {"turnLiengMoney", "3000"}}}));
   EXPECT_EQ(senders.last<BINTurnRequest>().zoneid(), 11);

@@ -329,18 +329,13 @@ TEST_F(PokerSceneTest, TurnsRingsRowAndCallTitle) {
   // The own actions: a call sends its type, a raise its amount too.
   ASSERT_TRUE(h.tap(table->getCallButton()));
   ASSERT_TRUE(h.tap(table->getRaiseButton()));
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
-  std::vector<Args> sent;
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   for (const BINTurnRequest* t : senders.all<BINTurnRequest>(1011)) {
-    Args a;
-    for (const auto& e : t->args()) a.emplace_back(e.key(), e.value());
-    sent.push_back(a);
     EXPECT_EQ(t->zoneid(), 3);
     EXPECT_EQ(t->roomindex(), 3);
   }
-  EXPECT_EQ(sent, (std::vector<Args>{{{"turnPokerType", "2"}}, {{"turnPokerType", "1"}, {"turnPokerMoney", "3000"}}}));
+  EXPECT_EQ(turnRequests(),
+            (std::vector<Args>{{{"turnPokerType", "2"}}, {{"turnPokerType", "1"}, {"turnPokerMoney", "3000"}}}));
   table->onEventTypeConfirm(999, 4, 0);
   EXPECT_EQ(senders.all<BINTurnRequest>(1011).size(), 2u);
   // The match ends on the own turn: the ring stops, nobody's starts.
