@@ -51,6 +51,17 @@ class RawClient {
   void sendBytes(const std::string& bytes) {
     ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
+  void ping() {
+    BINPingRequest ping;
+    ping.set_disconecttime(0);
+    send(8888, "", ping.SerializeAsString());
+  }
+  // The next record is the answer to a ping.
+  void expectPong() {
+    const auto pong = next();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->typeId, 8888);
+  }
 
   // The next record, or nothing when the server closed or `timeout` passed.
   std::optional<Record> next(std::chrono::milliseconds timeout = 3000ms) {
@@ -199,25 +210,17 @@ TEST_F(LoopbackTest, RefusesAWrongPasswordAndKeepsTheConnection) {
   ASSERT_TRUE(reply.ParseFromString(login->body));
   EXPECT_FALSE(reply.responsecode());
 
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  client.send(8888, "", ping.SerializeAsString());
-  const auto pong = client.next();
-  ASSERT_TRUE(pong);
-  EXPECT_EQ(pong->typeId, 8888);
+  client.ping();
+  client.expectPong();
 }
 
 TEST_F(LoopbackTest, UnknownTypesGetNothingAndAreLoggedOnce) {
   RawClient client(server_->port());
   client.send(1202, "sid", std::string());
   client.send(1202, "sid", std::string());
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  client.send(8888, "", ping.SerializeAsString());
+  client.ping();
   // The ping's answer comes first: nothing was written for the other two.
-  const auto first = client.next();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->typeId, 8888);
+  ASSERT_NO_FATAL_FAILURE(client.expectPong());
   EXPECT_EQ(logLines("no answer for type 1202"), 1u);
 }
 
@@ -229,12 +232,8 @@ TEST_F(LoopbackTest, AMalformedFrameClosesOnlyThatConnection) {
   bad.sendBytes(frame);
   EXPECT_TRUE(bad.closedByServer());
 
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  good.send(8888, "", ping.SerializeAsString());
-  const auto pong = good.next();
-  ASSERT_TRUE(pong);
-  EXPECT_EQ(pong->typeId, 8888);
+  good.ping();
+  ASSERT_NO_FATAL_FAILURE(good.expectPong());
   EXPECT_EQ(logLines("malformed frame"), 1u);
 }
 
