@@ -15,6 +15,7 @@
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
+#include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "instant_message.pb.h"
 #include "jar.pb.h"
@@ -44,26 +45,15 @@ class TestTable : public PlayScene {
 class PlaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(5);
-    c->setUserId(me);
-    c->setIdle(false);
-    NetworkManager::getInstance()->listEvent.clear();
+    harness::seatUser(&senders, 5, me);
     PlayScene::roomListScene = nullptr;
     resetPlaySceneHooks();
   }
   void TearDown() override {
     resetPlaySceneHooks();
-    table::setSendersForTesting(nullptr);
     PlayScene::roomListScene = nullptr;
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setEnableGameIds({});
-    resetAppRegistry();
+    Common::getInstance()->setEnableGameIds({});
+    harness::unseatUser();
   }
 
   TestTable* open(int zone = 5, bool vip = false) {

@@ -24,6 +24,7 @@
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "match_begin.pb.h"
 #include "player.pb.h"
 #include "start_match.pb.h"
@@ -65,14 +66,8 @@ class BettingTableTest : public ::testing::Test {
   explicit BettingTableTest(int zoneId, Pictures from = Pictures::Pack) : zone(zoneId), pictures(from) {}
 
   void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(zone);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
+    harness::seatUser(&senders, zone, me);
+    Common::getInstance()->setCash(1000000);
     if (pictures == Pictures::Pack) {
       harness::installPicturePack();
     } else {
@@ -80,15 +75,7 @@ class BettingTableTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
+    harness::unseatUser();
     if (pictures == Pictures::BettingSizes) engine::PictureSizes::getInstance().reset();
   }
 
