@@ -15,6 +15,7 @@
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "instant_message.pb.h"
@@ -459,13 +460,7 @@ TEST_F(PlaySceneTest, OverlayBalanceOnlyInTheRoomsCurrency) {
 
 TEST_F(PlaySceneTest, JackpotReachesEachMiniGameOnce) {
   open();
-  struct Overlay : engine::Node, EventHandlerMessageMiniGame {
-    void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
-    std::vector<int> seen;
-  };
-  auto* overlay = new Overlay();
-  overlay->init();
-  overlay->autorelease();
+  auto* overlay = harness::RecordingOverlay::create();
   table->addChild(overlay, 52, 600);  // zone 18's tag
   auto* r = new BINJarResponse();
   r->set_responsecode(true);
@@ -475,7 +470,7 @@ TEST_F(PlaySceneTest, JackpotReachesEachMiniGameOnce) {
     info->set_value(1);
   }
   reply(r, 1239);
-  EXPECT_EQ(overlay->seen, (std::vector<int>{1239}));
+  EXPECT_EQ(overlay->received, (std::vector<int>{1239}));
 }
 
 TEST_F(PlaySceneTest, ScreenshotGoesToThePlatformPath) {

@@ -18,6 +18,7 @@
 #include "engine/PictureSizes.h"
 #include "harness/RecordingSenders.h"
 #include "harness/Harness.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/WidgetHarness.h"
 
 namespace lobbytest {
@@ -25,17 +26,7 @@ namespace lobbytest {
 using harness::RecordingSenders;
 
 // An overlay stand-in: records the replies handed to it.
-class StubOverlay : public engine::Node, public EventHandlerMessageMiniGame {
- public:
-  static StubOverlay* create() {
-    auto* node = new StubOverlay();
-    node->init();
-    node->autorelease();
-    return node;
-  }
-  void onHandlerMessage(google::protobuf::Message*, int typeId) override { received.push_back(typeId); }
-  std::vector<int> received;
-};
+using StubOverlay = harness::RecordingOverlay;
 
 constexpr std::int64_t kUserId = 3000000001LL;  // above 2^31 on purpose
 

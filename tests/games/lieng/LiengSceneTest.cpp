@@ -15,6 +15,7 @@
 #include "TableSenders.h"
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/RecordingSenders.h"
 #include "harness/WidgetHarness.h"
 #include "lieng/LiengScene.h"
@@ -287,13 +288,7 @@ TEST_F(LiengSceneTest, ReEntryAppliesArgsInOrder) {
 
 TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   openFour();
-  struct Overlay : engine::Node, EventHandlerMessageMiniGame {
-    void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
-    std::vector<int> seen;
-  };
-  auto* overlay = new Overlay();
-  overlay->init();
-  overlay->autorelease();
+  auto* overlay = harness::RecordingOverlay::create();
   table->addChild(overlay, 52, miniGameOverlayTag(17));
 
   auto box = [](BINUpdateMoneyResponse* r, std::int64_t id, bool cash, std::int64_t money) {
@@ -310,7 +305,7 @@ TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   r->set_zoneid(17);
   box(r, me, false, 7777777);
   reply(r, 1018);
-  EXPECT_EQ(overlay->seen, (std::vector<int>{1018}));
+  EXPECT_EQ(overlay->received, (std::vector<int>{1018}));
   EXPECT_EQ(Common::getInstance()->getGold(), 7777777);
   EXPECT_EQ(seat(me)->getMoneyLabel()->getString(), Common::numberFormatWithCommas(500000));
 
@@ -320,7 +315,7 @@ TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   r->set_zoneid(17);
   box(r, me, true, 6000000000LL);
   reply(r, 1018);
-  EXPECT_EQ(overlay->seen.size(), 2u);
+  EXPECT_EQ(overlay->received.size(), 2u);
   EXPECT_EQ(Common::getInstance()->getCash(), 6000000000LL);
   EXPECT_EQ(seat(me)->getMoneyLabel()->getString(), Common::numberFormatWithCommas(6000000000LL));
 
