@@ -72,8 +72,7 @@ class PlaySceneTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

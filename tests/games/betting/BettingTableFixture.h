@@ -81,8 +81,7 @@ class BettingTableTest : public ::testing::Test {
 
   template <class T>
   void push(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
   }
   template <class T>
   void reply(T* message, int typeId) {

@@ -91,8 +91,7 @@ class MauBinhTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId, int frames = 1) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(frames);
   }
 

@@ -84,8 +84,7 @@ class TableTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

@@ -1,10 +1,13 @@
 // The process state a table screen expects: a user of one zone whose table
-// requests go to a recorder, a fresh registry and an empty reply queue; and
-// the way back to no user at all. Header-only; for the table tests, which
-// link the lobby.
+// requests go to a recorder, a fresh registry and an empty reply queue;
+// replies put on that queue; and the way back to no user at all.
+// Header-only; for the table tests, which link the lobby.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include <google/protobuf/message.h>
 
 #include "AppRegistry.h"
 #include "Common.h"
@@ -22,6 +25,13 @@ inline void seatUser(RequestSenders* senders, int zone, std::int64_t userId) {
   c->setUserId(userId);
   c->setIdle(false);
   NetworkManager::getInstance()->listEvent.clear();
+}
+
+// A reply queued as the network thread queues it, with the next serial;
+// the scenes take it on their next frames.
+inline void queueReply(google::protobuf::Message* message, int typeId, std::uint64_t& serial) {
+  NetworkManager::getInstance()->listEvent.push(
+      QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
 }
 
 // No zone, user, money or table owner; nothing queued, nothing recorded.
