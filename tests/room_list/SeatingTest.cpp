@@ -298,9 +298,11 @@ class MoneyPromptTest : public SeatingTest {
     SeatingTest::SetUp();
     // The box's own pictures: with every picture the 100 x 50 default its
     // close button would lie over the middle of OK.
-    harness::registerPictureSize("bg_popup_small.txt", 600, 400);
-    harness::registerPictureSize("btn_blue.txt", 120, 50);
-    harness::registerPictureSize("btn_close.txt", 60, 60);
+    harness::registerPictureSizes({
+        {"bg_popup_small.txt", 600, 400},
+        {"btn_blue.txt", 120, 50},
+        {"btn_close.txt", 60, 60},
+    });
     Common::getInstance()->setEnablePurchaseCash(true);
     roomListHooks().topUpPopup = [this](const std::string&, int type, int) -> UIPopup* {
       topUpTypes.push_back(type);
