@@ -23,6 +23,7 @@
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "texts/GameTexts.h"
 
 namespace accounttest {
@@ -74,8 +75,7 @@ class AccountTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

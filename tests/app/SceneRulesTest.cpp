@@ -19,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "harness/Harness.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/WidgetHarness.h"
 #include "level.pb.h"
 
@@ -130,19 +131,6 @@ TEST_F(Scenes, LoginFilterDropsForeignHeadsAndKeepsItsOwn) {
   EXPECT_EQ(accepted.size(), 12u);
 }
 
-// An overlay stand-in that records what the router hands it.
-class StubOverlay : public engine::Node, public EventHandlerMessageMiniGame {
- public:
-  static StubOverlay* make() {
-    auto* o = new StubOverlay();
-    o->init();
-    o->autorelease();
-    return o;
-  }
-  void onHandlerMessage(google::protobuf::Message*, int typeId) override { types.push_back(typeId); }
-  std::vector<int> types;
-};
-
 std::unique_ptr<BINEnterRoomResponse> enterRoom(bool ok) {
   auto r = std::make_unique<BINEnterRoomResponse>();
   r->set_responsecode(ok);
@@ -150,10 +138,10 @@ std::unique_ptr<BINEnterRoomResponse> enterRoom(bool ok) {
 }
 
 TEST_F(Scenes, MiniGameRouterCreatesAndFeedsTheOverlay) {
-  StubOverlay* made = nullptr;
+  harness::RecordingOverlay* made = nullptr;
   appRegistry().miniGameOverlays[19] = [&](MiniGameMoneyDelegate* d) -> engine::Node* {
     EXPECT_EQ(d, static_cast<MiniGameMoneyDelegate*>(layer));
-    made = StubOverlay::make();
+    made = harness::RecordingOverlay::create();
     made->setTag(800);
     return made;
   };
@@ -166,17 +154,17 @@ TEST_F(Scenes, MiniGameRouterCreatesAndFeedsTheOverlay) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->getParent(), layer);
   EXPECT_EQ(made->getLocalZOrder(), 52);
-  EXPECT_EQ(made->types, std::vector<int>{1008});
+  EXPECT_EQ(made->received, std::vector<int>{1008});
   EXPECT_EQ(Common::getInstance()->getMiniGameZoneId(), 19);
   EXPECT_TRUE(Common::getInstance()->isOpenMinigame());
 
   layer->handlerMessageMiniGame(19, fail.get(), 1008);
   layer->handlerMessageMiniGame(19, ok.get(), 1011);
-  EXPECT_EQ(made->types, (std::vector<int>{1008, 1008, 1011}));
+  EXPECT_EQ(made->received, (std::vector<int>{1008, 1008, 1011}));
 
   layer->handlerMessageMiniGame(0, ok.get(), 1008);
   layer->handlerMessageMiniGame(20, ok.get(), 1011);
-  EXPECT_EQ(made->types.size(), 3u);
+  EXPECT_EQ(made->received.size(), 3u);
 }
 
 TEST_F(Scenes, LevelUpWithoutNewLevelBuildsLevelZero) {

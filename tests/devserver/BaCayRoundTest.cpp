@@ -4,6 +4,7 @@
 #include "GameData.h"
 #include "bet.pb.h"
 #include "match_end.pb.h"
+#include "RoundFixture.h"
 #include "rounds/Round.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -14,15 +15,10 @@ namespace {
 
 constexpr std::int64_t kUser = 7000001;
 
-class BaCayRoundTest : public ::testing::Test {
+class BaCayRoundTest : public roundtest::RoundTest {
  protected:
-  void SetUp() override {
-    round = makeRound(1);
-    ASSERT_NE(round, nullptr);
-    const std::vector<Table> tables = tablesOf(1);
-    ASSERT_GT(tables.size(), 1u);
-    table = RoundTable{tables[1], kUser, "demo", kRegularCount, &money};
-  }
+  BaCayRoundTest() : RoundTest(1, kUser, 1) {}
+
   std::string betRequest(int type, std::int64_t amount, std::int64_t target = 0) {
     BINBetRequest r;
     r.set_zoneid(1);
@@ -49,9 +45,6 @@ class BaCayRoundTest : public ::testing::Test {
     return t;
   }
 
-  std::unique_ptr<Round> round;
-  RoundTable table;
-  std::int64_t money = 100000;
 };
 
 TEST_F(BaCayRoundTest, BettingPhaseThenTheDealOnTheUsersHostBet) {

@@ -51,6 +51,20 @@ class RawClient {
   void sendBytes(const std::string& bytes) {
     ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
   }
+  void ping() {
+    BINPingRequest ping;
+    ping.set_disconecttime(0);
+    send(8888, "", ping.SerializeAsString());
+  }
+  // The next record is of `typeId`; `reply`, when given, is read from its body.
+  void expectNext(std::uint16_t typeId, google::protobuf::MessageLite* reply = nullptr) {
+    const auto record = next();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->typeId, typeId);
+    if (reply) {
+      ASSERT_TRUE(reply->ParseFromString(record->body));
+    }
+  }
 
   // The next record, or nothing when the server closed or `timeout` passed.
   std::optional<Record> next(std::chrono::milliseconds timeout = 3000ms) {
@@ -163,26 +177,18 @@ TEST_F(LoopbackTest, AnswersInitializeAndLoginOverTheSocket) {
   client.sendBytes(fakeserver::clientFrame(1, 1111, "", initializeBody()) +
                    fakeserver::clientFrame(1, 1001, "", loginBody(kPassword)));
 
-  const auto init = client.next();
-  ASSERT_TRUE(init);
-  EXPECT_EQ(init->typeId, 1111);
   BINInitializeResponse initReply;
-  ASSERT_TRUE(initReply.ParseFromString(init->body));
+  ASSERT_NO_FATAL_FAILURE(client.expectNext(1111, &initReply));
   EXPECT_TRUE(initReply.responsecode());
   EXPECT_EQ(initReply.cashcurrency(), "Zup");
 
-  const auto login = client.next();
-  ASSERT_TRUE(login);
-  EXPECT_EQ(login->typeId, 1001);
   BINLoginResponse loginReply;
-  ASSERT_TRUE(loginReply.ParseFromString(login->body));
+  ASSERT_NO_FATAL_FAILURE(client.expectNext(1001, &loginReply));
   EXPECT_TRUE(loginReply.responsecode());
   EXPECT_EQ(loginReply.sessionid().size(), 32u);
 
   // The headline is pushed a moment later, unasked.
-  const auto push = client.next();
-  ASSERT_TRUE(push);
-  EXPECT_EQ(push->typeId, 2222);
+  ASSERT_NO_FATAL_FAILURE(client.expectNext(2222));
 
   for (const auto& line : log()) {
     EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
@@ -193,31 +199,21 @@ TEST_F(LoopbackTest, AnswersInitializeAndLoginOverTheSocket) {
 TEST_F(LoopbackTest, RefusesAWrongPasswordAndKeepsTheConnection) {
   RawClient client(server_->port());
   client.send(1001, "", loginBody("not-it"));
-  const auto login = client.next();
-  ASSERT_TRUE(login);
   BINLoginResponse reply;
-  ASSERT_TRUE(reply.ParseFromString(login->body));
+  ASSERT_NO_FATAL_FAILURE(client.expectNext(1001, &reply));
   EXPECT_FALSE(reply.responsecode());
 
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  client.send(8888, "", ping.SerializeAsString());
-  const auto pong = client.next();
-  ASSERT_TRUE(pong);
-  EXPECT_EQ(pong->typeId, 8888);
+  client.ping();
+  client.expectNext(8888);
 }
 
 TEST_F(LoopbackTest, UnknownTypesGetNothingAndAreLoggedOnce) {
   RawClient client(server_->port());
   client.send(1202, "sid", std::string());
   client.send(1202, "sid", std::string());
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  client.send(8888, "", ping.SerializeAsString());
+  client.ping();
   // The ping's answer comes first: nothing was written for the other two.
-  const auto first = client.next();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->typeId, 8888);
+  ASSERT_NO_FATAL_FAILURE(client.expectNext(8888));
   EXPECT_EQ(logLines("no answer for type 1202"), 1u);
 }
 
@@ -229,12 +225,8 @@ TEST_F(LoopbackTest, AMalformedFrameClosesOnlyThatConnection) {
   bad.sendBytes(frame);
   EXPECT_TRUE(bad.closedByServer());
 
-  BINPingRequest ping;
-  ping.set_disconecttime(0);
-  good.send(8888, "", ping.SerializeAsString());
-  const auto pong = good.next();
-  ASSERT_TRUE(pong);
-  EXPECT_EQ(pong->typeId, 8888);
+  good.ping();
+  ASSERT_NO_FATAL_FAILURE(good.expectNext(8888));
   EXPECT_EQ(logLines("malformed frame"), 1u);
 }
 

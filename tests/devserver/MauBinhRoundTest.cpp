@@ -4,6 +4,7 @@
 
 #include "ArgumentList.h"
 #include "GameData.h"
+#include "RoundFixture.h"
 #include "rounds/Round.h"
 #include "match_end.pb.h"
 #include "prepare_new_match.pb.h"
@@ -16,26 +17,11 @@ namespace {
 
 constexpr std::int64_t kUser = 7000001;
 
-class MauBinhRoundTest : public ::testing::Test {
+class MauBinhRoundTest : public roundtest::RoundTest {
  protected:
-  void SetUp() override {
-    round = makeRound(12);
-    ASSERT_NE(round, nullptr);
-    const std::vector<Table> tables = tablesOf(12);
-    ASSERT_FALSE(tables.empty());
-    table = RoundTable{tables.front(), kUser, "demo", kRegularCount, &money};
-  }
-  std::string turn(const std::vector<std::pair<std::string, std::string>>& args) {
-    BINTurnRequest r;
-    r.set_zoneid(12);
-    r.set_roomindex(table.table.roomIndex);
-    for (const auto& [k, v] : args) {
-      auto* a = r.add_args();
-      a->set_key(k);
-      a->set_value(v);
-    }
-    return r.SerializeAsString();
-  }
+  MauBinhRoundTest() : RoundTest(12, kUser) {}
+
+  std::string turn(const roundtest::Args& args) { return roundtest::turnBody(12, table.table.roomIndex, args); }
   std::vector<std::int64_t> dealt() {
     for (const RoundReply& r : round->afterSeating(table)) {
       if (r.typeId != 1010) continue;
@@ -46,9 +32,6 @@ class MauBinhRoundTest : public ::testing::Test {
     return {};
   }
 
-  std::unique_ptr<Round> round;
-  RoundTable table;
-  std::int64_t money = 100000;
 };
 
 TEST_F(MauBinhRoundTest, DealsThirteenCardsAndComparesAfterTheFinishedArrangement) {

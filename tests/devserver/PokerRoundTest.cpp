@@ -5,6 +5,7 @@
 #include "ArgumentList.h"
 #include "GameData.h"
 #include "match_end.pb.h"
+#include "RoundFixture.h"
 #include "rounds/Round.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -13,41 +14,21 @@
 namespace devserver {
 namespace {
 
+using roundtest::argOf;
+
 constexpr std::int64_t kUser = 7000003;
 
-class PokerRoundTest : public ::testing::Test {
+class PokerRoundTest : public roundtest::RoundTest {
  protected:
-  void SetUp() override {
-    round = makeRound(3);
-    ASSERT_NE(round, nullptr);
-    const std::vector<Table> tables = tablesOf(3);
-    ASSERT_FALSE(tables.empty());
-    table = RoundTable{tables.front(), kUser, "demo", kRegularCount, &money};
-  }
+  PokerRoundTest() : RoundTest(3, kUser) {}
+
+  // A raise (type 1) carries its amount.
   static std::string turn(int type, std::int64_t amount = 0) {
-    BINTurnRequest r;
-    r.set_zoneid(3);
-    r.set_roomindex(1);
-    auto* a = r.add_args();
-    a->set_key("turnPokerType");
-    a->set_value(std::to_string(type));
-    if (type == 1) {
-      a = r.add_args();
-      a->set_key("turnPokerMoney");
-      a->set_value(std::to_string(amount));
-    }
-    return r.SerializeAsString();
-  }
-  static std::string argOf(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
-    for (const auto& e : args) {
-      if (e.key() == key) return e.value();
-    }
-    return {};
+    roundtest::Args args{{"turnPokerType", std::to_string(type)}};
+    if (type == 1) args.emplace_back("turnPokerMoney", std::to_string(amount));
+    return roundtest::turnBody(3, 1, args);
   }
 
-  std::unique_ptr<Round> round;
-  RoundTable table;
-  std::int64_t money = 100000;
 };
 
 TEST_F(PokerRoundTest, AntesHoleCardsTheRegularsTurnsAndTheFlop) {

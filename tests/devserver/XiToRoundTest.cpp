@@ -3,6 +3,7 @@
 #include "ArgumentList.h"
 #include "GameData.h"
 #include "match_end.pb.h"
+#include "RoundFixture.h"
 #include "rounds/Round.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -11,34 +12,15 @@
 namespace devserver {
 namespace {
 
+using roundtest::argOf;
+
 constexpr std::int64_t kUser = 7000003;
 
-class XiToRoundTest : public ::testing::Test {
+class XiToRoundTest : public roundtest::RoundTest {
  protected:
-  void SetUp() override {
-    round = makeRound(2);
-    ASSERT_NE(round, nullptr);
-    const std::vector<Table> tables = tablesOf(2);
-    ASSERT_FALSE(tables.empty());
-    table = RoundTable{tables.front(), kUser, "demo", kRegularCount, &money};
-  }
-  static std::string turn(const std::vector<std::pair<std::string, std::string>>& args, int zone = 2) {
-    BINTurnRequest r;
-    r.set_zoneid(zone);
-    r.set_roomindex(1);
-    for (const auto& [k, v] : args) {
-      auto* a = r.add_args();
-      a->set_key(k);
-      a->set_value(v);
-    }
-    return r.SerializeAsString();
-  }
-  static std::string argOf(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
-    for (const auto& e : args) {
-      if (e.key() == key) return e.value();
-    }
-    return {};
-  }
+  XiToRoundTest() : RoundTest(2, kUser) {}
+
+  static std::string turn(const roundtest::Args& args, int zone = 2) { return roundtest::turnBody(zone, 1, args); }
   bool refused(const std::string& body) {
     std::vector<RoundReply> out;
     std::string note;
@@ -46,9 +28,6 @@ class XiToRoundTest : public ::testing::Test {
     return !dynamic_cast<const BINTurnResponse&>(*out[0].message).responsecode();
   }
 
-  std::unique_ptr<Round> round;
-  RoundTable table;
-  std::int64_t money = 100000;
 };
 
 TEST_F(XiToRoundTest, AntesTwoCardsAndTheRegularsChoices) {

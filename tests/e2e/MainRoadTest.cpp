@@ -62,15 +62,19 @@ bool writeLobbyScript(const fs::path& path, const std::string& tail) {
   return static_cast<bool>(out);
 }
 
-// Each of `steps` is a line of the transcript, in this order.
+// Each of `steps` is a line of the transcript, first seen after the first
+// sight of the step before it.
 void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& steps,
                    const std::string& transcript) {
-  auto from = lines.begin();
-  for (const std::string& step : steps) {
-    const auto found = std::find(from, lines.end(), step);
-    EXPECT_NE(found, lines.end()) << "no \"" << step << "\" after the step before it\n" << transcript;
-    if (found == lines.end()) return;
-    from = found + 1;
+  const auto end = static_cast<std::ptrdiff_t>(lines.size());
+  std::ptrdiff_t before = -1;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::ptrdiff_t at = std::find(lines.begin(), lines.end(), steps[i]) - lines.begin();
+    EXPECT_LT(at, end) << "no \"" << steps[i] << "\"\n" << transcript;
+    if (i > 0) {
+      EXPECT_GT(at, before) << "\"" << steps[i] << "\" before \"" << steps[i - 1] << "\"\n" << transcript;
+    }
+    before = at;
   }
 }
 
@@ -142,7 +146,7 @@ class MainRoad : public ::testing::Test {
     return runner->finish(Clock::now() + kWalk);
   }
 
-  std::vector<std::string> walkLines(const std::string& script);
+  std::vector<std::string> walkLines(const std::string& script, std::vector<std::string> extra = {});
 
   fs::path dir;
   std::string password;
@@ -152,11 +156,11 @@ class MainRoad : public ::testing::Test {
 
 // The transcript of one walk of `script` against a fresh devserver, with
 // the run's status checked; each game's walk is a case of its own.
-std::vector<std::string> MainRoad::walkLines(const std::string& script) {
+std::vector<std::string> MainRoad::walkLines(const std::string& script, std::vector<std::string> extra) {
   const std::string address = startServer();
   EXPECT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
   if (address.empty()) return {};
-  const std::optional<int> status = walk(address, password, script);
+  const std::optional<int> status = walk(address, password, script, {}, std::move(extra));
   const std::string transcript = runner->output();
   EXPECT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
   EXPECT_EQ(status.value_or(-1), 0) << transcript << e2e::readFile((dir / "runner.log").string());
@@ -178,14 +182,8 @@ TEST_F(MainRoad, WalksFromTheIntroToATienLenTableAndPlays) {
 
   // The deal, a single of each regular, the own play, the match end.
   const std::vector<std::string> table = withPrefix(lines, "table: ");
-  const auto at = [&](const std::string& line) { return std::find(table.begin(), table.end(), line) - table.begin(); };
-  const auto end = static_cast<std::ptrdiff_t>(table.size());
-  const auto dealt = at("hand 13 cards, 0 on the table");
-  const auto firstLead = at("hand 13 cards, 1 on the table");
-  const auto played = at("hand 12 cards, 3 on the table");
-  EXPECT_LT(dealt, firstLead) << transcript;
-  EXPECT_LT(firstLead, played) << transcript;
-  EXPECT_LT(played, end) << transcript;
+  expectInOrder(table, {"hand 13 cards, 0 on the table", "hand 13 cards, 1 on the table", "hand 12 cards, 3 on the table"},
+                transcript);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "toast: Lan Xinh về nhất!"), lines.end()) << transcript;
 
   // One picture of each screen.
@@ -221,13 +219,9 @@ TEST_F(MainRoad, ThePicturePackHoldsEveryPictureOfTheWalk) {
 // A Phom match on its own: the deal, a thrown card from each regular and
 // the match end reach the table.
 TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
-  const std::optional<int> status = walk(address, password, VELKRO_PHOM_SCRIPT, {}, {"--trace-network"});
+  const std::vector<std::string> lines = walkLines(VELKRO_PHOM_SCRIPT, {"--trace-network"});
+  if (HasFailure()) return;
   const std::string transcript = runner->output();
-  ASSERT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
-  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
   expectPhomTableAndDeal(lines, transcript);
   const auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
   EXPECT_EQ(count("recv 1010 BINStartMatchResponse"), 1) << transcript;
@@ -246,31 +240,8 @@ TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
   EXPECT_TRUE(shows("; hand 9,10,11,1,2,15,30,40,52,3; pile 21")) << transcript;
   EXPECT_TRUE(shows("; thrown 0:3 2:24 3:37; melds 3:20-21-22; buttons -")) << transcript;
   EXPECT_TRUE(shows("; buttons -; match end")) << transcript;
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("recv 1010 BINStartMatchResponse"), at("recv 1011 BINTurnResponse"));
-  EXPECT_LT(at("recv 1011 BINTurnResponse"), at("recv 1017 BINMatchEndResponse"));
-}
-
-// A Mau Binh round at a zone-12 table: the dealt hand, auto-arrange and
-// the finish button, then the branches compared step by step.
-TEST_F(MainRoad, PlaysAShortMauBinhRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
-  const std::optional<int> status = walk(address, password, VELKRO_MAUBINH_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_TRUE(status.has_value()) << "the round did not end in time:\n" << transcript;
-  ASSERT_EQ(*status, 0) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "),
-            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "MauBinhScene"}))
-      << transcript;
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("tap 2000 2005"), at("tap 2000 2003")) << transcript;
-  EXPECT_LT(at("tap 2000 2003"), static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  server->stop();
-  // The server heard the finished arrangement, with readable branches.
-  const std::string serverOut = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverOut.find("1011 finished arrangement"), std::string::npos) << serverOut;
+  expectInOrder(lines, {"recv 1010 BINStartMatchResponse", "recv 1011 BINTurnResponse", "recv 1017 BINMatchEndResponse"},
+                transcript);
 }
 
 TEST_F(MainRoad, ThePasswordReachesNoOutputOrLog) {
@@ -325,136 +296,7 @@ TEST_F(MainRoad, AWrongPasswordIsRefusedAndTheRightOneGoesThrough) {
   EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"}))
       << runner->output();
   // The refusal, then its box closed by OK before the second login.
-  const auto at = [&](const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) - lines.begin();
-  };
-  const auto shown = at("message box: " + refusal);
-  const auto closed = at("closed message box");
-  const auto lobby = at("scene ShowGame");
-  EXPECT_LT(shown, closed) << runner->output();
-  EXPECT_LT(closed, lobby) << runner->output();
-  EXPECT_LT(lobby, static_cast<std::ptrdiff_t>(lines.size()));
-}
-
-// A Lieng round through the runner: the table opens from the lobby's icon,
-// deals, takes the user's call and shows the hands.
-TEST_F(MainRoad, PlaysALiengRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_LIENG_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "LiengScene"}))
-      << transcript;
-  // The deal, the turn, the user's call and the result, in this order.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto deal = at("saw 1.500"), turn = at("saw 2.500"), call = at("tap 2000 911"), result = at("saw 4 | điểm");
-  EXPECT_LT(deal, turn) << transcript;
-  EXPECT_LT(turn, call) << transcript;
-  EXPECT_LT(call, result) << transcript;
-  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1011 lieng turn type 2"), std::string::npos) << serverLog;
-}
-
-// A Xoc Dia round through the runner: the classic table opens from the
-// lobby's icon, shakes the bowl, takes the user's bet on a gate and opens.
-TEST_F(MainRoad, PlaysAXocDiaRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_XOCDIA_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "XocdiaScene"}))
-      << transcript;
-  // The betting window, the user's bet, its total and the opening, in this order.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto window = at("saw Đặt cược trong 4 giây"), other = at("saw 2.500"), bet = at("tap 2000 145"),
-             total = at("saw 3.000"), open = at("saw Mở bát!");
-  EXPECT_LT(window, other) << transcript;
-  EXPECT_LT(other, bet) << transcript;
-  EXPECT_LT(bet, total) << transcript;
-  EXPECT_LT(total, open) << transcript;
-  EXPECT_LT(open, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1031 xoc dia bet 500 on gate 10"), std::string::npos) << serverLog;
-}
-
-// A Poker round through the runner: the table opens from the lobby's icon,
-// takes the antes, deals, answers the user's call and shows the hands.
-TEST_F(MainRoad, PlaysAPokerRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_POKER_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "PokerScene"}))
-      << transcript;
-  // The deal, the turn, the user's call and the showdown, in this order.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto deal = at("saw 1.500"), turn = at("saw 2.500"), call = at("tap 2000 911"), result = at("saw Sám cô");
-  EXPECT_LT(deal, turn) << transcript;
-  EXPECT_LT(turn, call) << transcript;
-  EXPECT_LT(call, result) << transcript;
-  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1011 poker turn type 2"), std::string::npos) << serverLog;
-}
-
-// A Xi To round through the runner: the table opens from the lobby's icon,
-// takes the antes, deals, sends the user's choice of the card to turn,
-// answers his call and shows the hands.
-TEST_F(MainRoad, PlaysAXiToRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_XITO_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "XitoScene"}))
-      << transcript;
-  // The deal, the choice, the turn, the user's call and the end, in this order.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto deal = at("saw 1.500"), choice = at("tap 2000 2302"), turn = at("saw 2.500"), call = at("tap 2000 911"),
-             result = at("saw Sám cô");
-  EXPECT_LT(deal, choice) << transcript;
-  EXPECT_LT(choice, turn) << transcript;
-  EXPECT_LT(turn, call) << transcript;
-  EXPECT_LT(call, result) << transcript;
-  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1011 xi to flip 50"), std::string::npos) << serverLog;
-  EXPECT_NE(serverLog.find("1011 xi to turn type 2"), std::string::npos) << serverLog;
-}
-
-// A Ba Cay round through the runner: the table opens from the lobby's icon,
-// the betting phase shows a regular's bet with the host, the user's bet
-// deals the cards and his compare shows the hands.
-TEST_F(MainRoad, PlaysABaCayRound) {
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  const std::optional<int> status = walk(address, password, VELKRO_BACAY_SCRIPT);
-  const std::string transcript = runner->output();
-  ASSERT_EQ(status, std::optional<int>(0)) << transcript << e2e::readFile((dir / "runner.log").string());
-  const std::vector<std::string> lines = transcriptLines(transcript);
-  EXPECT_EQ(withPrefix(lines, "scene "),
-            (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame", "SceneTable", "ThreeCardsScene"}))
-      << transcript;
-  // The regular's bet, the user's bet, the compare (its button comes with
-  // the deal) and the result, in this order.
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto turn = at("saw 1.500"), bet = at("tap 2000 1004"), compare = at("tap 2000 1009"),
-             result = at("saw 4 | điểm");
-  EXPECT_LT(turn, bet) << transcript;
-  EXPECT_LT(bet, compare) << transcript;
-  EXPECT_LT(compare, result) << transcript;
-  EXPECT_LT(result, static_cast<std::ptrdiff_t>(lines.size())) << transcript;
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1031 ba cay bet type 1"), std::string::npos) << serverLog;
-  EXPECT_NE(serverLog.find("1011 ba cay compare, match end"), std::string::npos) << serverLog;
+  expectInOrder(lines, {"message box: " + refusal, "closed message box", "scene ShowGame"}, runner->output());
 }
 
 // In the lobby a person taps the floating mini-game bubble, sees its menu
@@ -469,104 +311,132 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
                                "tap 2000 1111 5040 69\n"
                                "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
                                "quit\n"));
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
-  const std::vector<std::string> lines = transcriptLines(runner->output());
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  EXPECT_LT(at("tap 2000 1111 5042"), at("tap 2000 1111 5040 69")) << runner->output();
-  EXPECT_LT(at("tap 2000 1111 5040 69"), static_cast<std::ptrdiff_t>(lines.size())) << runner->output();
+  const std::vector<std::string> lines = walkLines(script.string());
+  const std::string transcript = runner ? runner->output() : std::string();
+  expectInOrder(lines, {"tap 2000 1111 5042", "tap 2000 1111 5040 69"}, transcript);
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
-  ASSERT_EQ(shots.size(), 2u) << runner->output();
+  ASSERT_EQ(shots.size(), 2u) << transcript;
   EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
 }
 
-// From the lobby's bubble a person opens the 3x3 slot, spins once with the
-// first chip on every line and sees the reels stop on the server's symbols
-// and the win float up.
-TEST_F(MainRoad, TheBubbleOpensTheSlotAndASpinShowsItsWin) {
-  const fs::path script = dir / "slot.script";
-  ASSERT_TRUE(writeLobbyScript(script,
-                               "tap 2000 1111 5042\n"
-                               "sleep 1\n"
-                               "tap 2000 1111 5040 97\n"
-                               "wait-text 3.210.987\n"  // the slot's jackpot, from its room
-                               "tap 2000 1050 906\n"
-                               "wait-text +500\n"  // five times the stake of 100, at the result
-                               "screenshot slot-result.png\n"
-                               "quit\n"));
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
-  const std::vector<std::string> lines = transcriptLines(runner->output());
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto end = static_cast<std::ptrdiff_t>(lines.size());
-  EXPECT_LT(at("tap 2000 1111 5040 97"), at("saw 3.210.987")) << runner->output();
-  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 1050 906")) << runner->output();
-  EXPECT_LT(at("tap 2000 1050 906"), at("saw +500")) << runner->output();
-  EXPECT_LT(at("saw +500"), end) << runner->output();
+// A walk of one game: its script (or what follows the demo walk's lobby
+// step), the screens it opens, the transcript lines it must show in this
+// order (each first seen after the one before it) and what the server logs.
+struct GameWalk {
+  const char* name;
+  const char* script;     // a script file; null when `lobbyTail` is walked
+  const char* lobbyTail;  // after the demo walk up to the lobby
+  std::vector<std::string> scenes;  // empty: not checked
+  std::vector<std::string> steps;
+  std::vector<std::string> serverLines;
+};
+
+std::vector<std::string> kToTable(const char* scene) {
+  return {"IntroScene", "LoginScene", "ShowGame", "SceneTable", scene};
 }
 
-// From the lobby's slot icon a person opens the 5x3 slot, spins once with
-// the first chip on all twenty lines and sees the win float up when the
-// reels stop.
-TEST_F(MainRoad, TheSlotIconOpensTheFiveByThreeSlotAndASpinShowsItsWin) {
-  const fs::path script = dir / "slot5x3.script";
-  ASSERT_TRUE(writeLobbyScript(script,
-                               "tap 2000 2099\n"
-                               "wait-text 3.210.987\n"  // the slot's jackpot, from its room
-                               "tap 2000 1052 5103\n"
-                               "wait-text +500\n"  // five times the stake of 100, once the last reel stops
-                               "screenshot slot5x3-result.png\n"
-                               "quit\n"));
-  const std::string address = startServer();
-  ASSERT_FALSE(address.empty());
-  ASSERT_EQ(walk(address, password, script.string()), std::optional<int>(0)) << runner->output();
-  const std::vector<std::string> lines = transcriptLines(runner->output());
-  const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-  const auto end = static_cast<std::ptrdiff_t>(lines.size());
-  EXPECT_LT(at("tap 2000 2099"), at("saw 3.210.987")) << runner->output();
-  EXPECT_LT(at("saw 3.210.987"), at("tap 2000 1052 5103")) << runner->output();
-  EXPECT_LT(at("tap 2000 1052 5103"), at("saw +500")) << runner->output();
-  EXPECT_LT(at("saw +500"), end) << runner->output();
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1005 enter zone 25 (5x3 slot)"), std::string::npos) << serverLog;
-  EXPECT_NE(serverLog.find("1011 5x3 slot spin 1: stake 100, win 500"), std::string::npos) << serverLog;
-}
+const GameWalk kGameWalks[] = {
+    // A Mau Binh round at a zone-12 table: the dealt hand, auto-arrange and
+    // the finish button; the server hears the finished arrangement, with
+    // readable branches.
+    {"MauBinhRound", VELKRO_MAUBINH_SCRIPT, nullptr, kToTable("MauBinhScene"),
+     {"tap 2000 2005", "tap 2000 2003"}, {"1011 finished arrangement"}},
+    // Lieng: the table opens from the lobby's icon; the deal, the turn, the
+    // user's call and the result.
+    {"LiengRound", VELKRO_LIENG_SCRIPT, nullptr, kToTable("LiengScene"),
+     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw 4 | điểm"}, {"1011 lieng turn type 2"}},
+    // Xoc Dia: the classic table shakes the bowl; the betting window, a
+    // regular's bet, the user's bet on a gate, its total and the opening.
+    {"XocDiaRound", VELKRO_XOCDIA_SCRIPT, nullptr, kToTable("XocdiaScene"),
+     {"saw Đặt cược trong 4 giây", "saw 2.500", "tap 2000 145", "saw 3.000", "saw Mở bát!"},
+     {"1031 xoc dia bet 500 on gate 10"}},
+    // Poker: the antes and the deal, the turn, the user's call, the showdown.
+    {"PokerRound", VELKRO_POKER_SCRIPT, nullptr, kToTable("PokerScene"),
+     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw Sám cô"}, {"1011 poker turn type 2"}},
+    // Xi To: the deal, the user's choice of the card to turn, the turn, his
+    // call and the end with the hands shown.
+    {"XiToRound", VELKRO_XITO_SCRIPT, nullptr, kToTable("XitoScene"),
+     {"saw 1.500", "tap 2000 2302", "saw 2.500", "tap 2000 911", "saw Sám cô"},
+     {"1011 xi to flip 50", "1011 xi to turn type 2"}},
+    // Ba Cay: a regular's bet with the host, the user's bet, the compare
+    // (its button comes with the deal) and the result.
+    {"BaCayRound", VELKRO_BACAY_SCRIPT, nullptr, kToTable("ThreeCardsScene"),
+     {"saw 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm"},
+     {"1031 ba cay bet type 1", "1011 ba cay compare, match end"}},
+    // Tai Xiu from the lobby's bubble: the new session, a regular's bet, the
+    // own bet on Tai with the keypad and its stake, the dice paying the win.
+    {"TaiXiuBet", VELKRO_TAIXIU_SCRIPT, nullptr, {"IntroScene", "LoginScene", "ShowGame"},
+     {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"},
+     {"1005 enter zone 17 (tai xiu)", "1031 tai xiu bet 1000 on gate 1"}},
+    // The 3x3 slot from the lobby's bubble: one spin with the first chip on
+    // every line; the reels stop on the server's symbols and the win floats up.
+    {"SlotSpin", nullptr,
+     "tap 2000 1111 5042\n"
+     "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
+     "tap 2000 1111 5040 97\n"
+     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "tap 2000 1050 906\n"
+     "wait-text +500\n"  // five times the stake of 100, at the result
+     "screenshot slot-result.png\n"
+     "quit\n",
+     {},
+     {"tap 2000 1111 5040 97", "saw 3.210.987", "tap 2000 1050 906", "saw +500"},
+     {}},
+    // The 5x3 slot from the lobby's slot icon: one spin with the first chip
+    // on all twenty lines; the win floats up when the reels stop.
+    {"FiveByThreeSlotSpin", nullptr,
+     "tap 2000 2099\n"
+     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "tap 2000 1052 5103\n"
+     "wait-text +500\n"  // five times the stake of 100, once the last reel stops
+     "screenshot slot5x3-result.png\n"
+     "quit\n",
+     {},
+     {"tap 2000 2099", "saw 3.210.987", "tap 2000 1052 5103", "saw +500"},
+     {"1005 enter zone 25 (5x3 slot)", "1011 5x3 slot spin 1: stake 100, win 500"}},
+    // Mini poker from the lobby's bubble: one spin with the first chip; the
+    // dealt hand's name and its win.
+    {"MiniPokerSpin", nullptr,
+     "tap 2000 1111 5042\n"
+     "sleep 1\n"
+     "tap 2000 1111 5040 70\n"
+     "wait-text 3.210.987\n"  // the jackpot, from its room
+     "tap 2000 800 809\n"
+     "wait-text Đôi\n"  // the hand, once the last reel stops
+     "wait-text +500\n"
+     "screenshot minipoker-result.png\n"
+     "quit\n",
+     {},
+     {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+     {"1011 mini poker spin 1: stake 100, win 500"}},
+};
 
-// From the lobby's bubble a person opens Tai Xiu, sees the new session and
-// a regular's bet come in, bets on Tai with the keypad and sees the dice
-// pay the win.
-TEST_F(MainRoad, OpensTaiXiuAndBets) {
-  const std::vector<std::string> lines = walkLines(VELKRO_TAIXIU_SCRIPT);
+void PrintTo(const GameWalk& g, std::ostream* out) { *out << g.name; }
+
+class GameWalkTest : public MainRoad, public ::testing::WithParamInterface<GameWalk> {};
+
+TEST_P(GameWalkTest, ShowsItsStepsInOrder) {
+  const GameWalk& g = GetParam();
+  std::string script = g.script ? g.script : std::string();
+  if (!g.script) {
+    script = (dir / (std::string(g.name) + ".script")).string();
+    ASSERT_TRUE(writeLobbyScript(script, g.lobbyTail));
+  }
+  const std::vector<std::string> lines = walkLines(script);
   const std::string transcript = runner ? runner->output() : std::string();
-  EXPECT_EQ(withPrefix(lines, "scene "), (std::vector<std::string>{"IntroScene", "LoginScene", "ShowGame"})) << transcript;
-  // The session, the regular's bet, the own bet and its stake, the win.
-  expectInOrder(lines, {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"}, transcript);
+  if (!g.scenes.empty()) {
+    EXPECT_EQ(withPrefix(lines, "scene "), g.scenes) << transcript;
+  }
+  expectInOrder(lines, g.steps, transcript);
+  if (!server) return;
+  server->stop();
   const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1005 enter zone 17 (tai xiu)"), std::string::npos) << serverLog;
-  EXPECT_NE(serverLog.find("1031 tai xiu bet 1000 on gate 1"), std::string::npos) << serverLog;
+  for (const std::string& line : g.serverLines) {
+    EXPECT_NE(serverLog.find(line), std::string::npos) << line << "\n" << serverLog;
+  }
 }
 
-// From the lobby's bubble a person opens mini poker, spins once with the
-// first chip and sees the dealt hand's name and its win.
-TEST_F(MainRoad, TheBubbleOpensMiniPokerAndASpinShowsItsHand) {
-  const fs::path script = dir / "minipoker.script";
-  ASSERT_TRUE(writeLobbyScript(script,
-                               "tap 2000 1111 5042\n"
-                               "sleep 1\n"
-                               "tap 2000 1111 5040 70\n"
-                               "wait-text 3.210.987\n"  // the jackpot, from its room
-                               "tap 2000 800 809\n"
-                               "wait-text Đôi\n"  // the hand, once the last reel stops
-                               "wait-text +500\n"
-                               "screenshot minipoker-result.png\n"
-                               "quit\n"));
-  const std::vector<std::string> lines = walkLines(script.string());
-  expectInOrder(lines, {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
-                runner ? runner->output() : std::string());
-  const std::string serverLog = server->output() + e2e::readFile((dir / "server.log").string());
-  EXPECT_NE(serverLog.find("1011 mini poker spin 1: stake 100, win 500"), std::string::npos) << serverLog;
-}
+INSTANTIATE_TEST_SUITE_P(MainRoad, GameWalkTest, ::testing::ValuesIn(kGameWalks),
+                         [](const ::testing::TestParamInfo<GameWalk>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
+#include "harness/RecordingOverlay.h"
+#include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "instant_message.pb.h"
 #include "jar.pb.h"
@@ -44,26 +46,15 @@ class TestTable : public PlayScene {
 class PlaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(5);
-    c->setUserId(me);
-    c->setIdle(false);
-    NetworkManager::getInstance()->listEvent.clear();
+    harness::seatUser(&senders, 5, me);
     PlayScene::roomListScene = nullptr;
     resetPlaySceneHooks();
   }
   void TearDown() override {
     resetPlaySceneHooks();
-    table::setSendersForTesting(nullptr);
     PlayScene::roomListScene = nullptr;
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setEnableGameIds({});
-    resetAppRegistry();
+    Common::getInstance()->setEnableGameIds({});
+    harness::unseatUser();
   }
 
   TestTable* open(int zone = 5, bool vip = false) {
@@ -81,8 +72,7 @@ class PlaySceneTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 
@@ -469,13 +459,7 @@ TEST_F(PlaySceneTest, OverlayBalanceOnlyInTheRoomsCurrency) {
 
 TEST_F(PlaySceneTest, JackpotReachesEachMiniGameOnce) {
   open();
-  struct Overlay : engine::Node, EventHandlerMessageMiniGame {
-    void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
-    std::vector<int> seen;
-  };
-  auto* overlay = new Overlay();
-  overlay->init();
-  overlay->autorelease();
+  auto* overlay = harness::RecordingOverlay::create();
   table->addChild(overlay, 52, 600);  // zone 18's tag
   auto* r = new BINJarResponse();
   r->set_responsecode(true);
@@ -485,7 +469,7 @@ TEST_F(PlaySceneTest, JackpotReachesEachMiniGameOnce) {
     info->set_value(1);
   }
   reply(r, 1239);
-  EXPECT_EQ(overlay->seen, (std::vector<int>{1239}));
+  EXPECT_EQ(overlay->received, (std::vector<int>{1239}));
 }
 
 TEST_F(PlaySceneTest, ScreenshotGoesToThePlatformPath) {

@@ -18,6 +18,7 @@
 #include "engine/PictureSizes.h"
 #include "harness/RecordingSenders.h"
 #include "harness/Harness.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/WidgetHarness.h"
 
 namespace lobbytest {
@@ -25,17 +26,7 @@ namespace lobbytest {
 using harness::RecordingSenders;
 
 // An overlay stand-in: records the replies handed to it.
-class StubOverlay : public engine::Node, public EventHandlerMessageMiniGame {
- public:
-  static StubOverlay* create() {
-    auto* node = new StubOverlay();
-    node->init();
-    node->autorelease();
-    return node;
-  }
-  void onHandlerMessage(google::protobuf::Message*, int typeId) override { received.push_back(typeId); }
-  std::vector<int> received;
-};
+using StubOverlay = harness::RecordingOverlay;
 
 constexpr std::int64_t kUserId = 3000000001LL;  // above 2^31 on purpose
 
@@ -96,11 +87,7 @@ class LobbyTest : public ::testing::Test {
 
   // Some plausible picture sizes, so that the layout has extent headless.
   static void registerPictures() {
-    auto& sizes = engine::PictureSizes::getInstance();
-    const struct {
-      const char* name;
-      float w, h;
-    } pictures[] = {
+    harness::registerPictureSizes({
         {"85c6a3e464c3d8a9603d7e2074eda499/showgame_bkg.txt", 1280, 720},
         {"85c6a3e464c3d8a9603d7e2074eda499/bottom_menu.txt", 1280, 96},
         {"85c6a3e464c3d8a9603d7e2074eda499/top_menu.txt", 1280, 92},
@@ -125,8 +112,8 @@ class LobbyTest : public ::testing::Test {
         {"50c999c80dda9d1475c8e52348d86e06/ic_mon.txt", 40, 40},
         {"85c6a3e464c3d8a9603d7e2074eda499/sub_ic_tlmn_normal.txt", 200, 200},
         {"85c6a3e464c3d8a9603d7e2074eda499/sub_ic_tlmn_solo.txt", 200, 200},
-    };
-    for (const auto& p : pictures) sizes.registerSize(p.name, engine::Size(p.w, p.h));
+    });
+    auto& sizes = engine::PictureSizes::getInstance();
     for (int id = Common::kFirstAvatarId; id <= Common::kLastAvatarId; ++id) {
       sizes.registerSize("bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar" +
                              std::to_string(id) + ".txt",

@@ -23,11 +23,13 @@ class InvitationTest : public RoomListTest {
   void SetUp() override {
     RoomListTest::SetUp();
     // The dialog's own pictures, so that its buttons lie apart as on a device.
-    harness::registerPictureSize("bg_popup_small.txt", 600, 400);
-    harness::registerPictureSize("btn_blue.txt", 120, 50);
-    harness::registerPictureSize("btn_cyan.txt", 120, 50);
-    harness::registerPictureSize("btn_yellow.txt", 120, 50);
-    harness::registerPictureSize("btn_close.txt", 60, 60);
+    harness::registerPictureSizes({
+        {"bg_popup_small.txt", 600, 400},
+        {"btn_blue.txt", 120, 50},
+        {"btn_cyan.txt", 120, 50},
+        {"btn_yellow.txt", 120, 50},
+        {"btn_close.txt", 60, 60},
+    });
   }
   NodeConfirm<BINRoomPlay>* dialog() const {
     return dynamic_cast<NodeConfirm<BINRoomPlay>*>(h.findPath({2000, NodeConfirm<BINRoomPlay>::kTag}));

@@ -21,14 +21,16 @@ TEST_F(RoomListTest, CreateRoomPreselectsTheThirdLevelAndSendsThePickedOne) {
     int preselected;
   };
   // The popup's own pictures, so that its close button keeps off OK.
-  harness::registerPictureSize("bg_popup_small.txt", 600, 400);
-  harness::registerPictureSize("content_popup_small.txt", 560, 300);
-  harness::registerPictureSize("top_popup.txt", 600, 40);
-  harness::registerPictureSize("btn_blue.txt", 120, 50);
-  harness::registerPictureSize("btn_close.txt", 60, 60);
-  harness::registerPictureSize("bgr_xu_deactive.txt", 120, 60);
-  harness::registerPictureSize("bgr_xu_active.txt", 120, 60);
-  harness::registerPictureSize("ic_mon.txt", 30, 30);
+  harness::registerPictureSizes({
+      {"bg_popup_small.txt", 600, 400},
+      {"content_popup_small.txt", 560, 300},
+      {"top_popup.txt", 600, 40},
+      {"btn_blue.txt", 120, 50},
+      {"btn_close.txt", 60, 60},
+      {"bgr_xu_deactive.txt", 120, 60},
+      {"bgr_xu_active.txt", 120, 60},
+      {"ic_mon.txt", 30, 30},
+  });
   for (const Case c : {Case{0, 0}, Case{2, 0}, Case{3, 2}, Case{5, 2}}) {
     SCOPED_TRACE(c.levels);
     std::vector<BINRoomConfig> configs;
@@ -80,11 +82,13 @@ class Listener : public OnEvenListener<bool> {
 // Pictures of a real panel: the placeholder default would make the scroll
 // view as tall as nothing, hiding the rows.
 void registerRulePickerPictures() {
-  harness::registerPictureSize("bg_popup.txt", 300, 250);
-  harness::registerPictureSize("icon_arrow.txt", 30, 20);
-  harness::registerPictureSize("btn_clicked.txt", 280, 90);
-  harness::registerPictureSize("bg_checkbox.txt", 40, 40);
-  harness::registerPictureSize("btn_cyan.txt", 150, 60);
+  harness::registerPictureSizes({
+      {"bg_popup.txt", 300, 250},
+      {"icon_arrow.txt", 30, 20},
+      {"btn_clicked.txt", 280, 90},
+      {"bg_checkbox.txt", 40, 40},
+      {"btn_cyan.txt", 150, 60},
+  });
 }
 
 TEST_F(RoomListTest, RulePickerTogglesAndReportsEachTap) {
@@ -258,12 +262,14 @@ TEST_F(RoomListTest, InvitationSelectionSequences) {
       {"nobody", {}, {}},
   };
   // The popup's own pictures, so that its close button keeps off its buttons.
-  harness::registerPictureSize("bg_popup.txt", 900, 560);
-  harness::registerPictureSize("content_popup.txt", 840, 420);
-  harness::registerPictureSize("top_popup.txt", 900, 40);
-  harness::registerPictureSize("btn_blue.txt", 120, 50);
-  harness::registerPictureSize("btn_yellow.txt", 120, 50);
-  harness::registerPictureSize("btn_close.txt", 60, 60);
+  harness::registerPictureSizes({
+      {"bg_popup.txt", 900, 560},
+      {"content_popup.txt", 840, 420},
+      {"top_popup.txt", 900, 40},
+      {"btn_blue.txt", 120, 50},
+      {"btn_yellow.txt", 120, 50},
+      {"btn_close.txt", 60, 60},
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(openRoomList(5));
@@ -344,10 +350,12 @@ engine::Node* findPicture(engine::Node* root, const std::string& suffix) {
 
 TEST_F(RoomListTest, InvitationRowCentresItsAvatarAndTick) {
   // Pictures of different sizes, so a corner placed at a centre shows.
-  harness::registerPictureSize("bg_avatar.txt", 100, 100);
-  harness::registerPictureSize("avatar100005.txt", 80, 80);
-  harness::registerPictureSize("sprite_otrong.txt", 40, 40);
-  harness::registerPictureSize("sprite_tich.txt", 30, 24);
+  harness::registerPictureSizes({
+      {"bg_avatar.txt", 100, 100},
+      {"avatar100005.txt", 80, 80},
+      {"sprite_otrong.txt", 40, 40},
+      {"sprite_tich.txt", 30, 24},
+  });
   for (bool ticked : {true, false}) {
     SCOPED_TRACE(ticked ? "built ticked" : "ticked by a tap");
     ItemInviteToPlay* row = ItemInviteToPlay::create(engine::Size(400, 60), user(3, 100005), true, ticked, nullptr);

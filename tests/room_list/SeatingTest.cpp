@@ -298,9 +298,11 @@ class MoneyPromptTest : public SeatingTest {
     SeatingTest::SetUp();
     // The box's own pictures: with every picture the 100 x 50 default its
     // close button would lie over the middle of OK.
-    harness::registerPictureSize("bg_popup_small.txt", 600, 400);
-    harness::registerPictureSize("btn_blue.txt", 120, 50);
-    harness::registerPictureSize("btn_close.txt", 60, 60);
+    harness::registerPictureSizes({
+        {"bg_popup_small.txt", 600, 400},
+        {"btn_blue.txt", 120, 50},
+        {"btn_close.txt", 60, 60},
+    });
     Common::getInstance()->setEnablePurchaseCash(true);
     roomListHooks().topUpPopup = [this](const std::string&, int type, int) -> UIPopup* {
       topUpTypes.push_back(type);
@@ -315,17 +317,25 @@ class MoneyPromptTest : public SeatingTest {
     return r;
   }
   bool boxShown() { return h.find(PopupMessageBox::kTag) != nullptr; }
+  // A table (index 4) that asks for 500 to enter.
+  BINRoomPlay poorTable() {
+    BINRoomPlay poor = room(4, 1, 4);
+    poor.set_minentermoney(500);
+    return poor;
+  }
+  // The room list of zone 5 showing that table alone.
+  void openWithAPoorTable() {
+    ASSERT_TRUE(openRoomList(5));
+    BINFilterRoomResponse f;
+    f.set_responsecode(true);
+    *f.add_roomplays() = poorTable();
+    deliver(1006, f);
+  }
   std::vector<int> topUpTypes;
 };
 
 TEST_F(MoneyPromptTest, RefusalAfterATapUsesTheTappedTable) {
-  ASSERT_TRUE(openRoomList(5));
-  BINFilterRoomResponse f;
-  f.set_responsecode(true);
-  BINRoomPlay poor = room(4, 1, 4);
-  poor.set_minentermoney(500);
-  *f.add_roomplays() = poor;
-  deliver(1006, f);
+  ASSERT_NO_FATAL_FAILURE(openWithAPoorTable());
   auto buttons = h.findAll<MButton>(list->getRoomGrid());
   ASSERT_EQ(buttons.size(), 1u);
   h.tap(buttons[0]);
@@ -345,13 +355,7 @@ TEST_F(MoneyPromptTest, RefusalAfterATapUsesTheTappedTable) {
 }
 
 TEST_F(MoneyPromptTest, QuickPlayRefusalDoesNotReuseAnEarlierTable) {
-  ASSERT_TRUE(openRoomList(5));
-  BINFilterRoomResponse f;
-  f.set_responsecode(true);
-  BINRoomPlay poor = room(4, 1, 4);
-  poor.set_minentermoney(500);
-  *f.add_roomplays() = poor;
-  deliver(1006, f);
+  ASSERT_NO_FATAL_FAILURE(openWithAPoorTable());
   h.tap(h.findAll<MButton>(list->getRoomGrid())[0]);
   h.tapBegan(h.find(SceneTable::kQuickPlayTag));
   const auto quick = senders.of<BINEnterRoomGroupRequest>(1026);
@@ -361,7 +365,7 @@ TEST_F(MoneyPromptTest, QuickPlayRefusalDoesNotReuseAnEarlierTable) {
   EXPECT_FALSE(boxShown());
   // A refusal naming the room it tried decides from that room.
   BINEnterRoomResponse named = refusal(5);
-  *named.mutable_roomplay() = poor;
+  *named.mutable_roomplay() = poorTable();
   deliver(1026, named);
   EXPECT_TRUE(boxShown());
 }

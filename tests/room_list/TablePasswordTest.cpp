@@ -19,6 +19,22 @@ constexpr int kRoomIndex = 3;
 constexpr int kEnterRoom = 1008;
 constexpr int kLockRoom = 1022;
 
+// What the user does to a prompt: types (and presses return, or not), or
+// taps one of its buttons.
+enum Step { TypeCommit, TypeOnly, TapOk, TapCancel };
+struct Action {
+  Step step;
+  const char* text;
+};
+// What the user does, the passwords that reach the server and whether the
+// prompt is still up after it.
+struct PromptCase {
+  const char* name;
+  std::vector<Action> actions;
+  std::vector<std::string> sent;
+  bool stillOpen;
+};
+
 // A prompt on top of a shown room list, where the list would put it.
 class TablePasswordTest : public RoomListTest {
  protected:
@@ -50,6 +66,24 @@ class TablePasswordTest : public RoomListTest {
     ASSERT_TRUE(h.tap(field));
     ASSERT_TRUE(field->isEditing());
     field->replaceText(text, commit);
+  }
+
+  template <class P>
+  void act(P* popup, const std::vector<Action>& actions) {
+    for (const Action& a : actions) {
+      switch (a.step) {
+        case TypeCommit:
+        case TypeOnly:
+          type(popup->getPasswordField(), a.text, a.step == TypeCommit);
+          break;
+        case TapOk:
+          ASSERT_TRUE(h.tap(popup->getForm().ok));
+          break;
+        case TapCancel:
+          ASSERT_TRUE(h.tap(popup->getForm().cancel));
+          break;
+      }
+    }
   }
 
   std::vector<std::string> enterPasswords() const {
@@ -116,18 +150,7 @@ TEST_F(TablePasswordTest, PromptsMaskThePasswordAndCapItsLength) {
 }
 
 TEST_F(TablePasswordTest, EnterPromptSendsEachTypedPasswordOnce) {
-  enum Step { TypeCommit, TypeOnly, TapOk, TapCancel };
-  struct Action {
-    Step step;
-    const char* text;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Action> actions;
-    std::vector<std::string> sent;
-    bool stillOpen;
-  };
-  const Case cases[] = {
+  const PromptCase cases[] = {
       {"return sends", {{TypeCommit, "abc"}}, {"abc"}, true},
       {"OK after return sends no second join", {{TypeCommit, "abc"}, {TapOk, ""}}, {"abc"}, true},
       {"OK while typing sends", {{TypeOnly, "abc"}, {TapOk, ""}}, {"abc"}, true},
@@ -136,27 +159,14 @@ TEST_F(TablePasswordTest, EnterPromptSendsEachTypedPasswordOnce) {
       {"typed again after a refusal", {{TypeCommit, "abc"}, {TypeCommit, "xyz"}, {TapOk, ""}}, {"abc", "xyz"}, true},
       {"cancel sends nothing", {{TypeOnly, "abc"}, {TapCancel, ""}}, {}, false},
   };
-  for (const Case& c : cases) {
+  for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
     senders.sent.clear();
     // Held, so that a closed popup can still be asked about.
     const engine::RefPtr<PasswordPopup> popup = show(PasswordPopup::create(kRoomIndex));
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->getRoomIndex(), kRoomIndex);
-    for (const Action& a : c.actions) {
-      switch (a.step) {
-        case TypeCommit:
-        case TypeOnly:
-          type(popup->getPasswordField(), a.text, a.step == TypeCommit);
-          break;
-        case TapOk:
-          ASSERT_TRUE(h.tap(popup->getForm().ok));
-          break;
-        case TapCancel:
-          ASSERT_TRUE(h.tap(popup->getForm().cancel));
-          break;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(act(popup.get(), c.actions));
     h.advance(300);
     EXPECT_EQ(enterPasswords(), c.sent);
     EXPECT_EQ(onScreen(popup.get()), c.stillOpen);
@@ -165,18 +175,7 @@ TEST_F(TablePasswordTest, EnterPromptSendsEachTypedPasswordOnce) {
 }
 
 TEST_F(TablePasswordTest, LockPromptSendsTheTypedPasswordAndCloses) {
-  enum Step { TypeCommit, TypeOnly, TapOk, TapCancel };
-  struct Action {
-    Step step;
-    const char* text;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Action> actions;
-    std::vector<std::string> sent;
-    bool stillOpen;
-  };
-  const Case cases[] = {
+  const PromptCase cases[] = {
       {"return then OK", {{TypeCommit, "pw12"}, {TapOk, ""}}, {"pw12"}, false},
       {"return alone sends nothing", {{TypeCommit, "pw12"}}, {}, true},
       {"OK while typing", {{TypeOnly, "pw12"}, {TapOk, ""}}, {"pw12"}, false},
@@ -184,27 +183,14 @@ TEST_F(TablePasswordTest, LockPromptSendsTheTypedPasswordAndCloses) {
       {"empty password refused", {{TypeCommit, ""}, {TapOk, ""}}, {}, true},
       {"cancel", {{TypeCommit, "pw12"}, {TapCancel, ""}}, {}, false},
   };
-  for (const Case& c : cases) {
+  for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
     senders.sent.clear();
     const engine::RefPtr<PopupLockTable> popup = show(PopupLockTable::create(kRoomIndex));
     ASSERT_TRUE(popup);
     ASSERT_TRUE(popup->getIcon());
     EXPECT_EQ(popup->getIcon()->getParent(), popup->getForm().title->getParent());
-    for (const Action& a : c.actions) {
-      switch (a.step) {
-        case TypeCommit:
-        case TypeOnly:
-          type(popup->getPasswordField(), a.text, a.step == TypeCommit);
-          break;
-        case TapOk:
-          ASSERT_TRUE(h.tap(popup->getForm().ok));
-          break;
-        case TapCancel:
-          ASSERT_TRUE(h.tap(popup->getForm().cancel));
-          break;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(act(popup.get(), c.actions));
     h.advance(300);
     std::vector<std::string> sent;
     for (const BINLockRoomRequest* r : senders.of<BINLockRoomRequest>(kLockRoom)) {

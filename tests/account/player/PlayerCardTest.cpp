@@ -169,8 +169,7 @@ TEST_F(PlayerCardTest, TheOwnSeatShowsThePhoneAndRefreshesTheBalances) {
   auto* r = new BINViewUserInfoResponse();
   r->set_responsecode(true);
   *r->mutable_userinfo() = other;
-  NetworkManager::getInstance()->listEvent.push(
-      QueuedReply{std::unique_ptr<google::protobuf::Message>(r), 1212, ++serial});
+  harness::queueReply(r, 1212, serial);
   card()->viewUserInfoFromServer();
   EXPECT_EQ(card()->getShownUserId(), me);
 }

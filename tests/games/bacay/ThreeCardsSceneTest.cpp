@@ -12,6 +12,7 @@
 #include "NodeConfirm.h"
 #include "ReplyPoll.h"
 #include "TableSenders.h"
+#include "../betting/BettingTableFixture.h"
 #include "bacay/ThreeCardsScene.h"
 #include "bet.pb.h"
 #include "change_host.pb.h"
@@ -33,94 +34,35 @@
 
 namespace {
 
-using Args = std::vector<std::pair<std::string, std::string>>;
+using bettingtest::addArgs;
+using bettingtest::Args;
 using HostDialog = NodeConfirm<BINBetResponse*>;
 
-template <class T>
-void addArgs(T* message, const Args& args) {
-  for (const auto& [k, v] : args) {
-    BINMapFieldEntry* e = message->add_args();
-    e->set_key(k);
-    e->set_value(v);
-  }
-}
-
-class ThreeCardsSceneTest : public ::testing::Test {
+class ThreeCardsSceneTest : public bettingtest::BettingSceneTest<ThreeCardsScene> {
  protected:
+  ThreeCardsSceneTest() : BettingSceneTest(1) {}
+
   void SetUp() override {
-    harness::installPicturePack();
+    BettingSceneTest::SetUp();
     harness::loadGameTexts();
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(1);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
   }
 
   static BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000) {
-    BINPlayer p;
-    p.set_userid(id);
-    p.set_username("user" + std::to_string(id));
-    p.set_displayname("Người " + std::to_string(id));
-    p.set_avatarid(100001);
-    p.set_cash(money);
-    p.set_gold(money * 2);
-    p.set_tableindex(tableIndex);
-    return p;
+    return bettingtest::player(id, tableIndex, money, "Người " + std::to_string(id));
   }
 
   // The host is A unless `host` says otherwise.
   ThreeCardsScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr,
                         std::int64_t host = 0, std::int64_t minBet = 1000) {
     Common::getInstance()->setOwnerUserId(host ? host : A);
-    TableSceneArgs args;
-    args.roomIndex = 3;
-    args.playing = std::move(playing);
-    args.vipRoom = true;
-    args.minBet = minBet;
-    args.createRoom = (host ? host : A) == me;
-    args.reply = kept;
-    h.run(ThreeCardsScene::createScene(args));
-    auto found = h.findAll<ThreeCardsScene>();
-    table = found.empty() ? nullptr : found.front();
-    return table;
+    return BettingSceneTest::open(std::move(playing), kept, {}, minBet, (host ? host : A) == me);
   }
   ThreeCardsScene* openFour(std::int64_t host = 0, std::int64_t minBet = 1000) {
     return open({player(me, 2), player(A, 0), player(B, 1), player(C, 3)}, nullptr, host, minBet);
   }
 
-  template <class T>
-  void push(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
-  }
-  template <class T>
-  void reply(T* message, int typeId) {
-    push(message, typeId);
-    h.frames(2);
-  }
-  void startMatch(const Args& args) {
-    auto* r = new BINStartMatchResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(1);
-    r->set_countdowntimer(15000);
-    addArgs(r, args);
-    reply(r, 1010);
-  }
+  // A match start carries no first turn at this table.
+  void startMatch(const Args& args) { reply(startMatchReply(args), 1010); }
   void bet(std::int64_t source, int type, std::int64_t money, std::int64_t target = 0) {
     auto* r = new BINBetResponse();
     r->set_responsecode(true);
@@ -144,7 +86,6 @@ class ThreeCardsSceneTest : public ::testing::Test {
     auto found = h.findAll<HostDialog>();
     return found.empty() ? nullptr : found.front();
   }
-  engine::Node* handPlate(std::int64_t id) { return table->getChildByName(PlayCardScene::handPlateName(id)); }
   // The texts of a seat's hand plate (point, then type name).
   std::vector<std::string> plateTexts(std::int64_t id) {
     std::vector<std::string> out;
@@ -159,13 +100,6 @@ class ThreeCardsSceneTest : public ::testing::Test {
     ThreeCardAvatar* s = seat(id);
     return s->getOneBetButton()->isVisible() || s->getTwoBetButton()->isVisible();
   }
-
-  const std::int64_t me = 5000000001LL;  // above 2^32: ids are int64 end to end
-  const std::int64_t A = 5000000002LL, B = 5000000003LL, C = 5000000004LL;
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  ThreeCardsScene* table = nullptr;
-  std::uint64_t serial = 0;
 };
 
 TEST_F(ThreeCardsSceneTest, SeatsFollowThePlacementOrder) {
@@ -319,9 +253,7 @@ TEST_F(ThreeCardsSceneTest, BettingPhaseForPlayersAndHost) {
   EXPECT_EQ(table->getMatchCountdown(), 15000);
 
   // The user's own bets: the host bet, the chicken pot.
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   ASSERT_TRUE(h.tap(table->getChickenButton()));
   auto bets = senders.all<BINBetRequest>(1031);
   ASSERT_EQ(bets.size(), 2u);

@@ -1,7 +1,7 @@
-// What the stud tables' screen tests share: the process state of a seated
-// user of one zone, the server's player records, and replies pushed through
-// the reply queue and taken on the next frames. Header-only; included by
-// the table tests of the betting games.
+// What the betting tables' screen tests share: the process state of a seated
+// user of one zone, the server's player records, the table opened from the
+// room list, and replies pushed through the reply queue and taken on the
+// next frames. Header-only; included by the table tests of the betting games.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +13,22 @@
 #include <vector>
 
 #include "AppRegistry.h"
+#include "BettingPictures.h"
 #include "Common.h"
 #include "NetworkManager.h"
+#include "PlayCardScene.h"
+#include "PlayScene.h"
 #include "TableSenders.h"
+#include "engine/PictureSizes.h"
+#include "engine/Widgets.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
+#include "match_begin.pb.h"
 #include "player.pb.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
 
 namespace bettingtest {
 
@@ -34,11 +43,13 @@ void addArgs(T* message, const Args& args) {
   }
 }
 
-inline BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000) {
+// Named "Người chơi <last two digits>" unless `displayName` says otherwise.
+inline BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000,
+                        const std::string& displayName = std::string()) {
   BINPlayer p;
   p.set_userid(id);
   p.set_username("user" + std::to_string(id));
-  p.set_displayname("Người chơi " + std::to_string(id % 100));
+  p.set_displayname(displayName.empty() ? "Người chơi " + std::to_string(id % 100) : displayName);
   p.set_avatarid(100001);
   p.set_cash(money);
   p.set_gold(money * 2);
@@ -46,42 +57,78 @@ inline BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 50
   return p;
 }
 
+// Where the table's pictures come from: the build's pack, or only the sizes
+// of the betting controls registered by name.
+enum class Pictures { Pack, BettingSizes };
+
 class BettingTableTest : public ::testing::Test {
  protected:
-  explicit BettingTableTest(int zoneId) : zone(zoneId) {}
+  explicit BettingTableTest(int zoneId, Pictures from = Pictures::Pack) : zone(zoneId), pictures(from) {}
 
   void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(zone);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
-    harness::installPicturePack();
+    harness::seatUser(&senders, zone, me);
+    Common::getInstance()->setCash(1000000);
+    if (pictures == Pictures::Pack) {
+      harness::installPicturePack();
+    } else {
+      registerBettingPictures();
+    }
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
+    harness::unseatUser();
+    if (pictures == Pictures::BettingSizes) engine::PictureSizes::getInstance().reset();
   }
 
   template <class T>
   void push(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
   }
   template <class T>
   void reply(T* message, int typeId) {
     push(message, typeId);
     h.frames(2);
+  }
+  // The start of a match in the table's zone, with its arguments in order.
+  BINStartMatchResponse* startMatchReply(const Args& args) const {
+    auto* r = new BINStartMatchResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    r->set_countdowntimer(15000);
+    addArgs(r, args);
+    return r;
+  }
+  void startMatch(std::int64_t first, const Args& args) {
+    BINStartMatchResponse* r = startMatchReply(args);
+    r->set_firstturnuserid(first);
+    reply(r, 1010);
+  }
+  void matchBegin() {
+    auto* r = new BINMatchBeginResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    r->set_countdowntimer(15000);
+    reply(r, 1016);
+  }
+  // `acted` played and the turn is `next`'s, with the turn's arguments in order.
+  BINTurnResponse* turnReply(std::int64_t acted, std::int64_t next, const Args& args) const {
+    auto* r = new BINTurnResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    r->set_currentturnuserid(acted);
+    r->set_nextturnuserid(next);
+    r->set_countdowntimer(15000);
+    addArgs(r, args);
+    return r;
+  }
+  // The args of the turn requests sent so far.
+  std::vector<Args> turnRequests() {
+    std::vector<Args> out;
+    for (const BINTurnRequest* t : senders.all<BINTurnRequest>(1011)) {
+      Args a;
+      for (const auto& e : t->args()) a.emplace_back(e.key(), e.value());
+      out.push_back(a);
+    }
+    return out;
   }
   static std::string cardMap(const std::vector<std::pair<std::int64_t, std::string>>& entries) {
     std::string out = "{";
@@ -92,11 +139,54 @@ class BettingTableTest : public ::testing::Test {
   }
 
   const int zone;
+  const Pictures pictures;
   const std::int64_t me = 5000000001LL;  // above 2^32: ids are int64 end to end
   const std::int64_t A = 5000000002LL, B = 5000000003LL, C = 5000000004LL, D = 5000000005LL;
   harness::Harness h;
   harness::RecordingSenders senders;
   std::uint64_t serial = 0;
+};
+
+// The fixture with the table itself: `open` builds it as the room list
+// does (a VIP room of minimum bet 1000 unless told otherwise).
+template <class Scene>
+class BettingSceneTest : public BettingTableTest {
+ protected:
+  explicit BettingSceneTest(int zoneId, Pictures from = Pictures::Pack) : BettingTableTest(zoneId, from) {}
+
+  Scene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr,
+              std::vector<BINPlayer> waiting = {}, std::int64_t minBet = 1000, bool createRoom = false) {
+    TableSceneArgs args;
+    args.roomIndex = 3;
+    args.playing = std::move(playing);
+    args.waiting = std::move(waiting);
+    args.vipRoom = true;
+    args.minBet = minBet;
+    args.createRoom = createRoom;
+    args.reply = kept;
+    h.run(Scene::createScene(args));
+    auto found = h.findAll<Scene>();
+    table = found.empty() ? nullptr : found.front();
+    return table;
+  }
+
+  // The count-down clocks on the table.
+  int countDowns() {
+    int n = 0;
+    for (engine::Node* child : table->getChildren()) n += child->getTag() == PlayScene::kCountDownTag;
+    return n;
+  }
+  // The bet badge of the player (named by his id).
+  bool badge(std::int64_t id) { return table->getChildByName(std::to_string(id)) != nullptr; }
+  engine::Node* handPlate(std::int64_t id) { return table->getChildByName(PlayCardScene::handPlateName(id)); }
+  // The raise slider moved to `percent` as a drag moves it, then confirmed.
+  void slideAndConfirm(int percent) {
+    table->getSlider()->setPercent(percent);
+    table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
+    ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  }
+
+  Scene* table = nullptr;
 };
 
 }  // namespace bettingtest

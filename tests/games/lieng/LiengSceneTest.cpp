@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppRegistry.h"
-#include "BettingPictures.h"
+#include "../betting/BettingTableFixture.h"
 #include "Common.h"
 #include "MButton.h"
 #include "MSprite.h"
@@ -15,6 +15,7 @@
 #include "TableSenders.h"
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
+#include "harness/RecordingOverlay.h"
 #include "harness/RecordingSenders.h"
 #include "harness/WidgetHarness.h"
 #include "lieng/LiengScene.h"
@@ -28,129 +29,21 @@
 
 namespace {
 
-using Args = std::vector<std::pair<std::string, std::string>>;
+using bettingtest::addArgs;
+using bettingtest::Args;
 
-template <class T>
-void addArgs(T* message, const Args& args) {
-  for (const auto& [k, v] : args) {
-    BINMapFieldEntry* e = message->add_args();
-    e->set_key(k);
-    e->set_value(v);
-  }
-}
-
-class LiengSceneTest : public ::testing::Test {
+class LiengSceneTest : public bettingtest::BettingSceneTest<LiengScene> {
  protected:
-  void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(11);
-    c->setUserId(me);
-    c->setIdle(false);
-    c->setCash(1000000);
-    NetworkManager::getInstance()->listEvent.clear();
-    liengtest::registerBettingPictures();
-  }
-  void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->setOwnerUserId(0);
-    resetAppRegistry();
-    engine::PictureSizes::getInstance().reset();
-  }
+  LiengSceneTest() : BettingSceneTest(11, bettingtest::Pictures::BettingSizes) {}
 
   static BINPlayer player(std::int64_t id, int tableIndex, std::int64_t money = 500000) {
-    BINPlayer p;
-    p.set_userid(id);
-    p.set_username("user" + std::to_string(id));
-    p.set_displayname("Người " + std::to_string(id));
-    p.set_avatarid(100001);
-    p.set_cash(money);
-    p.set_gold(money * 2);
-    p.set_tableindex(tableIndex);
-    return p;
+    return bettingtest::player(id, tableIndex, money, "Người " + std::to_string(id));
   }
 
-  LiengScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr,
-                   std::vector<BINPlayer> waiting = {}) {
-    TableSceneArgs args;
-    args.roomIndex = 3;
-    args.playing = std::move(playing);
-    args.waiting = std::move(waiting);
-    args.vipRoom = true;
-    args.minBet = 1000;
-    args.reply = kept;
-    engine::Scene* scene = LiengScene::createScene(args);
-    h.run(scene);
-    auto found = h.findAll<LiengScene>();
-    table = found.empty() ? nullptr : found.front();
-    return table;
-  }
   LiengScene* openFour() { return open({player(me, 0), player(A, 1), player(B, 2), player(C, 3)}); }
 
-  template <class T>
-  void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
-    h.frames(2);
-  }
-  void startMatch(std::int64_t first, const Args& args) {
-    auto* r = new BINStartMatchResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(11);
-    r->set_countdowntimer(15000);
-    r->set_firstturnuserid(first);
-    addArgs(r, args);
-    reply(r, 1010);
-  }
-  void matchBegin() {
-    auto* r = new BINMatchBeginResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(11);
-    r->set_countdowntimer(15000);
-    reply(r, 1016);
-  }
-  void turn(std::int64_t acted, std::int64_t next, const Args& args) {
-    auto* r = new BINTurnResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(11);
-    r->set_currentturnuserid(acted);
-    r->set_nextturnuserid(next);
-    r->set_countdowntimer(15000);
-    addArgs(r, args);
-    reply(r, 1011);
-  }
+  void turn(std::int64_t acted, std::int64_t next, const Args& args) { reply(turnReply(acted, next, args), 1011); }
   LiengAvatar* seat(std::int64_t id) { return dynamic_cast<LiengAvatar*>(table->findAvatarOfPlayer(id)); }
-  int countDowns() {
-    int n = 0;
-    for (engine::Node* child : table->getChildren()) n += child->getTag() == PlayScene::kCountDownTag;
-    return n;
-  }
-  bool badge(std::int64_t id) { return table->getChildByName(std::to_string(id)) != nullptr; }
-  bool handPlate(std::int64_t id) { return table->getChildByName(PlayCardScene::handPlateName(id)) != nullptr; }
-  // The args of the turn requests sent so far.
-  std::vector<Args> turnRequests() {
-    std::vector<Args> out;
-    for (const BINTurnRequest* t : senders.all<BINTurnRequest>(1011)) {
-      Args a;
-      for (const auto& e : t->args()) a.emplace_back(e.key(), e.value());
-      out.push_back(a);
-    }
-    return out;
-  }
-
-  const std::int64_t me = 5000000001LL;  // above 2^32: ids are int64 end to end
-  const std::int64_t A = 5000000002LL, B = 5000000003LL, C = 5000000004LL;
-  harness::Harness h;
-  harness::RecordingSenders senders;
-  LiengScene* table = nullptr;
-  std::uint64_t serial = 0;
 };
 
 TEST_F(LiengSceneTest, SeatsFollowTheOwnTableIndex) {
@@ -299,9 +192,7 @@ TEST_F(LiengSceneTest, TurnsMoveBadgesPotAndCallTitle) {
   // The own call sends the type alone; a raise sends its amount too.
   ASSERT_TRUE(h.tap(table->getCallButton()));
   ASSERT_TRUE(h.tap(table->getRaiseButton()));
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   EXPECT_EQ(turnRequests(), (std::vector<Args>{{{"turnLiengType", "2"}},
                                                {{"turnLiengType", "1"}, {"turnLiengMoney", "3000"}}}));
   EXPECT_EQ(senders.last<BINTurnRequest>().zoneid(), 11);
@@ -397,13 +288,7 @@ TEST_F(LiengSceneTest, ReEntryAppliesArgsInOrder) {
 
 TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   openFour();
-  struct Overlay : engine::Node, EventHandlerMessageMiniGame {
-    void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
-    std::vector<int> seen;
-  };
-  auto* overlay = new Overlay();
-  overlay->init();
-  overlay->autorelease();
+  auto* overlay = harness::RecordingOverlay::create();
   table->addChild(overlay, 52, miniGameOverlayTag(17));
 
   auto box = [](BINUpdateMoneyResponse* r, std::int64_t id, bool cash, std::int64_t money) {
@@ -420,7 +305,7 @@ TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   r->set_zoneid(17);
   box(r, me, false, 7777777);
   reply(r, 1018);
-  EXPECT_EQ(overlay->seen, (std::vector<int>{1018}));
+  EXPECT_EQ(overlay->received, (std::vector<int>{1018}));
   EXPECT_EQ(Common::getInstance()->getGold(), 7777777);
   EXPECT_EQ(seat(me)->getMoneyLabel()->getString(), Common::numberFormatWithCommas(500000));
 
@@ -430,7 +315,7 @@ TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
   r->set_zoneid(17);
   box(r, me, true, 6000000000LL);
   reply(r, 1018);
-  EXPECT_EQ(overlay->seen.size(), 2u);
+  EXPECT_EQ(overlay->received.size(), 2u);
   EXPECT_EQ(Common::getInstance()->getCash(), 6000000000LL);
   EXPECT_EQ(seat(me)->getMoneyLabel()->getString(), Common::numberFormatWithCommas(6000000000LL));
 

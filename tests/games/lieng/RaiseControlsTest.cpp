@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BettingPictures.h"
+#include "../betting/BettingPictures.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
@@ -40,7 +40,7 @@ class RaiseControlsTest : public harness::MainLayerTest {
     oldZone = Common::getInstance()->getZoneId();
     Common::getInstance()->setZoneId(11);
     Common::getInstance()->setUserId(me);
-    liengtest::registerBettingPictures();
+    bettingtest::registerBettingPictures();
     c.listenerTag = 1000;
   }
   void TearDown() override {

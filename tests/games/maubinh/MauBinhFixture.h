@@ -17,6 +17,7 @@
 #include "engine/View.h"
 #include "harness/Harness.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "start_match.pb.h"
 #include "texts/GameTexts.h"
@@ -69,26 +70,12 @@ class MauBinhTest : public ::testing::Test {
     view->setFrameSize(2560, 1280);
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NO_BORDER);
     engine::Director::getInstance()->setOpenGLView(view);
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
-    Common* common = Common::getInstance();
-    common->setZoneId(MauBinhScene::kZone);
-    common->setUserId(kMe);
-    common->setOwnerUserId(0);
-    common->setIdle(false);
-    NetworkManager::getInstance()->listEvent.clear();
+    harness::seatUser(&senders, MauBinhScene::kZone, kMe);
+    Common::getInstance()->setOwnerUserId(0);
     engine::PictureSizes::getInstance().registerSize("table.txt", engine::Size(1000, 460));
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* common = Common::getInstance();
-    common->setZoneId(-1);
-    common->setUserId(0);
-    common->setOwnerUserId(0);
-    common->setCash(0);
-    common->setGold(0);
-    resetAppRegistry();
+    harness::unseatUser();
     engine::PictureSizes::getInstance().reset();
   }
 
@@ -104,8 +91,7 @@ class MauBinhTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId, int frames = 1) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(frames);
   }
 

@@ -28,6 +28,7 @@
 #include "exit_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "match_begin.pb.h"
 #include "phom/PhomScene.h"
@@ -71,15 +72,9 @@ class PhomTableTest : public ::testing::Test {
     view->setFrameSize(2560, 1280);
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NO_BORDER);
     engine::Director::getInstance()->setOpenGLView(view);
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
+    harness::seatUser(&senders, PhomScene::kZone, kMe);
     resetPlaySceneHooks();
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(PhomScene::kZone);
-    c->setUserId(kMe);
-    c->setOwnerUserId(kMinh);
-    c->setIdle(false);
+    Common::getInstance()->setOwnerUserId(kMinh);
     engine::PictureSizes& sizes = engine::PictureSizes::getInstance();
     sizes.registerSize("table.txt", engine::Size(1000, 460));
     sizes.registerSize("card_cover.png", engine::Size(110, 164));
@@ -95,16 +90,8 @@ class PhomTableTest : public ::testing::Test {
     sizes.registerSize("ha_truoc.txt", engine::Size(60, 30));
   }
   void TearDown() override {
-    NetworkManager::getInstance()->listEvent.clear();
-    table::setSendersForTesting(nullptr);
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setOwnerUserId(0);
-    c->setCash(0);
-    c->setGold(0);
-    c->clearMiniGame();
-    resetAppRegistry();
+    Common::getInstance()->clearMiniGame();
+    harness::unseatUser();
     resetPlaySceneHooks();
     engine::PictureSizes::getInstance().reset();
   }
@@ -128,8 +115,7 @@ class PhomTableTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

@@ -1,4 +1,5 @@
 #include "PhomTableFixture.h"
+#include "harness/RecordingOverlay.h"
 
 namespace {
 
@@ -339,11 +340,6 @@ TEST_F(PhomTableTest, PreparingTheNextMatchClearsTheTable) {
   EXPECT_TRUE(table->findAvatarOfPlayer(kLan)->getCardBack()->isVisible());
 }
 
-struct MoneyOverlay : engine::Node, EventHandlerMessageMiniGame {
-  void onHandlerMessage(google::protobuf::Message*, int typeId) override { seen.push_back(typeId); }
-  std::vector<int> seen;
-};
-
 TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {
   struct Box {
     std::int64_t user;
@@ -371,9 +367,7 @@ TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {
     Common::getInstance()->setCash(0);
     Common::getInstance()->setGold(0);
     openThree(c.vip);
-    auto* overlay = new MoneyOverlay();
-    overlay->init();
-    overlay->autorelease();
+    auto* overlay = harness::RecordingOverlay::create();
     table->addChild(overlay, 52, miniGameOverlayTag(17));
     Avatar* own = table->findAvatarOfPlayer(kMe);
     const std::string before = own->getMoneyLabel()->getString();
@@ -393,7 +387,7 @@ TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {
               c.ownSeat < 0 ? before : Common::numberFormatWithCommas(c.ownSeat));
     EXPECT_EQ(Common::getInstance()->getCash(), c.cash);
     EXPECT_EQ(Common::getInstance()->getGold(), c.gold);
-    EXPECT_EQ(overlay->seen, c.routed ? std::vector<int>{1018} : std::vector<int>{});
+    EXPECT_EQ(overlay->received, c.routed ? std::vector<int>{1018} : std::vector<int>{});
     int labels = 0;
     for (engine::Node* n : table->getChildren()) {
       if (n->getLocalZOrder() == PhomScene::kMoneyZOrder) ++labels;

@@ -38,51 +38,15 @@ using bettingtest::addArgs;
 using bettingtest::Args;
 using bettingtest::player;
 
-class PokerSceneTest : public bettingtest::BettingTableTest {
+class PokerSceneTest : public bettingtest::BettingSceneTest<PokerScene> {
  protected:
-  PokerSceneTest() : BettingTableTest(3) {}
+  PokerSceneTest() : BettingSceneTest(3) {}
 
-  PokerScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr,
-                   std::vector<BINPlayer> waiting = {}) {
-    TableSceneArgs args;
-    args.roomIndex = 3;
-    args.playing = std::move(playing);
-    args.waiting = std::move(waiting);
-    args.vipRoom = true;
-    args.minBet = 1000;
-    args.reply = kept;
-    h.run(PokerScene::createScene(args));
-    auto found = h.findAll<PokerScene>();
-    table = found.empty() ? nullptr : found.front();
-    return table;
-  }
   PokerScene* openFive() { return open({player(me, 0), player(A, 1), player(B, 2), player(C, 3), player(D, 4)}); }
 
-  void startMatch(std::int64_t first, const Args& args) {
-    auto* r = new BINStartMatchResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(3);
-    r->set_countdowntimer(15000);
-    r->set_firstturnuserid(first);
-    addArgs(r, args);
-    reply(r, 1010);
-  }
-  void matchBegin() {
-    auto* r = new BINMatchBeginResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(3);
-    r->set_countdowntimer(15000);
-    reply(r, 1016);
-  }
   BINTurnResponse* turnReply(std::int64_t acted, std::int64_t next, const Args& args, bool end = false) {
-    auto* r = new BINTurnResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(3);
-    r->set_currentturnuserid(acted);
-    r->set_nextturnuserid(next);
+    BINTurnResponse* r = BettingSceneTest::turnReply(acted, next, args);
     r->set_matchend(end);
-    r->set_countdowntimer(15000);
-    addArgs(r, args);
     return r;
   }
   void turn(std::int64_t acted, std::int64_t next, const Args& args, bool end = false) {
@@ -116,16 +80,10 @@ class PokerSceneTest : public bettingtest::BettingTableTest {
   }
 
   PokerAvatar* seat(std::int64_t id) { return table->pokerSeat(id); }
-  bool badge(std::int64_t id) { return table->getChildByName(std::to_string(id)) != nullptr; }
   std::string badgeName(std::int64_t id) {
     auto* bg = seat(id)->getBgBetMoney();
     auto* b = bg ? dynamic_cast<engine::Sprite*>(bg->getChildByTag(PlayCardAvatar::kBetStatusTag)) : nullptr;
     return b ? b->getImageName() : std::string();
-  }
-  int countDowns() {
-    int n = 0;
-    for (engine::Node* child : table->getChildren()) n += child->getTag() == PlayScene::kCountDownTag;
-    return n;
   }
   // The flying chips on the table (four per throw).
   int chips() {
@@ -140,8 +98,6 @@ class PokerSceneTest : public bettingtest::BettingTableTest {
     auto* timer = dynamic_cast<engine::ProgressTimer*>(seat(id)->getTimerRing()->getChildByTag(MCircleBar::kTimerTag));
     return timer ? timer->getPercentage() : -1;
   }
-
-  PokerScene* table = nullptr;
 };
 
 TEST_F(PokerSceneTest, SeatsFollowTheOwnTableIndex) {
@@ -373,18 +329,13 @@ TEST_F(PokerSceneTest, TurnsRingsRowAndCallTitle) {
   // The own actions: a call sends its type, a raise its amount too.
   ASSERT_TRUE(h.tap(table->getCallButton()));
   ASSERT_TRUE(h.tap(table->getRaiseButton()));
-  table->getSlider()->setPercent(2000);
-  table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
-  ASSERT_TRUE(h.tap(table->getConfirmButton()));
-  std::vector<Args> sent;
+  ASSERT_NO_FATAL_FAILURE(slideAndConfirm(2000));
   for (const BINTurnRequest* t : senders.all<BINTurnRequest>(1011)) {
-    Args a;
-    for (const auto& e : t->args()) a.emplace_back(e.key(), e.value());
-    sent.push_back(a);
     EXPECT_EQ(t->zoneid(), 3);
     EXPECT_EQ(t->roomindex(), 3);
   }
-  EXPECT_EQ(sent, (std::vector<Args>{{{"turnPokerType", "2"}}, {{"turnPokerType", "1"}, {"turnPokerMoney", "3000"}}}));
+  EXPECT_EQ(turnRequests(),
+            (std::vector<Args>{{{"turnPokerType", "2"}}, {{"turnPokerType", "1"}, {"turnPokerMoney", "3000"}}}));
   table->onEventTypeConfirm(999, 4, 0);
   EXPECT_EQ(senders.all<BINTurnRequest>(1011).size(), 2u);
   // The match ends on the own turn: the ring stops, nobody's starts.

@@ -27,6 +27,7 @@
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "harness/WidgetHarness.h"
 #include "instant_message.pb.h"
 #include "lookup_game_history.pb.h"
@@ -173,10 +174,7 @@ class TaiXiuTest : public ::testing::Test {
     node->setTag(tag);
     t->menuCallBack(node, TouchType::ENDED);
   }
-  void queue(google::protobuf::Message* m, int type) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(m), type, ++serial});
-  }
+  void queue(google::protobuf::Message* m, int type) { harness::queueReply(m, type, serial); }
   static BINLookUpGameHistoryResponse* history(int rows, int session = -1, const std::string& tai = "",
                                                const std::string& xiu = "") {
     auto* r = new BINLookUpGameHistoryResponse();

@@ -20,6 +20,7 @@
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "tienlen/TLMienNam.h"
 #include "turn.pb.h"
 
@@ -55,31 +56,17 @@ inline BINMapFieldEntry arg(const std::string& key, const std::string& value) {
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
+    harness::seatUser(&senders, 5, kMe);
     resetPlaySceneHooks();
-    Common* c = Common::getInstance();
-    c->setZoneId(5);
-    c->setUserId(kMe);
-    c->setIdle(false);
-    c->setOwnerUserId(0);
-    NetworkManager::getInstance()->listEvent.clear();
+    Common::getInstance()->setOwnerUserId(0);
     engine::seedRandom(7);
     auto& sizes = engine::PictureSizes::getInstance();
     sizes.registerSize("table.txt", engine::Size(1000, 460));
     sizes.registerSize("avatar100001.txt", engine::Size(96, 96));
   }
   void TearDown() override {
-    NetworkManager::getInstance()->listEvent.clear();
-    table::setSendersForTesting(nullptr);
     resetPlaySceneHooks();
-    resetAppRegistry();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setOwnerUserId(0);
-    c->setCash(0);
-    c->setGold(0);
+    harness::unseatUser();
     engine::PictureSizes::getInstance().reset();
   }
 
@@ -97,8 +84,7 @@ class TableTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

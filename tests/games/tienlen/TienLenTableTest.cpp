@@ -143,9 +143,9 @@ TEST_F(TienLenTable, OneReplyTypeAFrameInThePollOrder) {
   auto* cancel = new BINCancelExitAfterMatchEndResponse();
   cancel->set_responsecode(true);
   cancel->set_cancelexituserid(kLeft);
-  auto& queue = NetworkManager::getInstance()->listEvent;
-  queue.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(turnReply), 1011, ++serial});
-  queue.push(QueuedReply{std::unique_ptr<google::protobuf::Message>(cancel), 1020, ++serial});
+  const auto& queue = NetworkManager::getInstance()->listEvent;
+  harness::queueReply(turnReply, 1011, serial);
+  harness::queueReply(cancel, 1020, serial);
   t->findAvatarOfPlayer(kLeft)->showRegisterExitRoom(true);
   h.frames(1);
   EXPECT_TRUE(t->findAvatarOfPlayer(kLeft)->getPassUp());

@@ -33,42 +33,16 @@ using bettingtest::addArgs;
 using bettingtest::Args;
 using bettingtest::player;
 
-class XitoSceneTest : public bettingtest::BettingTableTest {
+class XitoSceneTest : public bettingtest::BettingSceneTest<XitoScene> {
  protected:
-  XitoSceneTest() : BettingTableTest(2) {}
+  XitoSceneTest() : BettingSceneTest(2) {}
 
-  XitoScene* open(std::vector<BINPlayer> playing, const BINEnterRoomResponse* kept = nullptr) {
-    TableSceneArgs args;
-    args.roomIndex = 3;
-    args.playing = std::move(playing);
-    args.vipRoom = true;
-    args.minBet = 1000;
-    args.reply = kept;
-    h.run(XitoScene::createScene(args));
-    auto found = h.findAll<XitoScene>();
-    table = found.empty() ? nullptr : found.front();
-    return table;
-  }
   XitoScene* openFive() { return open({player(me, 0), player(A, 1), player(B, 2), player(C, 3), player(D, 4)}); }
 
-  void startMatch(std::int64_t first, const Args& args) {
-    auto* r = new BINStartMatchResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(2);
-    r->set_countdowntimer(15000);
-    r->set_firstturnuserid(first);
-    addArgs(r, args);
-    reply(r, 1010);
-  }
   void turn(std::int64_t acted, std::int64_t next, const Args& args, bool ok = true) {
-    auto* r = new BINTurnResponse();
+    BINTurnResponse* r = turnReply(acted, next, args);
     r->set_responsecode(ok);
-    r->set_zoneid(2);
-    r->set_currentturnuserid(acted);
-    r->set_nextturnuserid(next);
-    r->set_countdowntimer(15000);
     if (!ok) r->set_message("Chưa đến lượt của bạn.");
-    addArgs(r, args);
     reply(r, 1011);
   }
   void matchEnd(const Args& args, const std::vector<std::pair<std::int64_t, std::string>>& texts = {}) {
@@ -91,24 +65,12 @@ class XitoSceneTest : public bettingtest::BettingTableTest {
     for (CardSelectToFlip* c : table->getChoiceCards()) out.push_back(c->getCard().getValue());
     return out;
   }
-  // Every turn request sent so far, as its arguments.
-  std::vector<Args> turnsSent() {
-    std::vector<Args> out;
-    for (const BINTurnRequest* t : senders.all<BINTurnRequest>(1011)) {
-      Args a;
-      for (const auto& e : t->args()) a.emplace_back(e.key(), e.value());
-      out.push_back(a);
-    }
-    return out;
-  }
   // The own two cards up for the choice, the others with their covers.
   void openChoice(const char* own = "9,40") {
     openFive();
     startMatch(0, {{"currentCards", own}, {"totalMoneyBet", "5000"}, {"sid", "201"}});
     h.advance(700);
   }
-
-  XitoScene* table = nullptr;
 };
 
 TEST_F(XitoSceneTest, BestGroupLiftsByHandType) {
@@ -266,15 +228,15 @@ TEST_F(XitoSceneTest, OneTapOneFlipUntilTheServerAnswers) {
   EXPECT_TRUE(h.tap(cards[1]));
   EXPECT_FALSE(h.tap(cards[0]));  // the other card waits for the answer
   EXPECT_FALSE(h.tap(cards[1]));
-  EXPECT_EQ(turnsSent(), (std::vector<Args>{{{"turnXiToType", "6"}, {"flipUpCards", "40"}}}));
+  EXPECT_EQ(turnRequests(), (std::vector<Args>{{{"turnXiToType", "6"}, {"flipUpCards", "40"}}}));
   // Refused: both can be chosen again, once.
   turn(me, 0, {}, false);
   EXPECT_TRUE(cards[0]->isTouchable());
   EXPECT_TRUE(cards[1]->isTouchable());
   EXPECT_TRUE(h.tap(cards[0]));
   EXPECT_FALSE(h.tap(cards[1]));
-  EXPECT_EQ(turnsSent().size(), 2u);
-  EXPECT_EQ(turnsSent().back(), (Args{{"turnXiToType", "6"}, {"flipUpCards", "9"}}));
+  EXPECT_EQ(turnRequests().size(), 2u);
+  EXPECT_EQ(turnRequests().back(), (Args{{"turnXiToType", "6"}, {"flipUpCards", "9"}}));
   // Another seat's flip leaves the choice open and untouched.
   turn(A, 0, {{"flipUpCards", cardMap({{A, "21"}})}});
   EXPECT_TRUE(table->isChoiceOpen());
@@ -286,7 +248,7 @@ TEST_F(XitoSceneTest, OneTapOneFlipUntilTheServerAnswers) {
   turn(me, 0, {}, false);
   EXPECT_FALSE(cards[0]->isTouchable());
   EXPECT_FALSE(h.tap(cards[0]));
-  EXPECT_EQ(turnsSent().size(), 2u);
+  EXPECT_EQ(turnRequests().size(), 2u);
 }
 
 TEST_F(XitoSceneTest, TheAnteAndCoversOnlyWithoutANamedFirstTurn) {
@@ -418,7 +380,7 @@ TEST_F(XitoSceneTest, ReEntryDuringTheChoiceOrTheShowdownLaysTheCardsWithoutTheD
     EXPECT_EQ(seat(B)->getCardValues(), (std::vector<int>{22}));
     EXPECT_EQ(seat(A)->getTurnType(), 2);
     EXPECT_TRUE(h.tap(table->getChoiceCards()[1]));
-    EXPECT_EQ(turnsSent().back(), (Args{{"turnXiToType", "6"}, {"flipUpCards", "40"}}));
+    EXPECT_EQ(turnRequests().back(), (Args{{"turnXiToType", "6"}, {"flipUpCards", "40"}}));
     senders.sent.clear();
   }
 }
@@ -428,7 +390,7 @@ TEST_F(XitoSceneTest, TheActionRowSendsXiToTurns) {
   table->onEventTypeConfirm(1000, 1, 3000);
   table->onEventTypeConfirm(1000, 2, 0);
   table->onEventTypeConfirm(999, 2, 0);
-  EXPECT_EQ(turnsSent(), (std::vector<Args>{{{"turnXiToType", "1"}, {"turnXiToMoney", "3000"}}, {{"turnXiToType", "2"}}}));
+  EXPECT_EQ(turnRequests(), (std::vector<Args>{{{"turnXiToType", "1"}, {"turnXiToMoney", "3000"}}, {{"turnXiToType", "2"}}}));
   EXPECT_EQ(senders.all<BINTurnRequest>(1011).front()->zoneid(), 2);
 }
 

@@ -20,6 +20,7 @@
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/RecordingSenders.h"
+#include "harness/SeatedUser.h"
 #include "texts/GameTexts.h"
 #include "turn.pb.h"
 #include "xocdia/XocXocScene.h"
@@ -80,30 +81,17 @@ class XocXocSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness::loadGameTexts());
-    table::setSendersForTesting(&senders);
-    resetAppRegistry();
+    harness::seatUser(&senders, 21, me);
     Common* c = Common::getInstance();
-    c->setZoneId(21);
-    c->setUserId(me);
-    c->setIdle(false);
     c->setGold(50000);
     c->setCash(9000);
-    NetworkManager::getInstance()->listEvent.clear();
     const char* tables[] = {XOCDIA_PICTURES, XOCDIA_UI_PICTURES, XOCDIA_PHOM_PICTURES};
     registerPictures(tables, 3);
     engine::seedRandom(7);
   }
   void TearDown() override {
-    table::setSendersForTesting(nullptr);
-    NetworkManager::getInstance()->listEvent.clear();
-    Common* c = Common::getInstance();
-    c->setZoneId(-1);
-    c->setUserId(0);
-    c->setGold(0);
-    c->setCash(0);
-    c->setOwnerUserId(0);
+    harness::unseatUser();
     engine::PictureSizes::getInstance().reset();
-    resetAppRegistry();
   }
 
   XocXocScene* open(std::vector<BINPlayer> playing, const std::string& config = kConfig,
@@ -149,8 +137,7 @@ class XocXocSceneTest : public ::testing::Test {
 
   template <class T>
   void reply(T* message, int typeId) {
-    NetworkManager::getInstance()->listEvent.push(
-        QueuedReply{std::unique_ptr<google::protobuf::Message>(message), typeId, ++serial});
+    harness::queueReply(message, typeId, serial);
     h.frames(2);
   }
 

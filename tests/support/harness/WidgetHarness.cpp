@@ -115,6 +115,10 @@ void registerPictureSize(const std::string& name, float width, float height) {
   engine::PictureSizes::getInstance().registerSize(name, engine::Size(width, height));
 }
 
+void registerPictureSizes(std::initializer_list<PictureSize> sizes) {
+  for (const PictureSize& s : sizes) registerPictureSize(s.name, s.width, s.height);
+}
+
 bool saveScreenshot(const std::string& path) {
   engine::Image* image = engine::WireframeRenderer::renderRunningScene();
   return image && image->saveToFile(path, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ bool touchTableCell(Harness& h, engine::extension::TableView* table, ssize_t ind
 
 // Picture sizes for layouts without the package.
 void registerPictureSize(const std::string& name, float width, float height);
+struct PictureSize {
+  const char* name;
+  float width, height;
+};
+void registerPictureSizes(std::initializer_list<PictureSize> sizes);
 
 // The running scene as a wireframe picture, PNG or JPEG by the extension.
 bool saveScreenshot(const std::string& path);

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "engine/PictureSizes.h"
+#include "harness/WidgetHarness.h"
 
-namespace liengtest {
+namespace bettingtest {
 
 // The sizes of resources/pictures/betting.tsv that the layouts depend on
 // (the placeholders are squares, which would stack the controls).
 inline void registerBettingPictures() {
-  struct Size {
-    const char* name;
-    float w, h;
-  } sizes[] = {
+  harness::registerPictureSizes({
       {"533929e24532729ec403143a6cdd1998/btn_play_blue.txt", 150, 60},
       {"533929e24532729ec403143a6cdd1998/btn_play_violet.txt", 150, 60},
       {"533929e24532729ec403143a6cdd1998/btn_play_yellow.txt", 150, 60},
@@ -23,8 +20,7 @@ inline void registerBettingPictures() {
       {"sprite_sliderbar.png", 300, 24},
       {"sprite_sliderprogress.png", 300, 24},
       {"sprite_keo.png", 40, 40},
-  };
-  for (const Size& s : sizes) engine::PictureSizes::getInstance().registerSize(s.name, engine::Size(s.w, s.h));
+  });
 }
 
-}  // namespace liengtest
+}  // namespace bettingtest
