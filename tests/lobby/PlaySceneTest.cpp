@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "texts/GameTexts.h"
 #include "AppRegistry.h"
 #include "NetworkManager.h"
 #include "PlayScene.h"
@@ -489,6 +490,9 @@ TEST_F(PlaySceneTest, ScreenshotGoesToThePlatformPath) {
 }
 
 TEST_F(PlaySceneTest, WireframeOfAFourSeatTable) {
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
   engine::PictureSizes::getInstance().registerSize("table.txt", engine::Size(1000, 460));
   engine::PictureSizes::getInstance().registerSize("avatar100001.txt", engine::Size(96, 96));
   open(5);

@@ -17,7 +17,7 @@ velkro_test(NAME lobby_playscene_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PlaySceneTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayCardSceneTest.cpp
-  DEPS velkro_lobby_tablebase velkro_harness velkro_harness_pack
+  DEPS velkro_lobby_tablebase velkro_harness velkro_harness_pack velkro_game_texts
   LABELS lobby threads)
 target_compile_definitions(lobby_playscene_test PRIVATE
   LOBBY_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")

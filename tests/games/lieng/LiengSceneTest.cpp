@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "texts/GameTexts.h"
+#include "harness/PicturePack.h"
 #include "AppRegistry.h"
 #include "../betting/BettingTableFixture.h"
 #include "Common.h"
@@ -337,7 +339,9 @@ TEST_F(LiengSceneTest, MoneyBoxesFollowTheirCurrency) {
 }
 
 TEST_F(LiengSceneTest, WireframeOfAMatch) {
-  engine::PictureSizes::getInstance().registerSize("table.txt", engine::Size(1000, 460));
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
   openFour();
   startMatch(me, {{"currentCards", "5,22,40"}, {"nextPlayerAction", "[1,2,4]"}, {"totalMoneyBet", "4000"},
                   {"totalCardPoint", "7"}, {"maxCardType", "điểm"}});

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include "texts/GameTexts.h"
+#include "harness/PicturePack.h"
 #include "MButton.h"
 #include "MauBinhFixture.h"
 #include "UIKit.h"
@@ -125,6 +127,9 @@ TEST_F(MauBinhTest, MoneyBoxesSetTheBalanceTheyName) {
 // --- arranging ---
 
 TEST_F(MauBinhTest, TheViewOpensWithLabelsWarningAndTheHighlight) {
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
   // Sizes of the package's pictures, so the wireframe lays out as on a phone.
   for (int n = 1; n <= 52; ++n) {
     char frame[16];

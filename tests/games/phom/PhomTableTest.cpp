@@ -1,3 +1,5 @@
+#include "texts/GameTexts.h"
+#include "harness/PicturePack.h"
 #include "PhomTableFixture.h"
 #include "harness/RecordingOverlay.h"
 
@@ -397,6 +399,9 @@ TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {
 }
 
 TEST_F(PhomTableTest, WireframeOfADealtTable) {
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
   openThree();
   startMatch({{"bestKitCombinations", "9-10-11"},
               {"pairAvaiables", "1-2"},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "harness/PicturePack.h"
 #include "MButton.h"
 #include "NodeChangeRule.h"
 #include "TienLenTableFixture.h"
@@ -586,6 +587,8 @@ TEST_F(TienLenTable, SoundClipsByCombination) {
 }
 
 TEST_F(TienLenTable, WireframeOfADealtFourSeatTable) {
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
   ASSERT_TRUE(harness::loadGameTexts());
   for (const char* b : {"533929e24532729ec403143a6cdd1998/btn_play_yellow.txt",
                         "533929e24532729ec403143a6cdd1998/btn_play_blue.txt"}) {

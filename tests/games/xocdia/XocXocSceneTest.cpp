@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "harness/PicturePack.h"
 #include "AppRegistry.h"
 #include "Common.h"
 #include "MButton.h"
@@ -36,6 +37,9 @@ namespace {
 using namespace xocdia_test;
 
 TEST_F(XocXocSceneTest, LaysOutTheBoardGatesAndChipBar) {
+  // The build's pictures and texts, so that the screenshot reads as the screen.
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
   std::vector<BINPlayer> players = room(3);
   players.push_back(binPlayer(me, "Tôi", 50000, 3));
   ASSERT_TRUE(open(players));
