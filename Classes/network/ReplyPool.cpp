@@ -11,14 +11,6 @@
 
 namespace {
 
-// Up to this body size the pool guesses a reply's memory instead of
-// measuring it: measuring walks every field, which would cost more than the
-// parse of a small record. The guess is generous (an empty nested message
-// is two bytes on the wire and a small object plus a pointer in memory;
-// a packed varint is one byte on the wire and eight in memory).
-constexpr std::uint32_t kGuessedBodyLimit = 256;
-constexpr std::size_t kGuessPerBodyByte = 32;
-
 // Resolves the field types of `type` and of every message type it holds,
 // and assigns their reflection. Protobuf does both lazily on first use, so
 // otherwise a big reply's first measure (which walks its nested messages)
@@ -41,15 +33,7 @@ void resolveNested(const google::protobuf::Descriptor* type, std::set<const goog
 
 }  // namespace
 
-namespace {
-// Set when the pool is made. A reply with a pool slot came from the pool,
-// so the pool exists before any such reply is dropped.
-ReplyPool* sharedPool = nullptr;
-}  // namespace
 
-void ReplyDeleter::giveToPool(google::protobuf::Message* message) const noexcept {
-  sharedPool->give(slot_, message, bodyHighWater_);
-}
 
 void ReplyPool::SpinLock::lock() noexcept {
   for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);) {
@@ -61,7 +45,7 @@ void ReplyPool::SpinLock::lock() noexcept {
 
 ReplyPool& ReplyPool::shared() {
   // Never destroyed: replies may be dropped by static destructors at exit.
-  static ReplyPool* pool = sharedPool = new ReplyPool();
+  static ReplyPool* pool = instance_ = new ReplyPool();
   return *pool;
 }
 
@@ -186,25 +170,11 @@ std::size_t ReplyPool::measure(std::uint16_t slot, const google::protobuf::Messa
   return base + kGuessPerBodyByte * highWater;
 }
 
-// This thread's drops on their way to the pool: a run per type. Trivially
-// constructible and destructible, so reaching it costs no guard and it
-// stays readable to the end of the thread; a separate object hands it over
-// at thread exit, after which drops (from late destructors) go to the pool
-// one by one.
-struct ReplyPool::ThreadReturns {
-  enum State : std::uint8_t { Unused, Live, Gone };
-  Chunk* pending[reply_types::kSlotCount];
-  std::size_t bytes;
-  State state;
-};
-
 namespace {
-
-thread_local ReplyPool::ThreadReturns tlReturns;
 
 struct ThreadReturnsFlusher {
   ~ThreadReturnsFlusher() {
-    ReplyPool::ThreadReturns& mine = tlReturns;
+    ReplyPool::ThreadReturns& mine = ReplyPool::threadReturns();
     mine.state = ReplyPool::ThreadReturns::Gone;
     ReplyPool::shared().flushThisThread();
     for (ReplyPool::Chunk*& c : mine.pending) {
@@ -217,7 +187,7 @@ struct ThreadReturnsFlusher {
 void startThreadReturns() {
   thread_local ThreadReturnsFlusher flusher;
   static_cast<void>(&flusher);
-  tlReturns.state = ReplyPool::ThreadReturns::Live;
+  ReplyPool::threadReturns().state = ReplyPool::ThreadReturns::Live;
 }
 
 }  // namespace
@@ -292,39 +262,13 @@ void ReplyPool::handOver(std::uint16_t slot, Chunk*& chunk) noexcept {
 }
 
 void ReplyPool::flushThisThread() {
-  ThreadReturns& mine = tlReturns;
+  ThreadReturns& mine = ReplyPool::threadReturns();
   for (std::uint16_t slot = 0; slot < reply_types::kSlotCount; ++slot) handOver(slot, mine.pending[slot]);
   mine.bytes = 0;
 }
 
-void ReplyPool::give(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept {
-  // The usual drop: a small reply of a type this thread already has a run
-  // of. A pending run exists only while the thread's returns are live.
-  if (__builtin_expect(slot < reply_types::kSlotCount, 1)) {
-    ThreadReturns& mine = tlReturns;
-    Chunk* chunk = mine.pending[slot];
-    if (__builtin_expect(chunk != nullptr && highWater <= kGuessedBodyLimit, 1)) {
-      const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
-      const std::size_t bytes = base + kGuessPerBodyByte * highWater;
-      if (__builtin_expect(base != 0 && bytes <= perReplyBytes_.load(std::memory_order_relaxed), 1)) {
-        Entry& e = chunk->entries[chunk->count];
-        e.message = message;
-        e.bytes = std::uint32_t(bytes);
-        e.highWater = highWater;
-        chunk->bytes += bytes;
-        mine.bytes += bytes;
-        if (__builtin_expect(++chunk->count == Chunk::kCapacity || mine.bytes > kPendingBytes, 0)) {
-          runFilled(slot);
-        }
-        return;
-      }
-    }
-  }
-  giveSlowly(slot, message, highWater);
-}
-
 void ReplyPool::runFilled(std::uint16_t slot) noexcept {
-  ThreadReturns& mine = tlReturns;
+  ThreadReturns& mine = ReplyPool::threadReturns();
   Chunk*& chunk = mine.pending[slot];
   if (chunk->count == Chunk::kCapacity) {
     mine.bytes -= chunk->bytes;
@@ -342,7 +286,7 @@ void ReplyPool::giveSlowly(std::uint16_t slot, google::protobuf::Message* messag
     bytes = estimate(slot, *message, highWater);
     keep = bytes <= perReply && bytes <= 0xFFFFFFFFu;
   }
-  ThreadReturns& mine = tlReturns;
+  ThreadReturns& mine = ReplyPool::threadReturns();
   if (keep && mine.state == ThreadReturns::Unused) startThreadReturns();
   Chunk* chunk = nullptr;
   if (keep) {

@@ -42,13 +42,7 @@ class ReplyDeleter {
   template <class T>
   ReplyDeleter(const std::default_delete<T>&) noexcept {}  // NOLINT(runtime/explicit)
 
-  void operator()(google::protobuf::Message* message) const noexcept {
-    if (slot_ == reply_types::kNoSlot) {
-      delete message;
-    } else if (message != nullptr) {
-      giveToPool(message);
-    }
-  }
+  inline void operator()(google::protobuf::Message* message) const noexcept;
 
   std::uint16_t slot() const { return slot_; }
   // The largest record body ever parsed into this object: the pool's cheap
@@ -61,7 +55,6 @@ class ReplyDeleter {
  private:
   friend class ReplyPool;
   friend class ReplyCache;
-  void giveToPool(google::protobuf::Message* message) const noexcept;
   ReplyDeleter(std::uint16_t slot, std::uint32_t highWater) noexcept : slot_(slot), bodyHighWater_(highWater) {}
   std::uint16_t slot_ = reply_types::kNoSlot;
   std::uint32_t bodyHighWater_ = 0;
@@ -73,7 +66,6 @@ using Reply = std::unique_ptr<T, ReplyDeleter>;
 
 class ReplyPool {
  public:
-  struct ThreadReturns;  // defined with the pool
   struct Limits {
     std::size_t perType = 1024;                     // replies kept per type id
     std::size_t totalBytes = std::size_t(2) << 20;  // all pooled replies together
@@ -127,6 +119,22 @@ class ReplyPool {
     std::size_t bytes = 0;
     Entry entries[kCapacity];
   };
+  // This thread's drops on their way to the pool: a run per type. Trivially
+  // constructible and destructible, so reaching it costs no guard and it
+  // stays readable to the end of the thread; a separate object hands it
+  // over at thread exit, after which drops (from late destructors) go to
+  // the pool one by one.
+  struct ThreadReturns {
+    enum State : std::uint8_t { Unused, Live, Gone };
+    Chunk* pending[reply_types::kSlotCount];
+    std::size_t bytes;
+    State state;
+  };
+  // The calling thread's.
+  static ThreadReturns& threadReturns() noexcept {
+    static thread_local ThreadReturns returns;
+    return returns;
+  }
 
  private:
   friend class ReplyDeleter;
@@ -148,9 +156,45 @@ class ReplyPool {
   // Empty chunks kept for reuse; the rest are freed.
   static constexpr std::size_t kSpareChunks = 256;
 
+  // Up to this body size the pool guesses a reply's memory instead of
+  // measuring it: measuring walks every field, which would cost more than
+  // the parse of a small record. The guess is generous (an empty nested
+  // message is two bytes on the wire and a small object plus a pointer in
+  // memory; a packed varint is one byte on the wire and eight in memory).
+  static constexpr std::uint32_t kGuessedBodyLimit = 256;
+  static constexpr std::size_t kGuessPerBodyByte = 32;
+
   ReplyPool();
   ~ReplyPool() = delete;  // lives for the whole process
-  void give(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept;
+  // Set when the pool is made. A reply with a pool slot came from the pool,
+  // so the pool exists before any such reply is dropped.
+  static inline ReplyPool* instance_ = nullptr;
+  // Inline: every dropped reply comes here, most of them small ones of a
+  // type this thread already has a run of.
+  void give(std::uint16_t slot, google::protobuf::Message* message, std::uint32_t highWater) noexcept {
+    // A pending run exists only while the thread's returns are live.
+    if (__builtin_expect(slot < reply_types::kSlotCount, 1)) {
+      ThreadReturns& mine = threadReturns();
+      Chunk* chunk = mine.pending[slot];
+      if (__builtin_expect(chunk != nullptr && highWater <= kGuessedBodyLimit, 1)) {
+        const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
+        const std::size_t bytes = base + kGuessPerBodyByte * highWater;
+        if (__builtin_expect(base != 0 && bytes <= perReplyBytes_.load(std::memory_order_relaxed), 1)) {
+          Entry& e = chunk->entries[chunk->count];
+          e.message = message;
+          e.bytes = std::uint32_t(bytes);
+          e.highWater = highWater;
+          chunk->bytes += bytes;
+          mine.bytes += bytes;
+          if (__builtin_expect(++chunk->count == Chunk::kCapacity || mine.bytes > kPendingBytes, 0)) {
+            runFilled(slot);
+          }
+          return;
+        }
+      }
+    }
+    giveSlowly(slot, message, highWater);
+  }
   [[gnu::noinline]] void giveSlowly(std::uint16_t slot, google::protobuf::Message* message,
                                     std::uint32_t highWater) noexcept;
   // A run is full or the thread holds too much: hand over.
@@ -190,6 +234,14 @@ class ReplyPool {
   std::size_t count_[reply_types::kSlotCount] = {};
   std::vector<Chunk*> spares_;  // capacity kSpareChunks, reserved
 };
+
+void ReplyDeleter::operator()(google::protobuf::Message* message) const noexcept {
+  if (slot_ == reply_types::kNoSlot) {
+    delete message;
+  } else if (message != nullptr) {
+    ReplyPool::instance_->give(slot_, message, bodyHighWater_);
+  }
+}
 
 // A taker's own stock of pooled replies (the handler thread's decoder):
 // they move from the pool a chunk at a time, so that taking one for each
