@@ -123,17 +123,21 @@ TEST(RunnerScript, ParsesCommandsAndRefusesBadLines) {
   std::vector<runner::Command> cmds;
   std::string error;
   ASSERT_TRUE(runner::parseScript("# login\nwait-scene LoginStandIn 20\ntap 2000 5020 224\n"
-                                  "type 2000 12 = $VELKRO_PASSWORD\nwait-text Xin chao\nsleep 0.5\nback\n",
+                                  "type 2000 12 = $VELKRO_PASSWORD\nwait-text Xin chao\nsleep 0.5\nback\n"
+                                  "wait-shown 2000 108\n",
                                   cmds, error))
       << error;
-  ASSERT_EQ(cmds.size(), 6u);
+  ASSERT_EQ(cmds.size(), 7u);
   EXPECT_EQ(cmds[0].kind, runner::Command::Kind::WaitScene);
   EXPECT_DOUBLE_EQ(cmds[0].seconds, 20);
   EXPECT_EQ(cmds[1].tags, (std::vector<int>{2000, 5020, 224}));
   EXPECT_EQ(cmds[2].text, "$VELKRO_PASSWORD");
   EXPECT_EQ(cmds[3].text, "Xin chao");
+  EXPECT_EQ(cmds[6].kind, runner::Command::Kind::WaitShown);
+  EXPECT_EQ(cmds[6].tags, (std::vector<int>{2000, 108}));
+  EXPECT_DOUBLE_EQ(cmds[6].seconds, runner::kDefaultWaitSeconds);
 
-  const char* bad[] = {"tap", "tap x", "type 2000 12", "sleep", "wait-scene", "jump 3"};
+  const char* bad[] = {"tap", "tap x", "type 2000 12", "sleep", "wait-scene", "wait-shown", "jump 3"};
   for (const char* line : bad) {
     cmds.clear();
     EXPECT_FALSE(runner::parseScript(line, cmds, error)) << line;

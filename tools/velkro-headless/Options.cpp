@@ -111,7 +111,7 @@ const char* usage() {
          "  --screenshot-every S     save a wireframe screenshot every S seconds\n"
          "  --screenshot-at T        save one at T seconds (repeatable)\n"
          "  --screenshot-dir DIR     where screenshots go (default: .)\n"
-         "  --script FILE            input script (tap, type, wait-scene, wait-text, sleep, back,\n"
+         "  --script FILE            input script (tap, type, wait-scene, wait-text, wait-shown, sleep, back,\n"
          "                           background, foreground, screenshot, quit); secrets as $VAR or -\n"
          "  --data-dir DIR           stored settings folder (default: a new temporary folder)\n"
          "  --resources DIR          add a resource search path (repeatable)\n"
@@ -143,8 +143,9 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       const std::size_t start = r.find_first_not_of(' ');
       return start == std::string::npos ? std::string() : r.substr(start);
     };
-    if (word == "tap" || word == "type") {
-      c.kind = word == "tap" ? Command::Kind::Tap : Command::Kind::Type;
+    if (word == "tap" || word == "type" || word == "wait-shown") {
+      c.kind = word == "tap" ? Command::Kind::Tap : word == "type" ? Command::Kind::Type : Command::Kind::WaitShown;
+      c.seconds = kDefaultWaitSeconds;
       std::string token;
       bool sawText = false;
       while (line >> token) {

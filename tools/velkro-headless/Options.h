@@ -34,9 +34,9 @@ const char* usage();
 
 // One step of the input script.
 struct Command {
-  enum class Kind { Tap, Type, WaitScene, WaitText, Sleep, Back, Background, Foreground, Screenshot, Quit };
+  enum class Kind { Tap, Type, WaitScene, WaitText, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Quit };
   Kind kind = Kind::Sleep;
-  std::vector<int> tags;   // Tap, Type: the tag path from the running scene
+  std::vector<int> tags;   // Tap, Type, WaitShown: the tag path from the running scene
   std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText: text; Screenshot: file
   double seconds = 0;      // Sleep; Wait*: timeout
   int line = 0;
