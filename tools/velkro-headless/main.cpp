@@ -13,8 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -330,7 +331,14 @@ class ScriptPlayer {
           quit_ = true;
           return true;
         case runner::Command::Kind::Screenshot:
-          shoot(c.text[0] == '/' ? c.text : shotDir_ + c.text);
+          // The picture is taken after the frame is drawn; the next command
+          // waits for it, so that a tap after a screenshot is not in it.
+          if (!shotTaken_) {
+            shotTaken_ = std::make_shared<bool>(false);
+            shoot(c.text[0] == '/' ? c.text : shotDir_ + c.text, shotTaken_);
+          }
+          done = *shotTaken_;
+          if (done) shotTaken_.reset();
           break;
       }
       if (!done) return true;
@@ -343,9 +351,10 @@ class ScriptPlayer {
   // The script reached "quit".
   bool quitRequested() const { return quit_; }
 
-  static void shoot(const std::string& file) {
-    engine::utils::captureScreen(file, [](bool ok, const std::string& path) {
+  static void shoot(const std::string& file, std::shared_ptr<bool> taken = nullptr) {
+    engine::utils::captureScreen(file, [taken](bool ok, const std::string& path) {
       say(ok ? "screenshot " + path : "screenshot failed: " + path);
+      if (taken) *taken = true;
     });
   }
 
@@ -374,6 +383,7 @@ class ScriptPlayer {
   std::size_t next_ = 0;
   bool quit_ = false;
   bool started_ = false;
+  std::shared_ptr<bool> shotTaken_;  // set while a screenshot of the script is on its way
   double startedAt_ = 0;
 };
 
