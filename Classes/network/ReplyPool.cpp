@@ -149,16 +149,6 @@ void ReplyPool::measureEmptyReplies() {
   });
 }
 
-std::size_t ReplyPool::estimate(std::uint16_t slot, const google::protobuf::Message& message,
-                                std::uint32_t highWater) const {
-  // The guess inline, the rare measuring out of line: this runs per drop.
-  if (__builtin_expect(highWater <= kGuessedBodyLimit, 1)) {
-    const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
-    if (__builtin_expect(base != 0, 1)) return base + kGuessPerBodyByte * highWater;
-  }
-  return measure(slot, message, highWater);
-}
-
 std::size_t ReplyPool::measure(std::uint16_t slot, const google::protobuf::Message& message,
                                std::uint32_t highWater) const {
   if (highWater > kGuessedBodyLimit) return message.SpaceUsedLong();

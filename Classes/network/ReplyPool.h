@@ -176,10 +176,9 @@ class ReplyPool {
     if (__builtin_expect(slot < reply_types::kSlotCount, 1)) {
       ThreadReturns& mine = threadReturns();
       Chunk* chunk = mine.pending[slot];
-      if (__builtin_expect(chunk != nullptr && highWater <= kGuessedBodyLimit, 1)) {
-        const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
-        const std::size_t bytes = base + kGuessPerBodyByte * highWater;
-        if (__builtin_expect(base != 0 && bytes <= perReplyBytes_.load(std::memory_order_relaxed), 1)) {
+      if (__builtin_expect(chunk != nullptr, 1)) {
+        const std::size_t bytes = guess(slot, highWater);
+        if (__builtin_expect(bytes != 0 && bytes <= perReplyBytes_.load(std::memory_order_relaxed), 1)) {
           Entry& e = chunk->entries[chunk->count];
           e.message = message;
           e.bytes = std::uint32_t(bytes);
@@ -213,8 +212,16 @@ class ReplyPool {
   bool refill(std::uint16_t slot, Chunk*& stock, std::size_t bytes);
   void noteCreated() { created_.fetch_add(1, std::memory_order_relaxed); }
 
-  inline std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message,
-                              std::uint32_t highWater) const;
+  // A small reply's memory, guessed; 0 when it has to be measured.
+  std::size_t guess(std::uint16_t slot, std::uint32_t highWater) const noexcept {
+    if (highWater > kGuessedBodyLimit) return 0;
+    const std::size_t base = baseBytes_[slot].load(std::memory_order_relaxed);
+    return base == 0 ? 0 : base + kGuessPerBodyByte * highWater;
+  }
+  std::size_t estimate(std::uint16_t slot, const google::protobuf::Message& message, std::uint32_t highWater) const {
+    const std::size_t guessed = guess(slot, highWater);
+    return __builtin_expect(guessed != 0, 1) ? guessed : measure(slot, message, highWater);
+  }
   [[gnu::noinline]] std::size_t measure(std::uint16_t slot, const google::protobuf::Message& message,
                                         std::uint32_t highWater) const;
   void freeOver(const Limits& limits, std::vector<google::protobuf::Message*>& dropped);

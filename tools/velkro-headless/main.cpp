@@ -113,14 +113,6 @@ engine::Node* findPath(const std::vector<int>& tags) {
   return node;
 }
 
-// Drawn: the node and every node above it visible.
-bool shown(const engine::Node* node) {
-  for (; node; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-  }
-  return true;
-}
-
 std::string pathText(const std::vector<int>& tags) {
   std::string s;
   for (int t : tags) s += (s.empty() ? "" : " ") + std::to_string(t);
@@ -281,7 +273,7 @@ class ScriptPlayer {
         case runner::Command::Kind::WaitShown: {
           // What the server's pushes bring up, rather than a guess at when.
           engine::Node* node = findPath(c.tags);
-          done = node && shown(node);
+          done = node && node->isVisibleInTree();
           if (done) say("shown " + pathText(c.tags));
           if (!done && waited >= c.seconds) return fail(c, "nothing shown at " + pathText(c.tags) + " in time");
           break;
