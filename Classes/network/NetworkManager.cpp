@@ -400,6 +400,7 @@ ReplyPtr NetworkManager::pollReply(int typeId) {
   bool queued = false;
   ReplyPtr result;
   ReplyPtr dropped;  // returned to its pool after the queue's lock
+  int droppedType = 0;
   try {
     const std::int64_t now = engine::Clock::nowMs();
     const std::int64_t limit = getSettings().headWaitMs;
@@ -422,6 +423,7 @@ ReplyPtr NetworkManager::pollReply(int typeId) {
       }
       if (now - headWaitStart_ >= limit) {
         dropped = std::move(head.message);
+        droppedType = head.typeId;
         queue.pop_front();
         headWaiting_ = false;
       }
@@ -430,6 +432,7 @@ ReplyPtr NetworkManager::pollReply(int typeId) {
     return nullptr;
   }
   if (queued && typeId != kPingTypeId) hideLoading();
+  if (droppedType != 0 && replyDropListener_) replyDropListener_(droppedType);
   return result;
 }
 

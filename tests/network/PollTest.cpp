@@ -95,6 +95,18 @@ TEST_F(Poll, AnUnclaimedHeadBlocksForTwoSecondsThenGoes) {
   EXPECT_EQ(poll(1005), 1005);
 }
 
+TEST_F(Poll, ADroppedHeadIsToldToTheDropListenerOnce) {
+  std::vector<int> told;
+  net_->setReplyDropListener([&told](int typeId) { told.push_back(typeId); });
+  queue(2222);
+  queue(1005);
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(2000);
+  EXPECT_EQ(poll(1005), 0);  // drops the 2222
+  EXPECT_EQ(poll(1005), 1005);  // taken, not dropped: not told
+  EXPECT_EQ(told, std::vector<int>{2222});
+}
+
 TEST_F(Poll, TheWaitIsCountedFromTheFirstPollThatSawTheHead) {
   queue(2222);
   advanceMs(5000);  // queued long ago, but nobody looked
