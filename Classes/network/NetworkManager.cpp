@@ -432,7 +432,11 @@ ReplyPtr NetworkManager::pollReply(int typeId) {
     return nullptr;
   }
   if (queued && typeId != kPingTypeId) hideLoading();
-  if (droppedType != 0 && replyDropListener_) replyDropListener_(droppedType);
+  if (droppedType != 0) {
+    // A copy: a listener may add another.
+    const std::vector<ReplyDropListener> listeners = replyDropListeners_;
+    for (const ReplyDropListener& listener : listeners) listener(droppedType);
+  }
   return result;
 }
 

@@ -160,11 +160,12 @@ class NetworkManager : public RequestSenders {
   // `headWaitMs` since the first poll saw it is dropped. Any poll but the
   // ping's that finds a reply queued hides the loading overlay.
   ReplyPtr pollReply(int typeId);
-  // Main thread. Told the type id of every head that pollReply drops
-  // unclaimed, after the queue's lock is released, so whoever waits for
-  // that reply can stop waiting. One listener; an empty one clears it.
+  // Main thread. Each listener is told the type id of every head that
+  // pollReply drops unclaimed, after the queue's lock is released, so
+  // whoever waits for that reply can stop waiting.
   using ReplyDropListener = std::function<void(int typeId)>;
-  void setReplyDropListener(ReplyDropListener listener) { replyDropListener_ = std::move(listener); }
+  void addReplyDropListener(ReplyDropListener listener) { replyDropListeners_.push_back(std::move(listener)); }
+  void clearReplyDropListeners() { replyDropListeners_.clear(); }
 
   // --- loading overlay (main layer tag 2000, overlay tag 5000 at depth 57) ---
   static void setLoadingOverlayHooks(LoadingOverlayHooks hooks);
@@ -269,7 +270,7 @@ class NetworkManager : public RequestSenders {
   std::atomic<int> handlerThreads_{0};
 
   // Poll state, main thread only.
-  ReplyDropListener replyDropListener_;
+  std::vector<ReplyDropListener> replyDropListeners_;
   bool headWaiting_ = false;
   std::uint64_t headWaitSerial_ = 0;
   std::int64_t headWaitStart_ = 0;

@@ -97,7 +97,7 @@ TEST_F(Poll, AnUnclaimedHeadBlocksForTwoSecondsThenGoes) {
 
 TEST_F(Poll, ADroppedHeadIsToldToTheDropListenerOnce) {
   std::vector<int> told;
-  net_->setReplyDropListener([&told](int typeId) { told.push_back(typeId); });
+  net_->addReplyDropListener([&told](int typeId) { told.push_back(typeId); });
   queue(2222);
   queue(1005);
   EXPECT_EQ(poll(1005), 0);
