@@ -133,6 +133,10 @@ TEST_F(ThreeCardsSceneTest, SeatsFollowThePlacementOrder) {
   EXPECT_EQ(seat(400)->getPositionIndex(), 4);
 }
 
+TEST_F(ThreeCardsSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
+}
+
 TEST_F(ThreeCardsSceneTest, HostChangesByResponseType) {
   const struct {
     std::int64_t host;

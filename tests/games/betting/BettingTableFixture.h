@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "TableSenders.h"
 #include "engine/PictureSizes.h"
 #include "engine/Widgets.h"
+#include "exit_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -184,6 +186,54 @@ class BettingSceneTest : public BettingTableTest {
     table->getSlider()->setPercent(percent);
     table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
     ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  }
+
+  // One player told to have entered, once per (status, table index) in
+  // order: whatever the repeats, he is listed once and sits once, as the
+  // latest arrival says. `openTable` opens the table of the user, A and B.
+  void expectRepeatedArrivalsSeatOnce(const std::function<void()>& openTable) {
+    const std::int64_t E = 5000000009LL;
+    const struct {
+      const char* what;
+      std::vector<std::pair<int, int>> arrivals;  // (status, table index)
+    } cases[] = {
+        {"twice playing", {{1, 3}, {1, 3}}},
+        {"three times", {{1, 3}, {1, 3}, {1, 3}}},
+        {"waiting, then playing", {{2, 3}, {1, 3}}},
+        {"at another index", {{1, 3}, {1, 4}}},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      openTable();
+      for (const auto& [status, index] : k.arrivals) {
+        auto* r = new BINPlayerEnterRoomResponse();
+        r->set_responsecode(true);
+        r->set_enterroomstatus(status);
+        *r->mutable_player() = player(E, index);
+        reply(r, 1009);
+      }
+      int records = 0, seats = 0, nodes = 0;
+      for (const auto& p : table->getPlayers()) records += p.userId() == E;
+      for (const auto* a : table->getSeats()) seats += a->getUserId() == E;
+      harness::Harness::walk(table, [&](engine::Node* n) {
+        auto* a = dynamic_cast<Avatar*>(n);
+        nodes += a && a->getUserId() == E;
+      });
+      EXPECT_EQ(records, 1);
+      EXPECT_EQ(seats, 1);
+      EXPECT_EQ(nodes, 1);
+      for (auto p : table->getPlayers()) {
+        if (p.userId() != E) continue;
+        EXPECT_EQ(p.isPlayer(), k.arrivals.back().first == 1);
+        EXPECT_EQ(p.getTableIndex(), k.arrivals.back().second);
+      }
+      // He leaves once and is gone.
+      auto* gone = new BINPlayerExitRoomResponse();
+      gone->set_responsecode(true);
+      gone->set_exituserid(E);
+      reply(gone, 1014);
+      EXPECT_EQ(table->findAvatarOfPlayer(E), nullptr);
+    }
   }
 
   Scene* table = nullptr;

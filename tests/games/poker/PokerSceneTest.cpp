@@ -389,6 +389,10 @@ TEST_F(PokerSceneTest, AnExitThatLeavesOnePlayerRemovesTheCountdown) {
   EXPECT_TRUE(table->isCreateRoom());
 }
 
+TEST_F(PokerSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
+}
+
 TEST_F(PokerSceneTest, ShowdownFlipsAndMarksTheWinningFive) {
   openFive();
   startMatch(0, {{"currentCards", "1,2"}});

@@ -394,6 +394,10 @@ TEST_F(XitoSceneTest, TheActionRowSendsXiToTurns) {
   EXPECT_EQ(senders.all<BINTurnRequest>(1011).front()->zoneid(), 2);
 }
 
+TEST_F(XitoSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
+}
+
 TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
   ASSERT_TRUE(harness::loadGameTexts());
   openChoice("49,50");

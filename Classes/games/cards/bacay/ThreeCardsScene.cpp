@@ -297,16 +297,15 @@ void ThreeCardsScene::playerEnterRoomResponse() {
     return;
   }
   if (!r->has_player()) return;
-  players.push_back(betting::recordOf<ThreeCardPlayer>(r->player()));
-  betting::setPlaying(players.back(), r->enterroomstatus() == 1);
+  auto [record, unseated] = listArrival(r->player(), r->enterroomstatus() == 1);
   // The newcomer takes the first slot of the placement order nobody holds.
   const int seatsHere = std::min<int>(capacity, static_cast<int>(AVATARPOS.size()));
-  for (int n = 0; n < seatsHere; ++n) {
+  for (int n = 0; unseated && n < seatsHere; ++n) {
     const int slot = AVATARPOS[static_cast<std::size_t>(n)];
     const bool held =
         std::any_of(seats.begin(), seats.end(), [&](const ThreeCardAvatar* a) { return a->getPositionIndex() == slot; });
     if (held) continue;
-    if (players.back().getTableIndex() >= 0) setPositionPlayer(players.back(), n);
+    if (record->getTableIndex() >= 0) setPositionPlayer(*record, n);
     break;
   }
   const int cd = r->changeownerroomcd();

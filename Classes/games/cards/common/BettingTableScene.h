@@ -223,6 +223,28 @@ class BettingTableScene : public PlayCardScene {
       return;
     }
   }
+  // An arriving player's record. A player already listed (a repeated
+  // arrival) is replaced, never listed twice; his seat stays when it still
+  // fits the record, else it goes. The record, and whether it wants a seat.
+  std::pair<Record*, bool> listArrival(const BINPlayer& player, bool playing) {
+    Record fresh = betting::recordOf<Record>(player);
+    betting::setPlaying(fresh, playing);
+    auto same = std::find_if(players.begin(), players.end(),
+                             [&](const Record& p) { return p.userId() == fresh.userId(); });
+    if (same == players.end()) {
+      players.push_back(std::move(fresh));
+      return {&players.back(), true};
+    }
+    Seat* seat = seatOf(fresh.userId());
+    const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
+    if (fits) {
+      fresh.setPostion(same->getPosition());
+    } else if (seat) {
+      removeSeat(fresh.userId());
+    }
+    *same = std::move(fresh);
+    return {&*same, !fits};
+  }
   void removePlayer(std::int64_t userId) {
     players.erase(std::remove_if(players.begin(), players.end(), [&](const Record& p) { return p.userId() == userId; }),
                   players.end());
@@ -534,10 +556,8 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->has_player()) return;
     const int status = r->enterroomstatus();
     if (enterStatusChecked() && status != 1 && status != 2) return;
-    auto& players = this->players;
-    players.push_back(betting::recordOf<Record>(r->player()));
-    betting::setPlaying(players.back(), status == 1);
-    seatEntered(players.back());
+    auto [record, unseated] = this->listArrival(r->player(), status == 1);
+    if (unseated) seatEntered(*record);
     if (status == 1 && this->getCurrentSizePlayers() > 1 && r->changeownerroomcd() > 0) {
       this->replaceCountDown(r->changeownerroomcd());
     }
