@@ -137,6 +137,10 @@ TEST_F(ThreeCardsSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
   expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
 }
 
+TEST_F(ThreeCardsSceneTest, ResultMarksComeFromTheLatestMatchEnd) {
+  expectMarksOfTheLatestMatchEnd([this] { open({player(me, 0), player(A, 1), player(B, 2)}); }, false);
+}
+
 TEST_F(ThreeCardsSceneTest, HostChangesByResponseType) {
   const struct {
     std::int64_t host;

@@ -28,6 +28,7 @@
 #include "harness/RecordingSenders.h"
 #include "harness/SeatedUser.h"
 #include "match_begin.pb.h"
+#include "match_end.pb.h"
 #include "player.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -234,6 +235,76 @@ class BettingSceneTest : public BettingTableTest {
       reply(gone, 1014);
       EXPECT_EQ(table->findAvatarOfPlayer(E), nullptr);
     }
+  }
+
+  // Two match ends in a row: after the second, each seat shows the mark
+  // its lists give it, none left from the first; the chips of the pot fly
+  // to the second's winners alone (when the table pays winners so).
+  void expectMarksOfTheLatestMatchEnd(const std::function<void()>& openTable, bool paysWinners) {
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+      const char* what;
+      Ids won, lost, drew;
+      const char* mine;  // the marks of the user, A and B
+      const char* a;
+      const char* b;
+    } cases[] = {
+        {"A named by neither list", {B}, {me}, {}, "lose", "", "win"},
+        {"A drew", {}, {}, {A}, "", "draw", ""},
+        {"everybody's turned round", {me}, {A, B}, {}, "win", "lose", "lose"},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      openTable();
+      matchEnd(Ids{A}, Ids{B}, Ids{me});
+      h.advance(6500);  // the first marks are over
+      matchEnd(k.won, k.lost, k.drew);
+      const std::pair<std::int64_t, std::string> expected[] = {{me, k.mine}, {A, k.a}, {B, k.b}};
+      for (const auto& [id, mark] : expected) {
+        Avatar* seat = table->findAvatarOfPlayer(id);
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(marksOf(seat), mark) << id;
+      }
+      h.advance(550);  // the chips are where they flew
+      for (const auto& [id, mark] : expected) {
+        const bool paid = paysWinners && mark == "win";
+        EXPECT_EQ(chipsAt(table->findAvatarOfPlayer(id)->getPosition()), paid ? 4 : 0) << id;
+      }
+    }
+  }
+  void matchEnd(const std::vector<std::int64_t>& won, const std::vector<std::int64_t>& lost,
+                const std::vector<std::int64_t>& drew) {
+    auto* r = new BINMatchEndResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    for (std::int64_t id : won) r->add_winninguserids(id);
+    for (std::int64_t id : lost) r->add_losinguserids(id);
+    for (std::int64_t id : drew) r->add_drawuserids(id);
+    reply(r, 1017);
+  }
+  // The result marks shown on a seat, "win", "lose", "draw", joined by "+".
+  static std::string marksOf(engine::Node* seat) {
+    std::string out;
+    harness::Harness::walk(seat, [&](engine::Node* n) {
+      auto* s = dynamic_cast<engine::Sprite*>(n);
+      if (!s || !harness::Harness::visibleInTree(s)) return;
+      const std::string& name = s->getImageName();
+      auto ends = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      const char* mark = ends("bkg_thang.txt") ? "win" : ends("bkg_thua.txt") ? "lose" : ends("sprite_draw.txt") ? "draw" : nullptr;
+      if (mark) out += (out.empty() ? "" : "+") + std::string(mark);
+    });
+    return out;
+  }
+  // The chips of a throw lying at that point.
+  int chipsAt(engine::Vec2 at) {
+    int n = 0;
+    for (engine::Node* child : table->getChildren()) {
+      auto* s = dynamic_cast<engine::Sprite*>(child);
+      n += s && s->getImageName().find("chip") != std::string::npos && s->getPosition().distance(at) < 1;
+    }
+    return n;
   }
 
   Scene* table = nullptr;

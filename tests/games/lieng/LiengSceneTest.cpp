@@ -92,6 +92,10 @@ TEST_F(LiengSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
   expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
 }
 
+TEST_F(LiengSceneTest, ResultMarksAndWinningsComeFromTheLatestMatchEnd) {
+  expectMarksOfTheLatestMatchEnd([this] { open({player(me, 0), player(A, 1), player(B, 2)}); }, true);
+}
+
 TEST_F(LiengSceneTest, DealPeekAndMatchBegin) {
   openFour();
   startMatch(me, {{"currentCards", "1,2,3"},

@@ -539,8 +539,7 @@ void ThreeCardsScene::matchEndResponse() {
   showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
   if (Avatar* host = findAvatarOfPlayer(ownerUserId)) host->resetProcessCircleBar();
-  handleWinLose({r->winninguserids().begin(), r->winninguserids().end()},
-                {r->losinguserids().begin(), r->losinguserids().end()});
+  handleWinLose(*r);
   for (const BINMapFieldEntry& e : r->args()) {
     if (e.key() != "winBetContributeChicken") continue;
     if (auto winner = velkro::parseInt64(e.value())) {

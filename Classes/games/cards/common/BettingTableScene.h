@@ -269,20 +269,26 @@ class BettingTableScene : public PlayCardScene {
   }
   // A winner's seat takes its winnings (chips, where the table throws them).
   virtual void payWinner(Avatar* seat) { (void)seat; }
-  void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers) {
+  // The marks of one match end, from its lists alone: a loss, a win (and
+  // the winnings) or a draw. A player the lists do not name shows nothing,
+  // whatever an earlier match end said of him.
+  void handleWinLose(const BINMatchEndResponse& reply) {
+    auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (Record& p : players) {
-      if (std::find(winners.begin(), winners.end(), p.userId()) != winners.end()) p.setWin(true);
-      if (std::find(losers.begin(), losers.end(), p.userId()) != losers.end()) p.setWin(false);
-    }
-    for (Record& p : players) {
+      const std::int64_t id = p.userId();
+      const bool lost = named(reply.losinguserids(), id);
+      const bool won = !lost && named(reply.winninguserids(), id);
+      p.setWin(won);
       if (!p.isPlayer()) continue;
-      Avatar* a = findAvatarOfPlayer(p.userId());
+      Avatar* a = findAvatarOfPlayer(id);
       if (!a) continue;
-      if (p.isWin()) {
+      if (lost) {
+        a->setLose(betting::kResultSeconds);
+      } else if (won) {
         a->setWin(betting::kResultSeconds);
         payWinner(a);
-      } else {
-        a->setLose(betting::kResultSeconds);
+      } else if (named(reply.drawuserids(), id)) {
+        a->setDraw(betting::kResultSeconds);
       }
     }
   }
@@ -626,8 +632,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
       this->hiddenPlayStatus(a->getUserId());
       a->setBetMoney(0);
     }
-    this->handleWinLose({r->winninguserids().begin(), r->winninguserids().end()},
-                        {r->losinguserids().begin(), r->losinguserids().end()});
+    this->handleWinLose(*r);
     matchEndShown(*r);
     setMoneyBetTable(0);
   }
