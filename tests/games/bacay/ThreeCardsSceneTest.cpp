@@ -442,6 +442,32 @@ TEST_F(ThreeCardsSceneTest, CompareRevealsHandsAndPoints) {
   EXPECT_FALSE(seat(B)->getCover(0)->isVisible());
 }
 
+TEST_F(ThreeCardsSceneTest, APeekNobodyComparedEndsWithTheMatch) {
+  for (bool prepares : {false, true}) {
+    SCOPED_TRACE(prepares);
+    openFour();
+    startMatch({{"currentCards", "1,2,3"}});
+    h.advance(700);
+    ASSERT_EQ(table->getPeekPile().dimmer()->getOpacity(), 200);
+    auto* end = new BINMatchEndResponse();
+    end->set_responsecode(true);
+    end->set_zoneid(1);
+    reply(end, 1017);
+    if (prepares) {
+      auto* next = new BINPrepareNewMatchResponse();
+      next->set_responsecode(true);
+      next->set_countdowntimer(8000);
+      reply(next, 1019);
+    }
+    h.advance(700);
+    EXPECT_EQ(table->getPeekPile().dimmer()->getOpacity(), 0);
+    EXPECT_LT(table->getPeekPile().plate()->getPositionX(), engine::Director::getInstance()->getVisibleOrigin().x);
+    EXPECT_FALSE(table->getCompareButton()->isVisible());
+    EXPECT_EQ(table->getOwnCardSprites().size(), prepares ? 0u : 3u);
+    for (BaCayCardSprite* s : table->getOwnCardSprites()) EXPECT_FLOAT_EQ(s->getPositionY(), table->posYCard());
+  }
+}
+
 TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
   const std::string cards = R"({"5000000001":"1,2,3","5000000003":"10,20,30"})";
   const struct {

@@ -329,8 +329,7 @@ void ThreeCardsScene::prepareNewMatchResponse() {
   if (r->responsecode()) {
     // Chips already paid out left the list; a pot nobody won goes too.
     clearChipStacks();
-    peek.removeCards();
-    peek.rest();
+    peek.clear();
     ownCards.clear();
     tableHands.clear();
     if (compareButton) compareButton->setVisible(false);
@@ -539,6 +538,7 @@ void ThreeCardsScene::matchEndResponse() {
   showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
   if (Avatar* host = findAvatarOfPlayer(ownerUserId)) host->resetProcessCircleBar();
+  ownChoiceEnds();
   handleWinLose(*r);
   for (const BINMapFieldEntry& e : r->args()) {
     if (e.key() != "winBetContributeChicken") continue;
@@ -634,6 +634,12 @@ void ThreeCardsScene::sortCard(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
   peek.deal(ownCards, cardWidth());
+}
+
+void ThreeCardsScene::ownChoiceEnds() {
+  // Cards nobody compared open where the comparison would have put them.
+  if (peek.isPiled()) peek.open(cardWidth(), posYCard());
+  if (compareButton) compareButton->setVisible(false);
 }
 
 void ThreeCardsScene::latBai() {

@@ -267,6 +267,9 @@ class BettingTableScene : public PlayCardScene {
       a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
     }
   }
+  // A match end: the user's choice over his own cards (the peek, the card
+  // to turn) is over, made or not; nothing of it stays over the table.
+  virtual void ownChoiceEnds() {}
   // A winner's seat takes its winnings (chips, where the table throws them).
   virtual void payWinner(Avatar* seat) { (void)seat; }
   // The marks of one match end, from its lists alone: a loss, a win (and
@@ -626,6 +629,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
     showBtnPlayerAction(false);
+    this->ownChoiceEnds();
     for (Seat* a : this->seats) {
       if (!a->isPlayer()) continue;
       a->resetProcessCircleBar();
