@@ -470,20 +470,21 @@ TEST_F(ThreeCardsSceneTest, APeekNobodyComparedEndsWithTheMatch) {
 
 TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
   const std::string cards = R"({"5000000001":"1,2,3","5000000003":"10,20,30"})";
+  // `peeking`: the dimmer and the plate are up over the peek pile.
   const struct {
     Args args;
-    bool lined, panel, compare;
+    bool lined, panel, compare, peeking;
   } cases[] = {
       // The flag before the cards: nothing to line up yet.
-      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, false, false, false},
-      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "true"}}, true, false, false},
-      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "false"}}, false, false, true},
+      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, false, false, false, true},
+      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "true"}}, true, false, false, false},
+      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "false"}}, false, false, true, true},
       // Betting: no own cards and no bet opens the panel...
       {{{"hostPlayer", std::to_string(A)}, {"betNormalMoney", R"({"5000000001":0,"5000000003":4000})"}},
-       false, true, false},
+       false, true, false, false},
       // ...but never for the host.
-      {{{"hostPlayer", "5000000001"}, {"betNormalMoney", R"({"5000000001":0})"}}, false, false, false},
-      {{{"betNormalMoney", R"({"5000000001":2000})"}}, false, false, false},
+      {{{"hostPlayer", "5000000001"}, {"betNormalMoney", R"({"5000000001":0})"}}, false, false, false, false},
+      {{{"betNormalMoney", R"({"5000000001":2000})"}}, false, false, false, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.args.front().first + " " + k.args.back().first);
@@ -508,6 +509,10 @@ TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
     }
     EXPECT_EQ(table->getRaisePanel()->isVisible(), k.panel);
     EXPECT_EQ(table->getCompareButton()->isVisible(), k.compare);
+    h.advance(400);
+    EXPECT_EQ(table->getPeekPile().dimmer()->getOpacity() > 0, k.peeking);
+    EXPECT_EQ(table->getPeekPile().plate()->getPositionX() > engine::Director::getInstance()->getVisibleOrigin().x,
+              k.peeking);
     EXPECT_EQ(table->getChickenLabel()->getString(), "3000");
     EXPECT_TRUE(seat(B)->getChickenMark()->isVisible());
     EXPECT_FALSE(seat(C)->getChickenMark()->isVisible());

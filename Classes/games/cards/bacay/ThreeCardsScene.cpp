@@ -643,6 +643,8 @@ void ThreeCardsScene::ownChoiceEnds() {
 }
 
 void ThreeCardsScene::latBai() {
+  // Already compared: the cards line up without the peek's dimmer and plate.
+  peek.rest();
   const std::vector<BaCayCardSprite*>& sprites = peek.sprites();
   const float cw = cardWidth();
   const float n = static_cast<float>(sprites.size());
