@@ -199,6 +199,42 @@ TEST_F(XocDiaPlayTest, ATapOnAGateBetsBuysSellsOrIsRefused) {
   }
 }
 
+TEST_F(XocDiaPlayTest, TheBetIsTheRingedChipsWhateverTheReadyRepliesSay) {
+  // The own ready reply starts the user again on the first chip; another's
+  // changes nothing. Either way the ring shows what a tap bets.
+  const struct {
+    int chosen;  // the tag of the chip tapped first
+    bool ownReady;
+    int ringed;  // the tag the ring ends on
+    std::int64_t bet;
+  } cases[] = {
+      {2, true, 0, 1000},
+      {3, true, 0, 1000},
+      {XocXocScene::kAllInTag, true, 0, 1000},
+      {2, false, 2, 25000},
+      {XocXocScene::kAllInTag, false, XocXocScene::kAllInTag, 50000},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.chosen) + (k.ownReady ? " own ready" : " another's ready"));
+    senders.sent.clear();
+    ASSERT_TRUE(open(withMe()));
+    matchBegin(15000);
+    ASSERT_TRUE(h.tap(table->getChipBar()->getChildByTag(k.chosen)));
+    auto* r = new BINReadyToPlayResponse();
+    r->set_responsecode(true);
+    r->set_readyuserid(k.ownReady ? me : 301);
+    r->set_tableindex(k.ownReady ? 2 : 1);
+    reply(r, 1021);
+    h.advance(2100);
+    engine::Node* ring = table->getChipBar()->getChildByTag(XocXocScene::kRingTag);
+    EXPECT_EQ(ring->getPosition(), table->getChipBar()->getChildByTag(k.ringed)->getPosition());
+    h.tap(table->findGateById(10));
+    const auto bets = senders.all<BINBetRequest>(1031);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0]->betmoney(), k.bet);
+  }
+}
+
 // --- the stages of the turn replies ---
 
 TEST_F(XocDiaPlayTest, TheHostsSellMarksFollowTheStageInOrder) {

@@ -641,6 +641,15 @@ void XocXocScene::showChipClicked(const std::string& name) {
   }
 }
 
+void XocXocScene::selectChip(int index) {
+  allIn = false;
+  selectedChip = index;
+  currentChipValue = index >= 0 && index < static_cast<int>(betSteps.size()) ? betSteps[index] : 0;
+  engine::Node* chip = chipBar ? chipBar->getChildByTag(index) : nullptr;
+  engine::Node* ring = chipBar ? chipBar->getChildByTag(kRingTag) : nullptr;
+  if (chip && ring) ring->setPosition(chip->getPosition());
+}
+
 void XocXocScene::showTattayClicked() {
   if (!chipBar) return;
   for (int i = 0; i < xocdia::kChipCount; ++i) chipBar->getChildByTag(i);

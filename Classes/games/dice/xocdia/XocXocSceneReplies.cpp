@@ -161,7 +161,7 @@ void XocXocScene::readyToPlayResponse() {
       if (style.liveHostButtons && registerHostButton) registerHostButton->setVisible(true);
       Common* common = Common::getInstance();
       ownMoney = vipRoom ? common->getCash() : common->getGold();
-      currentChipValue = betSteps.empty() ? 0 : betSteps[0];
+      selectChip(0);
     }
     if (XocDiaPlayer* w = findWaiting(id)) {
       w->setTableIndex(r->tableindex());
