@@ -18,6 +18,7 @@
 #include "match_end.pb.h"
 #include "prepare_new_match.pb.h"
 #include "ready_to_play.pb.h"
+#include "start_match.pb.h"
 #include "update_money.pb.h"
 #include "xocdia/XocDiaSoiCauPopup.h"
 #include "xocdia/XocDiaTrend.h"
@@ -436,6 +437,54 @@ TEST_F(XocDiaPlayTest, TheStripKeepsTheNewest32AndCountsAll) {
   EXPECT_EQ(table->getResultHistory(), before);
   EXPECT_EQ(table->getEvenCount() + table->getOddCount(), 33);
   EXPECT_TRUE(blinkingGates().empty());
+}
+
+TEST_F(XocDiaPlayTest, AMatchEndWithoutAResultShowsNoCoins) {
+  for (bool playedBefore : {true, false}) {
+    SCOPED_TRACE(playedBefore ? "after a match and its preparation" : "at a table just opened");
+    ASSERT_TRUE(open(withMe()));
+    if (playedBefore) {
+      turn({{"action", "7"}, {"diceValue", "3"}});
+      matchEnd();
+      h.advance(1000);
+      prepare();
+      h.advance(1000);
+    }
+    matchEnd();
+    h.advance(1000);
+    for (engine::Sprite* c : table->getCoins()) EXPECT_FALSE(harness::Harness::visibleInTree(c));
+  }
+}
+
+TEST_F(XocDiaPlayTest, TheOpeningStageEndsWithItsMatch) {
+  // A money update in the next betting window only moves balances: no
+  // repricing, no payout flying.
+  for (bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared ? "a new match prepared" : "a new match started without a preparation");
+    ASSERT_TRUE(open(withMe()));
+    turn({{"action", "7"}, {"diceValue", "2"}});
+    matchEnd();
+    money(me, 300000, 248003);
+    h.advance(2000);
+    if (prepared) {
+      prepare();
+    } else {
+      auto* r = new BINStartMatchResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(zone());
+      reply(r, 1010);
+    }
+    h.advance(2000);
+    matchBegin(15000);
+    const std::vector<std::int64_t> steps = table->getBetSteps();
+    money(me, 5000000, 4700000);
+    EXPECT_EQ(table->getOwnMoney(), 5000000);
+    EXPECT_EQ(flyingGroups(), 0);
+    EXPECT_EQ(table->getBetSteps(), steps);
+    // Nor does a match end without a result show the last one's coins.
+    matchEnd();
+    for (engine::Sprite* c : table->getCoins()) EXPECT_FALSE(harness::Harness::visibleInTree(c));
+  }
 }
 
 TEST_F(XocDiaPlayTest, APreparationWithTheBowlAtRestOnlyResetsGatesAndFlags) {

@@ -232,6 +232,10 @@ class XocXocScene : public PlayScene {
   void setHostButtons(bool registerShown, bool cancelShown);
   void openTrendBoard();
 
+  // A match's own state back to none: the stage, the dice value, the
+  // rescale, the marks and the trade flags (a new match prepared or started).
+  void newMatchState();
+
   // Polls, in the order update runs them.
   void prepareNewMatchResponse();
   void exitAfterMatchEndResponse();

@@ -239,6 +239,9 @@ void XocXocScene::startMatchResponseHandler() {
   showMessage(r->message(), 2.f);
   if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kStartMatch)) return;
   if (!r->responsecode() || !bowl || !plate) return;
+  // A start the preparation did not come before begins the match all the same.
+  newMatchState();
+  showListResult(false);
   bowl->stopAllActions();
   plate->stopAllActions();
   bowl->setPosition(plate->getPosition());
@@ -509,6 +512,12 @@ void XocXocScene::prepareNewMatchResponse() {
         engine::CallFunc::create([this] { showListResult(false); })));
   }
   for (UIXocDiaGate* g : gates) g->resetGate();
+  newMatchState();
+}
+
+void XocXocScene::newMatchState() {
+  // The opening stage pays out; it ends with its match.
+  stage = 0;
   diceValue = -1;
   rescaled = false;
   // No mark outlives its match on the screen.
