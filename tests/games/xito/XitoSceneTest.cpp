@@ -290,6 +290,24 @@ TEST_F(XitoSceneTest, AChoiceCutShortByTheMatchLeavesNoDimmerOrBanner) {
   }
 }
 
+TEST_F(XitoSceneTest, AnotherStartReplacesTheChoiceCards) {
+  // A repeated start, or one whose preparation never came: the new cards
+  // replace the old, none left under them.
+  for (const char* second : {"9,40", "12,33"}) {
+    SCOPED_TRACE(second);
+    openChoice("9,40");
+    startMatch(0, {{"currentCards", second}});
+    h.advance(700);
+    EXPECT_EQ(choiceIds(), (second == std::string("9,40") ? std::vector<int>{9, 40} : std::vector<int>{12, 33}));
+    int onTable = 0;
+    for (CardSelectToFlip* c : h.findAll<CardSelectToFlip>()) onTable += c->getParent() == table;
+    EXPECT_EQ(onTable, 2);
+    EXPECT_TRUE(h.tap(table->getChoiceCards()[0]));
+    EXPECT_EQ(turnRequests().size(), 1u);
+    senders.sent.clear();
+  }
+}
+
 TEST_F(XitoSceneTest, TheAnteAndCoversOnlyWithoutANamedFirstTurn) {
   for (std::int64_t first : {std::int64_t(0), A}) {
     SCOPED_TRACE(first);

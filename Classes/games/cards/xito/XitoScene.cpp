@@ -105,6 +105,8 @@ void XitoScene::turnRefused() {
 }
 
 void XitoScene::sortCard(std::vector<int> cards) {
+  // New own cards replace the choice cards of any earlier start.
+  removeChoiceCards();
   ownCards.clear();
   for (int id : cards) ownCards.emplace_back(id);
   showInitCard();
@@ -155,6 +157,7 @@ void XitoScene::showInitCard() {
 }
 
 void XitoScene::latBai(std::vector<int> cards) {
+  removeChoiceCards();
   ownCards.clear();
   for (int id : cards) ownCards.emplace_back(id);
   for (std::size_t i = 0; i < ownCards.size(); ++i) createCards(static_cast<int>(i));
@@ -319,13 +322,17 @@ std::vector<std::pair<std::int64_t, std::vector<int>>> XitoScene::cardMap(const 
   return out;
 }
 
-void XitoScene::clearTableCards() {
+void XitoScene::removeChoiceCards() {
   for (CardSelectToFlip* c : choiceCards) {
     if (c->getParent()) c->removeFromParent();
   }
   choiceCards.clear();
   choiceOpen = false;
   flipPending = false;
+}
+
+void XitoScene::clearTableCards() {
+  removeChoiceCards();
   hideChoiceDisplay(0);
 }
 
