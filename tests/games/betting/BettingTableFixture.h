@@ -292,8 +292,11 @@ class BettingSceneTest : public BettingTableTest {
       auto ends = [&](const std::string& tail) {
         return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
       };
-      const char* mark = ends("bkg_thang.txt") ? "win" : ends("bkg_thua.txt") ? "lose" : ends("sprite_draw.txt") ? "draw" : nullptr;
-      if (mark) out += (out.empty() ? "" : "+") + std::string(mark);
+      for (const auto& [picture, mark] : {std::pair<const char*, const char*>{"bkg_thang.txt", "win"},
+                                          {"bkg_thua.txt", "lose"},
+                                          {"sprite_draw.txt", "draw"}}) {
+        if (ends(picture)) out += (out.empty() ? "" : "+") + std::string(mark);
+      }
     });
     return out;
   }
