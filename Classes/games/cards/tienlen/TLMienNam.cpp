@@ -358,11 +358,10 @@ void TLMienNam::prepareNewMatchResponseHandler() {
 }
 
 void TLMienNam::resetMatch() {
-  cancelAutoPass();
+  resetTurn();
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->showPassUp(false);
   }
-  cardsToBeat.clear();
   for (TLMNPlayer& p : players) p.setNumberCard(0);
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->setNumberCard(0);
@@ -376,6 +375,12 @@ void TLMienNam::resetMatch() {
   piles.clear();
   for (auto& covers : dealtCovers) covers.clear();
   enterRoomResponse.reset();
+}
+
+void TLMienNam::resetTurn() {
+  cancelAutoPass();
+  cardsToBeat.clear();
+  tapSuggested = false;
 }
 
 void TLMienNam::playerEnterRoomResponseHandler() {
@@ -482,7 +487,8 @@ void TLMienNam::startMatchResponseHandler() {
   if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
-  // A new match: no winner of the last one counts any more.
+  // A new match: nothing of the last one's turns or winners counts any more.
+  resetTurn();
   for (TLMNPlayer& p : players) p.setWin(false);
   matchEnd = false;
   if (reply->has_countdowntimer() && reply->countdowntimer() >= 0) matchCountDownTime = reply->countdowntimer();
@@ -592,6 +598,7 @@ void TLMienNam::showInitCard() {
 
 void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
   if (!reply) return;
+  resetTurn();
   if (reply->has_currentturnuserid()) currentTurnUserId = reply->currentturnuserid();
   if (reply->enterroomstatus() == 2 && reply->roomisplaying()) showNotifyWating();
   if (reply->has_owneruserid()) setOwner(reply->owneruserid());

@@ -188,6 +188,9 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   // The buttons after another seat's play when the own player is next.
   void offerAnswer(const std::vector<int>& toBeat);
   void cancelAutoPass();
+  // Forgets the turn in progress: the cards to beat, the tap's suggestion
+  // and a pending automatic pass.
+  void resetTurn();
   void sendTurn(const std::vector<BINMapFieldEntry>& args);
   void showPassToast();
   engine::Node* coverLayer(std::uint8_t alpha, int z, float staySeconds, float fadeSeconds);
@@ -215,5 +218,7 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   bool hiddenCardRemainingCount = false;
   bool previousWinnerGoFirst = false;
   bool autoPassDue = false;
+  // A tap of this turn has already raised a suggestion.
+  bool tapSuggested = false;
   std::int64_t ownerUserId = 0;
 };
