@@ -472,6 +472,38 @@ TEST_F(TienLenTable, ATapOutOfTurnLeavesTheUsersTurnIntact) {
   EXPECT_EQ(raised(), (std::vector<int>{c(0, 0), c(3, 0), c(3, 2)}));
 }
 
+// A kept reply's last play is what the next player must beat, whoever acts.
+TEST_F(TienLenTable, ReEntryKeepsTheCardsToBeatForALaterTurn) {
+  struct Case {
+    const char* what;
+    std::int64_t current;
+    std::vector<int> lastTurn;
+    std::vector<int> lit;
+    bool play;
+  } cases[] = {
+      {"another seat to act, an ace on the table", kTop, {c(11, 3)}, {}, false},
+      {"another seat to act, a single the hand beats", kTop, {c(0, 3)}, {c(1, 0), c(2, 0)}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto kept = std::make_unique<BINEnterRoomResponse>();
+    kept->set_responsecode(true);
+    kept->set_zoneid(5);
+    kept->set_roomisplaying(true);
+    kept->set_enterroomstatus(3);
+    kept->set_currentturnuserid(k.current);
+    *kept->add_args() = arg("currentCards", list({c(0, 0), c(1, 0), c(2, 0)}));
+    *kept->add_args() = arg("lastTurnCards", list(k.lastTurn));
+    open({}, 5, false, "", std::move(kept));
+    EXPECT_EQ(t->getCardsToBeat(), k.lastTurn);
+    turn(kTop, kMe, {arg("passUp", "true")});
+    EXPECT_EQ(t->getCardsToBeat(), k.lastTurn);
+    EXPECT_EQ(lit(), k.lit);
+    EXPECT_EQ(t->getPlayButton()->isVisible(), k.play);
+    EXPECT_TRUE(t->getSkipButton()->isVisible());
+  }
+}
+
 TEST_F(TienLenTable, ReEntryRebuildsTheRunningMatch) {
   struct Case {
     const char* what;

@@ -626,8 +626,9 @@ void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
       // these: they are laid on the table as they lie, and the counts come
       // with "cardRemainingCount".
       if (!ids.empty()) moveCardToCenter(ids, false, nullptr);
+      // Whoever acts now, these are what the next play must beat.
+      cardsToBeat = ids;
       if (isMe(currentTurnUserId)) {
-        cardsToBeat = ids;
         if (ids.empty()) {
           if (playButton) playButton->setVisible(true);
           if (skipButton) skipButton->setVisible(false);
