@@ -36,10 +36,12 @@ class PhomTurnsTest : public PhomTableTest {
     h.advance(2000);
   }
 
-  void turn(std::int64_t current, std::int64_t next, const Args& args, bool accepted = true) {
+  // `zone` -1: the reply names no zone.
+  void turn(std::int64_t current, std::int64_t next, const Args& args, bool accepted = true,
+            int zone = PhomScene::kZone) {
     auto* r = new BINTurnResponse();
     r->set_responsecode(accepted);
-    r->set_zoneid(PhomScene::kZone);
+    if (zone >= 0) r->set_zoneid(zone);
     r->set_currentturnuserid(current);
     r->set_nextturnuserid(next);
     r->set_matchend(false);
@@ -215,6 +217,26 @@ TEST_F(PhomTurnsTest, AThrowTheUserMayEatShowsDrawAndEatAndMarksTheCard) {
   EXPECT_FALSE(table->getTrashPile(3)[1]->getChildByTag(OtherCardSprite::kHiddenTag)->isVisible());
   // Without eating allowed the card is not marked.
   EXPECT_FALSE(marked(table->getTrashPile(3)[1]));
+}
+
+// The zone field is optional: a turn without one is this table's.
+TEST_F(PhomTurnsTest, ATurnNamingNoZoneIsTheTables) {
+  const struct {
+    const char* what;
+    int zone;
+    bool applied;
+  } cases[] = {
+      {"the table's zone", PhomScene::kZone, true},
+      {"no zone", -1, true},
+      {"another game's zone", 5, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    dealt();
+    turn(kLan, kMe, {{"action", "1"}, {"turnCards", "24"}, {"nextAction", "2"}}, true, k.zone);
+    EXPECT_EQ(values(table->getTrashPile(3)), k.applied ? std::vector<int>{24} : std::vector<int>{});
+    EXPECT_EQ(visible(PhomScene::kDrawTag), k.applied);
+  }
 }
 
 TEST_F(PhomTurnsTest, TheUsersThrowsAndDraws) {

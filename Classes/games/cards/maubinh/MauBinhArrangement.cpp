@@ -512,7 +512,7 @@ void MauBinhScene::startMatchResponseHandler() {
   auto reply = takeReply<BINStartMatchResponse>(message_type::kStartMatch);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
+  if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
@@ -537,7 +537,7 @@ void MauBinhScene::turnResponseHandler() {
   if (!reply) return;
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kTurn)) return;
+  if (routedElsewhere(reply.get(), message_type::kTurn)) return;
   if (!reply->responsecode()) return;
   for (const BINMapFieldEntry& e : reply->args()) {
     auto who = velkro::parseInt64(e.key());

@@ -308,12 +308,6 @@ void MauBinhScene::restartCountDown(int ms) {
   addCountDown(ms / 1000, true);
 }
 
-bool MauBinhScene::forwardIfMiniGame(int zone, google::protobuf::Message* reply, int typeId) {
-  if (zone == kZone) return false;
-  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
-  return true;
-}
-
 // --- per frame ---
 
 void MauBinhScene::update(float dt) {
@@ -426,23 +420,24 @@ void MauBinhScene::betResponse() {
   auto reply = takeReply<BINBetResponse>(message_type::kBet);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kBet);
+  routedElsewhere(reply.get(), message_type::kBet);
 }
 
 void MauBinhScene::matchBeginResponse() {
   auto reply = takeReply<BINMatchBeginResponse>(message_type::kMatchBegin);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kMatchBegin);
+  routedElsewhere(reply.get(), message_type::kMatchBegin);
 }
 
 void MauBinhScene::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->has_zoneid() ? reply->zoneid() : kZone;
+  const int zone = replyZone(*reply);
+  const bool ownZone = isForThisTable(*reply);
   constexpr int kTaiXiuZone = 17;
-  if (zone != kZone) {
+  if (!ownZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     if (zone != kTaiXiuZone) return;
   }
@@ -464,7 +459,7 @@ void MauBinhScene::updateMoneyResponse() {
     Avatar* a = findAvatarOfPlayer(box.userid());
     if (!a) continue;
     a->setMoney(box.currentmoney());
-    if (zone == kZone && box.displaychangemoney() != 0) {
+    if (ownZone && box.displaychangemoney() != 0) {
       if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
         rising->setPosition(a->getPosition() + engine::Vec2(0, a->getHeight() * a->getScaleY() / 2));
         addChild(rising, 42);

@@ -152,6 +152,7 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   const std::vector<engine::Node*>& getKeptEffects() const { return keptEffects; }
 
   const char* kind() const override { return "MauBinhScene"; }
+  int tableZone() const override { return kZone; }
 
  protected:
   MauBinhScene() = default;
@@ -171,7 +172,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void stopCountDownLabel();
   void startCountDownLabel(int seconds);
   void runArrangementTimer();
-  bool forwardIfMiniGame(int zone, google::protobuf::Message* reply, int typeId);
   engine::Vec2 coverTarget(Avatar* avatar) const;
   std::int64_t myUserId() const;
 

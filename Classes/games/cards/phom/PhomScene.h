@@ -208,6 +208,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   std::int64_t getNextTurnUserId() const { return nextTurnUserId; }
 
   const char* kind() const override { return "PhomScene"; }
+  int tableZone() const override { return kZone; }
 
  protected:
   PhomScene() = default;

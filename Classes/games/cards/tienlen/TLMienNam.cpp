@@ -105,14 +105,6 @@ void TLMienNam::onExit() {
 
 std::int64_t TLMienNam::me() const { return Common::getInstance()->getUserId(); }
 
-bool TLMienNam::ownZone(int zone) const { return zone == Common::getInstance()->getZoneId(); }
-
-bool TLMienNam::routedAway(bool hasZone, int zone, google::protobuf::Message* reply, int typeId) {
-  if (!hasZone || ownZone(zone)) return false;
-  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
-  return true;
-}
-
 // --- controls ---
 
 void TLMienNam::initMenu() {
@@ -439,16 +431,16 @@ void TLMienNam::betResponseHandler() {
   auto reply = takeReply<BINBetResponse>(message_type::kBet);
   if (!reply) return;
   showMessage(reply->message());
-  routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kBet);
+  routedElsewhere(reply.get(), message_type::kBet);
 }
 
 void TLMienNam::updateMoneyResponseHandler() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->zoneid();
-  const bool tableZone = !reply->has_zoneid() || ownZone(zone);
-  if (!tableZone) {
+  const int zone = replyZone(*reply);
+  const bool ownZone = isForThisTable(*reply);
+  if (!ownZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     if (zone != kTaiXiuZone) return;
   }
@@ -470,7 +462,7 @@ void TLMienNam::updateMoneyResponseHandler() {
     Avatar* a = findAvatarOfPlayer(box.userid());
     if (!a) continue;
     a->setMoney(box.currentmoney());
-    if (box.displaychangemoney() != 0 && tableZone) {
+    if (box.displaychangemoney() != 0 && ownZone) {
       if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
         rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
         addChild(rising, kSeatZOrder);
@@ -484,7 +476,7 @@ void TLMienNam::startMatchResponseHandler() {
   if (!reply) return;
   matchRunning = reply->responsecode();
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
+  if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   // A new match: nothing of the last one's turns or winners counts any more.
@@ -518,7 +510,7 @@ void TLMienNam::matchBeginResponseHandler() {
   auto reply = takeReply<BINMatchBeginResponse>(message_type::kMatchBegin);
   if (!reply) return;
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kMatchBegin)) return;
+  if (routedElsewhere(reply.get(), message_type::kMatchBegin)) return;
   if (!reply->responsecode()) return;
   matchCountDownTime = reply->countdowntimer();
   if (playButton) playButton->setVisible(isMe(firstTurnUserId));

@@ -175,10 +175,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
  private:
   std::int64_t me() const;
   bool isMe(std::int64_t userId) const { return userId != 0 && userId == me(); }
-  bool ownZone(int zone) const;
-  // A reply of another zone: to the mini-game router when it is one of
-  // those; true when the reply is not this table's.
-  bool routedAway(bool hasZone, int zone, google::protobuf::Message* reply, int typeId);
   void setOwner(std::int64_t ownerId);
   void replaceCountDown(int ms);
   std::vector<int> cardTagToInts() const;

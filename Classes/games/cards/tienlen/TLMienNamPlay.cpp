@@ -201,7 +201,7 @@ void TLMienNam::turnResponseHandler() {
   if (!reply) return;
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kTurn)) return;
+  if (routedElsewhere(reply.get(), message_type::kTurn)) return;
   if (!reply->responsecode()) return;
   // Whatever was pending belongs to the turn this reply closes.
   cancelAutoPass();
@@ -379,7 +379,7 @@ void TLMienNam::matchEndResponseHandler() {
   if (!reply) return;
   showMessage(reply->message());
   matchEnd = reply->responsecode();
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kMatchEnd)) return;
+  if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
   cancelAutoPass();
   matchRunning = false;
