@@ -164,10 +164,51 @@ TEST_F(PhomTurnsTest, ButtonsSendTheTurnsTheServerAllows) {
   }
   // Tags no button carries: readiness without a seat and the start.
   senders.sent.clear();
-  table->actionButtonCallback(PhomScene::kReadyTag);
-  table->actionButtonCallback(PhomScene::kStartTag);
+  engine::Node* ready = engine::Node::create();
+  ready->setTag(PhomScene::kReadyTag);
+  engine::Node* start = engine::Node::create();
+  start->setTag(PhomScene::kStartTag);
+  table->menuCallBack(ready, engine::ui::Widget::TouchEventType::ENDED);
+  table->menuCallBack(start, engine::ui::Widget::TouchEventType::ENDED);
   ASSERT_EQ(senders.types(), (std::vector<int>{1021, 1010}));
   EXPECT_EQ(senders.all<BINReadyToPlayRequest>(1021)[0]->tableindex(), -1);
+  // Only the end of a touch acts.
+  senders.sent.clear();
+  for (auto type : {engine::ui::Widget::TouchEventType::BEGAN, engine::ui::Widget::TouchEventType::MOVED,
+                    engine::ui::Widget::TouchEventType::CANCELED}) {
+    table->menuCallBack(table->getActionButton(PhomScene::kDrawTag), type);
+  }
+  table->menuCallBack(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+  EXPECT_TRUE(senders.sent.empty());
+}
+
+// The turn and match-end polls take their reply from the queue themselves.
+TEST_F(PhomTurnsTest, TheTurnAndMatchEndPollsTakeTheirReplies) {
+  dealt();
+  table->turnResponseHandler();
+  table->matchEndResponseHandler();
+  auto* r = new BINTurnResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(PhomScene::kZone);
+  r->set_currentturnuserid(kLan);
+  r->set_nextturnuserid(kMe);
+  for (const auto& [k, v] : Args{{"action", "1"}, {"turnCards", "24"}}) {
+    BINMapFieldEntry* e = r->add_args();
+    e->set_key(k);
+    e->set_value(v);
+  }
+  harness::queueReply(r, 1011, serial);
+  table->matchEndResponseHandler();
+  EXPECT_TRUE(table->getTrashPile(3).empty());
+  table->turnResponseHandler();
+  EXPECT_EQ(values(table->getTrashPile(3)), std::vector<int>{24});
+  auto* end = new BINMatchEndResponse();
+  end->set_responsecode(true);
+  end->set_zoneid(PhomScene::kZone);
+  end->set_countdowntimer(3000);
+  harness::queueReply(end, 1017, serial);
+  table->matchEndResponseHandler();
+  EXPECT_NE(h.find(PhomScene::kMatchEndLayerTag), nullptr);
 }
 
 TEST_F(PhomTurnsTest, AThrowTheUserMayEatShowsDrawAndEatAndMarksTheCard) {

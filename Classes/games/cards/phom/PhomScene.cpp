@@ -141,10 +141,8 @@ void PhomScene::layoutInit() {
       continue;
     }
     if (engine::Label* title = b->getTitleRenderer()) title->enableOutline(s.outline, 2);
-    const int tag = s.tag;
-    b->addTouchEventListener([this, tag](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-      if (type == engine::ui::Widget::TouchEventType::ENDED) actionButtonCallback(tag);
-    });
+    b->addTouchEventListener(
+        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { menuCallBack(sender, type); });
     addChild(b);
     *s.slot = b;
   }
@@ -597,12 +595,12 @@ void PhomScene::update(float dt) {
   readyToPlayResponse();
   changeRuleResponse();
   cancelExitAfterMatchEndResponse();
-  turnResponse();
+  turnResponseHandler();
   betResponse();
   updateMoneyResponse();
   startMatchResponse();
   matchBeginResponse();
-  matchEndResponse();
+  matchEndResponseHandler();
 }
 
 void PhomScene::playerEnterRoomResponse() {
@@ -731,7 +729,7 @@ void PhomScene::cancelExitAfterMatchEndResponse() {
   if (id == me()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
 }
 
-void PhomScene::turnResponse() {
+void PhomScene::turnResponseHandler() {
   auto reply = takeReply<BINTurnResponse>(kTurn);
   if (!reply) return;
   showMessage(reply->message());
@@ -850,7 +848,7 @@ void PhomScene::matchBeginResponse() {
   }
 }
 
-void PhomScene::matchEndResponse() {
+void PhomScene::matchEndResponseHandler() {
   auto reply = takeReply<BINMatchEndResponse>(kMatchEnd);
   if (!reply) return;
   showMessage(reply->message());
