@@ -287,6 +287,49 @@ TEST_F(MauBinhTest, OnlyTheFirstSwapAfterAConfirmedFinishSaysNotFinished) {
   EXPECT_EQ(table->getFinishTurn(), MauBinhScene::kArranging);
 }
 
+// Once the deadline's request went out the hand is locked: no button
+// shows or acts, a late confirmation opens nothing, and the next match
+// unlocks it.
+TEST_F(MauBinhTest, TheDeadlineLocksTheHandAndTakesTheButtons) {
+  const int buttons[] = {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag};
+  const struct {
+    const char* what;
+    bool finishedFirst;  // the server confirmed a finish before the deadline
+  } cases[] = {{"still arranging", false}, {"finished before", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    senders.sent.clear();
+    openTwo();
+    dealt(wrongOrderHand(), 6000);
+    if (k.finishedFirst) {
+      table->buttonPressed(MauBinhScene::kFinishTag);
+      turnReply(kMe, "isFinishArrange");
+    }
+    h.advance(3500);
+    ASSERT_EQ(table->getFinishTurn(), MauBinhScene::kDeadlinePassed);
+    const std::size_t sent = turns().size();
+    const std::vector<int> locked = table->getHand();
+    for (int tag : buttons) EXPECT_FALSE(table->getButton(tag)->isVisible()) << tag;
+    for (int tag : buttons) {
+      table->buttonPressed(tag);
+      h.frames(1);
+    }
+    EXPECT_EQ(turns().size(), sent);
+    EXPECT_EQ(table->getHand(), locked);
+    turnReply(kMe, "isFinishArrange");
+    turnReply(kMe, "isNotFinishArrange");
+    for (int tag : buttons) EXPECT_FALSE(table->getButton(tag)->isVisible()) << tag;
+    EXPECT_EQ(table->getFinishTurn(), MauBinhScene::kDeadlinePassed);
+    // The next match arranges again.
+    dealt(equalBranchesHand(), 60000);
+    EXPECT_TRUE(table->getButton(MauBinhScene::kFinishTag)->isVisible());
+    table->buttonPressed(MauBinhScene::kFinishTag);
+    h.frames(1);
+    ASSERT_EQ(turns().size(), sent + 1);
+    EXPECT_EQ(turns().back()[0], (std::pair<std::string, std::string>{"arrangeStatus", "isFinishArrange"}));
+  }
+}
+
 TEST_F(MauBinhTest, SelfRowsCountTheOriginOnceAndCentreEachRow) {
   ASSERT_EQ(engine::Director::getInstance()->getVisibleOrigin(), engine::Vec2(0, 40));
   openTwo();
