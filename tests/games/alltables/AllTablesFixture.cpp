@@ -41,7 +41,7 @@ void AllTablesTest::TearDown() {
   resetPlaySceneHooks();
 }
 
-PlayScene* AllTablesTest::open(int zone) {
+PlayScene* AllTablesTest::open(int zone, int others) {
   // Seating the user clears the registry, so the factories are installed after.
   harness::seatUser(&senders, zone, kMe);
   Common::getInstance()->setGold(2000000);
@@ -52,7 +52,8 @@ PlayScene* AllTablesTest::open(int zone) {
   if (it == factories.end() || !it->second) return nullptr;
   TableSceneArgs a;
   a.roomIndex = 1;
-  a.playing = {player(kMe, 0), player(kLeft, 1), player(kTop, 2)};
+  a.playing = {player(kMe, 0)};
+  for (int i = 1; i <= others; ++i) a.playing.push_back(player(otherId(i), i));
   a.minBet = 1000;
   a.gameTag = zone;
   engine::Scene* scene = it->second(a);

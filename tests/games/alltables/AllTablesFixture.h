@@ -35,9 +35,11 @@ class AllTablesTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Opens the table of `zone` (gold room) with the user at index 0 and two
-  // others at 1 and 2; null when the zone has no table.
-  PlayScene* open(int zone);
+  // Opens the table of `zone` (gold room) with the user at index 0 and
+  // `others` more players at 1, 2, ... (ids otherId(1), ...); null when the
+  // zone has no table.
+  PlayScene* open(int zone, int others = 2);
+  static std::int64_t otherId(int tableIndex) { return kLeft + tableIndex - 1; }
   template <class T>
   void reply(T* message, int typeId) {
     harness::queueReply(message, typeId, serial);
