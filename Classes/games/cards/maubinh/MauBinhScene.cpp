@@ -83,7 +83,14 @@ void MauBinhScene::onExit() { PlayScene::onExit(); }
 
 float MauBinhScene::cardWidth() const { return 0.075f * visibleSize.width; }
 
-float MauBinhScene::dragCardWidth() const { return visibleSize.width / 12; }
+float MauBinhScene::dragCardWidth() const {
+  // W / 12, unless the three rows (up to 4.2 card heights) and the warning
+  // banner above them would not fit the visible height: then the whole view
+  // shrinks alike.
+  const float banner = warningBanner ? warningBanner->getContentSize().height : 0.f;
+  const float fit = (visibleSize.height - banner) / (kViewHeightInCards * Card::kHeightRatio);
+  return std::max(0.f, std::min(visibleSize.width / 12, fit));
+}
 
 std::int64_t MauBinhScene::myUserId() const { return Common::getInstance()->getUserId(); }
 
@@ -106,13 +113,13 @@ void MauBinhScene::initMenu() {
   const float H = visibleSize.height;
   const float ox = visibleOrigin.x;
   const float oy = visibleOrigin.y;
-  const float cw = cardWidth();
 
   warningBanner = MSprite::create(kEffects + "effect_lung.txt");
   if (warningBanner) {
     const engine::Size bs = warningBanner->getContentSize();
     warningBanner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    warningBanner->setPosition(ox + W / 2, oy + cw * Card::kHeightRatio * 4.2f + bs.height / 2);
+    // Just above the three-card branch, never over it.
+    warningBanner->setPosition(ox + W / 2, oy + dragCardWidth() * Card::kHeightRatio * kViewHeightInCards + bs.height / 2);
     warningBanner->setVisible(false);
     addChild(warningBanner, kWarningZOrder);
     // Two glints cross the banner once, one each way.
