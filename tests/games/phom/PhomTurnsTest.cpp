@@ -452,7 +452,7 @@ TEST_F(PhomTurnsTest, TheTurnBookkeepingAndTheHandGroupings) {
   EXPECT_EQ(hand(5)->getChildByTag(PhomScene::kSendMarkTag), nullptr);
   // The warning and a refused reply.
   turn(kMe, kMinh, {{"action", "1"}, {"turnCards", "44"}, {"isPivot", "true"}});
-  EXPECT_TRUE(harness::showsText(h.scene(), "TXT_WARNING1"));
+  EXPECT_TRUE(harness::showsText(h.scene(), kit::text("TXT_WARNING1")));
   const std::int64_t previous = table->getPreviousTurnUserId();
   turn(kLan, kMe, {{"action", "1"}, {"turnCards", "31"}}, false);
   EXPECT_EQ(table->getPreviousTurnUserId(), previous);
