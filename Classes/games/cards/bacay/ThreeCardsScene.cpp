@@ -450,9 +450,8 @@ void ThreeCardsScene::updateMoneyResponse() {
   auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
   if (!r) return;
   showMessage(r->message());
-  if (!r->has_zoneid()) return;
-  const int zone = r->zoneid();
-  const bool ownZone = zone == Common::getInstance()->getZoneId();
+  const int zone = replyZone(*r);
+  const bool ownZone = isForThisTable(*r);
   if (!ownZone && zone != betting::kTaiXiuZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
     return;

@@ -644,9 +644,8 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
     if (!r) return;
     if (!r->message().empty()) this->showMessage(r->message());
-    if (!r->has_zoneid()) return;
-    const int zone = r->zoneid();
-    const bool ownZone = zone == Common::getInstance()->getZoneId();
+    const int zone = this->replyZone(*r);
+    const bool ownZone = this->isForThisTable(*r);
     if (!ownZone) {
       if (Common::inMiniGame(zone)) this->handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
       if (zone != betting::kTaiXiuZone) return;
