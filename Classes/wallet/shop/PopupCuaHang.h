@@ -74,6 +74,8 @@ class PopupCuaHang : public UIPopup, public UITab::OnTabClick, public OnEvenList
   const std::vector<BINAsset>& getShownAssets() const { return shownAssets; }
   engine::ui::ScrollView* getScrollView() const { return scrollView; }
   UITab* getTabBar() const { return tabBar; }
+  // Shown while an exchange waits for its answer.
+  engine::Label* getWaitingLabel() const { return waitingLabel; }
 
  protected:
   PopupCuaHang() = default;
