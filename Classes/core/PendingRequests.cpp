@@ -77,7 +77,10 @@ void PendingRequests::sendFront(int typeId, Line& line) {
 
 void PendingRequests::end(int typeId, Line& line, const char* why) {
   if (!line.out || line.entries.empty()) return;
-  if (why) engine::log("request %d %s", typeId, why);
+  if (why) {
+    engine::log("request %d %s", typeId, why);
+    ++line.unseenEnds;
+  }
   line.entries.pop_front();
   line.out = false;
   line.turnDue = !line.entries.empty();
@@ -163,6 +166,12 @@ std::int64_t PendingRequests::heldAmount(int typeId) {
     if (__builtin_add_overflow(held, e.request.amount, &held)) return std::numeric_limits<std::int64_t>::max();
   }
   return held;
+}
+
+std::uint64_t PendingRequests::unseenEnds(int typeId) {
+  expire();
+  auto it = lines_.find(typeId);
+  return it == lines_.end() ? 0 : it->second.unseenEnds;
 }
 
 PendingRequests::Answer PendingRequests::lastAnswer(int typeId) const {

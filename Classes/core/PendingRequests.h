@@ -92,6 +92,10 @@ class PendingRequests {
   // The amounts of the type's requests out or queued.
   std::int64_t heldAmount(int typeId);
   Answer lastAnswer(int typeId) const;
+  // How many requests of the type ended without anyone seeing their answer
+  // (timed out, lost with their connection, or answered while no screen
+  // took it): a screen that shows a balance asks for it again when this grows.
+  std::uint64_t unseenEnds(int typeId);
 
   // The poll, before each take: timeouts, a closed connection, and the next
   // queued requests whose turn came.
@@ -119,6 +123,7 @@ class PendingRequests {
     bool turnDue = false;   // the answer came: front() goes at the next update
     std::deque<Entry> entries;
     Answer last;
+    std::uint64_t unseenEnds = 0;
   };
 
   std::uint64_t connection() const;

@@ -46,12 +46,13 @@ TEST_F(PendingRequestsTest, WhatEndsARequestAndWhatTheNextInLineDoes) {
     std::function<void(PendingRequestsTest&)> end;
     std::vector<std::string> sentAfter;  // once the poll ran again
     bool secondWaits;                    // the second is out and pending
+    std::uint64_t unseen;                // ended with nobody seeing the answer
   };
   const Case cases[] = {
       {"its reply is taken", [](PendingRequestsTest& t) { t.book.replyTaken(kTransfer); }, {"first", "second"},
-       true},
+       true, 0},
       {"the queue drops its reply unclaimed", [](PendingRequestsTest& t) { t.book.replyDropped(kTransfer); },
-       {"first", "second"}, true},
+       {"first", "second"}, true, 1},
       {"its time runs out",
        [](PendingRequestsTest& t) {
          t.book.setTimeoutMs(500);
@@ -59,8 +60,8 @@ TEST_F(PendingRequestsTest, WhatEndsARequestAndWhatTheNextInLineDoes) {
          EXPECT_TRUE(t.book.isPending(kTransfer));
          wait(1);
        },
-       {"first", "second"}, true},
-      {"its connection closes", [](PendingRequestsTest& t) { ++t.epoch; }, {"first"}, false},
+       {"first", "second"}, true, 1},
+      {"its connection closes", [](PendingRequestsTest& t) { ++t.epoch; }, {"first"}, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +77,7 @@ TEST_F(PendingRequestsTest, WhatEndsARequestAndWhatTheNextInLineDoes) {
     EXPECT_EQ(sent, c.sentAfter);
     EXPECT_EQ(book.isPending(kTransfer), c.secondWaits);
     EXPECT_EQ(book.heldAmount(kTransfer), c.secondWaits ? 200 : 0);
+    EXPECT_EQ(book.unseenEnds(kTransfer), c.unseen);
     // Another type is never held up by this one.
     EXPECT_EQ(book.sendOnce(kRedeem, request("card")), PendingRequests::Outcome::Sent);
   }

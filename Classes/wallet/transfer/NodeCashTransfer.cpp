@@ -135,6 +135,7 @@ void NodeCashTransfer::initContent(float w, float h, float size) {
   waitingLabel = rowLabel(this, wallet::waitingText(), size, Vec2(okButton->getRightPosition() + kGap,
                                                                    0.5f * okButton->getHeight()));
   waitingLabel->setColor(kValueColour);
+  unseenTransfers = PendingRequests::shared().unseenEnds(message_type::kCashTransfer);
   showTransferWaiting();
 
   table::senders().getCashTransferConfigRequest(kConfigType);
@@ -169,7 +170,15 @@ std::int64_t NodeCashTransfer::getSpendableCash() const {
 }
 
 void NodeCashTransfer::showTransferWaiting() {
-  if (waitingLabel) waitingLabel->setVisible(PendingRequests::shared().isPending(message_type::kCashTransfer));
+  PendingRequests& pending = PendingRequests::shared();
+  if (waitingLabel) waitingLabel->setVisible(pending.isPending(message_type::kCashTransfer));
+  // A transfer whose answer nobody saw may or may not have moved the cash:
+  // only the server's figure says.
+  const std::uint64_t unseen = pending.unseenEnds(message_type::kCashTransfer);
+  if (unseen != unseenTransfers) {
+    unseenTransfers = unseen;
+    table::senders().getCashTransferConfigRequest(kConfigType);
+  }
 }
 
 void NodeCashTransfer::editBoxEditingDidBegin(ui::EditBox*) {}

@@ -134,6 +134,7 @@ class NodeCashTransfer : public engine::Node,
   // Transfers confirmed here; one waiting behind another is withdrawn when
   // the tab goes.
   PendingRequests::Owner requests;
+  std::uint64_t unseenTransfers = 0;
 
   float width = 0;
   float height = 0;

@@ -508,6 +508,21 @@ TEST_F(OnceTest, ATransferWaitingBehindAnotherIsWithdrawnWithItsTab) {
   EXPECT_EQ(senders.last<BINCashTransferRequest>().cashvalue(), 500);
 }
 
+TEST_F(OnceTest, ATransferGivenUpAsksForTheServersFigure) {
+  PendingRequests::shared().setTimeoutMs(3000);
+  openTransfer(2000);
+  senders.sent.clear();
+  ASSERT_TRUE(confirmTransfer("1500"));
+  advance(2900);
+  EXPECT_EQ(senders.count(mt::kCashTransferConfig), 0);
+  advance(200);
+  // Whether the server moved the cash is unknown until it says.
+  EXPECT_EQ(senders.count(mt::kCashTransferConfig), 1);
+  reply(transferConfig(500), mt::kCashTransferConfig);
+  EXPECT_FALSE(confirmTransfer("1500"));
+  EXPECT_TRUE(showsKey("MSG_NOT_ENOUGH"));
+}
+
 // Last: it closes the process-wide connection.
 TEST_F(OnceTest, AClosedConnectionEndsTheWaitAndDropsWhatWasQueued) {
   openTransfer(2000);
