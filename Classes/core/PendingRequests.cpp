@@ -87,9 +87,12 @@ void PendingRequests::end(int typeId, Line& line, const char* why) {
 }
 
 void PendingRequests::expire() {
+  // Runs on every poll: nothing to do costs nothing.
+  if (std::none_of(lines_.begin(), lines_.end(), [](const auto& l) { return !l.second.entries.empty(); })) return;
   const std::int64_t now = engine::Clock::nowMs();
   const std::uint64_t current = connection();
   for (auto& [typeId, line] : lines_) {
+    if (line.entries.empty()) continue;
     if (line.out && line.entries.front().connection != current) {
       end(typeId, line, "lost with its connection");
     } else if (line.out && now - line.entries.front().sentMs >= timeoutMs_) {

@@ -122,7 +122,6 @@ bool PopupConfirmOTP::init() {
   message->setPosition(0.5f * w, 0.5f * h + 0.5f * boxSize.height + 10.f);
   frameSprite->addChild(message);
   showVerifyWaiting();
-  scheduleUpdate();
   return true;
 }
 
@@ -142,6 +141,8 @@ void PopupConfirmOTP::showPopup() {
   const Vec2 origin = director->getVisibleOrigin();
   setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
   layer->addChild(this, kZOrder);
+  showVerifyWaiting();
+  scheduleUpdate();
 }
 
 void PopupConfirmOTP::hidePopup() {
