@@ -8,6 +8,7 @@
 #include "Gzip.h"
 #include "LoadingManager.h"
 #include "NetworkManager.h"
+#include "PendingRequests.h"
 #include "ResourceCrypto.h"
 #include "Settings.h"
 #include "bridge/BridgeSettings.h"
@@ -185,7 +186,13 @@ google::protobuf::Message* Common::checkEvent(int typeId) {
 
 ReplyPtr Common::takeEvent(int typeId) {
   if (isIdle()) return nullptr;
-  return NetworkManager::getInstance()->pollReply(typeId);
+  // The book of pending money requests moves with the poll: whoever takes
+  // a reply ends the request it answers.
+  PendingRequests& pending = PendingRequests::shared();
+  pending.update();
+  ReplyPtr reply = NetworkManager::getInstance()->pollReply(typeId);
+  if (reply) pending.replyTaken(typeId);
+  return reply;
 }
 
 // --- resources ---

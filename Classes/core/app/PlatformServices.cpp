@@ -1,6 +1,7 @@
 #include "PlatformServices.h"
 
 #include <memory>
+#include <utility>
 
 #include "BaseScene.h"
 #include "AppRegistry.h"
@@ -8,7 +9,9 @@
 #include "LanguageManager.h"
 #include "MButton.h"
 #include "NetworkManager.h"
+#include "MessageTypes.h"
 #include "OnEvenListener.h"
+#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "Settings.h"
 #include "WebPageGuard.h"
@@ -203,7 +206,16 @@ void PlatformServices::adsCallback() { NetworkManager::getInstance()->getbonus(1
 
 void PlatformServices::callIapPurchase(int pId, const std::string& productId, const std::string& packageName,
                                        const std::string& purchaseToken, const std::string& developerPayload) {
-  NetworkManager::getInstance()->getIapFinishRequest(pId, productId, packageName, purchaseToken, developerPayload);
+  onMainThread([pId, productId, packageName, purchaseToken, developerPayload] {
+    PendingRequests::Request completion;
+    completion.send = [pId, productId, packageName, purchaseToken, developerPayload] {
+      NetworkManager::getInstance()->getIapFinishRequest(pId, productId, packageName, purchaseToken, developerPayload);
+    };
+    // A purchase the store reports again while it waits is not sent twice;
+    // another purchase waits for the first one's answer.
+    completion.key = purchaseToken;
+    PendingRequests::shared().submit(message_type::kCompleteIap, std::move(completion));
+  });
 }
 
 std::string PlatformServices::getPublicKey() { return bridge::bridgeSettings().storePublicKey; }

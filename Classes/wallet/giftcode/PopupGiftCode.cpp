@@ -5,8 +5,10 @@
 #include "MEditBox.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -34,13 +36,30 @@ void NodeGiftCode::initContent(float width, float height, float fontSize) {
   codeBox->setPosition(0.5f * frameSize.width, 0.5f * frameSize.height);
   frame->addChild(codeBox);
 
-  MButton* confirm =
+  confirmButton =
       MButton::create("533929e24532729ec403143a6cdd1998/btn_blue.txt", kit::text("TITLE_POPUP_CONFIRM"), kConfirmTag);
-  confirm->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-  confirm->setPosition(0.5f * width, 0.5f * height - 0.5f * confirm->getContentSize().height);
-  confirm->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
-  addChild(confirm);
+  confirmButton->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  confirmButton->setPosition(0.5f * width, 0.5f * height - 0.5f * confirmButton->getContentSize().height);
+  confirmButton->addTouchEventListener(
+      [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+  addChild(confirmButton);
+  showRedeemWaiting();
   scheduleUpdate();
+}
+
+// A code being redeemed holds the button until the server has answered.
+void NodeGiftCode::showRedeemWaiting() {
+  wallet::showWaiting(confirmButton, kit::text("TITLE_POPUP_CONFIRM"),
+                      PendingRequests::shared().isPending(message_type::kRedeemGiftCode));
+}
+
+bool NodeGiftCode::redeem(const std::string& code) {
+  PendingRequests::Request request;
+  request.send = [code] { table::senders().getRedeemGiftCodeFromServer(code); };
+  const bool sent = PendingRequests::shared().sendOnce(message_type::kRedeemGiftCode, std::move(request)) ==
+                    PendingRequests::Outcome::Sent;
+  showRedeemWaiting();
+  return sent;
 }
 
 void NodeGiftCode::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
@@ -49,17 +68,18 @@ void NodeGiftCode::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
   if (!node || node->getTag() != kConfirmTag || !codeBox) return;
   const std::string code = codeBox->getText();
   if (code.empty()) return;
-  table::senders().getRedeemGiftCodeFromServer(code);
-  codeBox->setText("");
+  // A code typed while another waits stays in the box for later.
+  if (redeem(code)) codeBox->setText("");
 }
 
 void NodeGiftCode::requestRedeemGiftCode() {
-  if (codeBox) table::senders().getRedeemGiftCodeFromServer(codeBox->getText());
+  if (codeBox) redeem(codeBox->getText());
 }
 
 void NodeGiftCode::update(float dt) {
   (void)dt;
   getRedeemGiftCode();
+  showRedeemWaiting();
 }
 
 void NodeGiftCode::getRedeemGiftCode() {

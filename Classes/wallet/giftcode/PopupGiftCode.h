@@ -14,6 +14,8 @@
 #include "engine/Widgets.h"
 #include "gift.pb.h"
 
+class MButton;
+
 class NodeGiftCode : public engine::Node, public engine::ui::EditBoxDelegate, public OnEvenListener<int> {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;
@@ -44,7 +46,12 @@ class NodeGiftCode : public engine::Node, public engine::ui::EditBoxDelegate, pu
   NodeGiftCode() = default;
 
  private:
+  // Sends the code unless one waits for its answer; true when sent.
+  bool redeem(const std::string& code);
+  void showRedeemWaiting();
+
   engine::ui::EditBox* codeBox = nullptr;
+  MButton* confirmButton = nullptr;
 };
 
 class NodeNhanGiftCode : public engine::Node, public UITableView<BINGiftCode> {

@@ -7,9 +7,12 @@
 #include "MEditBox.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "MessageTypes.h"
+#include "PendingRequests.h"
 #include "PlatformServices.h"
 #include "PopupSupport.h"
 #include "RequestSenders.h"
+#include "RequestWaiting.h"
 #include "TableSenders.h"
 #include "UIKit.h"
 #include "engine/Director.h"
@@ -85,6 +88,7 @@ bool PopupConfirmOTP::init() {
     button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     button->setPosition(Vec2(b.xFraction * w, buttonHeight));
     listen(button);
+    if (b.tag == kVerifyTag) verifyButton = button;
   }
   MButton* close = MButton::create(kClosePicture, kCloseTag, false);
   close->setPosition(Vec2(w - 1.05f * close->getWidth(), h - 0.9f * close->getHeight()));
@@ -117,7 +121,15 @@ bool PopupConfirmOTP::init() {
   message->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
   message->setPosition(0.5f * w, 0.5f * h + 0.5f * boxSize.height + 10.f);
   frameSprite->addChild(message);
+  showVerifyWaiting();
   return true;
+}
+
+void PopupConfirmOTP::update(float) { showVerifyWaiting(); }
+
+void PopupConfirmOTP::showVerifyWaiting() {
+  wallet::showWaiting(verifyButton, kit::text("TXT_LB_VERIFY"),
+                      PendingRequests::shared().isPending(message_type::kUserVerify));
 }
 
 void PopupConfirmOTP::showPopup() {
@@ -129,6 +141,8 @@ void PopupConfirmOTP::showPopup() {
   const Vec2 origin = director->getVisibleOrigin();
   setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
   layer->addChild(this, kZOrder);
+  showVerifyWaiting();
+  scheduleUpdate();
 }
 
 void PopupConfirmOTP::hidePopup() {
@@ -146,10 +160,19 @@ void PopupConfirmOTP::menuCallBack(Ref* sender, TouchEventType event) {
     case kVerifyTag:
       if (codeBox->getText().empty()) {
         showToast(kit::text("MSG_NOT_OTP"));
-      } else {
-        table::senders().getUserVerifyRequest(codeBox->getText());
-        hidePopup();
+        break;
       }
+      {
+        PendingRequests::Request verify;
+        verify.send = [otp = codeBox->getText()] { table::senders().getUserVerifyRequest(otp); };
+        if (PendingRequests::shared().sendOnce(message_type::kUserVerify, std::move(verify)) !=
+            PendingRequests::Outcome::Sent) {
+          // A code sent before still waits for the server's answer.
+          showToast(wallet::waitingText());
+          break;
+        }
+      }
+      hidePopup();
       break;
     case kCloseTag:
       hidePopup();

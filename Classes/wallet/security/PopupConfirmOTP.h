@@ -21,6 +21,8 @@ class EditBox;
 }
 }  // namespace engine
 
+class MButton;
+
 class PopupConfirmOTP : public engine::Node {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;
@@ -50,6 +52,8 @@ class PopupConfirmOTP : public engine::Node {
 
   ~PopupConfirmOTP() override;
   bool init() override;
+  // Holds the verify button while a code sent before waits for its answer.
+  void update(float dt) override;
 
   // Centred over the running scene's main layer, unless already shown.
   void showPopup();
@@ -70,8 +74,10 @@ class PopupConfirmOTP : public engine::Node {
 
  private:
   void showToast(const std::string& text);
+  void showVerifyWaiting();
 
   Config config;
+  MButton* verifyButton = nullptr;
   engine::ui::EditBox* codeBox = nullptr;
   engine::Sprite* frameSprite = nullptr;
 };

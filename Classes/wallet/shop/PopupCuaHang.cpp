@@ -11,8 +11,10 @@
 #include "MSprite.h"
 #include "MessageTypes.h"
 #include "NodeConfirm.h"
+#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -136,6 +138,12 @@ void PopupCuaHang::setContentView() {
   contentSprite->addChild(tabBar);
   tabBar->setEventTabClick(this);
 
+  waitingLabel = MLabel::create(wallet::waitingText(), area.height * 0.05f, false);
+  waitingLabel->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_RIGHT);
+  waitingLabel->setPosition(engine::Vec2(area.width, area.height * 0.98f));
+  waitingLabel->setVisible(false);
+  contentSprite->addChild(waitingLabel, 1);
+
   table::senders().getAssetConfigFromServer(shop::kPhoneCard);
   table::senders().getAssetConfigFromServer(shop::kUsdt);
   scheduleUpdate();
@@ -167,6 +175,34 @@ void PopupCuaHang::update(float dt) {
     engine::log("usdt exchange response: %d", reply->responsecode() ? 1 : 0);
     showMessage(reply->message());
   }
+  showExchangeWaiting();
+}
+
+int PopupCuaHang::requestType(const BINAsset& asset, bool securityOn) {
+  if (securityOn || asset.type() == shop::kPhoneCard) return message_type::kExchangeAsset;
+  if (asset.type() == shop::kUsdt) return message_type::kUsdtExchange;
+  return 0;
+}
+
+void PopupCuaHang::showExchangeWaiting() {
+  PendingRequests& pending = PendingRequests::shared();
+  const bool anyWaiting = pending.isPending(message_type::kExchangeAsset) ||
+                          pending.isPending(message_type::kUsdtExchange);
+  if (waitingLabel) waitingLabel->setVisible(anyWaiting);
+  for (const auto& [cell, type] : cells) {
+    const bool waiting = type != 0 && pending.isPending(type);
+    cell->setEnabled(!waiting);
+    cell->setBright(!waiting);
+  }
+}
+
+void PopupCuaHang::sendExchange(int typeId, std::function<void()> send) {
+  PendingRequests::Request request;
+  request.send = std::move(send);
+  if (PendingRequests::shared().sendOnce(typeId, std::move(request)) != PendingRequests::Outcome::Sent) {
+    showMessage(wallet::waitingText());
+  }
+  showExchangeWaiting();
 }
 
 void PopupCuaHang::showMessage(const std::string& text) {
@@ -177,6 +213,7 @@ void PopupCuaHang::showMessage(const std::string& text) {
 void PopupCuaHang::showTheCao() {
   if (!scrollView) return;
   scrollView->removeAllChildren();
+  cells.clear();
   shownAssets = shop::shownOn(assets, provider);
   const engine::Size view = scrollView->getContentSize();
   const std::size_t n = shownAssets.size();
@@ -195,7 +232,9 @@ void PopupCuaHang::showTheCao() {
       eventCallBack(ref, type, asset, securityOn);
     });
     scrollView->addChild(cell);
+    cells.emplace_back(cell, requestType(asset, securityOn));
   }
+  showExchangeWaiting();
 }
 
 MButton* PopupCuaHang::getItemCell(float, float, const BINAsset& asset) {
@@ -245,6 +284,11 @@ MButton* PopupCuaHang::getItemCell(float, float, const BINAsset& asset) {
 void PopupCuaHang::eventCallBack(engine::Ref* ref, TouchEventType type, const BINAsset& asset, bool securityOn) {
   (void)ref;
   if (type != TouchEventType::ENDED) return;
+  const int request = requestType(asset, securityOn);
+  if (request != 0 && PendingRequests::shared().isPending(request)) {
+    showMessage(wallet::waitingText());
+    return;
+  }
   const std::string text = shop::cardText(asset);
   if (!Common::getInstance()->getAccountVerify()) {
     PopupMessageBox* box = PopupMessageBox::create();
@@ -272,12 +316,14 @@ void PopupCuaHang::eventCallBack(engine::Ref* ref, TouchEventType type, const BI
 }
 
 void PopupCuaHang::onEvent(int code, BINAsset asset) {
+  const int assetId = static_cast<int>(asset.assetid());
   if (code == eventCodes[0]) {
-    table::senders().getExchangeAssetFromServer(static_cast<int>(asset.assetid()), 1, "", "", "");
+    sendExchange(message_type::kExchangeAsset,
+                 [assetId] { table::senders().getExchangeAssetFromServer(assetId, 1, "", "", ""); });
   } else if (code == eventCodes[kAddressConfirmCode] && !pendingAddress.empty()) {
     const std::string address = pendingAddress;
     pendingAddress.clear();
-    table::senders().getUSDTExRequest(static_cast<int>(asset.assetid()), address);
+    sendExchange(message_type::kUsdtExchange, [assetId, address] { table::senders().getUSDTExRequest(assetId, address); });
   }
 }
 
@@ -300,5 +346,8 @@ void PopupCuaHang::onEvent(int code, BINAsset asset, std::string address) {
 void PopupCuaHang::onEvent(int code, BINAsset asset, std::string securityCode, std::string captchaKey,
                            std::string captcha) {
   if (code != eventCodes[0]) return;
-  table::senders().getExchangeAssetFromServer(static_cast<int>(asset.assetid()), 1, securityCode, captchaKey, captcha);
+  const int assetId = static_cast<int>(asset.assetid());
+  sendExchange(message_type::kExchangeAsset, [assetId, securityCode, captchaKey, captcha] {
+    table::senders().getExchangeAssetFromServer(assetId, 1, securityCode, captchaKey, captcha);
+  });
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,12 @@
 #include "exchange.pb.h"
 
 class MButton;
-namespace engine::ui {
+namespace engine {
+class Label;
+namespace ui {
 class ScrollView;
 }
+}  // namespace engine
 
 namespace shop {
 constexpr int kPhoneCard = 1;
@@ -69,6 +74,8 @@ class PopupCuaHang : public UIPopup, public UITab::OnTabClick, public OnEvenList
   const std::vector<BINAsset>& getShownAssets() const { return shownAssets; }
   engine::ui::ScrollView* getScrollView() const { return scrollView; }
   UITab* getTabBar() const { return tabBar; }
+  // Shown while an exchange waits for its answer.
+  engine::Label* getWaitingLabel() const { return waitingLabel; }
 
  protected:
   PopupCuaHang() = default;
@@ -76,6 +83,12 @@ class PopupCuaHang : public UIPopup, public UITab::OnTabClick, public OnEvenList
  private:
   static constexpr int kAddressConfirmCode = 1;
 
+  // The reply type of the request a cell's confirmation sends (0: none).
+  static int requestType(const BINAsset& asset, bool securityOn);
+  // Sends unless a request of its type waits; then says that it waits.
+  void sendExchange(int typeId, std::function<void()> send);
+  // Cells whose request waits are greyed and take no tap.
+  void showExchangeWaiting();
   void showMessage(const std::string& text);
 
   engine::ui::ScrollView* scrollView = nullptr;
@@ -86,4 +99,7 @@ class PopupCuaHang : public UIPopup, public UITab::OnTabClick, public OnEvenList
   bool security = false;
   // The checked address waiting for its confirmation.
   std::string pendingAddress;
+  // The cells shown with the type of the request they lead to.
+  std::vector<std::pair<MButton*, int>> cells;
+  engine::Label* waitingLabel = nullptr;
 };

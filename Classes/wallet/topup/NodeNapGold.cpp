@@ -1,6 +1,7 @@
 #include "topup/NodeNapGold.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Common.h"
 #include "MButton.h"
@@ -8,8 +9,10 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -145,6 +148,7 @@ void NodeNapGold::initContent(float width, float height, float textSize) {
            rate->getPositionY()));
   listen(submitButton);
   addChild(submitButton);
+  showRedeemWaiting();
 
   table::senders().getCardConfigRequest(kConfigType);
   // The recharge mail's card is in the boxes now; nothing else keeps it.
@@ -219,6 +223,14 @@ void NodeNapGold::update(float) {
   onPurchase();
   onCaptcha();
   onConfig();
+  showRedeemWaiting();
+}
+
+// A card being redeemed (from this tab or one closed before its answer)
+// holds the button until the server has answered.
+void NodeNapGold::showRedeemWaiting() {
+  wallet::showWaiting(submitButton, kit::text("TXT_NAPTHE"),
+                      PendingRequests::shared().isPending(message_type::kPurchaseMoney));
 }
 
 std::vector<std::string> NodeNapGold::loadTitleNamesTableView() {
@@ -335,6 +347,7 @@ void NodeNapGold::menuPopupCallBack(Ref* sender, TouchEventType event) {
 }
 
 void NodeNapGold::submit() {
+  if (PendingRequests::shared().isPending(message_type::kPurchaseMoney)) return;
   const std::string serial = serialBox->getText();
   const std::string pin = pinBox->getText();
   const std::string captcha = captchaBox ? captchaBox->getText() : std::string();
@@ -354,8 +367,12 @@ void NodeNapGold::submit() {
     showMessage(kit::text(refusal));
     return;
   }
-  table::senders().getPurchaseMoneyMessageFromServer(providerCode, serial, pin, securityKey, captcha, selectedValue,
-                                                     true);
+  PendingRequests::Request redeem;
+  redeem.send = [provider = providerCode, serial, pin, key = securityKey, captcha, value = selectedValue] {
+    table::senders().getPurchaseMoneyMessageFromServer(provider, serial, pin, key, captcha, value, true);
+  };
+  PendingRequests::shared().sendOnce(message_type::kPurchaseMoney, std::move(redeem));
+  showRedeemWaiting();
 }
 
 void NodeNapGold::showMessage(const std::string& text) {

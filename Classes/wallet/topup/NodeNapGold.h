@@ -108,6 +108,7 @@ class NodeNapGold : public engine::Node, public UITableView<BINCardProduct> {
   void buildCaptchaRow(float x, float y, float textSize);
   void chooseProvider(const std::string& code);
   void submit();
+  void showRedeemWaiting();
   void showMessage(const std::string& text);
   void onPurchase();
   void onCaptcha();

@@ -1,6 +1,7 @@
 #include "topup/NodeTransferCashToGold.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Common.h"
 #include "MButton.h"
@@ -8,8 +9,10 @@
 #include "MSprite.h"
 #include "MessageTypes.h"
 #include "NodeConfirm.h"
+#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "TextFormat.h"
@@ -169,7 +172,14 @@ void NodeTransferCashToGold::buttonCallBack(Ref*, TouchEventType event, const BI
 }
 
 void NodeTransferCashToGold::onEvent(int code, BINGoldProduct product) {
-  if (code == eventCodes[0]) table::senders().getPurchaseGoldRequest(product.productid());
+  if (code != eventCodes[0]) return;
+  PendingRequests::Request purchase;
+  purchase.send = [id = product.productid()] { table::senders().getPurchaseGoldRequest(id); };
+  // A purchase still waiting for its answer is not followed by another.
+  if (PendingRequests::shared().sendOnce(message_type::kPurchaseGold, std::move(purchase)) !=
+      PendingRequests::Outcome::Sent) {
+    if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(wallet::waitingText());
+  }
 }
 
 // ------------------------------------------------------------- SMS cell ----

@@ -1,6 +1,7 @@
 #include "transfer/NodeCashTransfer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Common.h"
 #include "MButton.h"
@@ -11,6 +12,7 @@
 #include "NodeConfirm.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -130,6 +132,11 @@ void NodeCashTransfer::initContent(float w, float h, float size) {
   okButton->setPosition(Vec2(0.5f * w - 0.5f * okButton->getWidth(), 0));
   okButton->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });
   addChild(okButton);
+  waitingLabel = rowLabel(this, wallet::waitingText(), size, Vec2(okButton->getRightPosition() + kGap,
+                                                                   0.5f * okButton->getHeight()));
+  waitingLabel->setColor(kValueColour);
+  unseenTransfers = PendingRequests::shared().unseenEnds(message_type::kCashTransfer);
+  showTransferWaiting();
 
   table::senders().getCashTransferConfigRequest(kConfigType);
   scheduleUpdate();
@@ -147,6 +154,7 @@ void NodeCashTransfer::layoutSummaryRow() {
 void NodeCashTransfer::onExit() {
   unscheduleUpdate();
   closeConfirmation();
+  requests.giveUp();
   Node::onExit();
 }
 
@@ -154,6 +162,23 @@ void NodeCashTransfer::update(float) {
   onLookup();
   onConfig();
   onTransfer();
+  showTransferWaiting();
+}
+
+std::int64_t NodeCashTransfer::getSpendableCash() const {
+  return availableCash - PendingRequests::shared().heldAmount(message_type::kCashTransfer);
+}
+
+void NodeCashTransfer::showTransferWaiting() {
+  PendingRequests& pending = PendingRequests::shared();
+  if (waitingLabel) waitingLabel->setVisible(pending.isPending(message_type::kCashTransfer));
+  // A transfer whose answer nobody saw may or may not have moved the cash:
+  // only the server's figure says.
+  const std::uint64_t unseen = pending.unseenEnds(message_type::kCashTransfer);
+  if (unseen != unseenTransfers) {
+    unseenTransfers = unseen;
+    table::senders().getCashTransferConfigRequest(kConfigType);
+  }
 }
 
 void NodeCashTransfer::editBoxEditingDidBegin(ui::EditBox*) {}
@@ -227,7 +252,7 @@ void NodeCashTransfer::amountEdited() {
     showPopupThongbao(kit::text("TXT_CHOISE_OR_INPUT_MON_TRANSFER"));
     return;
   }
-  if (*amount > availableCash) {
+  if (*amount > getSpendableCash()) {
     amountBox->setText("");
     resetFee(" ");
     showPopupThongbao(kit::text("MSG_NOT_ENOUGH"));
@@ -267,7 +292,7 @@ void NodeCashTransfer::confirm() {
     showPopupThongbao(kit::text("TXT_MIN_CASH_TRANSFER") + " " + zup(minCashTransfer));
     return;
   }
-  if (*amount > availableCash) {
+  if (*amount > getSpendableCash()) {
     showPopupThongbao(kit::text("MSG_NOT_ENOUGH"));
     return;
   }
@@ -330,8 +355,21 @@ void NodeCashTransfer::onEvent(int code, int, std::string securityCode, std::str
 
 void NodeCashTransfer::send(const PendingTransfer& transfer, const std::string& securityCode,
                             const std::string& captchaKey, const std::string& captcha) {
-  table::senders().getCashTransferRequest(transfer.amount, transfer.recipientId, securityCode, captchaKey, captcha,
-                                          transfer.description);
+  // The balance may have moved while the confirmation was open.
+  if (transfer.amount > getSpendableCash()) {
+    showPopupThongbao(kit::text("MSG_NOT_ENOUGH"));
+    return;
+  }
+  PendingRequests::Request request;
+  request.send = [transfer, securityCode, captchaKey, captcha] {
+    table::senders().getCashTransferRequest(transfer.amount, transfer.recipientId, securityCode, captchaKey, captcha,
+                                            transfer.description);
+  };
+  request.amount = transfer.amount;
+  request.owner = requests.id();
+  // One still waiting for its answer goes first; this one follows it.
+  PendingRequests::shared().submit(message_type::kCashTransfer, std::move(request));
+  showTransferWaiting();
 }
 
 void NodeCashTransfer::onConfig() {
@@ -354,9 +392,16 @@ void NodeCashTransfer::onConfig() {
 void NodeCashTransfer::onTransfer() {
   Reply<BINCashTransferResponse> reply = takeReply<BINCashTransferResponse>(message_type::kCashTransfer);
   if (!reply) return;
+  const PendingRequests::Answer answer = PendingRequests::shared().lastAnswer(message_type::kCashTransfer);
   engine::log("cash transfer response: %s", reply->responsecode() ? "done" : "refused");
   showPopupThongbao(reply->message());
   if (!reply->responsecode()) return;
+  // Until the server's figure comes, the cash it moved is gone from ours.
+  if (answer.matched && answer.owner == requests.id()) {
+    availableCash -= answer.amount;
+    availableLabel->setString(zup(availableCash));
+    layoutSummaryRow();
+  }
   amountBox->setText("");
   resetFee("");
   // The server's figure replaces ours: it knows the fee and other changes.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "OnEvenListener.h"
+#include "PendingRequests.h"
 #include "engine/EditBox.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -77,6 +78,10 @@ class NodeCashTransfer : public engine::Node,
 
   std::int64_t getRecipientId() const { return recipientId; }
   std::int64_t getAvailableCash() const { return availableCash; }
+  // The available cash less the transfers still waiting for their answer.
+  std::int64_t getSpendableCash() const;
+  // Shown while a transfer waits for its answer.
+  engine::Label* getWaitingLabel() const { return waitingLabel; }
   bool isSecurityCheckOn() const { return securityCheck; }
   engine::ui::EditBox* getIdBox() const { return idBox; }
   engine::ui::EditBox* getAmountBox() const { return amountBox; }
@@ -115,6 +120,7 @@ class NodeCashTransfer : public engine::Node,
   void onConfig();
   void onLookup();
   void onTransfer();
+  void showTransferWaiting();
 
   // Only set from a lookup reply naming the id in the box; 0 = none.
   std::int64_t recipientId = 0;
@@ -125,6 +131,10 @@ class NodeCashTransfer : public engine::Node,
   std::optional<PendingTransfer> pending;
   // The open confirmation (retained), closed when the tab goes away.
   engine::Node* confirmation = nullptr;
+  // Transfers confirmed here; one waiting behind another is withdrawn when
+  // the tab goes.
+  PendingRequests::Owner requests;
+  std::uint64_t unseenTransfers = 0;
 
   float width = 0;
   float height = 0;
@@ -143,5 +153,6 @@ class NodeCashTransfer : public engine::Node,
   engine::Label* feeValueLabel = nullptr;
   MButton* searchButton = nullptr;
   MButton* okButton = nullptr;
+  engine::Label* waitingLabel = nullptr;
   float frameX = 0;
 };

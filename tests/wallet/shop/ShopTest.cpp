@@ -224,6 +224,7 @@ TEST_F(ShopTest, SecurityOnGoesThroughTheSecurityDialogForAnyType) {
     SCOPED_TRACE(type);
     main->removeAllChildren();
     senders.sent.clear();
+    forgetPendingRequests();
     open();
     reply(config({asset(5, type, type == 1 ? "VMS" : "USDT")}, true), mt::kAssetConfig);
     tab(type == 1 ? 2 : 3);

@@ -14,6 +14,7 @@
 
 #include "MToast.h"
 #include "NetworkManager.h"
+#include "PendingRequests.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
 #include "harness/PicturePack.h"
@@ -32,8 +33,10 @@ class WalletTest : public harness::MainLayerTest {
     MainLayerTest::SetUp();
     table::setSendersForTesting(&senders);
     queue().clear();
+    PendingRequests::shared().reset();
   }
   void TearDown() override {
+    PendingRequests::shared().reset();
     queue().clear();
     table::setSendersForTesting(nullptr);
     MainLayerTest::TearDown();
@@ -48,6 +51,9 @@ class WalletTest : public harness::MainLayerTest {
     queue().push(QueuedReply{std::unique_ptr<google::protobuf::Message>(new T(message)), typeId, ++serial});
     h.frames(2);
   }
+
+  // A case of a table starts with no money request waiting.
+  static void forgetPendingRequests() { PendingRequests::shared().reset(); }
 
   static std::string text(const std::string& key) { return harness::gameText(key); }
   bool shows(const std::string& shown) const { return harness::showsText(main, shown); }

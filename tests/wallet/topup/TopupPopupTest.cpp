@@ -264,6 +264,7 @@ TEST_F(CardTest, TheSubmitChecksRunInOrderAndOnlyAValidCardIsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     main->removeAllChildren();
+    forgetPendingRequests();
     openCard(c.security);
     harness::typeInto(card->getPinBox(), c.pin);
     harness::typeInto(card->getSerialBox(), c.serial);

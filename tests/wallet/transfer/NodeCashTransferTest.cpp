@@ -297,6 +297,8 @@ TEST_F(TransferTest, AnEmptyNoteIsLeftOutAndALongOneIsCut) {
   typeAmount("500");
   tapOk();
   confirmPlain();
+  EXPECT_EQ(transfers().size(), 1u) << "the second waits for the first's answer";
+  reply(transferred(true, ""), mt::kCashTransfer);
   ASSERT_EQ(transfers().size(), 2u);
   EXPECT_EQ(transfers()[1]->description(), std::string(150, 'a') + std::string(50, 'b'));
 }
