@@ -18,6 +18,7 @@
 #include "PopupMessageBox.h"
 #include "Reconnection.h"
 #include "ReplyPoll.h"
+#include "RequestBook.h"
 #include "Settings.h"
 #include "UIKit.h"
 #include "UIPopup.h"
@@ -92,6 +93,9 @@ engine::Node* BaseScene::runningMainLayer() { return kit::mainLayer(); }
 // --- per-frame polls ---
 
 void BaseScene::update(float) {
+  // Replies of the screens' own requests go to their owners first, so one
+  // whose owner is gone does not hold the head of the queue.
+  replies::book::pump();
   initialMessageResponseHandler();
   pingResponseHandler();
   sessionExpiredHandler();

@@ -12,7 +12,7 @@
 #include "BaseScene.h"
 #include "ChatPanel.h"
 #include "Common.h"
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 #include "MButton.h"
 #include "MToast.h"
 #include "MessageTypes.h"
@@ -106,7 +106,7 @@ class TaiXiuTest : public ::testing::Test {
     c->setCashMoneyName("Zup");
     c->setGoldMoneyName("Xu");
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     scene = engine::Scene::create();
     host = Host::create();
     scene->addChild(host, 0, 2000);
@@ -117,7 +117,7 @@ class TaiXiuTest : public ::testing::Test {
     resetAppRegistry();
     resetChatPanelHooks();
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     Common* c = Common::getInstance();
     c->clearMiniGame();
     c->setMiniGameZoneId(-1);
@@ -625,32 +625,29 @@ TEST_F(TaiXiuTest, SessionHistoryTakesOnlyItsOwnReplies) {
   TamXiNgau* t = open({{"sessionId", "5"}});
   ASSERT_NE(t, nullptr);
   // Another screen asked first: its reply is not the popup's.
-  HistoryReplyOwner board;
-  board.noteSent();
+  replies::RequestOwner board;
+  board.sent({message_type::kLookUpGameHistory, 3, 0, 17});
   h.tap(h.find(TamXiNgau::kSessionHistoryTag));
   queue(history(3, 50), message_type::kLookUpGameHistory);
   queue(history(7, 99), message_type::kLookUpGameHistory);
   h.frames(30);
   PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
-  EXPECT_FALSE(p->isHeaderFilled());
-  EXPECT_TRUE(p->rows.empty());
-  Reply<BINLookUpGameHistoryResponse> theirs = board.take();
-  ASSERT_NE(theirs, nullptr);
-  EXPECT_EQ(theirs->histories_size(), 3);
-  // Now the popup's request heads the list.
-  h.frames(3);
   EXPECT_TRUE(p->isHeaderFilled());
   EXPECT_EQ(p->rows.size(), 7u);
+  EXPECT_EQ(p->getSessionId(), 99);
+  auto theirs = board.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  ASSERT_TRUE(theirs && theirs->answered());
+  EXPECT_EQ(theirs->reply->histories_size(), 3);
   // A closed screen's reply is taken and dropped when met.
   {
-    HistoryReplyOwner closed;
-    closed.noteSent();
+    replies::RequestOwner closed;
+    closed.sent({message_type::kLookUpGameHistory, 3, 0, 17});
   }
   queue(history(4, 4), message_type::kLookUpGameHistory);
   h.frames(3);
   EXPECT_EQ(p->rows.size(), 7u);
   EXPECT_EQ(p->getSessionId(), 99);
-  EXPECT_EQ(history_replies::outstanding(), 0u);
+  EXPECT_EQ(replies::book::outstanding(), 0u);
   EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
 }
 
@@ -866,7 +863,7 @@ TEST_F(TaiXiuTest, BoardAndMyBetsOpenedTogetherEachReadTheirOwnReply) {
   EXPECT_EQ(b->getListResult().size(), 2u);
   ASSERT_EQ(list->rows.size(), 1u);
   EXPECT_EQ(list->rows[0].getSession(), 41);
-  EXPECT_EQ(history_replies::outstanding(), 0u);
+  EXPECT_EQ(replies::book::outstanding(), 0u);
 }
 
 TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
