@@ -4,11 +4,11 @@
 // list from the first page.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "Mail.h"
+#include "RequestBook.h"
 #include "UITableView.h"
 #include "engine/Node.h"
 
@@ -42,6 +42,7 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
 
   float getSizeTitleText() const { return getContentSize().height / 14.f; }
   float getSizeContentText() const { return getContentSize().height / 16.f; }
+  bool isWaiting() const { return requests_.waiting(); }
   void setSent(bool sent) { sent_ = sent; }
   bool getSent() const { return sent_; }
 
@@ -59,6 +60,6 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
   void takePage(const std::vector<Mail>& page, bool first);
 
   bool sent_ = false;
-  // The page requests not answered yet, oldest first: true for a first page.
-  std::deque<bool> outstanding_;
+  // The page and read requests of this list.
+  replies::RequestOwner requests_;
 };

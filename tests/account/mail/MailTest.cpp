@@ -263,6 +263,7 @@ TEST_F(MailTest, TheReadingViewOffersWhatTheMailAllows) {
 TEST_F(MailTest, AReadReplyForAnUnknownMailStillOpensTheView) {
   ASSERT_NE(openMailbox(), nullptr);
   page(mails(1, 2));
+  ASSERT_TRUE(harness::touchTableCell(h, list()->tableView, 0));
   readReply(MailSpec{99, "Elsewhere"});
   EXPECT_EQ(h.findAll<NodeReadMail>().size(), 1u);
 }

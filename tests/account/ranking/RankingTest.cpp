@@ -111,6 +111,9 @@ TEST_F(TopUserTest, ARefusalKeepsTheRowsAndShowsItsMessage) {
   PopupTopUser* popup = open();
   ASSERT_NE(popup, nullptr);
   reply(board(3), 1201);
+  // The same tab again asks again; its refusal keeps the list.
+  h.tap(popup->getTabIndex(0));
+  h.advance(200);
   auto* no = new BINFilterTopUserResponse();
   no->set_responsecode(false);
   no->set_message("Thử lại sau");
@@ -120,6 +123,7 @@ TEST_F(TopUserTest, ARefusalKeepsTheRowsAndShowsItsMessage) {
   EXPECT_TRUE(shows(h.scene(), "Thử lại sau"));
   // An empty list shows the empty label; an empty message no box.
   const auto boxes = h.findAll<PopupMessageBox>().size();
+  popup->onTabSelected(0);  // the message box covers the tabs
   reply(board(0), 1201);
   EXPECT_TRUE(popup->emptyLabel->isVisible());
   EXPECT_EQ(h.findAll<PopupMessageBox>().size(), boxes);

@@ -80,6 +80,8 @@ TEST_F(HistoryTest, MoneyFlowOpensFirstAndPagesByTen) {
   };
   for (const Case& c : std::vector<Case>{{10, true}, {7, false}}) {
     SCOPED_TRACE(c.first);
+    // The server answers the old table's request before the new one's.
+    if (table->isWaiting()) reply(moneyPage(0), mt::kLookUpMoneyHistory);
     senders.sent.clear();
     panel->getContent()->removeAllChildrenWithCleanup(true);
     panel->onTabClick(0);
@@ -133,6 +135,10 @@ TEST_F(HistoryTest, FailuresAreQuietAndAnEmptyListSaysSo) {
   reply(failed, mt::kLookUpMoneyHistory);
   EXPECT_FALSE(shows("server says no"));
   EXPECT_FALSE(table->emptyLabel->isVisible());
+  // Opened again, the tab asks again.
+  panel->getContent()->removeAllChildrenWithCleanup(true);
+  panel->onTabClick(0);
+  table = shown<NodeLichSuDongTien>(0);
   reply(moneyPage(0), mt::kLookUpMoneyHistory);
   EXPECT_TRUE(table->emptyLabel->isVisible());
 }
