@@ -181,11 +181,12 @@ void RequestOwner::sent(const Request& request, Settle settle) {
       Entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch()});
 }
 
-std::optional<RequestOwner::Ended> RequestOwner::takeEnded(int typeId) {
+std::optional<RequestOwner::Ended> RequestOwner::takeEnded(int typeId, int kind) {
   book::pump();
   std::deque<Delivery>& inbox = theBook().inbox;
-  auto it = std::find_if(inbox.begin(), inbox.end(),
-                         [&](const Delivery& d) { return d.owner == id_ && d.request.typeId == typeId; });
+  auto it = std::find_if(inbox.begin(), inbox.end(), [&](const Delivery& d) {
+    return d.owner == id_ && d.request.typeId == typeId && (kind == kAnyKind || d.request.kind == kind);
+  });
   if (it == inbox.end()) return std::nullopt;
   Ended ended{it->request, it->outcome, std::move(it->reply)};
   inbox.erase(it);
@@ -246,16 +247,19 @@ void RequestOwner::giveUp() {
                 b.inbox.end());
 }
 
-void RequestOwner::giveUp(int typeId) {
+void RequestOwner::giveUp(int typeId) { giveUp(typeId, kAnyKind); }
+
+void RequestOwner::giveUp(int typeId, int kind) {
   Book& b = theBook();
+  auto matches = [&](const Request& r) { return r.typeId == typeId && (kind == kAnyKind || r.kind == kind); };
   auto line = b.lines.find(typeId);
   if (line != b.lines.end()) {
     for (Entry& e : line->second) {
-      if (e.owner == id_) e.owner = kGivenUp;
+      if (e.owner == id_ && matches(e.request)) e.owner = kGivenUp;
     }
   }
   b.inbox.erase(std::remove_if(b.inbox.begin(), b.inbox.end(),
-                               [&](const Delivery& d) { return d.owner == id_ && d.request.typeId == typeId; }),
+                               [&](const Delivery& d) { return d.owner == id_ && matches(d.request); }),
                 b.inbox.end());
 }
 

@@ -83,7 +83,12 @@ class RequestOwner {
   // none has.
   template <class T>
   std::optional<Answer<T>> take(int typeId) {
-    std::optional<Ended> ended = takeEnded(typeId);
+    return take<T>(typeId, kAnyKind);
+  }
+  // The same, for its requests of one kind.
+  template <class T>
+  std::optional<Answer<T>> take(int typeId, int kind) {
+    std::optional<Ended> ended = takeEnded(typeId, kind);
     if (!ended) return std::nullopt;
     Answer<T> answer;
     answer.request = ended->request;
@@ -107,6 +112,9 @@ class RequestOwner {
   // dropped when they come and answers not yet taken are dropped now.
   void giveUp();
   void giveUp(int typeId);
+  void giveUp(int typeId, int kind);
+
+  static constexpr int kAnyKind = -0x7fffffff;
 
  private:
   struct Ended {
@@ -114,7 +122,7 @@ class RequestOwner {
     Outcome outcome;
     ReplyPtr reply;
   };
-  std::optional<Ended> takeEnded(int typeId);
+  std::optional<Ended> takeEnded(int typeId, int kind);
 
   std::uint64_t id_;
 };
