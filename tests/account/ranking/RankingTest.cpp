@@ -107,6 +107,23 @@ TEST_F(TopUserTest, EverySelectionAsksAgain) {
   EXPECT_EQ(orderBys().back(), 8);
 }
 
+// A quick switch to the wins tab: the richest list that comes first is not
+// shown under the wins column.
+TEST_F(TopUserTest, AQuickTabSwitchShowsOnlyTheNewTabsList) {
+  PopupTopUser* popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(popup->getTabIndex(1));
+  h.advance(200);
+  ASSERT_EQ(orderBys(), (std::vector<int>{1, 4}));
+  reply(board(3), 1201);
+  EXPECT_TRUE(popup->rows.empty()) << "the richest list under the wins column";
+  reply(board(5), 1201);
+  ASSERT_EQ(popup->rows.size(), 5u);
+  engine::Node* value = h.findByName(cell(popup, 0), "value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(harness::Harness::text(value), PopupTopUser::valueText(popup->rows[0], PopupTopUser::kMostWins));
+}
+
 TEST_F(TopUserTest, ARefusalKeepsTheRowsAndShowsItsMessage) {
   PopupTopUser* popup = open();
   ASSERT_NE(popup, nullptr);
