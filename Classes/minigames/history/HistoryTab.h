@@ -26,7 +26,7 @@
 namespace history {
 
 constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_content_title_tableview.txt";
-constexpr float kRowsPerView = 5.f;
+constexpr float kListRowsPerView = 5.f;
 
 inline BINMapFieldEntry argument(const std::string& key, const std::string& value) {
   BINMapFieldEntry e;
@@ -48,7 +48,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   virtual void initContent(float width, float height, float textSizeOfPopup) {
     setContentSize(engine::Size(width, height));
     contentTextSize = textSizeOfPopup;
-    this->createView(this, history::kTableHeader, history::kRowsPerView, 0.f, paged);
+    this->createView(this, history::kTableHeader, history::kListRowsPerView, 0.f, paged);
     scheduleUpdate();
   }
 
