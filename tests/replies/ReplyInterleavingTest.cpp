@@ -222,6 +222,41 @@ class Interleaving : public ::testing::Test {
     return {nullptr, 0};
   }
 
+  // Whether the shown list waits for a reply, as it says itself.
+  bool waits(Screen s) {
+    engine::Node* node = shown[s].node;
+    const int tab = shown[s].tab;
+    switch (s) {
+      case Screen::History: {
+        engine::Node* t = static_cast<PopupMarioHistory*>(node)->getTabNode(tab);
+        if (auto* spins = dynamic_cast<NodeHistorySpinMario*>(t)) return spins->isWaiting();
+        if (auto* jars = dynamic_cast<NodeExplosionMario*>(t)) return jars->isWaiting();
+        if (auto* top = dynamic_cast<NodeTopUserMario*>(t)) return top->isWaiting();
+        return false;
+      }
+      case Screen::Mail: {
+        auto lists = h.findAll<NodeMail>(node);
+        return !lists.empty() && lists.front()->isWaiting();
+      }
+      case Screen::TopUsers:
+        return static_cast<PopupTopUser*>(node)->isWaiting();
+      case Screen::Money: {
+        engine::Node* t = static_cast<NodeLichSu*>(node)->getContent()->getChildByName(std::to_string(tab));
+        if (auto* flow = dynamic_cast<NodeLichSuDongTien*>(t)) return flow->isWaiting();
+        if (auto* bought = dynamic_cast<NodeLichSuNapTien*>(t)) return bought->isWaiting();
+        if (auto* redeem = dynamic_cast<NodeLichSuGiaoDich*>(t)) return redeem->isWaiting();
+        return false;
+      }
+    }
+    return false;
+  }
+  bool owes(Screen s) const {
+    for (std::size_t id : shown.at(s).list) {
+      if (asked[id].state == Asked::Owed) return true;
+    }
+    return false;
+  }
+
   void scrollToEnd(Screen s) {
     auto [view, count] = table(s);
     if (!view || count == 0) return;
@@ -498,6 +533,12 @@ class Interleaving : public ::testing::Test {
                         << "], its own requests bring [" << join(want) << "]\n  steps: " << join(trail);
           return false;
         }
+        if (waits(each) != owes(each)) {
+          ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
+                        << (owes(each) ? " does not wait for the reply it is owed" : " waits for a reply that is gone")
+                        << "\n  steps: " << join(trail);
+          return false;
+        }
       }
       if (replies::book::outstanding() != owedCount()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << ": the book waits for "
@@ -530,7 +571,7 @@ unsigned envNumber(const char* name, unsigned fallback) {
 
 TEST_F(Interleaving, EveryScreenShowsTheRowsOfItsOwnRequests) {
   const unsigned first = envNumber("VELKRO_INTERLEAVE_SEED", 20261228u);
-  const unsigned runs = envNumber("VELKRO_INTERLEAVE_RUNS", 12u);
+  const unsigned runs = envNumber("VELKRO_INTERLEAVE_RUNS", 60u);
   for (unsigned i = 0; i < runs; ++i) {
     if (!run(first + i, 40)) break;
   }
