@@ -12,7 +12,9 @@
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "mail.pb.h"
 
 NodeMail::~NodeMail() = default;
@@ -115,14 +117,15 @@ void NodeMail::readMailResponse() {
 }
 
 void NodeMail::deleteMailResponse() {
-  auto reply = takeReply<BINDeleteMailResponse>(message_type::kDeleteMail);
-  if (!reply || !reply->responsecode()) return;
+  auto answer = requests_.take<BINDeleteMailResponse>(message_type::kDeleteMail);
+  if (!answer || !answer->answered() || !answer->reply->responsecode()) return;
   deleteMail();
 }
 
 void NodeMail::claimAttachResponse() {
-  auto reply = takeReply<BINClaimAttachItemResponse>(message_type::kClaimAttachItem);
-  if (!reply) return;
+  auto answer = requests_.take<BINClaimAttachItemResponse>(message_type::kClaimAttachItem);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINClaimAttachItemResponse>& reply = answer->reply;
   // A claim succeeds on responseCode alone; its message is shown when it has one.
   if (reply->responsecode()) {
     if (engine::Node* layer = kit::mainLayer()) {
@@ -135,6 +138,29 @@ void NodeMail::claimAttachResponse() {
   if (!reply->message().empty()) {
     if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(reply->message());
   }
+}
+
+void NodeMail::requestDelete(std::int64_t mailId) {
+  table::senders().deleteMail({mailId});
+  requests_.sent({message_type::kDeleteMail});
+}
+
+void NodeMail::requestClaim(std::int64_t mailId, const std::string& answer) {
+  table::senders().claimAttachMail(mailId, answer);
+  requests_.sent({message_type::kClaimAttachItem});
+}
+
+NodeMail* NodeMail::shownList() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  std::vector<engine::Node*> pending;
+  if (scene) pending.push_back(scene);
+  while (!pending.empty()) {
+    engine::Node* node = pending.back();
+    pending.pop_back();
+    if (auto* list = dynamic_cast<NodeMail*>(node)) return list;
+    for (engine::Node* child : node->getChildren()) pending.push_back(child);
+  }
+  return nullptr;
 }
 
 void NodeMail::deleteMail() {

@@ -4,6 +4,7 @@
 // list from the first page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
   int updateContentRow(Mail mail);
   // Closes the reading view and starts the list again from its first page.
   void deleteMail();
+  // Asks the server to delete a mail, or to give a mail's attachment for
+  // the answer to its question; this list takes the reply.
+  void requestDelete(std::int64_t mailId);
+  void requestClaim(std::int64_t mailId, const std::string& answer);
+  // The mail list on screen, if any: for the dialogs that outlive a row.
+  static NodeMail* shownList();
 
   float getSizeTitleText() const { return getContentSize().height / 14.f; }
   float getSizeContentText() const { return getContentSize().height / 16.f; }

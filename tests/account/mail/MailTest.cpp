@@ -356,7 +356,12 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   EXPECT_EQ(h.findAll<NodeCaptCha>().size(), 1u);
   EXPECT_TRUE(harness::showsText(h.scene(), "Sai rồi"));
 
-  // Success without a message still closes the question and reloads.
+  // Answered again: success without a message still closes the question
+  // and reloads.
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+  h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  ASSERT_EQ(senders.count(kClaim), 2);
   const int before = senders.count(kFilter);
   auto* ok = new BINClaimAttachItemResponse();
   ok->set_responsecode(true);
