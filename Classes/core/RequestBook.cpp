@@ -125,15 +125,12 @@ void route(int typeId, ReplyPtr reply) {
   }
   std::size_t answered = 0;
   const int zone = zoneOf(*reply);
-  if (zone >= 0) {
-    // The oldest request that this zone's reply can answer.
-    while (answered < line.size() && line[answered].request.zone >= 0 && line[answered].request.zone != zone) {
-      ++answered;
-    }
-    if (answered == line.size()) {
-      engine::log("reply %d of zone %d that no request waits for dropped", typeId, zone);
-      return;
-    }
+  if (zone > 0) {
+    // The oldest request that this zone's reply can answer; a zone that no
+    // request names says nothing, and order decides.
+    std::size_t i = 0;
+    while (i < line.size() && line[i].request.zone >= 0 && line[i].request.zone != zone) ++i;
+    if (i < line.size()) answered = i;
   }
   // Requests older than the answered one got no reply of their own, and
   // will get none: the server answers a type in order.

@@ -6,8 +6,9 @@
 // each request is noted here with what identifies it (its type id and its
 // own keys) and the owner that sent it: a reply of a type answers the
 // oldest outstanding request of that type, and goes to that request's
-// owner and no other. Where the reply names its zone, a request of another
-// zone is not taken for its answer.
+// owner and no other. Where the reply names the zone of a later request
+// and not the oldest one's, it answers that later request (the older ones
+// got no reply of their own and will get none).
 //
 // An owner (a RequestOwner held by the screen, popup or tab) that closes or
 // starts over gives its requests up: their replies are taken off the queue

@@ -153,15 +153,19 @@ TEST_F(RequestBookTest, ARequestEndsWithoutAReplyWhenItsTimeRunsOutOrTheConnecti
 }
 
 TEST_F(RequestBookTest, AReplyNamingItsZoneAnswersTheOldestRequestOfThatZone) {
-  RequestOwner slot, taixiu;
+  RequestOwner slot, taixiu, other;
   slot.sent(history(22));
   taixiu.sent(history(17));
-  queue("zone 5", 5);
-  replies::book::pump();
-  EXPECT_EQ(replies::book::outstanding(), 2u) << "no request of zone 5: dropped";
   queue("tai xiu", 17);
   EXPECT_EQ(next(taixiu), "tai xiu");
   EXPECT_EQ(next(slot), "reply dropped") << "the server answered a later request first";
+  // A zone no request names (or none at all): the order decides.
+  other.sent(history(22));
+  slot.sent(history(23));
+  queue("zone 5", 5);
+  queue("no zone");
+  EXPECT_EQ(next(slot), "no zone");
+  EXPECT_EQ(next(other), "zone 5");
 }
 
 TEST_F(RequestBookTest, TheSettleHookRunsOnceWhetherTheOwnerStaysOrNot) {
