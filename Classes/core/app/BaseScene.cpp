@@ -491,6 +491,7 @@ std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
 
 bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
   ReplyPtr dropped;  // returned to its pool after the queue's lock
+  int droppedType = 0;
   const bool pass = NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
     if (queue.empty()) return false;
     const int head = queue.front().typeId;
@@ -498,8 +499,11 @@ bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
       if (type == head) return true;
     }
     dropped = std::move(queue.front().message);
+    droppedType = head;
     queue.pop_front();
     return false;
   });
+  // Whoever waits for that reply stops waiting.
+  if (droppedType != 0) NetworkManager::getInstance()->notifyReplyDropped(droppedType);
   return pass;
 }
