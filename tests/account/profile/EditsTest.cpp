@@ -201,6 +201,8 @@ TEST_F(DisplayNameTest, TheChecksThenTheNameSentIsTheOneStored) {
   harness::retype(p->getNameField(), "Tên Mới");
   h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
   harness::retype(p->getNameField(), "changed meanwhile");
+  h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
+  EXPECT_EQ(senders.count(1200), 2) << "a second name waits for the first one's answer";
   editReply(true);
   EXPECT_EQ(Common::getInstance()->getDisplayName(), "Tên Mới") << "what was sent";
   EXPECT_TRUE(p->isAccepted());
