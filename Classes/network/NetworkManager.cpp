@@ -432,12 +432,14 @@ ReplyPtr NetworkManager::pollReply(int typeId) {
     return nullptr;
   }
   if (queued && typeId != kPingTypeId) hideLoading();
-  if (droppedType != 0) {
-    // A copy: a listener may add another.
-    const std::vector<ReplyDropListener> listeners = replyDropListeners_;
-    for (const ReplyDropListener& listener : listeners) listener(droppedType);
-  }
+  if (droppedType != 0) notifyReplyDropped(droppedType);
   return result;
+}
+
+void NetworkManager::notifyReplyDropped(int typeId) {
+  // A copy: a listener may add another.
+  const std::vector<ReplyDropListener> listeners = replyDropListeners_;
+  for (const ReplyDropListener& listener : listeners) listener(typeId);
 }
 
 // --- loading overlay ---

@@ -166,6 +166,9 @@ class NetworkManager : public RequestSenders {
   using ReplyDropListener = std::function<void(int typeId)>;
   void addReplyDropListener(ReplyDropListener listener) { replyDropListeners_.push_back(std::move(listener)); }
   void clearReplyDropListeners() { replyDropListeners_.clear(); }
+  // Main thread, no queue lock held: tells the listeners of a head dropped
+  // unclaimed some other way (a scene that filters the queue).
+  void notifyReplyDropped(int typeId);
 
   // --- loading overlay (main layer tag 2000, overlay tag 5000 at depth 57) ---
   static void setLoadingOverlayHooks(LoadingOverlayHooks hooks);

@@ -41,12 +41,12 @@ class ProfileTest : public AccountTest {
     c->setGold(20);
     c->setPhoneNunber("0900000000");
     c->setNewPhone("");
-    account::forgetWaitingEdit();
+    account::forgetEdits();
   }
   void TearDown() override {
     setLobbySenders(nullptr);
     resetPersonalInfoHooks();
-    account::forgetWaitingEdit();
+    account::forgetEdits();
     credentials::setStore(nullptr);
     AccountTest::TearDown();
   }

@@ -9,6 +9,9 @@
 #include "BaseScene.h"
 #include "Common.h"
 #include "NetworkManager.h"
+#include "RequestBook.h"
+#include "mail.pb.h"
+#include "MessageTypes.h"
 #include "PlatformServices.h"
 #include "MChat.h"
 #include "bridge/BridgeSettings.h"
@@ -129,6 +132,28 @@ TEST_F(Scenes, LoginFilterDropsForeignHeadsAndKeepsItsOwn) {
   const auto lobby = BaseScene::registerFilterMsg(SHOW_GAME);
   EXPECT_EQ(lobby.size(), 8u);
   EXPECT_EQ(accepted.size(), 12u);
+}
+
+// A head the login filter drops answered a request of a screen that is
+// gone: the book hears of it, so the next request of that type gets the
+// next reply and not nothing.
+TEST_F(Scenes, TheLoginFilterTellsWhoeverWaitsForTheHeadItDrops) {
+  replies::book::reset();
+  const auto accepted = BaseScene::registerFilterMsg(LOGIN);
+  {
+    replies::RequestOwner closed;
+    closed.sent({message_type::kFilterMail});
+  }
+  queue(message_type::kFilterMail, std::make_unique<BINFilterMailResponse>());
+  EXPECT_FALSE(BaseScene::filterMessage(accepted));
+  EXPECT_EQ(replies::book::outstanding(), 0u);
+  replies::RequestOwner next;
+  next.sent({message_type::kFilterMail});
+  queue(message_type::kFilterMail, std::make_unique<BINFilterMailResponse>());
+  auto answer = next.take<BINFilterMailResponse>(message_type::kFilterMail);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->answered());
+  replies::book::reset();
 }
 
 std::unique_ptr<BINEnterRoomResponse> enterRoom(bool ok) {

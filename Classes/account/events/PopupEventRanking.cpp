@@ -134,6 +134,7 @@ void PopupEventRanking::setContentView() {
     createView(holder, "", 5, 0, false);
   }
   table::senders().getEventRacingRankRequest(kAllEvents);
+  requests.sent({message_type::kEventRacingRank, kAllEvents, 0});
 }
 
 void PopupEventRanking::update(float) {
@@ -150,8 +151,9 @@ BINEventRacing* PopupEventRanking::storedEvent(int eventId) {
 }
 
 void PopupEventRanking::getEventRacingRankResponse() {
-  auto reply = takeReply<BINEventRacingRankResponse>(message_type::kEventRacingRank);
-  if (!reply) return;
+  auto answer = requests.take<BINEventRacingRankResponse>(message_type::kEventRacingRank);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINEventRacingRankResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->eventracings_size() == 0) {
       showMsgThongbao(kit::text("NOTI_NO_QUEST_TODAY"));
@@ -309,12 +311,16 @@ void PopupEventRanking::loadContentCell(TableViewCell* cell, BINRankingInfo entr
 
 void PopupEventRanking::ruleCallBack(engine::Ref* sender, TouchEventType event) {
   if (event != TouchEventType::BEGAN || !eventShown) return;
-  if (auto* node = dynamic_cast<engine::Node*>(sender)) table::senders().getEventRacingRuleRequest(node->getTag());
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node) return;
+  table::senders().getEventRacingRuleRequest(node->getTag());
+  requests.sent({message_type::kEventRacingRule, node->getTag(), 0});
 }
 
 void PopupEventRanking::getEventRacingRuleResponse() {
-  auto reply = takeReply<BINEventRacingRuleResponse>(message_type::kEventRacingRule);
-  if (!reply) return;
+  auto answer = requests.take<BINEventRacingRuleResponse>(message_type::kEventRacingRule);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINEventRacingRuleResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     Common::getInstance()->setEventRule(reply->eventrule());
     if (PopupEventRule* rules = PopupEventRule::createPopup(kit::text("EVENT_RULE_TITLE"), POPUP_TYPE_NORMAL, 0)) {
@@ -329,7 +335,7 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
   auto* node = dynamic_cast<engine::Node*>(sender);
   // A registered event (or one being registered) is not paid for again.
   const BINEventRacing* shown = node ? storedEvent(node->getTag()) : nullptr;
-  if (!shown || shown->registered() || !node->isVisible() || registrationPending) return;
+  if (!shown || shown->registered() || !node->isVisible() || isRegistrationPending()) return;
   auto* dialog = NodeConfirm<int>::create(this, kit::text("TITLE_POPUP_CONFIRM"),
                                           kit::textf("MSG_CONFIRM_REGISTER_EVENT", eventName, feeText));
   if (!dialog) return;
@@ -338,21 +344,18 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
 }
 
 void PopupEventRanking::onEvent(int code, int eventId) {
-  if (code != eventCodes[0] || registrationPending) return;
-  registrationPending = true;
-  pendingRegistration = eventId;
+  if (code != eventCodes[0] || isRegistrationPending()) return;
   table::senders().getEventRacingRegistrationRequest(eventId);
+  requests.sent({message_type::kEventRacingRegistration, eventId, 0});
 }
 
 void PopupEventRanking::getEventRacingRegistrationResponse() {
-  auto reply = takeReply<BINEventRacingRegistrationResponse>(message_type::kEventRacingRegistration);
-  if (!reply) return;
-  const int asked = pendingRegistration;
-  const bool wasPending = registrationPending;
-  registrationPending = false;
-  pendingRegistration = -1;
+  auto answer = requests.take<BINEventRacingRegistrationResponse>(message_type::kEventRacingRegistration);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINEventRacingRegistrationResponse>& reply = answer->reply;
+  const int asked = answer->request.kind;
   const bool registered = reply->responsecode() && (!reply->has_success() || reply->success());
-  if (registered && wasPending) {
+  if (registered) {
     if (BINEventRacing* event = storedEvent(asked)) event->set_registered(true);
     if (asked == currentEventId && registerButton) registerButton->setVisible(false);
     fitValueLabels();

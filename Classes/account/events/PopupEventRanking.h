@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "MessageTypes.h"
+#include "RequestBook.h"
 #include "UIPopup.h"
 #include "UITableView.h"
 #include "event_ranking.pb.h"
@@ -72,6 +74,7 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   engine::Node* getOwnRow() const { return ownRow; }
   const std::vector<int>& getEventIds() const { return eventIds; }
   const std::vector<float>& getColumnFractions() const { return fractions; }
+  bool isRegistrationPending() const { return requests.waiting(message_type::kEventRacingRegistration); }
   const char* kind() const override { return "PopupEventRanking"; }
 
  protected:
@@ -95,7 +98,6 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   BINRankingInfo ownEntry;
   std::string eventName;
   std::string feeText;
-  // The event whose registration was sent and not yet answered.
-  int pendingRegistration = -1;
-  bool registrationPending = false;
+  // The rankings, rules and registration (keyed by the event) under way.
+  replies::RequestOwner requests;
 };

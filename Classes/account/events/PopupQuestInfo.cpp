@@ -84,6 +84,7 @@ PopupQuestInfo* PopupQuestInfo::createPopup(std::string title, POPUP_TYPE type, 
 void PopupQuestInfo::setContentView() {
   if (contentSprite) createView(contentSprite, "", kRowsPerView, 0, false);
   table::senders().getQuestInfoRequest(kQuestType);
+  requests.sent({message_type::kQuestInfo, kQuestType, 0});
 }
 
 void PopupQuestInfo::update(float) {
@@ -92,8 +93,9 @@ void PopupQuestInfo::update(float) {
 }
 
 void PopupQuestInfo::getQuestInfoResponse() {
-  auto reply = takeReply<BINQuestInfoResponse>(message_type::kQuestInfo);
-  if (!reply) return;
+  auto answer = requests.take<BINQuestInfoResponse>(message_type::kQuestInfo);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINQuestInfoResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->quests_size() == 0) {
       showMsgThongbao(kit::text("NOTI_NO_QUEST_TODAY"));
@@ -134,22 +136,22 @@ void PopupQuestInfo::onCellTouch(BINQuest quest) {
     return;
   }
   if (quest.claimed()) return;
-  pendingQuestId = quest.questid();
-  pendingGroupId = quest.groupid();
   table::senders().getClaimQuestBonusRequest(quest.groupid(), quest.questid());
+  requests.sent({message_type::kClaimQuestBonus, quest.groupid(), quest.questid()});
 }
 
 void PopupQuestInfo::getClaimQuestBonusResponse() {
-  auto reply = takeReply<BINClaimQuestBonusResponse>(message_type::kClaimQuestBonus);
-  if (!reply) return;
-  if (reply->responsecode() && isClaimPending()) {
+  auto answer = requests.take<BINClaimQuestBonusResponse>(message_type::kClaimQuestBonus);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINClaimQuestBonusResponse>& reply = answer->reply;
+  const int groupId = answer->request.kind;
+  const int questId = answer->request.first;
+  if (reply->responsecode()) {
     for (BINQuest& q : quests) {
-      if (q.groupid() == pendingGroupId && q.questid() == pendingQuestId) q.set_claimed(true);
+      if (q.groupid() == groupId && q.questid() == questId) q.set_claimed(true);
     }
-    if (shownGroup == pendingGroupId) loadQuest(shownGroup);
+    if (shownGroup == groupId) loadQuest(shownGroup);
   }
-  pendingQuestId = -1;
-  pendingGroupId = -1;
   if (!reply->message().empty()) showMsgThongbao(reply->message());
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "MessageTypes.h"
+#include "RequestBook.h"
 #include "UIPopup.h"
 #include "UITableView.h"
 #include "quest_info.pb.h"
@@ -50,7 +52,7 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   void getQuestInfoResponse();
   void getClaimQuestBonusResponse();
 
-  bool isClaimPending() const { return pendingQuestId != -1 || pendingGroupId != -1; }
+  bool isClaimPending() const { return requests.waiting(message_type::kClaimQuestBonus); }
   const std::vector<int>& getGroupIds() const { return groupIds; }
   const std::vector<BINQuest>& getQuests() const { return quests; }
   const char* kind() const override { return "PopupQuestInfo"; }
@@ -59,8 +61,8 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   PopupQuestInfo();
 
  private:
-  int pendingQuestId = -1;
-  int pendingGroupId = -1;
+  // The quest list and the claim (keyed by group and quest) under way.
+  replies::RequestOwner requests;
   std::vector<BINQuest> quests;
   std::vector<int> groupIds;
   int shownGroup = -1;

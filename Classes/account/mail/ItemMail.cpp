@@ -8,6 +8,7 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "NodeConfirm.h"
+#include "NodeMail.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -105,8 +106,22 @@ void ItemMail::menuCallBack(engine::Ref* sender, TouchEventType type, Mail mail)
   mail::confirmDelete(mail);
 }
 
+namespace {
+
+// Through the list on screen, which takes the reply; without one nothing
+// waits for it.
+void askDelete(std::int64_t mailId) {
+  if (NodeMail* list = NodeMail::shownList()) {
+    list->requestDelete(mailId);
+  } else {
+    table::senders().deleteMail({mailId});
+  }
+}
+
+}  // namespace
+
 void ItemMail::onEvent(int code, Mail mail) {
-  if (code == eventCodes[0]) table::senders().deleteMail({mail.getMailId()});
+  if (code == eventCodes[0]) askDelete(mail.getMailId());
 }
 
 namespace mail {
@@ -116,7 +131,7 @@ void confirmDelete(const Mail& m) {
   // recycles its cells): it owns a listener of its own.
   struct Delete : OnEvenListener<Mail> {
     void onEvent(int code, Mail value) override {
-      if (code == eventCodes[0]) table::senders().deleteMail({value.getMailId()});
+      if (code == eventCodes[0]) askDelete(value.getMailId());
     }
   };
   NodeConfirm<Mail>* dialog = NodeConfirm<Mail>::create(std::make_unique<Delete>(), kit::text("TITLE_POPUP_CONFIRM"),

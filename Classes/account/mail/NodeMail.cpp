@@ -12,7 +12,9 @@
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "mail.pb.h"
 
 NodeMail::~NodeMail() = default;
@@ -35,13 +37,17 @@ void NodeMail::initContent(float width, float height, float textSize) {
 }
 
 void NodeMail::requestFirstPage() {
-  outstanding_.push_back(true);
-  table::senders().getFilterMailFromServer(0, kPageSize, -1, Common::getInstance()->getSentMail());
+  // Pages asked for before are of the list that is starting over.
+  requests_.giveUp(message_type::kFilterMail);
+  const bool sent = Common::getInstance()->getSentMail();
+  table::senders().getFilterMailFromServer(0, kPageSize, -1, sent);
+  requests_.sent({message_type::kFilterMail, sent ? 1 : 0, 0});
 }
 
 void NodeMail::requestNetworkLoadMore(int idx, int count) {
-  outstanding_.push_back(false);
-  table::senders().getFilterMailFromServer(idx + 1, count, -1, Common::getInstance()->getSentMail());
+  const bool sent = Common::getInstance()->getSentMail();
+  table::senders().getFilterMailFromServer(idx + 1, count, -1, sent);
+  requests_.sent({message_type::kFilterMail, sent ? 1 : 0, idx + 1});
 }
 
 void NodeMail::update(float dt) {
@@ -53,23 +59,22 @@ void NodeMail::update(float dt) {
 }
 
 void NodeMail::filterEmailResponse() {
-  auto reply = takeReply<BINFilterMailResponse>(message_type::kFilterMail);
-  if (!reply) return;
+  auto answer = requests_.take<BINFilterMailResponse>(message_type::kFilterMail);
+  if (!answer) return;
+  const bool first = answer->request.first == 0;
+  if (!answer->answered()) {
+    if (!first) cancelPageRequest();
+    return;
+  }
+  const Reply<BINFilterMailResponse>& reply = answer->reply;
   // Mail bodies and recharge cards stay out of the log: the count and ids only.
   std::string ids;
   for (const BINMail& m : reply->mails()) ids += (ids.empty() ? "" : ",") + std::to_string(m.mailid());
   engine::log("filter email response: %d mails [%s]", reply->mails_size(), ids.c_str());
-  // Replies come in the order of the requests; one that a later first-page
-  // request has made stale is dropped.
-  if (outstanding_.empty()) return;
-  const bool first = outstanding_.front();
-  outstanding_.pop_front();
-  const bool stale = std::find(outstanding_.begin(), outstanding_.end(), true) != outstanding_.end();
   if (!reply->responsecode()) {
-    if (!first && !stale) cancelPageRequest();
+    if (!first) cancelPageRequest();
     return;
   }
-  if (stale) return;
   std::vector<Mail> page;
   page.reserve(static_cast<std::size_t>(reply->mails_size()));
   for (const BINMail& m : reply->mails()) page.push_back(Mail::fromBinMail(m));
@@ -97,8 +102,10 @@ void NodeMail::takePage(const std::vector<Mail>& page, bool first) {
 }
 
 void NodeMail::readMailResponse() {
-  auto reply = takeReply<BINReadedMailResponse>(message_type::kReadedMail);
-  if (!reply || !reply->responsecode() || !reply->has_mail()) return;
+  auto answer = requests_.take<BINReadedMailResponse>(message_type::kReadedMail);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINReadedMailResponse>& reply = answer->reply;
+  if (!reply->responsecode() || !reply->has_mail()) return;
   const Mail mail = Mail::fromBinMail(reply->mail());
   const int idx = updateContentRow(mail);
   if (idx >= 0 && tableView) {
@@ -110,14 +117,15 @@ void NodeMail::readMailResponse() {
 }
 
 void NodeMail::deleteMailResponse() {
-  auto reply = takeReply<BINDeleteMailResponse>(message_type::kDeleteMail);
-  if (!reply || !reply->responsecode()) return;
+  auto answer = requests_.take<BINDeleteMailResponse>(message_type::kDeleteMail);
+  if (!answer || !answer->answered() || !answer->reply->responsecode()) return;
   deleteMail();
 }
 
 void NodeMail::claimAttachResponse() {
-  auto reply = takeReply<BINClaimAttachItemResponse>(message_type::kClaimAttachItem);
-  if (!reply) return;
+  auto answer = requests_.take<BINClaimAttachItemResponse>(message_type::kClaimAttachItem);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINClaimAttachItemResponse>& reply = answer->reply;
   // A claim succeeds on responseCode alone; its message is shown when it has one.
   if (reply->responsecode()) {
     if (engine::Node* layer = kit::mainLayer()) {
@@ -132,6 +140,29 @@ void NodeMail::claimAttachResponse() {
   }
 }
 
+void NodeMail::requestDelete(std::int64_t mailId) {
+  table::senders().deleteMail({mailId});
+  requests_.sent({message_type::kDeleteMail});
+}
+
+void NodeMail::requestClaim(std::int64_t mailId, const std::string& answer) {
+  table::senders().claimAttachMail(mailId, answer);
+  requests_.sent({message_type::kClaimAttachItem});
+}
+
+NodeMail* NodeMail::shownList() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  std::vector<engine::Node*> pending;
+  if (scene) pending.push_back(scene);
+  while (!pending.empty()) {
+    engine::Node* node = pending.back();
+    pending.pop_back();
+    if (auto* list = dynamic_cast<NodeMail*>(node)) return list;
+    for (engine::Node* child : node->getChildren()) pending.push_back(child);
+  }
+  return nullptr;
+}
+
 void NodeMail::deleteMail() {
   hiddenViewReadMail();
   rows.clear();
@@ -141,6 +172,7 @@ void NodeMail::deleteMail() {
 void NodeMail::onCellTouch(Mail row) {
   if (getChildByTag(kReadMailTag)) return;
   table::senders().readMail(row.getMailId(), true);
+  requests_.sent({message_type::kReadedMail});
 }
 
 void NodeMail::loadContentCell(TableViewCell* cell, Mail row, int idx, float width, float height) {

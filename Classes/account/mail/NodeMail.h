@@ -4,11 +4,12 @@
 // list from the first page.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Mail.h"
+#include "RequestBook.h"
 #include "UITableView.h"
 #include "engine/Node.h"
 
@@ -39,9 +40,16 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
   int updateContentRow(Mail mail);
   // Closes the reading view and starts the list again from its first page.
   void deleteMail();
+  // Asks the server to delete a mail, or to give a mail's attachment for
+  // the answer to its question; this list takes the reply.
+  void requestDelete(std::int64_t mailId);
+  void requestClaim(std::int64_t mailId, const std::string& answer);
+  // The mail list on screen, if any: for the dialogs that outlive a row.
+  static NodeMail* shownList();
 
   float getSizeTitleText() const { return getContentSize().height / 14.f; }
   float getSizeContentText() const { return getContentSize().height / 16.f; }
+  bool isWaiting() const { return requests_.waiting(); }
   void setSent(bool sent) { sent_ = sent; }
   bool getSent() const { return sent_; }
 
@@ -59,6 +67,6 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
   void takePage(const std::vector<Mail>& page, bool first);
 
   bool sent_ = false;
-  // The page requests not answered yet, oldest first: true for a first page.
-  std::deque<bool> outstanding_;
+  // The page and read requests of this list.
+  replies::RequestOwner requests_;
 };

@@ -192,7 +192,12 @@ void NodeReadMail::menuCallBack(engine::Ref* sender, TouchEventType type, Mail m
 }
 
 void NodeReadMail::onEvent(int code, Mail mail) {
-  if (code == eventCodes[0]) table::senders().deleteMail({mail.getMailId()});
+  if (code != eventCodes[0]) return;
+  if (NodeMail* list = NodeMail::shownList()) {
+    list->requestDelete(mail.getMailId());
+  } else {
+    table::senders().deleteMail({mail.getMailId()});
+  }
 }
 
 void NodeReadMail::showCaptcha(std::string question, std::int64_t mailId) {
@@ -348,5 +353,10 @@ void NodeCaptCha::buttonCallBack(engine::Ref* sender, TouchEventType type) {
   }
   const std::string answer = answerBox_ ? answerBox_->getText() : std::string();
   if (answer.empty()) return;
-  table::senders().claimAttachMail(mailId_, answer);
+  // The list on screen takes the reply (it reloads); without one nothing waits.
+  if (NodeMail* list = NodeMail::shownList()) {
+    list->requestClaim(mailId_, answer);
+  } else {
+    table::senders().claimAttachMail(mailId_, answer);
+  }
 }

@@ -1,6 +1,9 @@
 #include "AccountEdit.h"
 
+#include <memory>
+
 #include "Common.h"
+#include "MessageTypes.h"
 #include "RequestSenders.h"
 #include "Settings.h"
 #include "TableSenders.h"
@@ -10,14 +13,40 @@ namespace account {
 
 namespace {
 
-SentEdit& waiting() {
-  static SentEdit edit;
-  return edit;
-}
-
 void wipe(std::string& text) {
   text.assign(text.size(), '\0');
   text.clear();
+}
+
+// Not a screen: edits are applied even when the screen that sent them has
+// closed, and their answers wait for the profile tab or the name popup.
+replies::RequestOwner*& edits() {
+  static replies::RequestOwner* owner = new replies::RequestOwner();
+  return owner;
+}
+
+// Applies an accepted edit to the session.
+void applyEdit(int field, const std::string& value) {
+  Common* common = Common::getInstance();
+  switch (field) {
+    case Common::UPDATE_DISPLAY_NAME:
+      common->setDisplayName(value);
+      break;
+    case Common::UPDATE_AVATAR:
+      common->setAvatarId(Common::convertStringToInt(value));
+      break;
+    case Common::UPDATE_PHONE:
+      common->setPhoneNunber(common->getNewPhone());
+      break;
+    case Common::UPDATE_PASSWORD:
+      // The next automatic login uses the stored password of this account.
+      if (Common::iequals(getPrefString(KEY_USER_NAME), common->getUserName())) {
+        setPrefString(KEY_USER_PASSWORD, value);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -27,61 +56,53 @@ PhoneNumberRule& phoneNumberRule() {
   return rule;
 }
 
-void sendEdit(int field, const std::string& oldValue, const std::string& newValue, const std::string& confirmValue) {
-  forgetWaitingEdit();
+bool sendEdit(int field, const std::string& oldValue, const std::string& newValue, const std::string& confirmValue) {
+  if (isEditWaiting(field)) return false;
+  // An answer of an earlier edit of this field that nobody showed is stale now.
+  edits()->giveUp(message_type::kUpdateUserInfo, field);
   BINEditingInfo info;
   info.set_infofield(field);
   info.set_oldvalue(oldValue);
   info.set_newvalue(newValue);
   info.set_confirmvalue(confirmValue);
-  waiting().field = field;
-  waiting().value = newValue;
   table::senders().getUpdateUserInfoMessageFromServer(&info, 1);
   // The record held the passwords too: not left behind in freed memory.
   wipe(*info.mutable_oldvalue());
   wipe(*info.mutable_newvalue());
   wipe(*info.mutable_confirmvalue());
+  auto value = std::make_shared<std::string>(newValue);
+  edits()->sent({message_type::kUpdateUserInfo, field, 0},
+                [field, value](replies::Outcome outcome, const google::protobuf::Message* reply) {
+                  const auto* r = dynamic_cast<const BINUpdateUserInfoResponse*>(reply);
+                  if (outcome == replies::Outcome::Answered && r && r->responsecode()) applyEdit(field, *value);
+                  // The pending phone belongs to this edit alone.
+                  if (field == Common::UPDATE_PHONE) Common::getInstance()->setNewPhone(std::string());
+                  wipe(*value);
+                });
+  return true;
 }
 
-SentEdit applyEditReply(const BINUpdateUserInfoResponse& reply) {
-  SentEdit sent = waiting();
-  forgetWaitingEdit();
-  Common* common = Common::getInstance();
-  if (reply.responsecode()) {
-    switch (sent.field) {
-      case Common::UPDATE_DISPLAY_NAME:
-        common->setDisplayName(sent.value);
-        break;
-      case Common::UPDATE_AVATAR:
-        common->setAvatarId(Common::convertStringToInt(sent.value));
-        break;
-      case Common::UPDATE_PHONE:
-        common->setPhoneNunber(common->getNewPhone());
-        break;
-      case Common::UPDATE_PASSWORD:
-        // The next automatic login uses the stored password of this account.
-        if (Common::iequals(getPrefString(KEY_USER_NAME), common->getUserName())) {
-          setPrefString(KEY_USER_PASSWORD, sent.value);
-        }
-        break;
-      default:
-        break;
+bool isEditWaiting(int field) { return replies::book::waiting(message_type::kUpdateUserInfo, field); }
+
+std::optional<EditAnswer> takeEditAnswer(std::initializer_list<int> fields) {
+  for (int field : fields) {
+    auto answer = edits()->take<BINUpdateUserInfoResponse>(message_type::kUpdateUserInfo, field);
+    if (!answer) continue;
+    EditAnswer out;
+    out.field = field;
+    out.outcome = answer->outcome;
+    if (answer->answered()) {
+      out.accepted = answer->reply->responsecode();
+      out.message = answer->reply->message();
     }
+    return out;
   }
-  // The pending phone belongs to the phone edit alone.
-  if (sent.field == Common::UPDATE_PHONE) common->setNewPhone(std::string());
-  if (sent.field == Common::UPDATE_PASSWORD) {
-    wipe(sent.value);
-    sent.value.clear();
-  }
-  return sent;
+  return std::nullopt;
 }
 
-int waitingEditField() { return waiting().field; }
-
-void forgetWaitingEdit() {
-  wipe(waiting().value);
-  waiting().field = 0;
+void forgetEdits() {
+  delete edits();
+  edits() = new replies::RequestOwner();
 }
 
 int characterCount(const std::string& text) {

@@ -1,36 +1,42 @@
 // The account edits (password, display name, phone, avatar): one record per
-// update-user-info request (1200). The request's own reply says nothing of
-// what it answers, so the last edit sent is remembered here and applied to
-// the session only when the server accepts it, with the value that was sent.
-// The remembered password lives in memory only until the reply: it is
-// never logged and goes nowhere but the credential store. Main thread.
+// update-user-info request (1200). The reply says nothing of what it
+// answers: each edit is a request of its own in the reply book, keyed by its
+// field, and its value is applied to the session when the server accepts
+// that request, whichever screen is open by then. The password lives in
+// memory only until its answer: it is never logged and goes nowhere but the
+// credential store. Main thread.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
+
+#include "RequestBook.h"
 
 class BINUpdateUserInfoResponse;
 
 namespace account {
 
-// The edit the last 1200 carried (field 0: none waiting).
-struct SentEdit {
+// Sends one record (field, old, new, confirmation) as 1200. An edit of a
+// field waits for the answer to the one before it: false (and nothing
+// sent) while that one waits.
+bool sendEdit(int field, const std::string& oldValue, const std::string& newValue, const std::string& confirmValue);
+
+// Whether an edit of this field waits for the server's answer.
+bool isEditWaiting(int field);
+
+// How an edit ended; accepted edits are applied already.
+struct EditAnswer {
   int field = 0;
-  std::string value;
+  replies::Outcome outcome = replies::Outcome::Answered;
+  bool accepted = false;
+  std::string message;  // the reply's message, when a reply came
 };
+// The next ended edit of one of `fields` (the first listed field first).
+std::optional<EditAnswer> takeEditAnswer(std::initializer_list<int> fields);
 
-// Sends one record (field, old, new, confirmation) as 1200 and remembers it,
-// replacing any edit still waiting.
-void sendEdit(int field, const std::string& oldValue, const std::string& newValue, const std::string& confirmValue);
-
-// The reply to the waiting edit: when accepted, applies it (display name,
-// avatar id, the pending phone becoming the stored phone, the new password
-// in the credential store); either way it is forgotten (and the pending
-// phone of a phone edit cleared). Returns what was sent (field 0 when nothing was waiting).
-SentEdit applyEditReply(const BINUpdateUserInfoResponse& reply);
-
-// The field of the edit waiting for its reply, 0 when none.
-int waitingEditField();
-void forgetWaitingEdit();
+// Forgets the edits under way and their answers (tests, a new session).
+void forgetEdits();
 
 // The checks of the password form, first failure first: the language key to
 // show, or null when the change may be sent. Lengths count characters.

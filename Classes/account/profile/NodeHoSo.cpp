@@ -242,11 +242,12 @@ void NodeHoSo::update(float) {
 }
 
 void NodeHoSo::updateUserInfoResponse() {
-  auto reply = takeReply<BINUpdateUserInfoResponse>(message_type::kUpdateUserInfo);
-  if (!reply) return;
-  account::applyEditReply(*reply);
-  if (reply->responsecode()) showAvatar(Common::getInstance()->getAvatarId());
-  account::showMessageBox(reply->message());
+  // The edits of the popups opened from here (the name popup takes its own).
+  while (auto answer = account::takeEditAnswer(
+             {Common::UPDATE_PASSWORD, Common::UPDATE_AVATAR, Common::UPDATE_PHONE})) {
+    if (answer->accepted) showAvatar(Common::getInstance()->getAvatarId());
+    account::showMessageBox(answer->message);
+  }
 }
 
 void NodeHoSo::viewUserInfoFromServer() {
@@ -274,6 +275,12 @@ void NodeHoSo::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
   if (type != TouchEventType::ENDED) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (!node) return;
+  // An edit waits for its answer before the next of its kind.
+  if ((node->getTag() == kAvatarTag && account::isEditWaiting(Common::UPDATE_AVATAR)) ||
+      (node->getTag() == kPasswordTag && account::isEditWaiting(Common::UPDATE_PASSWORD)) ||
+      (node->getTag() == kPhoneTag && account::isEditWaiting(Common::UPDATE_PHONE))) {
+    return;
+  }
   switch (node->getTag()) {
     case kAvatarTag:
       if (UIPopup* popup = PopupChangeAvatar::createPopup(kit::text("TXT_CHANGE_AVATAR"), POPUP_TYPE_SMALL, 0)) {

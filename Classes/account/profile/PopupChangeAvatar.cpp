@@ -95,6 +95,9 @@ void PopupChangeAvatar::menuPopupCallBack(engine::Ref* sender, TouchEventType ty
   // Applied to the session only when the server accepts it.
   char id[16];
   std::snprintf(id, sizeof id, "1000%02d", pickedIndex);
-  account::sendEdit(Common::UPDATE_AVATAR, std::string(), id, std::string());
+  if (!account::sendEdit(Common::UPDATE_AVATAR, std::string(), id, std::string())) {
+    showMsgThongbao(kit::text("MESSAGE_WAIT"));
+    return;
+  }
   disappear();
 }

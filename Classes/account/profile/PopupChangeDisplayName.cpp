@@ -135,26 +135,23 @@ void PopupChangeDisplayName::save() {
     showPopupThongbao(kit::text("TXT_VERIFY_DISPLAYNAME"));
     return;
   }
+  // One name at a time: a second tap waits for the first one's answer.
   account::sendEdit(Common::UPDATE_DISPLAY_NAME, std::string(), name, std::string());
-  waiting = true;
 }
 
 void PopupChangeDisplayName::update(float) { updateUserInfoResponse(); }
 
 void PopupChangeDisplayName::updateUserInfoResponse() {
-  auto reply = takeReply<BINUpdateUserInfoResponse>(message_type::kUpdateUserInfo);
-  if (!reply) return;
-  const bool mine = waiting && account::waitingEditField() == Common::UPDATE_DISPLAY_NAME;
-  waiting = false;
-  if (!mine) return;
-  // The name that was sent, not what the box holds now.
-  const account::SentEdit sent = account::applyEditReply(*reply);
-  if (!reply->responsecode()) {
-    if (!reply->message().empty()) showPopupThongbao(reply->message());
+  auto answer = account::takeEditAnswer({Common::UPDATE_DISPLAY_NAME});
+  if (!answer) return;
+  if (!answer->accepted) {
+    // Refused, or no answer came: another name (or the same) may be sent.
+    if (!answer->message.empty()) showPopupThongbao(answer->message);
     return;
   }
   accepted = true;
-  if (listener) listener->onEvent(listener->eventCodes[0], sent.value);
+  // The name that was sent (and is now the session's), not what the box holds now.
+  if (listener) listener->onEvent(listener->eventCodes[0], Common::getInstance()->getDisplayName());
   disappear();
-  account::showMessageBox(reply->message());
+  account::showMessageBox(answer->message);
 }

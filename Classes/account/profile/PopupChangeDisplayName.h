@@ -47,7 +47,6 @@ class PopupChangeDisplayName : public Popup {
   void updateUserInfoResponse();
 
   bool accepted = false;
-  bool waiting = false;
   OnEvenListener<std::string>* listener = nullptr;
   engine::ui::EditBox* nameField = nullptr;
 };

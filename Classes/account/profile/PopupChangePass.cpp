@@ -53,6 +53,9 @@ void PopupChangePass::save() {
     account::showMessageBox(kit::text(refusal));
     return;
   }
-  account::sendEdit(Common::UPDATE_PASSWORD, oldPassword, newPassword, confirmation);
+  if (!account::sendEdit(Common::UPDATE_PASSWORD, oldPassword, newPassword, confirmation)) {
+    showMsgThongbao(kit::text("MESSAGE_WAIT"));
+    return;
+  }
   disappear();
 }

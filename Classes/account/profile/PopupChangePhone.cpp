@@ -46,7 +46,10 @@ void PopupChangePhone::menuPopupCallBack(engine::Ref* sender, TouchEventType typ
     showMsgThongbao(kit::text("TXT_INVALID_PHONE"));
     return;
   }
-  account::sendEdit(Common::UPDATE_PHONE, std::string(), number, std::string());
+  if (!account::sendEdit(Common::UPDATE_PHONE, std::string(), number, std::string())) {
+    showMsgThongbao(kit::text("MESSAGE_WAIT"));
+    return;
+  }
   Common::getInstance()->setNewPhone(number);
   disappear();
 }

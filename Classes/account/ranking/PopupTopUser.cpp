@@ -32,22 +32,31 @@ void PopupTopUser::onTabSelected(int tab) {
   // createView() below lets go of the old table.
   contentSprite->removeAllChildrenWithCleanup(true);
   contentSprite->setOpacity(255);
-  listType = tab == 0 ? kRichest : kMostWins;
+  const int type = tab == 0 ? kRichest : kMostWins;
+  // The other list's rows and reply are not this tab's: its value column
+  // would show them under the wrong heading.
+  requests.giveUp();
+  if (type != listType) rows.clear();
+  listType = type;
   createView(contentSprite, "", kRowsPerView, 0, false);
   table::senders().getFilterTopUserMessageFromServer(0, kPlayers, listType);
+  requests.sent({message_type::kFilterTopUser, listType, 0});
 }
 
 void PopupTopUser::onTabClick(int index) {
   static const int kOrderBy[] = {7, 8, 6};
   if (index < 0 || index > 2) return;
+  requests.giveUp();
   table::senders().getFilterTopUserMessageFromServer(0, kPlayers, kOrderBy[index]);
+  requests.sent({message_type::kFilterTopUser, kOrderBy[index], 0});
 }
 
 void PopupTopUser::update(float) { getFilterTopUser(); }
 
 void PopupTopUser::getFilterTopUser() {
-  auto reply = takeReply<BINFilterTopUserResponse>(message_type::kFilterTopUser);
-  if (!reply) return;
+  auto answer = requests.take<BINFilterTopUserResponse>(message_type::kFilterTopUser);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINFilterTopUserResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     reloadTableViewData(std::vector<BINUserInfo>(reply->topusers().begin(), reply->topusers().end()));
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestBook.h"
 #include "UIPopup.h"
 #include "UITab.h"
 #include "UITableView.h"
@@ -34,6 +35,7 @@ class PopupTopUser : public UIPopup, public UITableView<BINUserInfo>, public UIT
   static std::string valueText(const BINUserInfo& user, int listType);
 
   int getListType() const { return listType; }
+  bool isWaiting() const { return requests.waiting(); }
   const char* kind() const override { return "PopupTopUser"; }
 
  protected:
@@ -42,4 +44,5 @@ class PopupTopUser : public UIPopup, public UITableView<BINUserInfo>, public UIT
  private:
   std::vector<float> fractions;
   int listType = kRichest;
+  replies::RequestOwner requests;
 };

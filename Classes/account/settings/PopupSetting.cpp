@@ -87,16 +87,30 @@ void PopupSetting::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
 }
 
 void PopupSetting::requestServerSwitch(int tag) {
-  // One request at a time: its answer decides the switch.
-  if (pending_ != Pending::None) return;
+  // One request at a time: its answer (or its end without one) decides.
+  if (requests_.waiting()) return;
   const bool deny = tag == kDenyInvitesTag;
-  requestedValue_ = !getPrefs(deny ? KEY_DENY_INVITES : KEY_AUTO_READY);
-  pending_ = deny ? Pending::DenyInvites : Pending::AutoReady;
+  const bool value = !getPrefs(deny ? KEY_DENY_INVITES : KEY_AUTO_READY);
   if (deny) {
-    table::senders().getUpdateUserSettingFromServer(getPrefs(KEY_AUTO_READY), requestedValue_);
+    table::senders().getUpdateUserSettingFromServer(getPrefs(KEY_AUTO_READY), value);
   } else {
-    table::senders().getUpdateUserSettingFromServer(requestedValue_, getPrefs(KEY_DENY_INVITES));
+    table::senders().getUpdateUserSettingFromServer(value, getPrefs(KEY_DENY_INVITES));
   }
+  // The server's setting changes when it accepts, whether this popup is
+  // still open or not: the stored value follows it then.
+  requests_.sent({message_type::kUpdateUserSetting, tag, 0},
+                 [deny, value](replies::Outcome outcome, const google::protobuf::Message* reply) {
+                   const auto* r = dynamic_cast<const BINUpdateUserSettingResponse*>(reply);
+                   if (outcome != replies::Outcome::Answered || !r || !r->responsecode()) return;
+                   Common* common = Common::getInstance();
+                   if (deny) {
+                     storeSwitch(KEY_DENY_INVITES, value);
+                     common->setAutoDenyInvitation(value);
+                   } else {
+                     storeSwitch(KEY_AUTO_READY, value);
+                     common->setAutoReady(value);
+                   }
+                 });
 }
 
 void PopupSetting::changeOnOffSetting(MButton* row, const char* key) {
@@ -119,20 +133,10 @@ void PopupSetting::showSwitch(int tag, const char* key) {
 void PopupSetting::update(float) { updateUserSettingResponse(); }
 
 void PopupSetting::updateUserSettingResponse() {
-  auto reply = takeReply<BINUpdateUserSettingResponse>(message_type::kUpdateUserSetting);
-  if (!reply) return;
-  const Pending answered = pending_;
-  pending_ = Pending::None;
-  if (!reply->responsecode() || answered == Pending::None) return;
-  // The value that was asked for, whatever was tapped since.
-  Common* common = Common::getInstance();
-  if (answered == Pending::DenyInvites) {
-    storeSwitch(KEY_DENY_INVITES, requestedValue_);
-    common->setAutoDenyInvitation(requestedValue_);
-    showSwitch(kDenyInvitesTag, KEY_DENY_INVITES);
-  } else {
-    storeSwitch(KEY_AUTO_READY, requestedValue_);
-    common->setAutoReady(requestedValue_);
-    showSwitch(kAutoReadyTag, KEY_AUTO_READY);
-  }
+  auto answer = requests_.take<BINUpdateUserSettingResponse>(message_type::kUpdateUserSetting);
+  if (!answer) return;
+  // The value asked for is stored already when accepted; the row shows
+  // what is stored, whatever was tapped since.
+  const int tag = answer->request.kind;
+  showSwitch(tag, tag == kDenyInvitesTag ? KEY_DENY_INVITES : KEY_AUTO_READY);
 }

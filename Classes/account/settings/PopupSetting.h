@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "RequestBook.h"
 #include "UIPopup.h"
 
 class MButton;
@@ -31,19 +32,18 @@ class PopupSetting : public UIPopup {
   void updateUserSettingResponse();
 
   int getLastTappedTag() const { return lastTappedTag; }
-  bool isRequestPending() const { return pending_ != Pending::None; }
+  bool isRequestPending() const { return requests_.waiting(); }
   const char* kind() const override { return "PopupSetting"; }
 
  protected:
   PopupSetting() = default;
 
  private:
-  enum class Pending { None, AutoReady, DenyInvites };
   // Sends one server switch's new value; the other goes as stored.
   void requestServerSwitch(int tag);
   void showSwitch(int tag, const char* key);
 
   int lastTappedTag = 0;
-  Pending pending_ = Pending::None;
-  bool requestedValue_ = false;
+  // The server switch's request: one at a time, keyed by the row's tag.
+  replies::RequestOwner requests_;
 };

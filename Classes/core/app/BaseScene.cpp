@@ -18,6 +18,7 @@
 #include "PopupMessageBox.h"
 #include "Reconnection.h"
 #include "ReplyPoll.h"
+#include "RequestBook.h"
 #include "Settings.h"
 #include "UIKit.h"
 #include "UIPopup.h"
@@ -92,6 +93,9 @@ engine::Node* BaseScene::runningMainLayer() { return kit::mainLayer(); }
 // --- per-frame polls ---
 
 void BaseScene::update(float) {
+  // Replies of the screens' own requests go to their owners first, so one
+  // whose owner is gone does not hold the head of the queue.
+  replies::book::pump();
   initialMessageResponseHandler();
   pingResponseHandler();
   sessionExpiredHandler();
@@ -491,6 +495,7 @@ std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
 
 bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
   ReplyPtr dropped;  // returned to its pool after the queue's lock
+  int droppedType = 0;
   const bool pass = NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
     if (queue.empty()) return false;
     const int head = queue.front().typeId;
@@ -498,8 +503,11 @@ bool BaseScene::filterMessage(const std::vector<int32_t>& accepted) {
       if (type == head) return true;
     }
     dropped = std::move(queue.front().message);
+    droppedType = head;
     queue.pop_front();
     return false;
   });
+  // Whoever waits for that reply stops waiting.
+  if (droppedType != 0) NetworkManager::getInstance()->notifyReplyDropped(droppedType);
   return pass;
 }

@@ -1,6 +1,6 @@
 // One list of a mini-game history popup: a node holding a UITableView of
 // records that asks the server for its rows with game-history requests
-// (1036) and takes only the replies to its own requests (HistoryReplyOwner).
+// (1036) and takes only the replies to its own requests (RequestOwner).
 // Paging goes through the table's own paging, so a page is asked once and
 // never appended twice.
 //
@@ -8,13 +8,14 @@
 // columns, and sends its first page with requestFirstPage().
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "HistoryReplies.h"
+#include "MessageTypes.h"
+#include "RequestBook.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UITableView.h"
@@ -25,7 +26,7 @@
 namespace history {
 
 constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_content_title_tableview.txt";
-constexpr float kRowsPerView = 5.f;
+constexpr float kListRowsPerView = 5.f;
 
 inline BINMapFieldEntry argument(const std::string& key, const std::string& value) {
   BINMapFieldEntry e;
@@ -47,7 +48,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   virtual void initContent(float width, float height, float textSizeOfPopup) {
     setContentSize(engine::Size(width, height));
     contentTextSize = textSizeOfPopup;
-    this->createView(this, history::kTableHeader, history::kRowsPerView, 0.f, paged);
+    this->createView(this, history::kTableHeader, history::kListRowsPerView, 0.f, paged);
     scheduleUpdate();
   }
 
@@ -75,11 +76,11 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   }
 
   void lookupGameMarioResponseHandler() {
-    Reply<BINLookUpGameHistoryResponse> reply = owner.take();
-    if (!reply) return;
-    const Asked what = asked.empty() ? Asked::Other : asked.front();
-    if (!asked.empty()) asked.pop_front();
-    if (!reply->responsecode()) {
+    auto answer = owner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+    if (!answer) return;
+    const Asked what = askedBy(answer->request);
+    const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
+    if (!answer->answered() || !reply->responsecode()) {
       if (what == Asked::NextPage) this->cancelPageRequest();
       return;
     }
@@ -92,6 +93,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
 
   int getZone() const { return zone; }
   std::size_t outstandingRequests() const { return owner.outstanding(); }
+  bool isWaiting() const { return owner.waiting(); }
 
  protected:
   HistoryTab(int type, int firstPage, int orderByField, bool withPaging)
@@ -104,11 +106,22 @@ class HistoryTab : public engine::Node, public UITableView<T> {
     (void)what;
   }
 
+  // `what` is told by the request's keys: the list's own history type
+  // with its page start, or another type (a detail).
   void send(int first, int max, const std::vector<BINMapFieldEntry>& args, int orderByField, bool ascending,
             Asked what) {
     table::senders().getLookUpGameHistoryRequest(zone, first, max, args, orderByField, ascending);
-    owner.noteSent();
-    asked.push_back(what);
+    replies::Request request;
+    request.typeId = message_type::kLookUpGameHistory;
+    request.kind = what == Asked::Other ? -1 : historyType;
+    request.first = what == Asked::NextPage ? std::max(1, first) : what == Asked::FirstPage ? 0 : first;
+    request.zone = zone;
+    owner.sent(request);
+  }
+
+  Asked askedBy(const replies::Request& request) const {
+    if (request.kind != historyType) return Asked::Other;
+    return request.first == 0 ? Asked::FirstPage : Asked::NextPage;
   }
 
   // New rows go below the old; past the first page the list shows the last
@@ -146,6 +159,5 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   int orderBy;
   bool paged;
   float contentTextSize = 0.f;
-  HistoryReplyOwner owner;
-  std::deque<Asked> asked;
+  replies::RequestOwner owner;
 };

@@ -50,8 +50,11 @@ void toast(engine::Node* node, const std::string& message) {
 // A reply for the lists: appended, scrolled like the tabs, its message in a toast.
 template <class T, class R, class Rows>
 void takeListReply(UITableView<T>& table, engine::Node* node, const R& reply, const Rows& rows) {
-  if (reply.responsecode() && !rows.empty()) takePage(table, std::vector<T>(rows.begin(), rows.end()));
-  else if (!reply.responsecode()) table.cancelPageRequest();
+  const bool pending = table.isPageRequestPending();
+  if (reply.responsecode() && !rows.empty()) {
+    // A page that is neither asked for nor the first is not appended.
+    if (pending || table.rows.empty()) takePage(table, std::vector<T>(rows.begin(), rows.end()), !pending);
+  } else if (!reply.responsecode()) table.cancelPageRequest();
   if (reply.has_message()) toast(node, reply.message());
 }
 

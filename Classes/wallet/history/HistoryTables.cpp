@@ -69,19 +69,24 @@ void NodeLichSuDongTien::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
   table::senders().getLookupMoneyHistoryMessage(0, kPageSize, 1);
+  requests.sent({message_type::kLookUpMoneyHistory, 1, 0});
 }
 
 void NodeLichSuDongTien::requestNetworkLoadMore(int lastIndex, int size) {
   table::senders().getLookupMoneyHistoryMessage(lastIndex + 1, size, 1);
+  requests.sent({message_type::kLookUpMoneyHistory, 1, lastIndex + 1});
 }
 
 void NodeLichSuDongTien::update(float dt) {
   (void)dt;
-  auto reply = takeReply<BINLookUpMoneyHistoryResponse>(message_type::kLookUpMoneyHistory);
-  if (!reply) return;
+  auto answer = requests.take<BINLookUpMoneyHistoryResponse>(message_type::kLookUpMoneyHistory);
+  if (!answer) return;
+  if (!answer->answered()) return dropFailedPage(*this);
+  const Reply<BINLookUpMoneyHistoryResponse>& reply = answer->reply;
   engine::log("money history response: %d, %d rows", reply->responsecode() ? 1 : 0, reply->moneylogs_size());
   if (!reply->responsecode()) return dropFailedPage(*this);
-  takePage(*this, std::vector<BINMoneyLog>(reply->moneylogs().begin(), reply->moneylogs().end()));
+  takePage(*this, std::vector<BINMoneyLog>(reply->moneylogs().begin(), reply->moneylogs().end()),
+           answer->request.first == 0);
 }
 
 std::vector<std::string> NodeLichSuDongTien::loadTitleNamesTableView() {
@@ -108,21 +113,26 @@ void NodeLichSuNapTien::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
   table::senders().getPurchaseCashHistoryRequest(0, kPageSize);
+  requests.sent({message_type::kPurchaseCashHistory, 0, 0});
 }
 
 void NodeLichSuNapTien::requestNetworkLoadMore(int lastIndex, int size) {
   table::senders().getPurchaseCashHistoryRequest(lastIndex + 1, size);
+  requests.sent({message_type::kPurchaseCashHistory, 0, lastIndex + 1});
 }
 
 void NodeLichSuNapTien::update(float dt) {
   (void)dt;
-  auto reply = takeReply<BINPurchaseCashHistoryResponse>(message_type::kPurchaseCashHistory);
-  if (!reply) return;
+  auto answer = requests.take<BINPurchaseCashHistoryResponse>(message_type::kPurchaseCashHistory);
+  if (!answer) return;
+  if (!answer->answered()) return dropFailedPage(*this);
+  const Reply<BINPurchaseCashHistoryResponse>& reply = answer->reply;
   engine::log("purchase history response: %d, %d rows", reply->responsecode() ? 1 : 0,
               reply->purchasehistories_size());
   if (!reply->responsecode()) return dropFailedPage(*this);
-  takePage(*this, std::vector<BINPurchaseCashHistory>(reply->purchasehistories().begin(),
-                                                      reply->purchasehistories().end()));
+  takePage(*this,
+           std::vector<BINPurchaseCashHistory>(reply->purchasehistories().begin(), reply->purchasehistories().end()),
+           answer->request.first == 0);
 }
 
 std::vector<std::string> NodeLichSuNapTien::loadTitleNamesTableView() {
@@ -144,16 +154,20 @@ void NodeLichSuGiaoDich::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
   table::senders().getExchangeAssetHistoryRequest(0, kPageSize);
+  requests.sent({message_type::kExchangeAssetHistory, 0, 0});
 }
 
 void NodeLichSuGiaoDich::requestNetworkLoadMore(int lastIndex, int size) {
   table::senders().getExchangeAssetHistoryRequest(lastIndex + 1, size);
+  requests.sent({message_type::kExchangeAssetHistory, 0, lastIndex + 1});
 }
 
 void NodeLichSuGiaoDich::update(float dt) {
   (void)dt;
-  auto reply = takeReply<BINExchangeAssetHistoryResponse>(message_type::kExchangeAssetHistory);
-  if (!reply) return;
+  auto answer = requests.take<BINExchangeAssetHistoryResponse>(message_type::kExchangeAssetHistory);
+  if (!answer) return;
+  if (!answer->answered()) return dropFailedPage(*this);
+  const Reply<BINExchangeAssetHistoryResponse>& reply = answer->reply;
   // The exchange information holds card pins and serials: never logged.
   engine::log("exchange history response: %d, %d rows", reply->responsecode() ? 1 : 0,
               reply->exchangehistories_size());
@@ -161,7 +175,7 @@ void NodeLichSuGiaoDich::update(float dt) {
   std::vector<RedeemEntry> page;
   page.reserve(static_cast<std::size_t>(reply->exchangehistories_size()));
   for (const BINExchangeAsset& asset : reply->exchangehistories()) page.push_back(RedeemEntry::from(asset));
-  takePage(*this, std::move(page));
+  takePage(*this, std::move(page), answer->request.first == 0);
 }
 
 std::vector<std::string> NodeLichSuGiaoDich::loadTitleNamesTableView() {

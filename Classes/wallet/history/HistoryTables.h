@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "RequestBook.h"
 #include "UITableView.h"
 #include "engine/Node.h"
 #include "exchange.pb.h"
@@ -46,24 +47,22 @@ void scrollToLastPage(UITableView<T>& table) {
   table.tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * table.rowHeight));
 }
 
-// Puts a page of a reply into the table: the first page, a further page, or
-// an empty answer. Keeps the end of the earlier rows at the bottom of the view.
+// Puts the page a reply brings into the table: the first page (`first`) or
+// the next one. Keeps the end of the earlier rows at the bottom of the view.
 template <class T>
-void takePage(UITableView<T>& table, std::vector<T> page) {
+void takePage(UITableView<T>& table, std::vector<T> page, bool first) {
   if (page.empty()) {
-    if (table.isPageRequestPending()) {
-      table.appendPage(page);
+    if (!first) {
+      table.appendPage(page);  // the end of the data
     } else if (table.rows.empty()) {
       table.reloadTableViewData({});
     }
     return;
   }
-  if (table.isPageRequestPending()) {
-    if (!table.appendPage(page)) return;
-  } else if (table.rows.empty()) {
+  if (first) {
     table.reloadTableViewData(std::move(page));
-  } else {
-    return;  // a reply nobody asked for
+  } else if (!table.appendPage(page)) {
+    return;  // a page nobody asked for
   }
   if (table.emptyLabel) table.emptyLabel->setVisible(false);
   scrollToLastPage(table);
@@ -90,8 +89,13 @@ class NodeLichSuDongTien : public engine::Node, public UITableView<BINMoneyLog> 
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
+ bool isWaiting() const { return requests.waiting(); }
+
  protected:
   NodeLichSuDongTien() = default;
+
+ private:
+  replies::RequestOwner requests;
 };
 
 class NodeLichSuNapTien : public engine::Node, public UITableView<BINPurchaseCashHistory> {
@@ -108,8 +112,13 @@ class NodeLichSuNapTien : public engine::Node, public UITableView<BINPurchaseCas
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
+ bool isWaiting() const { return requests.waiting(); }
+
  protected:
   NodeLichSuNapTien() = default;
+
+ private:
+  replies::RequestOwner requests;
 };
 
 class NodeLichSuGiaoDich : public engine::Node, public UITableView<RedeemEntry> {
@@ -127,8 +136,13 @@ class NodeLichSuGiaoDich : public engine::Node, public UITableView<RedeemEntry> 
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
+ bool isWaiting() const { return requests.waiting(); }
+
  protected:
   NodeLichSuGiaoDich() = default;
+
+ private:
+  replies::RequestOwner requests;
 };
 
 }  // namespace history

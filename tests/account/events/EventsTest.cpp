@@ -416,10 +416,12 @@ TEST_F(RankingTest, NoEventsAndRefusalsShowTheirMessages) {
   PopupEventRanking* popup = openWith(empty);
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(shows(popup, harness::gameText("NOTI_NO_QUEST_TODAY")));
+  // Opened again, it asks again: a refusal this time.
   auto* refused = new BINEventRacingRankResponse();
   refused->set_responsecode(false);
   refused->set_message("Bảo trì");
-  reply(refused, 1259);
+  popup = openWith(refused);
+  ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(shows(popup, "Bảo trì"));
   EXPECT_TRUE(popup->getEventIds().empty());
   EXPECT_EQ(popup->getTabIndex(0), nullptr);

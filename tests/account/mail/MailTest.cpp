@@ -211,6 +211,23 @@ TEST_F(MailTest, TabsFollowTheSentFlagAndStartAgainFromTheFirstPage) {
   EXPECT_TRUE(list()->rows.empty());
 }
 
+// The sent tab tapped before the received page came: both pages arrive in
+// order and each belongs to its own list.
+TEST_F(MailTest, ATabTappedBeforeThePageCameShowsItsOwnPage) {
+  PopupMail* popup = openMailbox();
+  ASSERT_NE(popup, nullptr);
+  h.tap(popup->getTabIndex(1));
+  h.advance(200);
+  ASSERT_EQ(senders.count(kFilter), 2);
+  EXPECT_TRUE(lastFilter().sentmail());
+  page({MailSpec{1, "Received"}});
+  page({MailSpec{2, "Sent one"}, MailSpec{3, "Sent two"}});
+  ASSERT_EQ(list()->rows.size(), 2u);
+  EXPECT_EQ(list()->rows[0].getMailId(), 2);
+  EXPECT_EQ(list()->rows[1].getMailId(), 3);
+  EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
+}
+
 TEST_F(MailTest, RowsCutTheSecondLineAndShowTheValidity) {
   ASSERT_NE(openMailbox(), nullptr);
   const std::int64_t now = Common::getCurrentTime();
@@ -263,6 +280,7 @@ TEST_F(MailTest, TheReadingViewOffersWhatTheMailAllows) {
 TEST_F(MailTest, AReadReplyForAnUnknownMailStillOpensTheView) {
   ASSERT_NE(openMailbox(), nullptr);
   page(mails(1, 2));
+  ASSERT_TRUE(harness::touchTableCell(h, list()->tableView, 0));
   readReply(MailSpec{99, "Elsewhere"});
   EXPECT_EQ(h.findAll<NodeReadMail>().size(), 1u);
 }
@@ -338,7 +356,12 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   EXPECT_EQ(h.findAll<NodeCaptCha>().size(), 1u);
   EXPECT_TRUE(harness::showsText(h.scene(), "Sai rồi"));
 
-  // Success without a message still closes the question and reloads.
+  // Answered again: success without a message still closes the question
+  // and reloads.
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+  h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  ASSERT_EQ(senders.count(kClaim), 2);
   const int before = senders.count(kFilter);
   auto* ok = new BINClaimAttachItemResponse();
   ok->set_responsecode(true);

@@ -201,6 +201,8 @@ TEST_F(DisplayNameTest, TheChecksThenTheNameSentIsTheOneStored) {
   harness::retype(p->getNameField(), "Tên Mới");
   h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
   harness::retype(p->getNameField(), "changed meanwhile");
+  h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
+  EXPECT_EQ(senders.count(1200), 2) << "a second name waits for the first one's answer";
   editReply(true);
   EXPECT_EQ(Common::getInstance()->getDisplayName(), "Tên Mới") << "what was sent";
   EXPECT_TRUE(p->isAccepted());
@@ -269,6 +271,87 @@ TEST_F(AvatarPickTest, ARefusalLeavesTheAvatarAndTheLastAvatarIsSentWhole) {
   editReply(false, "Không đổi được");
   EXPECT_EQ(Common::getInstance()->getAvatarId(), 100000) << "the stored 100030 as the session reads it";
   EXPECT_EQ(messageBox(), "Không đổi được");
+}
+
+// An avatar and a password change both under way: each answer settles its
+// own edit, in the order they were sent.
+TEST_F(AvatarPickTest, TwoEditsUnderWayEachTakeTheirOwnAnswer) {
+  const struct {
+    bool avatarAccepted, passwordAccepted;
+  } rows[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.avatarAccepted) + "/" + std::to_string(row.passwordAccepted));
+    setPrefString(KEY_USER_NAME, "username");
+    setPrefString(KEY_USER_PASSWORD, "oldpass1");
+    Common::getInstance()->setAvatarId(100003);
+    PopupChangeAvatar* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    h.tap(picker->getAvatarButton(5));
+    h.tap(h.find(picker, PopupChangeAvatar::kSaveTag));
+    h.advance(500);
+    h.tap(h.find(profile(), NodeHoSo::kPasswordTag));
+    h.advance(500);
+    PopupChangePass* form = first<PopupChangePass>();
+    ASSERT_NE(form, nullptr);
+    harness::typeInto(form->getOldField(), "oldpass1");
+    harness::typeInto(form->getNewField(), "newpass1");
+    harness::typeInto(form->getConfirmField(), "newpass1");
+    h.tap(h.find(form, PopupChangePass::kSaveTag));
+    h.advance(500);
+    ASSERT_EQ(senders.count(1200), 2);
+
+    editReply(row.avatarAccepted);
+    editReply(row.passwordAccepted);
+    EXPECT_EQ(Common::getInstance()->getAvatarId(), row.avatarAccepted ? 100005 : 100003);
+    EXPECT_EQ(credentials::store().get(KEY_USER_PASSWORD), row.passwordAccepted ? "newpass1" : "oldpass1");
+    EXPECT_FALSE(account::isEditWaiting(Common::UPDATE_AVATAR));
+    EXPECT_FALSE(account::isEditWaiting(Common::UPDATE_PASSWORD));
+    // Back to the lobby for the next row.
+    while (PopupMessageBox* box = first<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+    popup()->removeFromParentAndCleanup(true);
+    h.advance(100);
+    senders.sent.clear();
+  }
+}
+
+// An edit waits for its answer: the button of its kind takes no tap till
+// then, nor is a second one of its kind sent; its end without an answer
+// frees it too.
+TEST_F(AvatarPickTest, ASecondEditOfAKindWaitsForTheFirstsEnd) {
+  const struct {
+    const char* name;
+    bool answered;  // else the answer never comes and the edit times out
+  } rows[] = {{"answered", true}, {"timed out", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PopupChangeAvatar* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    h.tap(picker->getAvatarButton(4));
+    h.tap(h.find(picker, PopupChangeAvatar::kSaveTag));
+    h.tap(h.find(picker, PopupChangeAvatar::kSaveTag));
+    h.advance(500);
+    EXPECT_EQ(senders.count(1200), 1);
+    EXPECT_TRUE(account::isEditWaiting(Common::UPDATE_AVATAR));
+    h.tap(h.find(profile(), NodeHoSo::kAvatarTag));
+    h.advance(500);
+    EXPECT_TRUE(all<PopupChangeAvatar>().empty()) << "the avatar button waits";
+    EXPECT_FALSE(account::sendEdit(Common::UPDATE_AVATAR, "", "100006", ""));
+    EXPECT_EQ(senders.count(1200), 1);
+    if (row.answered) {
+      editReply(true);
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs));
+    }
+    EXPECT_FALSE(account::isEditWaiting(Common::UPDATE_AVATAR));
+    h.tap(h.find(profile(), NodeHoSo::kAvatarTag));
+    h.advance(500);
+    EXPECT_EQ(all<PopupChangeAvatar>().size(), 1u) << "free again";
+    for (PopupChangeAvatar* open : all<PopupChangeAvatar>()) open->removeFromParentAndCleanup(true);
+    while (PopupMessageBox* box = first<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+    popup()->removeFromParentAndCleanup(true);
+    h.advance(100);
+    senders.sent.clear();
+  }
 }
 
 TEST_F(EditsTest, ThePhoneIsStoredOnlyAfterASuccessfulPhoneChange) {

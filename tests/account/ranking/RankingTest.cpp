@@ -107,10 +107,30 @@ TEST_F(TopUserTest, EverySelectionAsksAgain) {
   EXPECT_EQ(orderBys().back(), 8);
 }
 
+// A quick switch to the wins tab: the richest list that comes first is not
+// shown under the wins column.
+TEST_F(TopUserTest, AQuickTabSwitchShowsOnlyTheNewTabsList) {
+  PopupTopUser* popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(popup->getTabIndex(1));
+  h.advance(200);
+  ASSERT_EQ(orderBys(), (std::vector<int>{1, 4}));
+  reply(board(3), 1201);
+  EXPECT_TRUE(popup->rows.empty()) << "the richest list under the wins column";
+  reply(board(5), 1201);
+  ASSERT_EQ(popup->rows.size(), 5u);
+  engine::Node* value = h.findByName(cell(popup, 0), "value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(harness::Harness::text(value), PopupTopUser::valueText(popup->rows[0], PopupTopUser::kMostWins));
+}
+
 TEST_F(TopUserTest, ARefusalKeepsTheRowsAndShowsItsMessage) {
   PopupTopUser* popup = open();
   ASSERT_NE(popup, nullptr);
   reply(board(3), 1201);
+  // The same tab again asks again; its refusal keeps the list.
+  h.tap(popup->getTabIndex(0));
+  h.advance(200);
   auto* no = new BINFilterTopUserResponse();
   no->set_responsecode(false);
   no->set_message("Thử lại sau");
@@ -120,6 +140,7 @@ TEST_F(TopUserTest, ARefusalKeepsTheRowsAndShowsItsMessage) {
   EXPECT_TRUE(shows(h.scene(), "Thử lại sau"));
   // An empty list shows the empty label; an empty message no box.
   const auto boxes = h.findAll<PopupMessageBox>().size();
+  popup->onTabSelected(0);  // the message box covers the tabs
   reply(board(0), 1201);
   EXPECT_TRUE(popup->emptyLabel->isVisible());
   EXPECT_EQ(h.findAll<PopupMessageBox>().size(), boxes);

@@ -138,5 +138,36 @@ TEST_F(SettingsTest, EveryOpenerHasThePopup) {
   }
 }
 
+// A refuse-invitations request that gets no reply does not lock its row:
+// once the request has ended the row takes a tap again.
+TEST_F(SettingsTest, TheServerRowTakesATapAgainAfterItsRequestEndsWithoutAReply) {
+  const struct {
+    const char* name;
+    bool closeConnection;  // else the request times out
+  } rows[] = {{"timed out", false}, {"connection closed", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    senders.sent.clear();
+    PopupSetting* popup = openSettings();
+    ASSERT_NE(popup, nullptr);
+    h.tap(h.find(popup, 27));
+    h.tap(h.find(popup, 27));
+    EXPECT_EQ(senders.count(1216), 1) << "one request at a time";
+    if (row.closeConnection) {
+      NetworkManager::getInstance()->closeConnection();
+      h.frames(2);
+    } else {
+      h.advance(31000);
+    }
+    h.tap(h.find(popup, 27));
+    EXPECT_EQ(senders.count(1216), 2);
+    settingReply(true);
+    EXPECT_EQ(indicator(popup, 27), kOff);
+    popup->removeFromParentAndCleanup(true);
+    engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
+  }
+  NetworkManager::getInstance()->setListening(true);
+}
+
 }  // namespace
 }  // namespace accounttest

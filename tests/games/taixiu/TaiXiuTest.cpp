@@ -12,12 +12,13 @@
 #include "BaseScene.h"
 #include "ChatPanel.h"
 #include "Common.h"
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 #include "MButton.h"
 #include "MToast.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "TableSenders.h"
+#include "UIPopup.h"
 #include "bet.pb.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
@@ -51,6 +52,12 @@ using TouchType = engine::ui::Widget::TouchEventType;
 class Host : public BaseScene {
  public:
   ENGINE_CREATE_FUNC(Host)
+  // As the lobby, room list and tables do: the base's polls run every frame.
+  bool init() override {
+    if (!BaseScene::init()) return false;
+    scheduleUpdate();
+    return true;
+  }
   void onEventMoneyMiniGame(bool isCash, long long money) override { reports.emplace_back(isCash, money); }
   std::vector<std::pair<bool, long long>> reports;
 };
@@ -106,7 +113,7 @@ class TaiXiuTest : public ::testing::Test {
     c->setCashMoneyName("Zup");
     c->setGoldMoneyName("Xu");
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     scene = engine::Scene::create();
     host = Host::create();
     scene->addChild(host, 0, 2000);
@@ -117,7 +124,7 @@ class TaiXiuTest : public ::testing::Test {
     resetAppRegistry();
     resetChatPanelHooks();
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     Common* c = Common::getInstance();
     c->clearMiniGame();
     c->setMiniGameZoneId(-1);
@@ -625,32 +632,29 @@ TEST_F(TaiXiuTest, SessionHistoryTakesOnlyItsOwnReplies) {
   TamXiNgau* t = open({{"sessionId", "5"}});
   ASSERT_NE(t, nullptr);
   // Another screen asked first: its reply is not the popup's.
-  HistoryReplyOwner board;
-  board.noteSent();
+  replies::RequestOwner board;
+  board.sent({message_type::kLookUpGameHistory, 3, 0, 17});
   h.tap(h.find(TamXiNgau::kSessionHistoryTag));
   queue(history(3, 50), message_type::kLookUpGameHistory);
   queue(history(7, 99), message_type::kLookUpGameHistory);
   h.frames(30);
   PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
-  EXPECT_FALSE(p->isHeaderFilled());
-  EXPECT_TRUE(p->rows.empty());
-  Reply<BINLookUpGameHistoryResponse> theirs = board.take();
-  ASSERT_NE(theirs, nullptr);
-  EXPECT_EQ(theirs->histories_size(), 3);
-  // Now the popup's request heads the list.
-  h.frames(3);
   EXPECT_TRUE(p->isHeaderFilled());
   EXPECT_EQ(p->rows.size(), 7u);
+  EXPECT_EQ(p->getSessionId(), 99);
+  auto theirs = board.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  ASSERT_TRUE(theirs && theirs->answered());
+  EXPECT_EQ(theirs->reply->histories_size(), 3);
   // A closed screen's reply is taken and dropped when met.
   {
-    HistoryReplyOwner closed;
-    closed.noteSent();
+    replies::RequestOwner closed;
+    closed.sent({message_type::kLookUpGameHistory, 3, 0, 17});
   }
   queue(history(4, 4), message_type::kLookUpGameHistory);
   h.frames(3);
   EXPECT_EQ(p->rows.size(), 7u);
   EXPECT_EQ(p->getSessionId(), 99);
-  EXPECT_EQ(history_replies::outstanding(), 0u);
+  EXPECT_EQ(replies::book::outstanding(), 0u);
   EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
 }
 
@@ -866,8 +870,68 @@ TEST_F(TaiXiuTest, BoardAndMyBetsOpenedTogetherEachReadTheirOwnReply) {
   EXPECT_EQ(b->getListResult().size(), 2u);
   ASSERT_EQ(list->rows.size(), 1u);
   EXPECT_EQ(list->rows[0].getSession(), 41);
-  EXPECT_EQ(history_replies::outstanding(), 0u);
+  EXPECT_EQ(replies::book::outstanding(), 0u);
 }
+
+// A screen closed before its reply: the queue drops that reply after 2 s
+// unclaimed while the overlay's host polls every frame, and the next
+// screen's reply must still reach the next screen.
+struct ClosedBeforeReplyRow {
+  const char* name;
+  int closedTag;  // the menu button of the screen closed before its reply
+  int nextTag;    // the screen opened after the drop
+};
+
+class TaiXiuClosedBeforeReply : public TaiXiuTest, public ::testing::WithParamInterface<ClosedBeforeReplyRow> {};
+
+TEST_P(TaiXiuClosedBeforeReply, TheNextScreenShowsItsOwnPage) {
+  const ClosedBeforeReplyRow row = GetParam();
+  TamXiNgau* t = open({{"sessionId", "31"}});
+  ASSERT_NE(t, nullptr);
+  menu(t, row.closedTag);
+  h.advance(500);
+  engine::Node* closed = nullptr;
+  if (row.closedTag == TamXiNgau::kStatisticsTag) closed = h.findAll<NodeThongKe>().at(0);
+  if (row.closedTag == TamXiNgau::kSessionHistoryTag) closed = h.findAll<PopupTXNSessionHis>().at(0);
+  ASSERT_NE(closed, nullptr);
+  h.tap(h.find(closed, UIPopup::kCloseTag));
+  h.advance(500);
+  queue(history(3, 30), message_type::kLookUpGameHistory);
+  h.advance(2500);
+  EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty());
+
+  menu(t, row.nextTag);
+  h.advance(500);
+  queue(history(2, 30), message_type::kLookUpGameHistory);
+  h.advance(1000);
+  if (row.nextTag == TamXiNgau::kMyBetsTag) {
+    NodeTXNHistory* list = h.findAll<NodeTXNHistory>().at(0);
+    EXPECT_EQ(list->rows.size(), 2u);
+    EXPECT_FALSE(list->emptyLabel && list->emptyLabel->isVisible());
+  } else {
+    PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
+    EXPECT_EQ(p->rows.size(), 2u);
+    EXPECT_TRUE(p->isHeaderFilled());
+    EXPECT_FALSE(p->isRequestPending()) << "the arrows take taps again";
+    const std::size_t asked = historyRequests().size();
+    auto* arrow = engine::Node::create();
+    arrow->setTag(PopupTXNSessionHis::kNextTag);
+    p->menuPopupCallBack(arrow, TouchType::ENDED);
+    EXPECT_EQ(historyRequests().size(), asked + 1);
+  }
+  h.advance(31000);
+  EXPECT_EQ(replies::book::outstanding(), 0u) << "nothing waits for a reply that is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TaiXiuClosedBeforeReply,
+                         ::testing::Values(ClosedBeforeReplyRow{"session_history_then_my_bets",
+                                                                TamXiNgau::kSessionHistoryTag, TamXiNgau::kMyBetsTag},
+                                           ClosedBeforeReplyRow{"board_then_session_history",
+                                                                TamXiNgau::kStatisticsTag,
+                                                                TamXiNgau::kSessionHistoryTag}),
+                         [](const ::testing::TestParamInfo<ClosedBeforeReplyRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
   TamXiNgau* t = open();

@@ -87,7 +87,7 @@ TEST_F(CardHistoryTest, RequestsOfEachTabOfBothGames) {
     EXPECT_EQ(q.args(1).key(), "isCash");
     EXPECT_EQ(q.args(1).value(), "true");
     p->removeFromParent();
-    history_replies::reset();
+    replies::book::reset();
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
     EXPECT_EQ(list->loadTitleNamesTableView()[2],
               harness::gameText(c.poker ? "TXT_TIME" : "LS_DOITHUONG_TXT_TIME"));
     p->removeFromParent();
-    history_replies::reset();
+    replies::book::reset();
   }
   auto* p = openPopup<PopupLichSuMiniThreeCards>(1);
   auto* top = dynamic_cast<NodeTopUserMiniThreeCards*>(p->getTabNode(1));

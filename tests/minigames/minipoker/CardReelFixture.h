@@ -16,7 +16,7 @@
 #include "AppRegistry.h"
 #include "BaseScene.h"
 #include "Common.h"
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 #include "MToast.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"

@@ -16,7 +16,7 @@
 #include "AppRegistry.h"
 #include "BaseScene.h"
 #include "Common.h"
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 #include "MToast.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
@@ -74,7 +74,7 @@ class MiniGameTest : public Base {
     if (withPack) harness::installPicturePack();
     harness::loadGameTexts();
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     table::setSendersForTesting(&senders);
     Common* c = Common::getInstance();
     c->setIdle(false);
@@ -88,7 +88,7 @@ class MiniGameTest : public Base {
   void TearDown() override {
     table::setSendersForTesting(nullptr);
     NetworkManager::getInstance()->listEvent.clear();
-    history_replies::reset();
+    replies::book::reset();
     resetAppRegistry();
     Common* c = Common::getInstance();
     c->clearMiniGame();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "RequestBook.h"
 #include "ResourceCrypto.h"
 #include "engine/EngineWidgets.h"
 #include "harness/WidgetHarness.h"
@@ -13,6 +14,13 @@
 namespace harness {
 
 namespace {
+
+// Screen tests start with no request noted: one test's unanswered requests
+// would otherwise take the next test's replies (the clock starts again too).
+[[maybe_unused]] const bool bookReset = [] {
+  Harness::addResetHook([] { replies::book::reset(); });
+  return true;
+}();
 
 struct Pack {
   std::map<std::string, PackPicture> pictures;

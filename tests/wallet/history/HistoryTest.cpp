@@ -80,6 +80,8 @@ TEST_F(HistoryTest, MoneyFlowOpensFirstAndPagesByTen) {
   };
   for (const Case& c : std::vector<Case>{{10, true}, {7, false}}) {
     SCOPED_TRACE(c.first);
+    // The server answers the old table's request before the new one's.
+    if (table->isWaiting()) reply(moneyPage(0), mt::kLookUpMoneyHistory);
     senders.sent.clear();
     panel->getContent()->removeAllChildrenWithCleanup(true);
     panel->onTabClick(0);
@@ -124,6 +126,29 @@ TEST_F(HistoryTest, FurtherPagesScrollAndAnEmptyPageEndsTheList) {
   EXPECT_EQ(table->rows.size(), 20u);
 }
 
+// A page asked for by a table that was left: its late reply is not the
+// reopened table's first page.
+TEST_F(HistoryTest, ATableLeftAndReopenedShowsItsOwnFirstPage) {
+  open();
+  auto* table = shown<NodeLichSuDongTien>(0);
+  reply(moneyPage(10), mt::kLookUpMoneyHistory);
+  showLastRow(*table);
+  ASSERT_EQ(moneyRequests().back(), (std::pair<int, int>{10, 10}));
+  panel->onTabClick(1);
+  panel->onTabClick(0);
+  table = shown<NodeLichSuDongTien>(0);
+  ASSERT_EQ(moneyRequests().back(), (std::pair<int, int>{0, 10}));
+  reply(moneyPage(10, 10), mt::kLookUpMoneyHistory);  // the old table's page
+  reply(moneyPage(10), mt::kLookUpMoneyHistory);
+  ASSERT_EQ(table->rows.size(), 10u);
+  EXPECT_EQ(table->rows.front().logid(), 0);
+  EXPECT_EQ(table->rows.back().logid(), 9);
+  const std::size_t asked = moneyRequests().size();
+  showLastRow(*table);
+  ASSERT_EQ(moneyRequests().size(), asked + 1);
+  EXPECT_EQ(moneyRequests().back(), (std::pair<int, int>{10, 10}));
+}
+
 TEST_F(HistoryTest, FailuresAreQuietAndAnEmptyListSaysSo) {
   open();
   auto* table = shown<NodeLichSuDongTien>(0);
@@ -133,6 +158,10 @@ TEST_F(HistoryTest, FailuresAreQuietAndAnEmptyListSaysSo) {
   reply(failed, mt::kLookUpMoneyHistory);
   EXPECT_FALSE(shows("server says no"));
   EXPECT_FALSE(table->emptyLabel->isVisible());
+  // Opened again, the tab asks again.
+  panel->getContent()->removeAllChildrenWithCleanup(true);
+  panel->onTabClick(0);
+  table = shown<NodeLichSuDongTien>(0);
   reply(moneyPage(0), mt::kLookUpMoneyHistory);
   EXPECT_TRUE(table->emptyLabel->isVisible());
 }

@@ -1,5 +1,7 @@
 #include "NodeThongKe.h"
 
+#include "MessageTypes.h"
+
 #include "ArgumentList.h"
 #include "MButton.h"
 #include "MLabel.h"
@@ -98,15 +100,17 @@ void NodeThongKe::getLookUpGameHistory(int firstResult, int maxResult) {
   BINMapFieldEntry type;
   type.set_key("historyType");
   type.set_value("3");
-  historyOwner.noteSent();
   table::senders().getLookUpGameHistoryRequest(kZone, firstResult, maxResult, {type}, 0, false);
+  historyOwner.sent({message_type::kLookUpGameHistory, 3, firstResult, kZone});
 }
 
 void NodeThongKe::update(float) { lookupGameHistoryResponse(); }
 
 void NodeThongKe::lookupGameHistoryResponse() {
-  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
-  if (!reply || !reply->responsecode() || reply->histories_size() == 0) return;
+  auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
+  if (!reply->responsecode() || reply->histories_size() == 0) return;
   Rows rows;
   rows.reserve(static_cast<std::size_t>(reply->histories_size()));
   for (const BINGameHistory& entry : reply->histories()) {

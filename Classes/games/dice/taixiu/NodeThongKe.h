@@ -3,7 +3,7 @@
 // under a header with the Tai and Xiu counts. It asks once, when built.
 #pragma once
 
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 
 #include <vector>
 
@@ -69,5 +69,5 @@ class NodeThongKe : public Popup {
   engine::Label* topXiu = nullptr;
   engine::Label* bottomTai = nullptr;
   engine::Label* bottomXiu = nullptr;
-  HistoryReplyOwner historyOwner;  // the 1036 replies this board asked for
+  replies::RequestOwner historyOwner;  // the 1036 replies this board asked for
 };

@@ -3,6 +3,7 @@
 #include "ArgumentList.h"
 #include "Common.h"
 #include "LanguageManager.h"
+#include "MessageTypes.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "TextFormat.h"
@@ -93,8 +94,8 @@ void NodeTXNHistory::initContent(float width, float height, float) {
 
 void NodeTXNHistory::getLookUpGameHistory(int first, int max, bool isCash, int ordering, bool asc) {
   std::vector<BINMapFieldEntry> args = {pair("historyType", "2"), pair("isCash", isCash ? "true" : "false")};
-  historyOwner.noteSent();
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, ordering, asc);
+  historyOwner.sent({message_type::kLookUpGameHistory, 2, first, kZone});
 }
 
 void NodeTXNHistory::requestNetworkLoadMore(int index, int count) {
@@ -104,9 +105,11 @@ void NodeTXNHistory::requestNetworkLoadMore(int index, int count) {
 void NodeTXNHistory::update(float) { lookupGameHistoryResponse(); }
 
 void NodeTXNHistory::lookupGameHistoryResponse() {
-  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
-  if (!reply) return;
-  if (!reply->responsecode()) {
+  auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  if (!answer) return;
+  const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
+  if (!answer->answered() || !reply->responsecode()) {
+    // No page came: the same one may be asked for again.
     cancelPageRequest();
     return;
   }

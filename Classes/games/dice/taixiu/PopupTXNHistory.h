@@ -2,11 +2,10 @@
 // the user scrolls to the end.
 #pragma once
 
-#include "HistoryReplies.h"
-
 #include <string>
 #include <vector>
 
+#include "RequestBook.h"
 #include "TaiXiuRecords.h"
 #include "UIPopup.h"
 #include "UITableView.h"
@@ -36,6 +35,7 @@ class NodeTXNHistory : public engine::Node, public UITableView<SessionTXNHist> {
   static SessionTXNHist convertToTXNHistory(const BINGameHistory& entry);
 
   const std::vector<SessionTXNHist>& getLastPage() const { return lastPage; }
+  bool isWaiting() const { return historyOwner.waiting(); }
 
   const char* kind() const override { return "NodeTXNHistory"; }
 
@@ -47,7 +47,7 @@ class NodeTXNHistory : public engine::Node, public UITableView<SessionTXNHist> {
   bool cashFlag = true;
   bool ascending = false;
   int orderingField = kOrderingField;
-  HistoryReplyOwner historyOwner;  // the 1036 replies this list asked for
+  replies::RequestOwner historyOwner;  // the 1036 replies this list asked for
 };
 
 class PopupTXNHistory : public UIPopup {

@@ -1,5 +1,7 @@
 #include "PopupTXNSessionHis.h"
 
+#include "MessageTypes.h"
+
 #include <algorithm>
 
 #include "ArgumentList.h"
@@ -214,13 +216,12 @@ void PopupTXNSessionHis::getLookUpGameHistory(int session, int first, int max, b
                                               bool asc) {
   std::vector<BINMapFieldEntry> args = {pair("historyType", "1"), pair("sessionId", std::to_string(session)),
                                         pair("isCash", isCash ? "true" : "false")};
-  requestPending = true;
-  historyOwner.noteSent();
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, ordering, asc);
+  historyOwner.sent({message_type::kLookUpGameHistory, 1, first, kZone});
 }
 
 void PopupTXNSessionHis::requestNetworkLoadMore(int index, int count) {
-  if (requestPending) {
+  if (isRequestPending()) {
     cancelPageRequest();
     return;
   }
@@ -234,7 +235,7 @@ void PopupTXNSessionHis::menuPopupCallBack(engine::Ref* sender, TouchEventType e
   const int tag = node->getTag();
   if (tag != kPreviousTag && tag != kNextTag) return;
   // A second press before the reply would ask the same session again.
-  if (requestPending) return;
+  if (isRequestPending()) return;
   rows.clear();
   resetPaging();
   if (tableView) tableView->reloadData();
@@ -245,9 +246,14 @@ void PopupTXNSessionHis::menuPopupCallBack(engine::Ref* sender, TouchEventType e
 void PopupTXNSessionHis::update(float) { lookupGameHistoryResponse(); }
 
 void PopupTXNSessionHis::lookupGameHistoryResponse() {
-  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
-  if (!reply) return;
-  requestPending = historyOwner.outstanding() > 0;
+  auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  if (!answer) return;
+  if (!answer->answered()) {
+    // Its reply is gone: the arrows and the next page may ask again.
+    cancelPageRequest();
+    return;
+  }
+  const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     std::vector<UserHistObject> page;
     page.reserve(static_cast<std::size_t>(reply->histories_size()));

@@ -4,12 +4,11 @@
 // to the previous and the next session.
 #pragma once
 
-#include "HistoryReplies.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "RequestBook.h"
 #include "TaiXiuRecords.h"
 #include "UIPopup.h"
 #include "UITableView.h"
@@ -43,7 +42,7 @@ class PopupTXNSessionHis : public UIPopup, public UITableView<UserHistObject> {
 
   int getSessionId() const { return sessionId; }
   bool isHeaderFilled() const { return headerFilled; }
-  bool isRequestPending() const { return requestPending; }
+  bool isRequestPending() const { return historyOwner.waiting(); }
   engine::Label* getSessionLabel() const { return sessionLabel; }
   engine::Label* getDateLabel() const { return dateLabel; }
   engine::Label* getResultLabel() const { return resultLabel; }
@@ -80,7 +79,6 @@ class PopupTXNSessionHis : public UIPopup, public UITableView<UserHistObject> {
   bool cashFlag = true;
   bool ascending = false;
   int orderingField = kOrderingField;
-  // One request at a time: the arrows wait for the reply.
-  bool requestPending = false;
-  HistoryReplyOwner historyOwner;  // the 1036 replies this screen asked for
+  // One request at a time: the arrows wait for its end (reply or not).
+  replies::RequestOwner historyOwner;
 };

@@ -1,5 +1,7 @@
 #include "PopupTXNTopUsers.h"
 
+#include "MessageTypes.h"
+
 #include <cstdlib>
 
 #include "ArgumentList.h"
@@ -51,6 +53,8 @@ std::vector<std::string> PopupTXNTopUsers::loadComponentsTab() {
 }
 
 void PopupTXNTopUsers::onTabSelected(int tab) {
+  // The other tab's list is not this one's: its reply is dropped.
+  if (tab == 0 || tab == 1) historyOwner.giveUp();
   if (tab == 0) getLookUpTopUser(4, 0, kMax, cashFlag);
   if (tab == 1) getLookUpTopUser(5, 0, kMax, cashFlag);
 }
@@ -58,8 +62,8 @@ void PopupTXNTopUsers::onTabSelected(int tab) {
 void PopupTXNTopUsers::getLookUpTopUser(int historyType, int first, int max, bool isCash) {
   std::vector<BINMapFieldEntry> args = {pair("historyType", std::to_string(historyType)),
                                         pair("isCash", isCash ? "true" : "false")};
-  historyOwner.noteSent();
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, 0, true);
+  historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone});
 }
 
 void PopupTXNTopUsers::setContentView() {
@@ -199,8 +203,10 @@ void PopupTXNTopUsers::loadContentCell(TableViewCell* cell, UserRankTXN row, int
 void PopupTXNTopUsers::update(float) { lookupTopUser(); }
 
 void PopupTXNTopUsers::lookupTopUser() {
-  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
-  if (!reply || !reply->responsecode()) return;
+  auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
+  if (!reply->responsecode()) return;
   const int n = reply->histories_size();
   // The last two entries are the user's standing; a shorter reply lists what it has.
   const bool standing = n >= 2;

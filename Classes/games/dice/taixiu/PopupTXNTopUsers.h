@@ -2,7 +2,7 @@
 // with the user's own standing in a row above the list.
 #pragma once
 
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 
 #include <cstdint>
 #include <string>
@@ -73,5 +73,5 @@ class PopupTXNTopUsers : public UIPopup, public UITableView<UserRankTXN> {
   UserRankTXN own;
   bool cashFlag = true;
   std::vector<float> columnWidths;
-  HistoryReplyOwner historyOwner;  // the 1036 replies this popup asked for
+  replies::RequestOwner historyOwner;  // the 1036 replies this popup asked for
 };

@@ -1110,14 +1110,15 @@ void TamXiNgau::getLookUpGameHistory(int historyType, int first, int max, int se
   b.add("historyType", std::to_string(historyType));
   if (historyType == 1) b.add("sessionId", std::to_string(session));
   if (historyType != 3) b.add("isCash", isCash ? "true" : "false");
-  historyOwner.noteSent();
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, b.pairs(), 0, true);
+  historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone});
 }
 
 void TamXiNgau::lookupGameHistoryResponse() {
   // Read and shown nowhere: the records of the session or of the own bets.
-  Reply<BINLookUpGameHistoryResponse> reply = historyOwner.take();
-  if (!reply || !reply->responsecode()) return;
+  auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
+  if (!answer || !answer->answered() || !answer->reply->responsecode()) return;
+  const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
   std::vector<UserHistObject> rows;
   for (const BINGameHistory& e : reply->histories()) rows.push_back(taixiu::userHistOf(e));
   UserTXNHist session(sessionId, std::string(), 0, 0, {}, 0, std::move(rows));

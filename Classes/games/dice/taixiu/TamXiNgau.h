@@ -11,7 +11,7 @@
 // Main thread only. Amounts are int64 from the keypad to the request.
 #pragma once
 
-#include "HistoryReplies.h"
+#include "RequestBook.h"
 
 #include <array>
 #include <cstdint>
@@ -270,5 +270,5 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   engine::Label* miniCountDownLabel = nullptr;
   engine::Label* totalLabel = nullptr;
   std::vector<ItemChat> chatLines;
-  HistoryReplyOwner historyOwner;  // the 1036 replies this screen asked for
+  replies::RequestOwner historyOwner;  // the 1036 replies this screen asked for
 };
