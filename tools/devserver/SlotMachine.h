@@ -13,6 +13,7 @@
 #include "Session.h"
 
 class BINEnterRoomResponse;
+class BINLookUpGameHistoryResponse;
 
 namespace devserver {
 
@@ -77,6 +78,8 @@ class SlotMachine {
     std::int64_t win;
     int lines;
   };
+  void cardHistory(int type, std::size_t first, std::size_t max, BINLookUpGameHistoryResponse& r) const;
+
   SlotConfig cfg;
   std::vector<Spin> spins;
 };
