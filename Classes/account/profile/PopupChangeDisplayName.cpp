@@ -13,6 +13,7 @@
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "update_user_info.pb.h"
+#include "PopupMessageBox.h"
 
 namespace {
 
@@ -153,5 +154,5 @@ void PopupChangeDisplayName::updateUserInfoResponse() {
   // The name that was sent (and is now the session's), not what the box holds now.
   if (listener) listener->onEvent(listener->eventCodes[0], Common::getInstance()->getDisplayName());
   disappear();
-  account::showMessageBox(answer->message);
+  kit::showMessageBox(answer->message);
 }

@@ -55,7 +55,7 @@ void takeListReply(UITableView<T>& table, engine::Node* node, const R& reply, co
     // A page that is neither asked for nor the first is not appended.
     if (pending || table.rows.empty()) takePage(table, std::vector<T>(rows.begin(), rows.end()), !pending);
   } else if (!reply.responsecode()) table.cancelPageRequest();
-  if (reply.has_message()) toast(node, reply.message());
+  if (!reply.message().empty()) toast(node, reply.message());
 }
 
 }  // namespace

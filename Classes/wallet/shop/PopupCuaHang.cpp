@@ -205,10 +205,7 @@ void PopupCuaHang::sendExchange(int typeId, std::function<void()> send) {
   showExchangeWaiting();
 }
 
-void PopupCuaHang::showMessage(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
+void PopupCuaHang::showMessage(const std::string& text) { kit::showMessageBox(text); }
 
 void PopupCuaHang::showTheCao() {
   if (!scrollView) return;
