@@ -279,7 +279,7 @@ TEST_F(MainRoad, AWrongPasswordIsRefusedAndTheRightOneGoesThrough) {
   const fs::path script = dir / "refused.script";
   {
     std::ofstream out(script);
-    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-text " << refusal << "\n"
+    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-visible " << refusal << "\n"
         << "tap 2000 5010 224\n"
         << "sleep 1\n"  // the box slides away before the form takes touches again
         << "type 2000 6 = $VELKRO_RETRY_PASSWORD\n"
@@ -309,7 +309,7 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
                                "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
                                "screenshot bubble-menu.png\n"
                                "tap 2000 1111 5040 69\n"
-                               "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
+                               "wait-visible Sắp ra mắt, bạn quay lại sau nhé!\n"
                                "quit\n"));
   const std::vector<std::string> lines = walkLines(script.string());
   const std::string transcript = runner ? runner->output() : std::string();
@@ -344,29 +344,29 @@ const GameWalk kGameWalks[] = {
     // Lieng: the table opens from the lobby's icon; the deal, the turn, the
     // user's call and the result.
     {"LiengRound", VELKRO_LIENG_SCRIPT, nullptr, kToTable("LiengScene"),
-     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw 4 | điểm"}, {"1011 lieng turn type 2"}},
+     {"seen 1.500", "seen 2.500", "tap 2000 911", "saw 4 | điểm", "seen điểm"}, {"1011 lieng turn type 2"}},
     // Xoc Dia: the classic table shakes the bowl; the betting window, a
     // regular's bet, the user's bet on a gate, its total and the opening.
     {"XocDiaRound", VELKRO_XOCDIA_SCRIPT, nullptr, kToTable("XocdiaScene"),
-     {"saw Đặt cược trong 4 giây", "saw 2.500", "tap 2000 145", "saw 3.000", "saw Mở bát!"},
+     {"seen Đặt cược trong 4 giây", "seen 2.500", "tap 2000 145", "seen 3.000", "seen Mở bát!"},
      {"1031 xoc dia bet 500 on gate 10"}},
     // Poker: the antes and the deal, the turn, the user's call, the showdown.
     {"PokerRound", VELKRO_POKER_SCRIPT, nullptr, kToTable("PokerScene"),
-     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw Sám cô"}, {"1011 poker turn type 2"}},
+     {"seen 1.500", "seen 2.500", "tap 2000 911", "seen Sám cô"}, {"1011 poker turn type 2"}},
     // Xi To: the deal, the user's choice of the card to turn, the turn, his
     // call and the end with the hands shown.
     {"XiToRound", VELKRO_XITO_SCRIPT, nullptr, kToTable("XitoScene"),
-     {"saw 1.500", "tap 2000 2302", "saw 2.500", "tap 2000 911", "saw Sám cô"},
+     {"seen 1.500", "tap 2000 2302", "seen 2.500", "tap 2000 911", "seen Sám cô"},
      {"1011 xi to flip 50", "1011 xi to turn type 2"}},
     // Ba Cay: a regular's bet with the host, the user's bet, the compare
     // (its button comes with the deal) and the result.
     {"BaCayRound", VELKRO_BACAY_SCRIPT, nullptr, kToTable("ThreeCardsScene"),
-     {"saw 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm"},
+     {"seen 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm", "seen điểm"},
      {"1031 ba cay bet type 1", "1011 ba cay compare, match end"}},
     // Tai Xiu from the lobby's bubble: the new session, a regular's bet, the
     // own bet on Tai with the keypad and its stake, the dice paying the win.
     {"TaiXiuBet", VELKRO_TAIXIU_SCRIPT, nullptr, {"IntroScene", "LoginScene", "ShowGame"},
-     {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"},
+     {"seen #4021", "seen 73.500", "tap 2000 610 626", "seen -1.000", "seen +2.000"},
      {"1005 enter zone 17 (tai xiu)", "1031 tai xiu bet 1000 on gate 1"}},
     // The 3x3 slot from the lobby's bubble: one spin with the first chip on
     // every line; the reels stop on the server's symbols and the win floats up.
@@ -374,25 +374,25 @@ const GameWalk kGameWalks[] = {
      "tap 2000 1111 5042\n"
      "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
      "tap 2000 1111 5040 97\n"
-     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "wait-visible 3.210.987\n"  // the slot's jackpot, from its room
      "tap 2000 1050 906\n"
-     "wait-text +500\n"  // five times the stake of 100, at the result
+     "wait-visible +500\n"  // five times the stake of 100, at the result
      "screenshot slot-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 1111 5040 97", "saw 3.210.987", "tap 2000 1050 906", "saw +500"},
+     {"tap 2000 1111 5040 97", "seen 3.210.987", "tap 2000 1050 906", "seen +500"},
      {}},
     // The 5x3 slot from the lobby's slot icon: one spin with the first chip
     // on all twenty lines; the win floats up when the reels stop.
     {"FiveByThreeSlotSpin", nullptr,
      "tap 2000 2099\n"
-     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "wait-visible 3.210.987\n"  // the slot's jackpot, from its room
      "tap 2000 1052 5103\n"
-     "wait-text +500\n"  // five times the stake of 100, once the last reel stops
+     "wait-visible +500\n"  // five times the stake of 100, once the last reel stops
      "screenshot slot5x3-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 2099", "saw 3.210.987", "tap 2000 1052 5103", "saw +500"},
+     {"tap 2000 2099", "seen 3.210.987", "tap 2000 1052 5103", "seen +500"},
      {"1005 enter zone 25 (5x3 slot)", "1011 5x3 slot spin 1: stake 100, win 500"}},
     // Mini poker from the lobby's bubble: one spin with the first chip; the
     // dealt hand's name and its win.
@@ -400,14 +400,16 @@ const GameWalk kGameWalks[] = {
      "tap 2000 1111 5042\n"
      "sleep 1\n"
      "tap 2000 1111 5040 70\n"
-     "wait-text 3.210.987\n"  // the jackpot, from its room
+     "wait-visible 3.210.987\n"  // the jackpot, from its room
      "tap 2000 800 809\n"
-     "wait-text Đôi\n"  // the hand, once the last reel stops
+     // The hand, once the last reel stops, and the win: both drawn under
+     // the card window for now; wait-visible once they are drawn above it.
+     "wait-text Đôi\n"
      "wait-text +500\n"
      "screenshot minipoker-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+     {"tap 2000 1111 5040 70", "seen 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
      {"1011 mini poker spin 1: stake 100, win 500"}},
 };
 
