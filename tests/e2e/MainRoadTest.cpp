@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "Walk.h"
 
 namespace {
 
@@ -25,31 +26,10 @@ namespace fs = std::filesystem;
 using e2e::Clock;
 using e2e::Process;
 
-// Generous: a loaded machine or a sanitizer build is many times slower.
-constexpr auto kServerStart = std::chrono::seconds(60);
-constexpr auto kWalk = std::chrono::seconds(240);
-
-// The transcript's lines without their time stamps.
-std::vector<std::string> transcriptLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t start = line.find_first_not_of(' ');
-    const std::size_t space = start == std::string::npos ? std::string::npos : line.find(' ', start);
-    if (space == std::string::npos) continue;
-    lines.push_back(line.substr(space + 1));
-  }
-  return lines;
-}
-
-std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) {
-    if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
-  }
-  return out;
-}
+using e2e::expectInOrder;
+using e2e::kWalk;
+using e2e::transcriptLines;
+using e2e::withPrefix;
 
 // The demo walk up to the lobby, then `tail`, written to `path`; empty when
 // the walk has no lobby step.
@@ -60,22 +40,6 @@ bool writeLobbyScript(const fs::path& path, const std::string& tail) {
   std::ofstream out(path);
   out << walkText.substr(0, lobby) << tail;
   return static_cast<bool>(out);
-}
-
-// Each of `steps` is a line of the transcript, first seen after the first
-// sight of the step before it.
-void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& steps,
-                   const std::string& transcript) {
-  const auto end = static_cast<std::ptrdiff_t>(lines.size());
-  std::ptrdiff_t before = -1;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const std::ptrdiff_t at = std::find(lines.begin(), lines.end(), steps[i]) - lines.begin();
-    EXPECT_LT(at, end) << "no \"" << steps[i] << "\"\n" << transcript;
-    if (i > 0) {
-      EXPECT_GT(at, before) << "\"" << steps[i] << "\" before \"" << steps[i - 1] << "\"\n" << transcript;
-    }
-    before = at;
-  }
 }
 
 // The Phom table as the runner sums it up: the three players in seats of
@@ -114,28 +78,23 @@ class MainRoad : public ::testing::Test {
 
   // Starts the devserver on a port the system picks; its address.
   std::string startServer() {
-    server = std::make_unique<Process>(VELKRO_DEVSERVER, std::vector<std::string>{},
-                                       std::map<std::string, std::string>{{"DEVSERVER_DEMO_PASSWORD", password}},
-                                       (dir / "server.log").string());
-    const std::string prefix = "devserver listening on ";
-    const bool up = server->readUntil(
-        [&](const std::string& out) { return out.find(prefix) != std::string::npos && out.back() == '\n'; },
-        Clock::now() + kServerStart);
-    if (!up) return std::string();
-    const std::string& out = server->output();
-    const std::size_t at = out.find(prefix) + prefix.size();
-    return out.substr(at, out.find('\n', at) - at);
+    std::string address;
+    server = e2e::startDevserver(password, (dir / "server.log").string(), address);
+    return address;
   }
 
-  // Walks the demo script against `address`; the exit status.
+  // Walks the demo script against `address`; the exit status. Screenshots
+  // go to `shots`, by default a folder of this test that goes with it.
   std::optional<int> walk(const std::string& address, const std::string& userPassword,
                           const std::string& script = VELKRO_WALK_SCRIPT,
-                          std::map<std::string, std::string> env = {}, std::vector<std::string> extra = {}) {
+                          std::map<std::string, std::string> env = {}, std::vector<std::string> extra = {},
+                          fs::path shots = fs::path()) {
     env["VELKRO_DEMO_USER"] = "demo";
     env["VELKRO_DEMO_PASSWORD"] = userPassword;
     env["VELKRO_SERVER"] = "";
+    if (shots.empty()) shots = dir / "shots";
     std::vector<std::string> args{"--server", address, "--seconds", "600", "--script", script,
-                                  "--screenshot-dir", (dir / "shots").string(), "--data-dir",
+                                  "--screenshot-dir", shots.string(), "--data-dir",
                                   (dir / "data").string(), "--picture-log", (dir / "pictures.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     runner = std::make_unique<Process>(
@@ -146,7 +105,11 @@ class MainRoad : public ::testing::Test {
     return runner->finish(Clock::now() + kWalk);
   }
 
-  std::vector<std::string> walkLines(const std::string& script, std::vector<std::string> extra = {});
+  // A walk whose screenshots go to the gallery, under `gallery` (by default
+  // the test's name).
+  std::vector<std::string> walkLines(const std::string& script, std::vector<std::string> extra = {},
+                                     std::string gallery = std::string());
+  fs::path shotsDir;  // where walkLines put the screenshots
 
   fs::path dir;
   std::string password;
@@ -156,11 +119,14 @@ class MainRoad : public ::testing::Test {
 
 // The transcript of one walk of `script` against a fresh devserver, with
 // the run's status checked; each game's walk is a case of its own.
-std::vector<std::string> MainRoad::walkLines(const std::string& script, std::vector<std::string> extra) {
+std::vector<std::string> MainRoad::walkLines(const std::string& script, std::vector<std::string> extra,
+                                             std::string gallery) {
+  if (gallery.empty()) gallery = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  shotsDir = e2e::galleryFolder(gallery);
   const std::string address = startServer();
   EXPECT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
   if (address.empty()) return {};
-  const std::optional<int> status = walk(address, password, script, {}, std::move(extra));
+  const std::optional<int> status = walk(address, password, script, {}, std::move(extra), shotsDir);
   const std::string transcript = runner->output();
   EXPECT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
   EXPECT_EQ(status.value_or(-1), 0) << transcript << e2e::readFile((dir / "runner.log").string());
@@ -191,7 +157,7 @@ TEST_F(MainRoad, WalksFromTheIntroToATienLenTableAndPlays) {
   const std::vector<std::string> names = {"1-login.png", "2-lobby.png", "3-room-list.png", "4-table.png"};
   ASSERT_EQ(shots.size(), names.size()) << transcript;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(fs::path(shots[i]), dir / "shots" / names[i]);
+    EXPECT_EQ(fs::path(shots[i]), shotsDir / names[i]);
     EXPECT_EQ(e2e::readFile(shots[i]).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shots[i];
   }
 }
@@ -316,7 +282,7 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
   expectInOrder(lines, {"tap 2000 1111 5042", "tap 2000 1111 5040 69"}, transcript);
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
   ASSERT_EQ(shots.size(), 2u) << transcript;
-  EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
+  EXPECT_EQ(fs::path(shots[1]), shotsDir / "bubble-menu.png");
 }
 
 // A walk of one game: its script (or what follows the demo walk's lobby
@@ -424,7 +390,7 @@ TEST_P(GameWalkTest, ShowsItsStepsInOrder) {
     script = (dir / (std::string(g.name) + ".script")).string();
     ASSERT_TRUE(writeLobbyScript(script, g.lobbyTail));
   }
-  const std::vector<std::string> lines = walkLines(script);
+  const std::vector<std::string> lines = walkLines(script, {}, g.name);
   const std::string transcript = runner ? runner->output() : std::string();
   if (!g.scenes.empty()) {
     EXPECT_EQ(withPrefix(lines, "scene "), g.scenes) << transcript;
