@@ -106,7 +106,9 @@ TEST_F(Runner, TheTreeGivesTheMailButtonsPathAndATapOnItOpensTheMailbox) {
       << runner->output();
 
   const fs::path shots = e2e::galleryFolder("Mailbox");
-  ASSERT_EQ(play("mail", toTheLobby() + "tap " + mail + "\nwait-visible HỘP THƯ\nscreenshot mailbox.png\ntree\n" +
+  ASSERT_EQ(play("mail", toTheLobby() + "tap " + mail + "\nwait-visible HỘP THƯ\n" +
+                             // The frame slides in and the lobby dims.
+                             "sleep 0.5\nscreenshot mailbox.png\ntree\n" +
                              "tap 2000 193\nsleep 1\nquit\n",
                  {}, shots),
             std::optional<int>(0))

@@ -292,8 +292,8 @@ Sight Survey::judge(int i) const {
   const Rect view(director->getVisibleOrigin(), director->getVisibleSize());
   if (!inside(view, world)) {
     const bool partly = world.intersectsRect(view);
-    return verdict(Sight::Verdict::OutsideView, std::string(partly ? "partly " : "") + "outside the visible area " +
-                                                    formatBox(view) + ", its box " + formatBox(world));
+    return verdict(Sight::Verdict::OutsideView, std::string("its box ") + formatBox(world) + " lies " +
+                                                    (partly ? "partly" : "wholly") + " beyond " + formatBox(view));
   }
 
   for (int j = i; j >= 0; j = entries_[static_cast<std::size_t>(j)].parent) {
