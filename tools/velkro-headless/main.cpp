@@ -1,7 +1,8 @@
 // velkro-headless: runs the client on the headless engine in real time, so a
 // person can use it without a phone. It prints what a player would see (one
-// line per scene change, toast, message box and dialog), saves wireframe
-// screenshots on request and replays an input script.
+// line per scene change, toast, message box, dialog and popup), saves
+// wireframe screenshots on request and replays an input script; its exit
+// status says whether the script finished.
 #include <cxxabi.h>
 #include <unistd.h>
 
