@@ -231,6 +231,9 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
     case kInstantMessageHistory:
       if (needSession(static_cast<BINInstantMessageHistoryResponse*>(nullptr))) chatHistoryOf(body, out);
       break;
+    case kBuyTurn:
+      if (needSession(static_cast<BINBuyTurnResponse*>(nullptr))) wheel_->buyTurns(body, cash_, kUserId, out);
+      break;
     case kTurn:
     case kLookUpGameHistory:
       if (sessionMatches(sessionId) && miniGameRequest(typeId, body, out)) break;
@@ -244,9 +247,6 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
         }
       }
       [[fallthrough]];
-    case kBuyTurn:
-      if (needSession(static_cast<BINBuyTurnResponse*>(nullptr))) wheel_->buyTurns(body, cash_, kUserId, out);
-      break;
     default:
       if (Desk::answers(typeId)) {
         if (!sessionMatches(sessionId)) {
@@ -358,10 +358,14 @@ void Session::initialize(const std::string& body, Outcome& out) {
   r->add_hotlines("1900 0000");
   r->set_fanpageurl("https://velkro.example/fanpage");
   r->set_websiteurl("https://velkro.example/");
-  for (const auto& g : games()) r->add_enablegameids(g.zoneId);
-  for (const SlotMachine& slot : slots_) r->add_enablegameids(slot.zone());
-  r->add_enablegameids(TaiXiu::kZone);
-  r->add_enablegameids(LuckyWheel::kZone);
+  std::vector<int> zones;
+  for (const auto& g : games()) zones.push_back(g.zoneId);
+  for (const SlotMachine& slot : slots_) zones.push_back(slot.zone());
+  zones.push_back(TaiXiu::kZone);
+  zones.push_back(LuckyWheel::kZone);
+  for (int zone : zones) {
+    if (!settings_.disabledZones.count(zone)) r->add_enablegameids(zone);
+  }
   r->set_resetpwsmssyntax("VK MK");
   r->set_resetpwsmsnumber("8000");
   out.replies.push_back({kInitialize, r});
@@ -458,6 +462,15 @@ void Session::enterZone(const std::string& body, Outcome& out, Millis now) {
     return;
   }
   const int zone = req.zoneid();
+  if (settings_.disabledZones.count(zone)) {
+    auto r = make<BINEnterZoneResponse>();
+    r->set_responsecode(false);
+    r->set_message("Trò chơi này đang tạm đóng.");
+    r->set_zoneid(zone);  // the client clears its mini-game zone on it
+    out.replies.push_back({kEnterZone, r});
+    out.note = "1005 enter zone " + std::to_string(zone) + " refused: switched off";
+    return;
+  }
   if (SlotMachine* slot = slotOf(zone)) {
     slot->enter(out);
     return;

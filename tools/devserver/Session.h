@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ struct Settings {
   std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
   bool playRounds = true;             // off: tables only chat and move money, whatever the game
   // The data of the account and wallet screens; null: the source tree's.
-  std::shared_ptr<const Fixtures> fixtures;
+  std::shared_ptr<const Fixtures> fixtures = nullptr;
+  // Games the initialize reply leaves out and entering refuses, as a
+  // server does with a game it has switched off.
+  std::set<int> disabledZones = {};
 };
 
 // One reply or push, to be written as one record.

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
 
   devserver::LoopbackServer::Options options;
   options.settings.fixtures = fixtures;
+  options.settings.disabledZones.insert(cl.disabledZones.begin(), cl.disabledZones.end());
   options.port = cl.port;
   options.settings.password = cl.password;
   options.log = [](const std::string& line) { std::fprintf(stderr, "devserver: %s\n", line.c_str()); };
