@@ -319,10 +319,11 @@ void Session::scheduleRound(std::vector<RoundReply> replies, Outcome* out, Milli
   for (RoundReply& r : replies) {
     if (!r.message) continue;
     if (r.afterMs <= 0 && out) {
+      if (r.onDue) r.onDue(balance(seat_->table.currency));
       out->replies.push_back({r.typeId, std::move(r.message)});
     } else {
       timeline_.push_back({now + Millis(std::max(r.afterMs, 0)), order_++, Timed::What::RoundPush, 0, seat_->visit,
-                           Reply{r.typeId, std::move(r.message)}});
+                           Reply{r.typeId, std::move(r.message)}, std::move(r.onDue)});
     }
   }
 }
@@ -855,7 +856,10 @@ std::vector<Reply> Session::takeDue(Millis now) {
       }
       pushes.push_back({kHeadLine, r});
     } else if (t.what == Timed::What::RoundPush) {
-      if (seat_ && seat_->visit == t.visit) pushes.push_back(t.push);
+      if (seat_ && seat_->visit == t.visit) {
+        if (t.onDue) t.onDue(balance(seat_->table.currency));
+        pushes.push_back(t.push);
+      }
     } else if (seat_ && seat_->visit == t.visit) {
       const TableEvent& e = tableScript()[std::size_t(t.step)];
       pushes.push_back({e.kind == TableEvent::Kind::Chat ? kInstantMessage : kUpdateMoney, tableEvent(t.step)});

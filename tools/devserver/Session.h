@@ -84,6 +84,7 @@ class Session {
     int step;   // index into the table script
     int visit;  // the table visit it belongs to, or 0
     Reply push = {};  // a round's push
+    std::function<void(std::int64_t&)> onDue = nullptr;  // and what it does when due
   };
 
   bool sessionMatches(const std::string& sessionId) const;
