@@ -44,8 +44,10 @@ constexpr std::uint16_t kLogout = 1004;
 constexpr std::uint16_t kEnterZone = 1005;
 constexpr std::uint16_t kFilterRoom = 1006;
 constexpr std::uint16_t kEnterRoom = 1008;
+constexpr std::uint16_t kStartMatch = 1010;
 constexpr std::uint16_t kTurn = 1011;
 constexpr std::uint16_t kExitRoom = 1012;
+constexpr std::uint16_t kMatchEnd = 1017;
 constexpr std::uint16_t kUpdateMoney = 1018;
 constexpr std::uint16_t kCancelExit = 1020;
 constexpr std::uint16_t kBet = 1031;
@@ -320,6 +322,7 @@ void Session::scheduleRound(std::vector<RoundReply> replies, Outcome* out, Milli
     if (!r.message) continue;
     if (r.afterMs <= 0 && out) {
       if (r.onDue) r.onDue(balance(seat_->table.currency));
+      happened_.push_back({0, r.typeId, r.message});
       out->replies.push_back({r.typeId, std::move(r.message)});
     } else {
       timeline_.push_back({now + Millis(std::max(r.afterMs, 0)), order_++, Timed::What::RoundPush, 0, seat_->visit,
@@ -394,9 +397,14 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
     out.note = "1001 login refused";
     return;
   }
-  leaveTable();
+  // A match still running at the user's table is gone back to; otherwise
+  // the login starts in the lobby.
+  const bool back = matchRunning();
+  if (!back) {
+    leaveTable();
+    zoneId_ = -1;
+  }
   taiXiu_.reset();
-  zoneId_ = -1;
   loggedIn_ = true;
   sessionId_ = newSessionId_();
 
@@ -423,7 +431,7 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
   s->set_autoready(desk_->autoReady());
   s->set_autodenyinvitation(desk_->autoDenyInvitation());
   r->set_sessionid(sessionId_);
-  r->set_hasplayingmatch(false);
+  r->set_hasplayingmatch(back);
   // Events and Tai Xiu open overlays after login that the devserver does not run.
   r->set_enableevent(false);
   r->set_enablenotification(false);
@@ -431,8 +439,11 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
   r->set_noticetext("Chào mừng bạn đến với máy chủ thử Velkro!");
   out.replies.push_back({kLogin, r});
   out.note = "1001 login of " + settings_.userName + " accepted";
+  if (back) reenter(out);
 
-  timeline_.clear();
+  // The table's pushes go on; the lobby's start again.
+  timeline_.erase(std::remove_if(timeline_.begin(), timeline_.end(), [](const Timed& t) { return t.visit == 0; }),
+                  timeline_.end());
   schedule(now + Millis(kHeadlineAfterLoginMs), Timed::What::Headline, 0, 0);
 }
 
@@ -629,7 +640,31 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   seat_ = s;
 
   const int regulars = regularsAt(table->seats);
-  fillRoomPlay(r->mutable_roomplay(), *table);
+  happened_.clear();
+  r = seating();
+  out.replies.push_back({kEnterRoom, r});
+  out.note = "1008 enter room " + std::to_string(table->roomIndex) + " (" + where + ")";
+
+  const auto& script = tableScript();
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i].regular >= regulars) continue;  // not at this table
+    schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
+  }
+
+  round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
+  if (round_) {
+    roundTable_ = RoundTable{*table, kUserId, settings_.userName, regulars, nullptr};
+    scheduleRound(round_->afterSeating(roundTable()), nullptr, now);
+  }
+}
+
+std::shared_ptr<BINEnterRoomResponse> Session::seating() const {
+  const Table& table = seat_->table;
+  const int regulars = regularsAt(table.seats);
+  auto r = make<BINEnterRoomResponse>();
+  r->set_responsecode(true);
+  r->set_zoneid(table.zoneId);
+  fillRoomPlay(r->mutable_roomplay(), table);
   r->mutable_roomplay()->set_enteringplayer(regulars + 1);
   r->set_roomisplaying(false);
   for (int i = 0; i < regulars; ++i) fillRegular(r->add_playingplayers(), i, i);
@@ -646,20 +681,31 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   me->set_tableindex(regulars);
   r->set_owneruserid(regular(0).userId);
   r->set_enterroomstatus(1);
+  return r;
+}
+
+bool Session::matchRunning() const {
+  if (!seat_ || !round_) return false;
+  const bool pending = std::any_of(timeline_.begin(), timeline_.end(), [&](const Timed& t) {
+    return t.what == Timed::What::RoundPush && t.visit == seat_->visit;
+  });
+  // Or the match started and waits for the user.
+  bool started = false;
+  for (const RoundReply& r : happened_) {
+    if (r.typeId == kStartMatch) started = true;
+    if (r.typeId == kMatchEnd) started = false;
+  }
+  return pending || started;
+}
+
+void Session::reenter(Outcome& out) {
+  auto r = seating();
+  r->set_roomisplaying(true);
+  for (BINPlayer& p : *r->mutable_playingplayers()) p.set_ready(true);
+  round_->reentry(happened_, roundTable(), *r);
   out.replies.push_back({kEnterRoom, r});
-  out.note = "1008 enter room " + std::to_string(table->roomIndex) + " (" + where + ")";
-
-  const auto& script = tableScript();
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i].regular >= regulars) continue;  // not at this table
-    schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
-  }
-
-  round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
-  if (round_) {
-    roundTable_ = RoundTable{*table, kUserId, settings_.userName, regulars, nullptr};
-    scheduleRound(round_->afterSeating(roundTable()), nullptr, now);
-  }
+  out.note += "; back at table " + std::to_string(seat_->table.roomIndex) + " of zone " +
+              std::to_string(seat_->table.zoneId) + " (" + std::to_string(happened_.size()) + " pushes so far)";
 }
 
 void Session::leaveTable() {
@@ -858,6 +904,7 @@ std::vector<Reply> Session::takeDue(Millis now) {
     } else if (t.what == Timed::What::RoundPush) {
       if (seat_ && seat_->visit == t.visit) {
         if (t.onDue) t.onDue(balance(seat_->table.currency));
+        happened_.push_back({0, t.push.typeId, t.push.message});
         pushes.push_back(t.push);
       }
     } else if (seat_ && seat_->visit == t.visit) {
