@@ -8,7 +8,12 @@
 #include <map>
 #include <set>
 
+#include "create_room.pb.h"
 #include "enter_room.pb.h"
+#include "invite_to_play.pb.h"
+#include "kick_player_out.pb.h"
+#include "lock_room.pb.h"
+#include "send_text_emoticon.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "filter_room.pb.h"
@@ -225,11 +230,101 @@ TEST_F(SessionTest, ALoginAfterTheMatchStartsInTheLobby) {
   EXPECT_FALSE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
 }
 
+// The table's other requests, seated at a Tien Len table that Minh Béo
+// owns: what a guest may do is answered, the owner's tools are refused.
+TEST_F(SessionTest, TheTablesOtherRequestsAreAnswered) {
+  login();
+  seatAt(5, 0);
+  const struct {
+    const char* name;
+    std::uint16_t type;
+    std::string body;
+    bool accepted;
+  } cases[] = {
+      {"an emoticon at a player", 1025,
+       [] {
+         BINSendTextEmoticonRequest m;
+         m.set_zoneid(5);
+         m.set_textemoticonid(3);
+         m.set_targetuserid(200001);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"players to invite", 1027,
+       [] {
+         BINLookUpUserToInviteRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_maxresult(10);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"an invitation", 1028,
+       [] {
+         BINInviteToRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.add_targetuserids(200004);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"locking the table", 1022,
+       [] {
+         BINLockRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_lock(true);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"kicking a player", 1023,
+       [] {
+         BINKickPlayerOutRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_kickeduserid(200002);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"a new table", 1007,
+       [] {
+         BINCreateRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomgroupid(1);
+         m.set_viproom(false);
+         return m.SerializeAsString();
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = send(c.type, c.body);
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_EQ(out.replies[0].typeId, c.type);
+    const auto& m = *out.replies[0].message;
+    EXPECT_TRUE(m.IsInitialized());
+    EXPECT_EQ(m.GetReflection()->GetBool(m, m.GetDescriptor()->FindFieldByName("responseCode")), c.accepted);
+  }
+  // The players to invite are online and not at the table.
+  BINLookUpUserToInviteRequest ask;
+  ask.set_zoneid(5);
+  ask.set_roomindex(0);
+  const Outcome asked = send(1027, ask.SerializeAsString());
+  const auto& suggested = as<BINLookUpUserToInviteResponse>(asked.replies.at(0));
+  ASSERT_GT(suggested.suggestusers_size(), 0);
+  for (const auto& u : suggested.suggestusers()) {
+    EXPECT_TRUE(u.isonline());
+    EXPECT_NE(u.userid(), 200001);
+    EXPECT_NE(u.userid(), 200002);
+  }
+}
+
 TEST_F(SessionTest, ASwitchedOffGameIsNeitherOfferedNorEntered) {
   Settings settings{"demo", kPassword};
   settings.disabledZones = {20};
   session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
-  const auto& init = as<BINInitializeResponse>(send(1111, initializeBody()).replies.at(0));
+  const Outcome initialized = send(1111, initializeBody());
+  const auto& init = as<BINInitializeResponse>(initialized.replies.at(0));
   const std::set<int> zones(init.enablegameids().begin(), init.enablegameids().end());
   EXPECT_EQ(zones.count(20), 0u);
   EXPECT_EQ(zones.count(19), 1u);

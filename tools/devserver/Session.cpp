@@ -154,6 +154,7 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
       }
       [[fallthrough]];
     default:
+      if (sessionMatches(sessionId) && tableRequest(typeId, body, out)) break;
       if (Desk::answers(typeId)) {
         if (!sessionMatches(sessionId)) {
           out.replies.push_back({typeId, Desk::refusal(typeId, kNoSession)});

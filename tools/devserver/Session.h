@@ -122,6 +122,8 @@ class Session {
   void chat(const std::string& body, Outcome& out);
   void chatHistoryOf(const std::string& body, Outcome& out);
   void jar(const std::string& body, Outcome& out);
+  // Emoticons, invitations and the owner's tools; false for other types.
+  bool tableRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
   // A mini-game's spins and histories (the slots, the wheel, the Tai Xiu
   // boards); false when not of such a zone.
   bool miniGameRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
