@@ -4,35 +4,18 @@
 #include "SessionParts.h"
 
 #include <algorithm>
-#include <cctype>
-#include <type_traits>
 #include "LuckyWheel.h"
 #include "SlotMachine.h"
-#include "TaiXiuBoards.h"
 #include "desk/Desk.h"
 #include "TaiXiu.h"
-#include "bet.pb.h"
-#include "buy_turn.pb.h"
+
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "filter_room.pb.h"
-#include "initialize.pb.h"
 #include "instant_message.pb.h"
-#include "jar.pb.h"
-#include "login.pb.h"
-#include "lookup_game_history.pb.h"
-#include "logout.pb.h"
-#include "notification.pb.h"
-#include "open_id_login.pb.h"
-#include "ping.pb.h"
 #include "player.pb.h"
-#include "quest_info.pb.h"
-#include "register.pb.h"
-#include "reset_password.pb.h"
-#include "turn.pb.h"
 #include "update_money.pb.h"
-#include "user_status.pb.h"
 
 namespace devserver {
 
