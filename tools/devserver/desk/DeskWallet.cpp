@@ -24,6 +24,9 @@ constexpr std::int64_t kCashToGoldRatio = 100;
 
 std::string zup(std::int64_t amount) { return std::to_string(amount) + " Zup"; }
 
+// A card pays its cash value and its promotion on top, as the top-up lists it.
+std::int64_t cardCash(const BINCardProduct& p) { return std::int64_t(p.cashvalue()) * (100 + p.promotion()) / 100; }
+
 }  // namespace
 
 // --- top-up offers ---
@@ -60,16 +63,16 @@ void Desk::purchaseMoney(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Mã xác nhận không đúng.");
   } else {
     r->set_responsecode(true);
-    r->set_message("Nạp thẻ thành công: +" + zup(product->cashvalue()) + ".");
+    r->set_message("Nạp thẻ thành công: +" + zup(cardCash(*product)) + ".");
   }
   out.replies.push_back({1217, r});
   if (r->responsecode()) {
-    moveCash(purse, product->cashvalue(), "TOPUP", "Nạp thẻ " + req.provider(), out);
+    moveCash(purse, cardCash(*product), "TOPUP", "Nạp thẻ " + req.provider(), out);
     BINPurchaseCashHistory h;
     h.set_logid(++nextLogId_);
     h.set_userid(userId_);
     h.set_username(userName_);
-    h.set_cashvalue(product->cashvalue());
+    h.set_cashvalue(cardCash(*product));
     h.set_currentcash(purse.cash);
     h.set_purchasedtime(0);
     purchases_.insert(purchases_.begin(), h);
