@@ -752,6 +752,38 @@ TEST_F(DeskTest, AWrongSessionIsRefusedUnderTheRequestsType) {
   }
 }
 
+// Without the fixture a reply is made from, the request is refused with a
+// reason, in its own reply class (not the fixture's).
+TEST_F(DeskTest, AMissingFixtureIsRefusedInTheRequestsOwnClass) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "devserver-empty-fixtures";
+  fs::create_directories(dir);
+  for (const std::string& file : Fixtures::files()) std::ofstream(dir / file) << "{}";
+  std::string error;
+  Settings settings{"demo", kPassword};
+  settings.fixtures = Fixtures::load(dir.string(), error);
+  ASSERT_TRUE(settings.fixtures) << error;
+  session = Session(settings, [] { return std::string("sid-desk"); });
+  login(kPassword);
+  const struct {
+    std::uint16_t type;
+    std::string body;
+  } requests[] = {{1217, card("VTT", 50000)}, {1244, product(1)}, {1235, transfer(20000, kFriend, "", "")},
+                  {1221, code("TANTHU")},   {1230, typed(1)},   {5555, ""},
+                  {1201, top(1)},           {1260, eventId(1)}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.type);
+    ReplyPtr reply = decoded(send(r.type, r.body), r.type);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetTypeName(), Desk::replyClasses().at(r.type)->GetTypeName());
+    const auto* d = reply->GetDescriptor();
+    EXPECT_FALSE(reply->GetReflection()->GetBool(*reply, d->FindFieldByName("responseCode")));
+    EXPECT_FALSE(reply->GetReflection()->GetString(*reply, d->FindFieldByName("message")).empty());
+  }
+  EXPECT_EQ(session.cash(), 2500000);
+  fs::remove_all(dir);
+}
+
 // A fixture file that does not read keeps the devserver from starting with
 // a clear reason; one that reads is used as it is.
 TEST(Fixtures, LoadTheSourceTreesFilesAndRefuseBrokenOnes) {
