@@ -5,6 +5,7 @@
 #include "Replies.h"
 #include "ServerWire.h"
 #include "Session.h"
+#include "desk/Desk.h"
 
 #include <gtest/gtest.h>
 
