@@ -254,6 +254,31 @@ TEST_F(SessionTest, TheSoloTienLenTableIsForTwo) {
   EXPECT_TRUE(ended);
 }
 
+// The Tai Xiu overlay has a room chat of its own: its history and the
+// user's lines are answered while it is open, and refused once it closes.
+TEST_F(SessionTest, TheTaiXiuOverlaysChatIsAnsweredWhileItIsOpen) {
+  login();
+  BINInstantMessageHistoryRequest history;
+  history.set_scope(2);
+  EXPECT_FALSE(as<BINInstantMessageHistoryResponse>(send(1255, history.SerializeAsString()).replies.at(0)).responsecode());
+  ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(17)).replies.at(0)).responsecode());
+  const Outcome lines = send(1255, history.SerializeAsString());
+  const auto& h = as<BINInstantMessageHistoryResponse>(lines.replies.at(0));
+  EXPECT_TRUE(h.responsecode());
+  EXPECT_EQ(h.zoneid(), 17);
+  EXPECT_GT(h.instantmessages_size(), 0);
+  const Outcome said = send(1215, chatBody(17, "Tài đi anh em!"));
+  const auto& line = as<BINInstantMessageResponse>(said.replies.at(0));
+  EXPECT_TRUE(line.responsecode());
+  EXPECT_EQ(line.instantmessage(), "Tài đi anh em!");
+  EXPECT_EQ(line.senderuserid(), Session::kUserId);
+  BINExitRoomRequest leave;
+  leave.set_zoneid(17);
+  leave.set_roomindex(0);
+  send(1012, leave.SerializeAsString());
+  EXPECT_FALSE(as<BINInstantMessageResponse>(send(1215, chatBody(17, "còn ai không?")).replies.at(0)).responsecode());
+}
+
 // Once the match is over, a login starts in the lobby again.
 TEST_F(SessionTest, ALoginAfterTheMatchStartsInTheLobby) {
   login();
