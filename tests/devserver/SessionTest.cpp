@@ -169,7 +169,7 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
     int zone;
     const char* stateKey;  // an argument the table rebuilds itself from
   } tables[] = {{1, "lastTurnCards"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
-                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "currentCards"},
+                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "firstBranch"},
                 {15, "currentHostUserId"}, {21, "totalBetGate"}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.zone);
