@@ -114,6 +114,11 @@ class MauBinhRound : public Round {
     BINMapFieldEntry* left = reply.add_args();
     left->set_key("startMatchCdRemaining");
     left->set_value(std::to_string(compared_ ? 0 : kArrangeMs));
+    if (!compared_) {
+      BINMapFieldEntry* status = reply.add_args();
+      status->set_key("tableStatus");
+      status->set_value("isArrange");
+    }
   }
 
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table, std::vector<RoundReply>& out,
