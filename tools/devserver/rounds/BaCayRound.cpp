@@ -39,6 +39,8 @@ std::shared_ptr<BINBetResponse> betReply(std::int64_t source, int type, std::int
 
 class BaCayRound : public Round {
  public:
+  bool handsByUser() const override { return true; }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     std::vector<RoundReply> out;
