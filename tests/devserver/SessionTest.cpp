@@ -168,7 +168,7 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
   const struct {
     int zone;
     const char* stateKey;  // an argument the table rebuilds itself from
-  } tables[] = {{1, "lastTurnCards"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
+  } tables[] = {{1, "betNormalMoney"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
                 {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "firstBranch"},
                 {15, "currentHostUserId"}, {21, "totalBetGate"}};
   for (const auto& t : tables) {
