@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
+#include "create_room.pb.h"
 #include "enter_room.pb.h"
+#include "invite_to_play.pb.h"
+#include "kick_player_out.pb.h"
+#include "lock_room.pb.h"
+#include "send_text_emoticon.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "filter_room.pb.h"
@@ -153,6 +159,259 @@ struct Case {
   std::function<void(const Outcome&)> check;
 };
 
+// A game the server has switched off is missing from the initialize reply
+// and refused on entering, with its zone, so the client can clear it.
+// A login while the match at the user's table still runs goes back to it:
+// the login says so and the table's enter-room reply follows with the
+// match's state so far; the rest of the match still comes. Every table.
+TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
+  const struct {
+    int zone;
+    const char* stateKey;  // an argument the table rebuilds itself from
+  } tables[] = {{1, "betNormalMoney"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
+                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "firstBranch"},
+                {15, "currentHostUserId"}, {21, "totalBetGate"}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.zone);
+    session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+    login();
+    seatAt(t.zone, 0);
+    const std::vector<Reply> before = session_.takeDue(Millis(3000));
+    ASSERT_TRUE(session_.matchRunning());
+    const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(3000));
+    ASSERT_EQ(again.replies.size(), 2u);
+    EXPECT_TRUE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
+    const auto& back = as<BINEnterRoomResponse>(again.replies[1]);
+    EXPECT_TRUE(back.responsecode());
+    EXPECT_EQ(back.zoneid(), t.zone);
+    EXPECT_TRUE(back.roomisplaying());
+    EXPECT_EQ(back.enterroomstatus(), 3);  // a player back in the match, not a viewer
+    EXPECT_EQ(back.roomplay().roomindex(), 0);
+    std::map<std::string, std::string> state;
+    for (const auto& a : back.args()) state[a.key()] = a.value();
+    EXPECT_EQ(state.count(t.stateKey), 1u);
+    // The betting tables read a hand by its player.
+    if (t.zone == 2 || t.zone == 3 || t.zone == 11) {
+      EXPECT_EQ(state["currentCards"].rfind("{\"" + std::to_string(Session::kUserId) + "\":\"", 0), 0u)
+          << state["currentCards"];
+    }
+    sid_ = as<BINLoginResponse>(again.replies[0]).sessionid();
+    // What was sent before is not sent again; the match goes on.
+    std::vector<std::uint16_t> later;
+    for (const Reply& r : session_.takeDue(Millis(100000))) later.push_back(r.typeId);
+    EXPECT_FALSE(later.empty());
+  }
+  // Tien Len: the hand the user was dealt and the single on the table.
+  session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+  login();
+  seatAt(5, 0);
+  session_.takeDue(Millis(6000));
+  const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(6000));
+  ASSERT_EQ(again.replies.size(), 2u);
+  const auto& back = as<BINEnterRoomResponse>(again.replies[1]);
+  std::map<std::string, std::string> args;
+  for (const auto& a : back.args()) args[a.key()] = a.value();
+  EXPECT_EQ(args["currentCards"], "2,7,10,15,19,24,28,33,37,41,44,47,50");
+  EXPECT_EQ(args["lastTurnCards"], "6");
+  EXPECT_EQ(back.currentturnuserid(), Session::kUserId);
+}
+
+// The solo Tien Len table (zone 6): the user and Minh Béo alone; he leads,
+// the user answers and he goes out with the two of hearts.
+TEST_F(SessionTest, TheSoloTienLenTableIsForTwo) {
+  login();
+  ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(6)).replies.at(0)).responsecode());
+  const Outcome entered = send(1008, enterRoomBody(6, 0));
+  const auto& room = as<BINEnterRoomResponse>(entered.replies.at(0));
+  ASSERT_TRUE(room.responsecode());
+  EXPECT_EQ(room.roomplay().roomcapacity(), 2);
+  ASSERT_EQ(room.playingplayers_size(), 2);
+  EXPECT_EQ(room.playingplayers(0).userid(), 200001);
+  std::vector<Reply> dealt = session_.takeDue(Millis(6000));
+  std::vector<std::uint16_t> types;
+  for (const Reply& r : dealt) {
+    if (r.typeId != 1215 && r.typeId != 1018 && r.typeId != 2222) types.push_back(r.typeId);
+  }
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{1010, 1016, 1011}));
+  for (const Reply& r : dealt) {
+    if (r.typeId == 1011) {
+      EXPECT_EQ(as<BINTurnResponse>(r).nextturnuserid(), Session::kUserId);
+    }
+    // Nobody but the two of them speaks.
+    if (r.typeId == 1215) {
+      EXPECT_EQ(as<BINInstantMessageResponse>(r).senderuserid(), 200001);
+    }
+  }
+  BINTurnRequest play;
+  play.set_zoneid(6);
+  play.set_roomindex(0);
+  BINMapFieldEntry* card = play.add_args();
+  card->set_key("turnCards");
+  card->set_value("7");
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, play.SerializeAsString(), Millis(6000)).replies.at(0)).responsecode());
+  bool ended = false;
+  for (const Reply& r : session_.takeDue(Millis(20000))) {
+    if (r.typeId != 1017) continue;
+    ended = true;
+    const auto& end = as<BINMatchEndResponse>(r);
+    ASSERT_EQ(end.winninguserids_size(), 1);
+    EXPECT_EQ(end.winninguserids(0), 200001);
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The Tai Xiu overlay has a room chat of its own: its history and the
+// user's lines are answered while it is open, and refused once it closes.
+TEST_F(SessionTest, TheTaiXiuOverlaysChatIsAnsweredWhileItIsOpen) {
+  login();
+  BINInstantMessageHistoryRequest history;
+  history.set_scope(2);
+  EXPECT_FALSE(as<BINInstantMessageHistoryResponse>(send(1255, history.SerializeAsString()).replies.at(0)).responsecode());
+  ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(17)).replies.at(0)).responsecode());
+  const Outcome lines = send(1255, history.SerializeAsString());
+  const auto& h = as<BINInstantMessageHistoryResponse>(lines.replies.at(0));
+  EXPECT_TRUE(h.responsecode());
+  EXPECT_EQ(h.zoneid(), 17);
+  EXPECT_GT(h.instantmessages_size(), 0);
+  const Outcome said = send(1215, chatBody(17, "Tài đi anh em!"));
+  const auto& line = as<BINInstantMessageResponse>(said.replies.at(0));
+  EXPECT_TRUE(line.responsecode());
+  EXPECT_EQ(line.instantmessage(), "Tài đi anh em!");
+  EXPECT_EQ(line.senderuserid(), Session::kUserId);
+  BINExitRoomRequest leave;
+  leave.set_zoneid(17);
+  leave.set_roomindex(0);
+  send(1012, leave.SerializeAsString());
+  EXPECT_FALSE(as<BINInstantMessageResponse>(send(1215, chatBody(17, "còn ai không?")).replies.at(0)).responsecode());
+}
+
+// Once the match is over, a login starts in the lobby again.
+TEST_F(SessionTest, ALoginAfterTheMatchStartsInTheLobby) {
+  login();
+  seatAt(5, 0);
+  session_.takeDue(Millis(6000));
+  BINTurnRequest pass;
+  pass.set_zoneid(5);
+  pass.set_roomindex(0);
+  BINMapFieldEntry* e = pass.add_args();
+  e->set_key("passUp");
+  e->set_value("true");
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, pass.SerializeAsString(), Millis(6000)).replies.at(0)).responsecode());
+  EXPECT_TRUE(session_.matchRunning());
+  session_.takeDue(Millis(100000));
+  EXPECT_FALSE(session_.matchRunning());
+  const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(100000));
+  ASSERT_EQ(again.replies.size(), 1u);
+  EXPECT_FALSE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
+}
+
+// The table's other requests, seated at a Tien Len table that Minh Béo
+// owns: what a guest may do is answered, the owner's tools are refused.
+TEST_F(SessionTest, TheTablesOtherRequestsAreAnswered) {
+  login();
+  seatAt(5, 0);
+  const struct {
+    const char* name;
+    std::uint16_t type;
+    std::string body;
+    bool accepted;
+  } cases[] = {
+      {"an emoticon at a player", 1025,
+       [] {
+         BINSendTextEmoticonRequest m;
+         m.set_zoneid(5);
+         m.set_textemoticonid(3);
+         m.set_targetuserid(200001);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"players to invite", 1027,
+       [] {
+         BINLookUpUserToInviteRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_maxresult(10);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"an invitation", 1028,
+       [] {
+         BINInviteToRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.add_targetuserids(200004);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"locking the table", 1022,
+       [] {
+         BINLockRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_lock(true);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"kicking a player", 1023,
+       [] {
+         BINKickPlayerOutRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_kickeduserid(200002);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"a new table", 1007,
+       [] {
+         BINCreateRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomgroupid(1);
+         m.set_viproom(false);
+         return m.SerializeAsString();
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = send(c.type, c.body);
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_EQ(out.replies[0].typeId, c.type);
+    const auto& m = *out.replies[0].message;
+    EXPECT_TRUE(m.IsInitialized());
+    EXPECT_EQ(m.GetReflection()->GetBool(m, m.GetDescriptor()->FindFieldByName("responseCode")), c.accepted);
+  }
+  // The players to invite are online and not at the table.
+  BINLookUpUserToInviteRequest ask;
+  ask.set_zoneid(5);
+  ask.set_roomindex(0);
+  const Outcome asked = send(1027, ask.SerializeAsString());
+  const auto& suggested = as<BINLookUpUserToInviteResponse>(asked.replies.at(0));
+  ASSERT_GT(suggested.suggestusers_size(), 0);
+  for (const auto& u : suggested.suggestusers()) {
+    EXPECT_TRUE(u.isonline());
+    EXPECT_NE(u.userid(), 200001);
+    EXPECT_NE(u.userid(), 200002);
+  }
+}
+
+TEST_F(SessionTest, ASwitchedOffGameIsNeitherOfferedNorEntered) {
+  Settings settings{"demo", kPassword};
+  settings.disabledZones = {20};
+  session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
+  const Outcome initialized = send(1111, initializeBody());
+  const auto& init = as<BINInitializeResponse>(initialized.replies.at(0));
+  const std::set<int> zones(init.enablegameids().begin(), init.enablegameids().end());
+  EXPECT_EQ(zones.count(20), 0u);
+  EXPECT_EQ(zones.count(19), 1u);
+  login();
+  const Outcome out = send(1005, enterZoneBody(20));
+  ASSERT_EQ(out.replies.size(), 1u);
+  const auto& r = as<BINEnterZoneResponse>(out.replies[0]);
+  EXPECT_FALSE(r.responsecode());
+  EXPECT_EQ(r.zoneid(), 20);
+  EXPECT_FALSE(r.message().empty());
+}
+
 TEST_F(SessionTest, RequestsGetTheirReplies) {
   const Case cases[] = {
       {"initialize", false, -1, 1111, [] { return initializeBody(); }, {1111},
@@ -163,9 +422,14 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          EXPECT_FALSE(r.forceupdate());
          EXPECT_EQ(r.cashcurrency(), "Zup");
          EXPECT_EQ(r.goldcurrency(), "Xu");
-         EXPECT_FALSE(r.enablepurchasecash());
+         // Every wallet screen can be opened.
+         EXPECT_TRUE(r.enablepurchasecash());
+         EXPECT_TRUE(r.enabletopup());
+         EXPECT_TRUE(r.enablecashtransfer());
+         EXPECT_TRUE(r.enablegiftcode());
+         EXPECT_TRUE(r.enablecashtogold());
          const std::set<int> zones(r.enablegameids().begin(), r.enablegameids().end());
-         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 17, 19, 20, 21, 22, 23, 25}));
+         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 6, 11, 12, 15, 17, 18, 19, 20, 21, 22, 23, 25}));
        }},
       {"initialize without a numeric version", false, -1, 1111, [] { return initializeBody("beta"); }, {1111},
        [](const Outcome& o) {
@@ -236,12 +500,12 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          for (const auto& c : r.cashroomconfigs()) EXPECT_TRUE(c.viproom());
          for (const auto& c : r.goldroomconfigs()) EXPECT_FALSE(c.viproom());
        }},
-      {"enter the lucky wheel's zone, not served", true, -1, 1005, [] { return enterZoneBody(18); }, {1005},
+      {"enter the lucky wheel's zone", true, -1, 1005, [] { return enterZoneBody(18); }, {1005, 1008},
        [](const Outcome& o) {
-         const auto& r = as<BINEnterZoneResponse>(o.replies[0]);
-         EXPECT_FALSE(r.responsecode());
-         EXPECT_EQ(r.zoneid(), 18);  // the client clears its mini-game zone on it
-         EXPECT_FALSE(r.message().empty());
+         EXPECT_TRUE(as<BINEnterZoneResponse>(o.replies[0]).responsecode());
+         std::set<std::string> keys;
+         for (const auto& a : as<BINEnterRoomResponse>(o.replies[1]).args()) keys.insert(a.key());
+         EXPECT_EQ(keys, (std::set<std::string>{"numberChance", "luckyWheelConfig"}));
        }},
       {"enter a zone that does not exist", true, -1, 1005, [] { return enterZoneBody(99); }, {1005},
        [](const Outcome& o) { EXPECT_FALSE(as<BINEnterZoneResponse>(o.replies[0]).responsecode()); }},
@@ -341,7 +605,7 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
        }},
       {"chat outside a table", true, 5, 1215, [] { return chatBody(5, "hello"); }, {1215},
        [](const Outcome& o) { EXPECT_FALSE(as<BINInstantMessageResponse>(o.replies[0]).responsecode()); }},
-      {"a type the server does not know", true, 5, 1202, [] { return std::string("\x08\x01", 2); }, {},
+      {"a type the server does not know", true, 5, 4444, [] { return std::string("\x08\x01", 2); }, {},
        [](const Outcome& o) { EXPECT_FALSE(o.known); }},
   };
   for (const Case& c : cases) {

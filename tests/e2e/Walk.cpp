@@ -43,8 +43,9 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
   }
 }
 
-std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address) {
-  auto server = std::make_unique<Process>(VELKRO_DEVSERVER, std::vector<std::string>{},
+std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address,
+                                        const std::vector<std::string>& args) {
+  auto server = std::make_unique<Process>(VELKRO_DEVSERVER, args,
                                           std::map<std::string, std::string>{{"DEVSERVER_DEMO_PASSWORD", password}},
                                           logFile);
   const std::string prefix = "devserver listening on ";

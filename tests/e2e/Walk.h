@@ -27,7 +27,8 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 
 // Starts the devserver with the demo password `password`, its log into
 // `logFile`; sets `address` to "host:port", empty when it did not come up.
-std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address);
+std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address,
+                                        const std::vector<std::string>& args = {});
 
 // The gallery's folder for the walk `name`, emptied and made anew.
 std::filesystem::path galleryFolder(const std::string& name);

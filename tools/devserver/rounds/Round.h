@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "enter_room.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
 #include "update_money.pb.h"
@@ -39,6 +41,10 @@ struct RoundReply {
   int afterMs = 0;
   std::uint16_t typeId = 0;
   std::shared_ptr<const google::protobuf::Message> message;
+  // Run as the push falls due, with the user's balance in the table's
+  // currency, for money the round hands over only then; may still write
+  // the message, which is sent after it.
+  std::function<void(std::int64_t& userMoney)> onDue = nullptr;
 };
 
 class Round {
@@ -52,6 +58,17 @@ class Round {
   // it either; `note` is one log line and never holds a secret.
   virtual bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table,
                       std::vector<RoundReply>& out, std::string& note) = 0;
+  // The state of the running match for a user who comes back to the table:
+  // the arguments of the enter-room reply, from the pushes that have fallen
+  // due so far (oldest first). By default the cards games' ones: the dealt
+  // hand, the remaining counts, the cards on the table and the turn's time.
+  virtual void reentry(const std::vector<RoundReply>& happened, const RoundTable& table,
+                       BINEnterRoomResponse& reply) const;
+
+ protected:
+  // The betting tables read a hand as {"<user id>":"<cards>"}, the others
+  // as the list alone.
+  virtual bool handsByUser() const { return false; }
 };
 
 // --- what the rounds share ---
