@@ -209,12 +209,12 @@ TEST_F(LoopbackTest, RefusesAWrongPasswordAndKeepsTheConnection) {
 
 TEST_F(LoopbackTest, UnknownTypesGetNothingAndAreLoggedOnce) {
   RawClient client(server_->port());
-  client.send(1202, "sid", std::string());
-  client.send(1202, "sid", std::string());
+  client.send(4444, "sid", std::string());
+  client.send(4444, "sid", std::string());
   client.ping();
   // The ping's answer comes first: nothing was written for the other two.
   ASSERT_NO_FATAL_FAILURE(client.expectNext(8888));
-  EXPECT_EQ(logLines("no answer for type 1202"), 1u);
+  EXPECT_EQ(logLines("no answer for type 4444"), 1u);
 }
 
 TEST_F(LoopbackTest, AMalformedFrameClosesOnlyThatConnection) {

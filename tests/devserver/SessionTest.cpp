@@ -153,6 +153,25 @@ struct Case {
   std::function<void(const Outcome&)> check;
 };
 
+// A game the server has switched off is missing from the initialize reply
+// and refused on entering, with its zone, so the client can clear it.
+TEST_F(SessionTest, ASwitchedOffGameIsNeitherOfferedNorEntered) {
+  Settings settings{"demo", kPassword};
+  settings.disabledZones = {20};
+  session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
+  const auto& init = as<BINInitializeResponse>(send(1111, initializeBody()).replies.at(0));
+  const std::set<int> zones(init.enablegameids().begin(), init.enablegameids().end());
+  EXPECT_EQ(zones.count(20), 0u);
+  EXPECT_EQ(zones.count(19), 1u);
+  login();
+  const Outcome out = send(1005, enterZoneBody(20));
+  ASSERT_EQ(out.replies.size(), 1u);
+  const auto& r = as<BINEnterZoneResponse>(out.replies[0]);
+  EXPECT_FALSE(r.responsecode());
+  EXPECT_EQ(r.zoneid(), 20);
+  EXPECT_FALSE(r.message().empty());
+}
+
 TEST_F(SessionTest, RequestsGetTheirReplies) {
   const Case cases[] = {
       {"initialize", false, -1, 1111, [] { return initializeBody(); }, {1111},
@@ -163,9 +182,14 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          EXPECT_FALSE(r.forceupdate());
          EXPECT_EQ(r.cashcurrency(), "Zup");
          EXPECT_EQ(r.goldcurrency(), "Xu");
-         EXPECT_FALSE(r.enablepurchasecash());
+         // Every wallet screen can be opened.
+         EXPECT_TRUE(r.enablepurchasecash());
+         EXPECT_TRUE(r.enabletopup());
+         EXPECT_TRUE(r.enablecashtransfer());
+         EXPECT_TRUE(r.enablegiftcode());
+         EXPECT_TRUE(r.enablecashtogold());
          const std::set<int> zones(r.enablegameids().begin(), r.enablegameids().end());
-         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 11, 12, 15, 17, 19, 20, 21, 22, 23, 25}));
+         EXPECT_EQ(zones, (std::set<int>{1, 2, 3, 4, 5, 6, 11, 12, 15, 17, 18, 19, 20, 21, 22, 23, 25}));
        }},
       {"initialize without a numeric version", false, -1, 1111, [] { return initializeBody("beta"); }, {1111},
        [](const Outcome& o) {
@@ -236,12 +260,12 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          for (const auto& c : r.cashroomconfigs()) EXPECT_TRUE(c.viproom());
          for (const auto& c : r.goldroomconfigs()) EXPECT_FALSE(c.viproom());
        }},
-      {"enter the lucky wheel's zone, not served", true, -1, 1005, [] { return enterZoneBody(18); }, {1005},
+      {"enter the lucky wheel's zone", true, -1, 1005, [] { return enterZoneBody(18); }, {1005, 1008},
        [](const Outcome& o) {
-         const auto& r = as<BINEnterZoneResponse>(o.replies[0]);
-         EXPECT_FALSE(r.responsecode());
-         EXPECT_EQ(r.zoneid(), 18);  // the client clears its mini-game zone on it
-         EXPECT_FALSE(r.message().empty());
+         EXPECT_TRUE(as<BINEnterZoneResponse>(o.replies[0]).responsecode());
+         std::set<std::string> keys;
+         for (const auto& a : as<BINEnterRoomResponse>(o.replies[1]).args()) keys.insert(a.key());
+         EXPECT_EQ(keys, (std::set<std::string>{"numberChance", "luckyWheelConfig"}));
        }},
       {"enter a zone that does not exist", true, -1, 1005, [] { return enterZoneBody(99); }, {1005},
        [](const Outcome& o) { EXPECT_FALSE(as<BINEnterZoneResponse>(o.replies[0]).responsecode()); }},
@@ -341,7 +365,7 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
        }},
       {"chat outside a table", true, 5, 1215, [] { return chatBody(5, "hello"); }, {1215},
        [](const Outcome& o) { EXPECT_FALSE(as<BINInstantMessageResponse>(o.replies[0]).responsecode()); }},
-      {"a type the server does not know", true, 5, 1202, [] { return std::string("\x08\x01", 2); }, {},
+      {"a type the server does not know", true, 5, 4444, [] { return std::string("\x08\x01", 2); }, {},
        [](const Outcome& o) { EXPECT_FALSE(o.known); }},
   };
   for (const Case& c : cases) {

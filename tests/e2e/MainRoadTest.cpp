@@ -114,7 +114,7 @@ class MainRoad : public ::testing::Test {
 
   // Starts the devserver on a port the system picks; its address.
   std::string startServer() {
-    server = std::make_unique<Process>(VELKRO_DEVSERVER, std::vector<std::string>{},
+    server = std::make_unique<Process>(VELKRO_DEVSERVER, serverArgs,
                                        std::map<std::string, std::string>{{"DEVSERVER_DEMO_PASSWORD", password}},
                                        (dir / "server.log").string());
     const std::string prefix = "devserver listening on ";
@@ -151,6 +151,7 @@ class MainRoad : public ::testing::Test {
   fs::path dir;
   std::string password;
   std::unique_ptr<Process> server;
+  std::vector<std::string> serverArgs;  // the devserver's command line
   std::unique_ptr<Process> runner;
 };
 
@@ -300,20 +301,21 @@ TEST_F(MainRoad, AWrongPasswordIsRefusedAndTheRightOneGoesThrough) {
 }
 
 // In the lobby a person taps the floating mini-game bubble, sees its menu
-// and picks the lucky wheel, which this server has not enabled: the lobby
-// says so.
+// and picks mini three cards, which this server has switched off: the
+// lobby says so.
 TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
   const fs::path script = dir / "bubble.script";
   ASSERT_TRUE(writeLobbyScript(script,
                                "tap 2000 1111 5042\n"
                                "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
                                "screenshot bubble-menu.png\n"
-                               "tap 2000 1111 5040 69\n"
+                               "tap 2000 1111 5040 71\n"
                                "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
                                "quit\n"));
+  serverArgs = {"--disable-zone", "20"};
   const std::vector<std::string> lines = walkLines(script.string());
   const std::string transcript = runner ? runner->output() : std::string();
-  expectInOrder(lines, {"tap 2000 1111 5042", "tap 2000 1111 5040 69"}, transcript);
+  expectInOrder(lines, {"tap 2000 1111 5042", "tap 2000 1111 5040 71"}, transcript);
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
   ASSERT_EQ(shots.size(), 2u) << transcript;
   EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");

@@ -19,10 +19,12 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }  // namespace
 
 const char* usage() {
-  return "usage: devserver [--port N] [--password-file FILE]\n"
+  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]...\n"
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
+         "  --fixtures DIR        read the screens' data files from DIR (default: the source tree's)\n"
+         "  --disable-zone N      the game of zone N is switched off for the client (repeatable)\n"
          "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
 
@@ -50,6 +52,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::fu
       const std::size_t end = content.find_first_of("\r\n");
       cl.password = content.substr(0, end);
       ++i;
+    } else if (a == "--disable-zone") {
+      std::uint16_t zone = 0;
+      if (!hasValue || !parsePort(args[i + 1], zone) || zone > 999) {
+        cl.error = "--disable-zone needs a zone number";
+        return cl;
+      }
+      cl.disabledZones.push_back(zone);
+      ++i;
+    } else if (a == "--fixtures") {
+      if (!hasValue || args[i + 1].empty()) {
+        cl.error = "--fixtures needs a folder";
+        return cl;
+      }
+      cl.fixturesDir = args[++i];
     } else if (a.rfind("--password", 0) == 0) {
       cl.error = "the password is not taken as an argument: use --password-file or " + std::string(kPasswordVariable);
       return cl;

@@ -11,6 +11,8 @@ namespace devserver {
 struct CommandLine {
   std::uint16_t port = 0;
   std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
+  std::string fixturesDir;  // empty: the fixtures of the source tree
+  std::vector<int> disabledZones;  // games switched off in the initialize reply
   bool help = false;
   std::string error;  // set when the command line cannot be used
 };

@@ -7,10 +7,12 @@ namespace devserver {
 const std::vector<Game>& games() {
   static const std::vector<Game> list = {
       {1, "Ba Cây", 6},   {2, "Xì Tố", 5},   {3, "Poker", 5},    {4, "Phỏm", 4},
-      {5, "Tiến Lên", 4}, {11, "Liêng", 6},  {12, "Mậu Binh", 4},  {15, "Xóc Đĩa", 9}, {21, "Xóc Xóc", 9},
+      {5, "Tiến Lên", 4}, {6, "Tiến Lên Solo", 2}, {11, "Liêng", 6},  {12, "Mậu Binh", 4},  {15, "Xóc Đĩa", 9}, {21, "Xóc Xóc", 9},
   };
   return list;
 }
+
+int regularsAt(int seats) { return std::max(0, std::min(kRegularCount, seats - 1)); }
 
 const Game* findGame(int zoneId) {
   for (const auto& g : games()) {
@@ -58,7 +60,7 @@ std::vector<Table> tablesOf(int zoneId) {
     t.minBet = row.minBet;
     t.minEnterMoney = kEnterBets * row.minBet;
     t.seats = game->seats;
-    t.seated = row.full ? game->seats : kRegularCount;
+    t.seated = row.full ? game->seats : regularsAt(game->seats);
     t.currency = row.roomGroup == 3 ? Currency::Cash : Currency::Gold;
     tables.push_back(t);
   }

@@ -53,6 +53,9 @@ struct Regular {
 };
 constexpr int kRegularCount = 2;
 const Regular& regular(int index);
+// How many regulars sit at a table of that many seats: both, but one at a
+// table for two, so the user always has a seat.
+int regularsAt(int seats);
 
 // What happens at a table after the user sits down, in time order.
 struct TableEvent {

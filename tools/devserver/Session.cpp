@@ -1,6 +1,9 @@
 #include "Session.h"
 
+#include "LuckyWheel.h"
 #include "SlotMachine.h"
+#include "TaiXiuBoards.h"
+#include "desk/Desk.h"
 #include "TaiXiu.h"
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <type_traits>
 
 #include "bet.pb.h"
+#include "buy_turn.pb.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
@@ -45,15 +49,14 @@ constexpr std::uint16_t kExitRoom = 1012;
 constexpr std::uint16_t kUpdateMoney = 1018;
 constexpr std::uint16_t kCancelExit = 1020;
 constexpr std::uint16_t kBet = 1031;
+constexpr std::uint16_t kBuyTurn = 1238;
 constexpr std::uint16_t kEnterRoomGroup = 1026;
 constexpr std::uint16_t kExitZone = 1032;
 constexpr std::uint16_t kLookUpGameHistory = 1036;
 constexpr std::uint16_t kInitialize = 1111;
 constexpr std::uint16_t kInstantMessage = 1215;
 constexpr std::uint16_t kJar = 1239;
-constexpr std::uint16_t kUserStatus = 1245;
 constexpr std::uint16_t kInstantMessageHistory = 1255;
-constexpr std::uint16_t kQuestNotification = 1256;
 constexpr std::uint16_t kHeadLine = 2222;
 constexpr std::uint16_t kResetPassword = 7777;
 constexpr std::uint16_t kPing = 8888;
@@ -154,7 +157,11 @@ Session::Session(Settings settings, std::function<std::string()> newSessionId)
       gold_(kStartGold),
       slots_{SlotMachine(SlotMachine::kMario), SlotMachine(SlotMachine::kTreasure),
              SlotMachine(SlotMachine::kSlot777), SlotMachine(SlotMachine::kMiniPoker),
-             SlotMachine(SlotMachine::kMiniThreeCards)} {}
+             SlotMachine(SlotMachine::kMiniThreeCards)} {
+  if (!settings_.fixtures) settings_.fixtures = Fixtures::standard();
+  desk_ = std::make_unique<Desk>(settings_.fixtures, kUserId, settings_.userName, settings_.password);
+  wheel_ = std::make_unique<LuckyWheel>(settings_.fixtures);
+}
 
 Session::~Session() = default;
 Session::Session(Session&&) noexcept = default;
@@ -224,15 +231,12 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
     case kInstantMessageHistory:
       if (needSession(static_cast<BINInstantMessageHistoryResponse*>(nullptr))) chatHistoryOf(body, out);
       break;
-    case kUserStatus:
-      if (needSession(static_cast<BINUserStatusResponse*>(nullptr))) userStatus(body, out);
-      break;
-    case kQuestNotification:
-      if (needSession(static_cast<BINQuestNotificationResponse*>(nullptr))) questNotification(body, out);
+    case kBuyTurn:
+      if (needSession(static_cast<BINBuyTurnResponse*>(nullptr))) wheel_->buyTurns(body, cash_, kUserId, out);
       break;
     case kTurn:
     case kLookUpGameHistory:
-      if (sessionMatches(sessionId) && slotRequest(typeId, body, out)) break;
+      if (sessionMatches(sessionId) && miniGameRequest(typeId, body, out)) break;
       [[fallthrough]];
     case kBet:
       if (taiXiu_ && sessionMatches(sessionId)) {
@@ -244,6 +248,15 @@ Outcome Session::handle(std::uint16_t typeId, const std::string& sessionId, cons
       }
       [[fallthrough]];
     default:
+      if (Desk::answers(typeId)) {
+        if (!sessionMatches(sessionId)) {
+          out.replies.push_back({typeId, Desk::refusal(typeId, kNoSession)});
+          out.note = std::to_string(typeId) + " refused: no valid session";
+        } else {
+          desk_->handle(typeId, body, Purse{cash_, gold_}, out);
+        }
+        break;
+      }
       // The seated user's play requests go to the game's round.
       if (seat_ && round_ && sessionMatches(sessionId)) {
         std::vector<RoundReply> replies;
@@ -267,17 +280,31 @@ SlotMachine* Session::slotOf(int zone) {
   return nullptr;
 }
 
-bool Session::slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out) {
-  // Only requests of a slot's zone; the zone is field 1 of both.
+bool Session::miniGameRequest(std::uint16_t typeId, const std::string& body, Outcome& out) {
+  // Only requests of a mini-game's zone; the zone is field 1 of both.
   if (typeId == kTurn) {
     BINTurnRequest req;
-    SlotMachine* slot = req.ParseFromString(body) ? slotOf(req.zoneid()) : nullptr;
+    if (!req.ParseFromString(body)) return false;
+    if (req.zoneid() == LuckyWheel::kZone) {
+      wheel_->turn(body, cash_, gold_, kUserId, out);
+      return true;
+    }
+    SlotMachine* slot = slotOf(req.zoneid());
     if (!slot) return false;
     slot->turn(body, cash_, kUserId, out);
     return true;
   }
   BINLookUpGameHistoryRequest req;
-  SlotMachine* slot = req.ParseFromString(body) ? slotOf(req.zoneid()) : nullptr;
+  if (!req.ParseFromString(body)) return false;
+  if (req.zoneid() == LuckyWheel::kZone) {
+    wheel_->history(body, out);
+    return true;
+  }
+  if (req.zoneid() == TaiXiu::kZone) {
+    taiXiuBoard(settings_.fixtures.get(), body, out);
+    return true;
+  }
+  SlotMachine* slot = slotOf(req.zoneid());
   if (!slot) return false;
   slot->history(body, out);
   return true;
@@ -292,10 +319,11 @@ void Session::scheduleRound(std::vector<RoundReply> replies, Outcome* out, Milli
   for (RoundReply& r : replies) {
     if (!r.message) continue;
     if (r.afterMs <= 0 && out) {
+      if (r.onDue) r.onDue(balance(seat_->table.currency));
       out->replies.push_back({r.typeId, std::move(r.message)});
     } else {
       timeline_.push_back({now + Millis(std::max(r.afterMs, 0)), order_++, Timed::What::RoundPush, 0, seat_->visit,
-                           Reply{r.typeId, std::move(r.message)}});
+                           Reply{r.typeId, std::move(r.message)}, std::move(r.onDue)});
     }
   }
 }
@@ -318,22 +346,27 @@ void Session::initialize(const std::string& body, Outcome& out) {
   r->set_forceupdate(false);
   r->set_enablequickplay(true);
   r->set_enablecashsystem(true);
-  // Payments need servers of their own; the devserver keeps them off.
-  r->set_enablepurchasecash(false);
-  r->set_enablepurchasecard(false);
-  r->set_enablepurchasesms(false);
-  r->set_enablepurchaseiap(false);
-  r->set_enabletopup(false);
-  r->set_enablecashtogold(false);
-  r->set_enablecashtransfer(false);
-  r->set_enablegiftcode(false);
+  // Every wallet screen is served from the fixtures.
+  r->set_enablepurchasecash(true);
+  r->set_enablepurchasecard(true);
+  r->set_enablepurchasesms(true);
+  r->set_enablepurchaseiap(true);
+  r->set_enabletopup(true);
+  r->set_enablecashtogold(true);
+  r->set_enablecashtransfer(true);
+  r->set_enablegiftcode(true);
   r->set_cashtogoldratio(100);
   r->add_hotlines("1900 0000");
   r->set_fanpageurl("https://velkro.example/fanpage");
   r->set_websiteurl("https://velkro.example/");
-  for (const auto& g : games()) r->add_enablegameids(g.zoneId);
-  for (const SlotMachine& slot : slots_) r->add_enablegameids(slot.zone());
-  r->add_enablegameids(TaiXiu::kZone);
+  std::vector<int> zones;
+  for (const auto& g : games()) zones.push_back(g.zoneId);
+  for (const SlotMachine& slot : slots_) zones.push_back(slot.zone());
+  zones.push_back(TaiXiu::kZone);
+  zones.push_back(LuckyWheel::kZone);
+  for (int zone : zones) {
+    if (!settings_.disabledZones.count(zone)) r->add_enablegameids(zone);
+  }
   r->set_resetpwsmssyntax("VK MK");
   r->set_resetpwsmsnumber("8000");
   out.replies.push_back({kInitialize, r});
@@ -355,7 +388,7 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
     out.note = "1001 login: malformed request";
     return;
   }
-  if (req.username() != settings_.userName || !sameSecret(req.password(), settings_.password)) {
+  if (req.username() != settings_.userName || !sameSecret(req.password(), desk_->password())) {
     // One text for both, so the answer does not tell which one was wrong.
     refuse<BINLoginResponse>(out, kLogin, "Sai tên đăng nhập hoặc mật khẩu.");
     out.note = "1001 login refused";
@@ -372,8 +405,8 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
   BINUserInfo* u = r->mutable_userinfo();
   u->set_userid(kUserId);
   u->set_username(settings_.userName);
-  u->set_displayname("Khách Demo");
-  u->set_avatarid(3);
+  u->set_displayname(desk_->displayName());
+  u->set_avatarid(desk_->avatarId());
   BINLevel* level = u->mutable_level();
   level->set_level(5);
   level->set_name("Cao thủ");
@@ -387,8 +420,8 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
   u->set_securitykeyset(false);
   BINUserSetting* s = r->mutable_usersetting();
   s->set_userid(kUserId);
-  s->set_autoready(false);
-  s->set_autodenyinvitation(false);
+  s->set_autoready(desk_->autoReady());
+  s->set_autodenyinvitation(desk_->autoDenyInvitation());
   r->set_sessionid(sessionId_);
   r->set_hasplayingmatch(false);
   // Events and Tai Xiu open overlays after login that the devserver does not run.
@@ -430,8 +463,21 @@ void Session::enterZone(const std::string& body, Outcome& out, Millis now) {
     return;
   }
   const int zone = req.zoneid();
+  if (settings_.disabledZones.count(zone)) {
+    auto r = make<BINEnterZoneResponse>();
+    r->set_responsecode(false);
+    r->set_message("Trò chơi này đang tạm đóng.");
+    r->set_zoneid(zone);  // the client clears its mini-game zone on it
+    out.replies.push_back({kEnterZone, r});
+    out.note = "1005 enter zone " + std::to_string(zone) + " refused: switched off";
+    return;
+  }
   if (SlotMachine* slot = slotOf(zone)) {
     slot->enter(out);
+    return;
+  }
+  if (zone == LuckyWheel::kZone) {
+    wheel_->enter(out);
     return;
   }
   if (zone == TaiXiu::kZone) {
@@ -582,21 +628,22 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   }
   seat_ = s;
 
+  const int regulars = regularsAt(table->seats);
   fillRoomPlay(r->mutable_roomplay(), *table);
-  r->mutable_roomplay()->set_enteringplayer(kRegularCount + 1);
+  r->mutable_roomplay()->set_enteringplayer(regulars + 1);
   r->set_roomisplaying(false);
-  for (int i = 0; i < kRegularCount; ++i) fillRegular(r->add_playingplayers(), i, i);
+  for (int i = 0; i < regulars; ++i) fillRegular(r->add_playingplayers(), i, i);
   BINPlayer* me = r->add_playingplayers();
   me->set_userid(kUserId);
   me->set_username(settings_.userName);
-  me->set_displayname("Khách Demo");
-  me->set_avatarid(3);
+  me->set_displayname(desk_->displayName());
+  me->set_avatarid(desk_->avatarId());
   me->set_level(5);
   me->set_cash(cash_);
   me->set_gold(gold_);
   me->set_ready(false);
   me->set_exitaftermatchend(false);
-  me->set_tableindex(kRegularCount);
+  me->set_tableindex(regulars);
   r->set_owneruserid(regular(0).userId);
   r->set_enterroomstatus(1);
   out.replies.push_back({kEnterRoom, r});
@@ -604,12 +651,13 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
 
   const auto& script = tableScript();
   for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i].regular >= regulars) continue;  // not at this table
     schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
   }
 
   round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
   if (round_) {
-    roundTable_ = RoundTable{*table, kUserId, settings_.userName, kRegularCount, nullptr};
+    roundTable_ = RoundTable{*table, kUserId, settings_.userName, regulars, nullptr};
     scheduleRound(round_->afterSeating(roundTable()), nullptr, now);
   }
 }
@@ -632,6 +680,10 @@ void Session::exitRoom(const std::string& body, Outcome& out) {
   }
   if (SlotMachine* slot = slotOf(req.zoneid())) {
     slot->exit(out);
+    return;
+  }
+  if (req.zoneid() == LuckyWheel::kZone) {
+    wheel_->exit(out);
     return;
   }
   if (taiXiu_ && req.zoneid() == TaiXiu::kZone) {
@@ -678,10 +730,16 @@ void Session::chat(const std::string& body, Outcome& out) {
   r->set_responsecode(false);
   r->set_scope(req.scope());
   r->set_zoneid(req.zoneid());
-  if (req.scope() != 2) {
-    r->set_message("Chỉ có chat trong bàn.");
-  } else if (!seat_ || seat_->table.zoneId != req.zoneid()) {
+  // Scope 1 is the zone's chat, 2 a room's (a table or the Tai Xiu
+  // overlay), 3 a line to one player.
+  const bool atTable = seat_ && seat_->table.zoneId == req.zoneid();
+  const bool atTaiXiu = taiXiu_ && req.zoneid() == TaiXiu::kZone;
+  if (req.scope() < 1 || req.scope() > 3) {
+    r->set_message("Không gửi được tin nhắn này.");
+  } else if (req.scope() == 2 && !atTable && !atTaiXiu) {
     r->set_message(kNotInTable);
+  } else if (req.scope() == 3 && req.receiveruserid() == 0) {
+    r->set_message("Không tìm thấy người nhận.");
   } else if (req.instantmessage().size() > kMaxChatBytes) {
     r->set_message("Tin nhắn quá dài.");
   } else {
@@ -696,11 +754,11 @@ void Session::chat(const std::string& body, Outcome& out) {
   r->set_senderusername(settings_.userName);
   r->set_senderuserid(kUserId);
   r->set_instantmessage(req.instantmessage());
-  r->set_roomindex(seat_->table.roomIndex);
+  r->set_roomindex(atTable ? seat_->table.roomIndex : 0);
   r->set_textemoticonid(req.textemoticonid());
   r->set_colorcode("");
   out.replies.push_back({kInstantMessage, r});
-  out.note = "1215 chat line of the user";
+  out.note = "1215 chat line of the user, scope " + std::to_string(req.scope());
 }
 
 void Session::chatHistoryOf(const std::string& body, Outcome& out) {
@@ -712,7 +770,10 @@ void Session::chatHistoryOf(const std::string& body, Outcome& out) {
   }
   auto r = make<BINInstantMessageHistoryResponse>();
   r->set_scope(req.scope());
-  if (req.scope() != 2 || !seat_) {
+  // A room's history is the table's when the user sits at one, else the
+  // Tai Xiu overlay's; the zone's chat has the same lines.
+  const bool room = req.scope() == 2 && (seat_ || taiXiu_);
+  if (!room && req.scope() != 1) {
     r->set_responsecode(false);
     r->set_message(kNotInTable);
     out.replies.push_back({kInstantMessageHistory, r});
@@ -720,8 +781,8 @@ void Session::chatHistoryOf(const std::string& body, Outcome& out) {
     return;
   }
   r->set_responsecode(true);
-  r->set_zoneid(seat_->table.zoneId);
-  r->set_roomindex(seat_->table.roomIndex);
+  r->set_zoneid(seat_ ? seat_->table.zoneId : req.scope() == 2 ? TaiXiu::kZone : zoneId_);
+  r->set_roomindex(seat_ ? seat_->table.roomIndex : 0);
   for (const ChatLine& line : chatHistory()) {
     BINInstantMessage* m = r->add_instantmessages();
     m->set_sendername(regular(line.regular).userName);
@@ -731,7 +792,7 @@ void Session::chatHistoryOf(const std::string& body, Outcome& out) {
     m->set_colorcode("");
   }
   out.replies.push_back({kInstantMessageHistory, r});
-  out.note = "1255 chat history";
+  out.note = "1255 chat history, scope " + std::to_string(req.scope());
 }
 
 void Session::jar(const std::string& body, Outcome& out) {
@@ -755,36 +816,6 @@ void Session::jar(const std::string& body, Outcome& out) {
     }
   }
   out.replies.push_back({kJar, r});
-}
-
-void Session::userStatus(const std::string& body, Outcome& out) {
-  BINUserStatusRequest req;
-  if (!req.ParseFromString(body)) {
-    refuse<BINUserStatusResponse>(out, kUserStatus, kBadRequest);
-    out.note = "1245 user status: malformed request";
-    return;
-  }
-  auto r = make<BINUserStatusResponse>();
-  r->set_responsecode(true);
-  r->set_unreadmailcount(0);
-  r->set_friendrequestcount(0);
-  out.replies.push_back({kUserStatus, r});
-  out.note = "1245 user status";
-}
-
-void Session::questNotification(const std::string& body, Outcome& out) {
-  BINQuestNotificationRequest req;
-  if (!req.ParseFromString(body)) {
-    refuse<BINQuestNotificationResponse>(out, kQuestNotification, kBadRequest);
-    out.note = "1256 quest notification: malformed request";
-    return;
-  }
-  auto r = make<BINQuestNotificationResponse>();
-  r->set_responsecode(true);
-  r->set_type(req.type());
-  r->set_completedquests(0);
-  out.replies.push_back({kQuestNotification, r});
-  out.note = "1256 quest notification";
 }
 
 void Session::schedule(Millis due, Timed::What what, int step, int visit) {
@@ -825,7 +856,10 @@ std::vector<Reply> Session::takeDue(Millis now) {
       }
       pushes.push_back({kHeadLine, r});
     } else if (t.what == Timed::What::RoundPush) {
-      if (seat_ && seat_->visit == t.visit) pushes.push_back(t.push);
+      if (seat_ && seat_->visit == t.visit) {
+        if (t.onDue) t.onDue(balance(seat_->table.currency));
+        pushes.push_back(t.push);
+      }
     } else if (seat_ && seat_->visit == t.visit) {
       const TableEvent& e = tableScript()[std::size_t(t.step)];
       pushes.push_back({e.kind == TableEvent::Kind::Chat ? kInstantMessage : kUpdateMoney, tableEvent(t.step)});

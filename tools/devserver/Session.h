@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "GameData.h"
 #include "rounds/Round.h"
 
@@ -25,6 +27,11 @@ struct Settings {
   std::string userName = "demo";
   std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
   bool playRounds = true;             // off: tables only chat and move money, whatever the game
+  // The data of the account and wallet screens; null: the source tree's.
+  std::shared_ptr<const Fixtures> fixtures = nullptr;
+  // Games the initialize reply leaves out and entering refuses, as a
+  // server does with a game it has switched off.
+  std::set<int> disabledZones = {};
 };
 
 // One reply or push, to be written as one record.
@@ -39,6 +46,8 @@ struct Outcome {
   std::string note;             // one log line; never holds a secret
 };
 
+class Desk;
+class LuckyWheel;
 class SlotMachine;
 class TaiXiu;
 
@@ -75,6 +84,7 @@ class Session {
     int step;   // index into the table script
     int visit;  // the table visit it belongs to, or 0
     Reply push = {};  // a round's push
+    std::function<void(std::int64_t&)> onDue = nullptr;  // and what it does when due
   };
 
   bool sessionMatches(const std::string& sessionId) const;
@@ -101,10 +111,9 @@ class Session {
   void chat(const std::string& body, Outcome& out);
   void chatHistoryOf(const std::string& body, Outcome& out);
   void jar(const std::string& body, Outcome& out);
-  void userStatus(const std::string& body, Outcome& out);
-  void questNotification(const std::string& body, Outcome& out);
-  // A slot's spins and histories; false when not of a slot's zone.
-  bool slotRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
+  // A mini-game's spins and histories (the slots, the wheel, the Tai Xiu
+  // boards); false when not of such a zone.
+  bool miniGameRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
   SlotMachine* slotOf(int zone);
 
   Settings settings_;
@@ -116,6 +125,8 @@ class Session {
   int zoneId_ = -1;
   std::optional<Seat> seat_;
   std::vector<SlotMachine> slots_;  // the slots and card reels of this session (zones 19, 20, 22, 23, 25)
+  std::unique_ptr<LuckyWheel> wheel_;  // its turns last the session
+  std::unique_ptr<Desk> desk_;      // mail, profile, events, wallet...
   std::unique_ptr<TaiXiu> taiXiu_;  // while the Tai Xiu overlay is open
   std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
   RoundTable roundTable_;

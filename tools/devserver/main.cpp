@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "CommandLine.h"
+#include "Fixtures.h"
 #include "LoopbackServer.h"
 
 namespace {
@@ -41,7 +42,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The data files are read once, before a client can ask for them.
+  if (!cl.fixturesDir.empty()) devserver::Fixtures::setStandardDir(cl.fixturesDir);
+  std::shared_ptr<const devserver::Fixtures> fixtures = devserver::Fixtures::standard();
+  if (!fixtures) {
+    std::fprintf(stderr, "devserver: %s\n", devserver::Fixtures::standardError().c_str());
+    return 1;
+  }
+
   devserver::LoopbackServer::Options options;
+  options.settings.fixtures = fixtures;
+  options.settings.disabledZones.insert(cl.disabledZones.begin(), cl.disabledZones.end());
   options.port = cl.port;
   options.settings.password = cl.password;
   options.log = [](const std::string& line) { std::fprintf(stderr, "devserver: %s\n", line.c_str()); };

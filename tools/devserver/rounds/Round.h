@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ struct RoundReply {
   int afterMs = 0;
   std::uint16_t typeId = 0;
   std::shared_ptr<const google::protobuf::Message> message;
+  // Run as the push falls due, with the user's balance in the table's
+  // currency, for money the round hands over only then; may still write
+  // the message, which is sent after it.
+  std::function<void(std::int64_t& userMoney)> onDue = nullptr;
 };
 
 class Round {

@@ -9,7 +9,7 @@ std::unique_ptr<Round> makePhomRound();
 std::unique_ptr<Round> makeXocDiaRound(int zoneId);
 std::unique_ptr<Round> makeMauBinhRound();
 std::unique_ptr<Round> makeLiengRound();
-std::unique_ptr<Round> makeTienLenRound();
+std::unique_ptr<Round> makeTienLenRound(int zoneId);
 std::unique_ptr<Round> makePokerRound();
 std::unique_ptr<Round> makeBaCayRound();
 std::unique_ptr<Round> makeXiToRound();
@@ -115,7 +115,8 @@ std::unique_ptr<Round> makeRound(int zoneId) {
     case 11:
       return makeLiengRound();
     case 5:
-      return makeTienLenRound();
+    case 6:
+      return makeTienLenRound(zoneId);
     case 3:
       return makePokerRound();
     case 1:

@@ -1,6 +1,7 @@
 // Tien Len at a four-seat table (zone 5): a deal, a single from each
 // regular, the user's answer (a play or a pass), Minh Béo passes and Lan
-// Xinh goes out with the two of hearts.
+// Xinh goes out with the two of hearts. At the solo table (zone 6) Minh Béo
+// alone leads, the user answers and he goes out with the two of hearts.
 #include <algorithm>
 #include <sstream>
 
@@ -20,7 +21,6 @@ constexpr std::uint16_t kTurn = 1011;
 constexpr std::uint16_t kMatchBegin = 1016;
 constexpr std::uint16_t kMatchEnd = 1017;
 constexpr std::uint16_t kUpdateMoney = 1018;
-constexpr int kZone = 5;
 constexpr int kTurnMs = 20000;
 
 // The user's hand, ascending; the regulars lead with the three of spades
@@ -42,11 +42,11 @@ void addArg(google::protobuf::RepeatedPtrField<BINMapFieldEntry>* args, const st
   e->set_value(value);
 }
 
-std::shared_ptr<BINTurnResponse> turn(std::int64_t current, std::int64_t next, const std::string& key,
+std::shared_ptr<BINTurnResponse> turn(int zone, std::int64_t current, std::int64_t next, const std::string& key,
                                       const std::string& value, bool matchEnd = false) {
   auto r = std::make_shared<BINTurnResponse>();
   r->set_responsecode(true);
-  r->set_zoneid(kZone);
+  r->set_zoneid(zone);
   r->set_currentturnuserid(current);
   r->set_nextturnuserid(next);
   r->set_matchend(matchEnd);
@@ -57,6 +57,8 @@ std::shared_ptr<BINTurnResponse> turn(std::int64_t current, std::int64_t next, c
 
 class TienLenRound : public Round {
  public:
+  explicit TienLenRound(int zone) : zone_(zone), solo_(zone == 6) {}
+
   std::vector<RoundReply> afterSeating(const RoundTable& table) override {
     const std::int64_t r0 = regular(0).userId;
     const std::int64_t r1 = regular(1).userId;
@@ -64,22 +66,26 @@ class TienLenRound : public Round {
     std::vector<RoundReply> out;
     auto start = std::make_shared<BINStartMatchResponse>();
     start->set_responsecode(true);
-    start->set_zoneid(kZone);
+    start->set_zoneid(zone_);
     start->set_countdowntimer(kTurnMs);
     start->set_firstturnuserid(r0);
     addArg(start->mutable_args(), "currentCards", joined(hand_));
     addArg(start->mutable_args(), "sid", "1025");
     addArg(start->mutable_args(), "cardRemainingCount",
-           "{\"" + std::to_string(r0) + "\":13,\"" + std::to_string(r1) + "\":13,\"" +
+           "{\"" + std::to_string(r0) + "\":13," + (solo_ ? "" : "\"" + std::to_string(r1) + "\":13,") + "\"" +
                std::to_string(table.userId) + "\":13}");
     out.push_back({2000, kStartMatch, start});
     auto begin = std::make_shared<BINMatchBeginResponse>();
     begin->set_responsecode(true);
-    begin->set_zoneid(kZone);
+    begin->set_zoneid(zone_);
     begin->set_countdowntimer(kTurnMs);
     out.push_back({2100, kMatchBegin, begin});
-    out.push_back({3500, kTurn, turn(r0, r1, "turnCards", std::to_string(kFirstLead))});
-    out.push_back({5000, kTurn, turn(r1, table.userId, "turnCards", std::to_string(kSecondLead))});
+    if (solo_) {
+      out.push_back({3500, kTurn, turn(zone_, r0, table.userId, "turnCards", std::to_string(kSecondLead))});
+      return out;
+    }
+    out.push_back({3500, kTurn, turn(zone_, r0, r1, "turnCards", std::to_string(kFirstLead))});
+    out.push_back({5000, kTurn, turn(zone_, r1, table.userId, "turnCards", std::to_string(kSecondLead))});
     return out;
   }
 
@@ -96,7 +102,7 @@ class TienLenRound : public Round {
     const std::int64_t r0 = regular(0).userId;
     const std::int64_t r1 = regular(1).userId;
     if (a.key() == "passUp" && a.value() == "true") {
-      out.push_back({0, kTurn, turn(table.userId, r0, "passUp", "true")});
+      out.push_back({0, kTurn, turn(zone_, table.userId, r0, "passUp", "true")});
       note = "1011 the user passes";
     } else if (a.key() == "turnCards") {
       std::vector<int> played;
@@ -106,7 +112,7 @@ class TienLenRound : public Round {
         return true;
       }
       for (int id : played) hand_.erase(std::find(hand_.begin(), hand_.end(), id));
-      out.push_back({0, kTurn, turn(table.userId, r0, "turnCards", joined(played))});
+      out.push_back({0, kTurn, turn(zone_, table.userId, r0, "turnCards", joined(played))});
       note = "1011 the user plays " + joined(played);
     } else {
       out.push_back({0, kTurn, refusal("Bài không hợp lệ.")});
@@ -114,17 +120,21 @@ class TienLenRound : public Round {
       return true;
     }
     answered_ = true;
-    out.push_back({1500, kTurn, turn(r0, r1, "passUp", "true")});
-    out.push_back({3000, kTurn, turn(r1, table.userId, "turnCards", "52", true)});
+    if (solo_) {
+      out.push_back({1500, kTurn, turn(zone_, r0, table.userId, "turnCards", "52", true)});
+    } else {
+      out.push_back({1500, kTurn, turn(zone_, r0, r1, "passUp", "true")});
+      out.push_back({3000, kTurn, turn(zone_, r1, table.userId, "turnCards", "52", true)});
+    }
     matchEnd(table, out);
     return true;
   }
 
  private:
-  static std::shared_ptr<BINTurnResponse> refusal(const std::string& message) {
+  std::shared_ptr<BINTurnResponse> refusal(const std::string& message) const {
     auto r = std::make_shared<BINTurnResponse>();
     r->set_responsecode(false);
-    r->set_zoneid(kZone);
+    r->set_zoneid(zone_);
     r->set_message(message);
     return r;
   }
@@ -146,36 +156,38 @@ class TienLenRound : public Round {
     const std::int64_t r1 = regular(1).userId;
     auto end = std::make_shared<BINMatchEndResponse>();
     end->set_responsecode(true);
-    end->set_zoneid(kZone);
-    end->set_message("Lan Xinh về nhất!");
-    end->add_winninguserids(r1);
-    end->add_losinguserids(r0);
+    end->set_zoneid(zone_);
+    end->set_message(solo_ ? "Minh Béo về nhất!" : "Lan Xinh về nhất!");
+    end->add_winninguserids(solo_ ? r0 : r1);
+    if (!solo_) end->add_losinguserids(r0);
     end->add_losinguserids(table.userId);
     end->set_countdowntimer(5000);
+    const std::string others = solo_ ? "" : "\"" + std::to_string(r0) + "\":\"3,8,13\",";
     addArg(end->mutable_args(), "cardRemaining",
-           "{\"" + std::to_string(r0) + "\":\"3,8,13\",\"" + std::to_string(table.userId) + "\":\"" + joined(hand_) +
-               "\"}");
-    out.push_back({4000, kMatchEnd, end});
+           "{" + others + "\"" + std::to_string(table.userId) + "\":\"" + joined(hand_) + "\"}");
+    out.push_back({solo_ ? 2500 : 4000, kMatchEnd, end});
     const std::int64_t stake = table.table.minBet * static_cast<std::int64_t>(hand_.size());
     if (table.userMoney) *table.userMoney -= stake;
     auto money = std::make_shared<BINUpdateMoneyResponse>();
     money->set_responsecode(true);
-    money->set_zoneid(kZone);
+    money->set_zoneid(zone_);
     BINMoneyBox* box = money->add_moneyboxes();
     box->set_userid(table.userId);
     box->set_iscash(table.table.currency == Currency::Cash);
     box->set_changemoney(-stake);
     box->set_currentmoney(table.userMoney ? *table.userMoney : 0);
     box->set_displaychangemoney(-stake);
-    out.push_back({4100, kUpdateMoney, money});
+    out.push_back({solo_ ? 2600 : 4100, kUpdateMoney, money});
   }
 
+  int zone_;
+  bool solo_;
   std::vector<int> hand_;
   bool answered_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Round> makeTienLenRound() { return std::make_unique<TienLenRound>(); }
+std::unique_ptr<Round> makeTienLenRound(int zoneId) { return std::make_unique<TienLenRound>(zoneId); }
 
 }  // namespace devserver
