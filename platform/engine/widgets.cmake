@@ -24,6 +24,7 @@ list(APPEND VELKRO_ENGINE_SOURCES
   ${_velkro_widgets_dir}/ResourceHook.cpp
   ${_velkro_widgets_dir}/Scale9Sprite.cpp
   ${_velkro_widgets_dir}/ScrollView.cpp
+  ${_velkro_widgets_dir}/Sight.cpp
   ${_velkro_widgets_dir}/Skeleton.cpp
   ${_velkro_widgets_dir}/Sprite.cpp
   ${_velkro_widgets_dir}/SpriteFrame.cpp

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "Walk.h"
 
 namespace {
 
@@ -25,31 +26,10 @@ namespace fs = std::filesystem;
 using e2e::Clock;
 using e2e::Process;
 
-// Generous: a loaded machine or a sanitizer build is many times slower.
-constexpr auto kServerStart = std::chrono::seconds(60);
-constexpr auto kWalk = std::chrono::seconds(240);
-
-// The transcript's lines without their time stamps.
-std::vector<std::string> transcriptLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t start = line.find_first_not_of(' ');
-    const std::size_t space = start == std::string::npos ? std::string::npos : line.find(' ', start);
-    if (space == std::string::npos) continue;
-    lines.push_back(line.substr(space + 1));
-  }
-  return lines;
-}
-
-std::vector<std::string> withPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) {
-    if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
-  }
-  return out;
-}
+using e2e::expectInOrder;
+using e2e::kWalk;
+using e2e::transcriptLines;
+using e2e::withPrefix;
 
 // The demo walk up to the lobby, then `tail`, written to `path`; empty when
 // the walk has no lobby step.
@@ -60,22 +40,6 @@ bool writeLobbyScript(const fs::path& path, const std::string& tail) {
   std::ofstream out(path);
   out << walkText.substr(0, lobby) << tail;
   return static_cast<bool>(out);
-}
-
-// Each of `steps` is a line of the transcript, first seen after the first
-// sight of the step before it.
-void expectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& steps,
-                   const std::string& transcript) {
-  const auto end = static_cast<std::ptrdiff_t>(lines.size());
-  std::ptrdiff_t before = -1;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const std::ptrdiff_t at = std::find(lines.begin(), lines.end(), steps[i]) - lines.begin();
-    EXPECT_LT(at, end) << "no \"" << steps[i] << "\"\n" << transcript;
-    if (i > 0) {
-      EXPECT_GT(at, before) << "\"" << steps[i] << "\" before \"" << steps[i - 1] << "\"\n" << transcript;
-    }
-    before = at;
-  }
 }
 
 // The Phom table as the runner sums it up: the three players in seats of
@@ -114,28 +78,23 @@ class MainRoad : public ::testing::Test {
 
   // Starts the devserver on a port the system picks; its address.
   std::string startServer() {
-    server = std::make_unique<Process>(VELKRO_DEVSERVER, serverArgs,
-                                       std::map<std::string, std::string>{{"DEVSERVER_DEMO_PASSWORD", password}},
-                                       (dir / "server.log").string());
-    const std::string prefix = "devserver listening on ";
-    const bool up = server->readUntil(
-        [&](const std::string& out) { return out.find(prefix) != std::string::npos && out.back() == '\n'; },
-        Clock::now() + kServerStart);
-    if (!up) return std::string();
-    const std::string& out = server->output();
-    const std::size_t at = out.find(prefix) + prefix.size();
-    return out.substr(at, out.find('\n', at) - at);
+    std::string address;
+    server = e2e::startDevserver(password, (dir / "server.log").string(), address, serverArgs);
+    return address;
   }
 
-  // Walks the demo script against `address`; the exit status.
+  // Walks the demo script against `address`; the exit status. Screenshots
+  // go to `shots`, by default a folder of this test that goes with it.
   std::optional<int> walk(const std::string& address, const std::string& userPassword,
                           const std::string& script = VELKRO_WALK_SCRIPT,
-                          std::map<std::string, std::string> env = {}, std::vector<std::string> extra = {}) {
+                          std::map<std::string, std::string> env = {}, std::vector<std::string> extra = {},
+                          fs::path shots = fs::path()) {
     env["VELKRO_DEMO_USER"] = "demo";
     env["VELKRO_DEMO_PASSWORD"] = userPassword;
     env["VELKRO_SERVER"] = "";
+    if (shots.empty()) shots = dir / "shots";
     std::vector<std::string> args{"--server", address, "--seconds", "600", "--script", script,
-                                  "--screenshot-dir", (dir / "shots").string(), "--data-dir",
+                                  "--screenshot-dir", shots.string(), "--data-dir",
                                   (dir / "data").string(), "--picture-log", (dir / "pictures.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     runner = std::make_unique<Process>(
@@ -146,7 +105,11 @@ class MainRoad : public ::testing::Test {
     return runner->finish(Clock::now() + kWalk);
   }
 
-  std::vector<std::string> walkLines(const std::string& script, std::vector<std::string> extra = {});
+  // A walk whose screenshots go to the gallery, under `gallery` (by default
+  // the test's name).
+  std::vector<std::string> walkLines(const std::string& script, std::vector<std::string> extra = {},
+                                     std::string gallery = std::string());
+  fs::path shotsDir;  // where walkLines put the screenshots
 
   fs::path dir;
   std::string password;
@@ -157,11 +120,14 @@ class MainRoad : public ::testing::Test {
 
 // The transcript of one walk of `script` against a fresh devserver, with
 // the run's status checked; each game's walk is a case of its own.
-std::vector<std::string> MainRoad::walkLines(const std::string& script, std::vector<std::string> extra) {
+std::vector<std::string> MainRoad::walkLines(const std::string& script, std::vector<std::string> extra,
+                                             std::string gallery) {
+  if (gallery.empty()) gallery = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  shotsDir = e2e::galleryFolder(gallery);
   const std::string address = startServer();
   EXPECT_FALSE(address.empty()) << e2e::readFile((dir / "server.log").string());
   if (address.empty()) return {};
-  const std::optional<int> status = walk(address, password, script, {}, std::move(extra));
+  const std::optional<int> status = walk(address, password, script, {}, std::move(extra), shotsDir);
   const std::string transcript = runner->output();
   EXPECT_TRUE(status.has_value()) << "the walk did not end in time:\n" << transcript;
   EXPECT_EQ(status.value_or(-1), 0) << transcript << e2e::readFile((dir / "runner.log").string());
@@ -192,7 +158,7 @@ TEST_F(MainRoad, WalksFromTheIntroToATienLenTableAndPlays) {
   const std::vector<std::string> names = {"1-login.png", "2-lobby.png", "3-room-list.png", "4-table.png"};
   ASSERT_EQ(shots.size(), names.size()) << transcript;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(fs::path(shots[i]), dir / "shots" / names[i]);
+    EXPECT_EQ(fs::path(shots[i]), shotsDir / names[i]);
     EXPECT_EQ(e2e::readFile(shots[i]).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shots[i];
   }
 }
@@ -280,7 +246,7 @@ TEST_F(MainRoad, AWrongPasswordIsRefusedAndTheRightOneGoesThrough) {
   const fs::path script = dir / "refused.script";
   {
     std::ofstream out(script);
-    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-text " << refusal << "\n"
+    out << walkText.substr(0, walkText.find('\n', tap + 1) + 1) << "wait-visible " << refusal << "\n"
         << "tap 2000 5010 224\n"
         << "sleep 1\n"  // the box slides away before the form takes touches again
         << "type 2000 6 = $VELKRO_RETRY_PASSWORD\n"
@@ -310,7 +276,7 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
                                "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
                                "screenshot bubble-menu.png\n"
                                "tap 2000 1111 5040 71\n"
-                               "wait-text Sắp ra mắt, bạn quay lại sau nhé!\n"
+                               "wait-visible Sắp ra mắt, bạn quay lại sau nhé!\n"
                                "quit\n"));
   serverArgs = {"--disable-zone", "20"};
   const std::vector<std::string> lines = walkLines(script.string());
@@ -318,7 +284,7 @@ TEST_F(MainRoad, TheBubbleOpensItsMenuInTheLobby) {
   expectInOrder(lines, {"tap 2000 1111 5042", "tap 2000 1111 5040 71"}, transcript);
   const std::vector<std::string> shots = withPrefix(lines, "screenshot ");
   ASSERT_EQ(shots.size(), 2u) << transcript;
-  EXPECT_EQ(fs::path(shots[1]), dir / "shots" / "bubble-menu.png");
+  EXPECT_EQ(fs::path(shots[1]), shotsDir / "bubble-menu.png");
 }
 
 // A walk of one game: its script (or what follows the demo walk's lobby
@@ -346,29 +312,29 @@ const GameWalk kGameWalks[] = {
     // Lieng: the table opens from the lobby's icon; the deal, the turn, the
     // user's call and the result.
     {"LiengRound", VELKRO_LIENG_SCRIPT, nullptr, kToTable("LiengScene"),
-     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw 4 | điểm"}, {"1011 lieng turn type 2"}},
+     {"seen 1.500", "seen 2.500", "tap 2000 911", "saw 4 | điểm", "seen điểm"}, {"1011 lieng turn type 2"}},
     // Xoc Dia: the classic table shakes the bowl; the betting window, a
     // regular's bet, the user's bet on a gate, its total and the opening.
     {"XocDiaRound", VELKRO_XOCDIA_SCRIPT, nullptr, kToTable("XocdiaScene"),
-     {"saw Đặt cược trong 4 giây", "saw 2.500", "tap 2000 145", "saw 3.000", "saw Mở bát!"},
+     {"seen Đặt cược trong 4 giây", "seen 2.500", "tap 2000 145", "seen 3.000", "seen Mở bát!"},
      {"1031 xoc dia bet 500 on gate 10"}},
     // Poker: the antes and the deal, the turn, the user's call, the showdown.
     {"PokerRound", VELKRO_POKER_SCRIPT, nullptr, kToTable("PokerScene"),
-     {"saw 1.500", "saw 2.500", "tap 2000 911", "saw Sám cô"}, {"1011 poker turn type 2"}},
+     {"seen 1.500", "seen 2.500", "tap 2000 911", "seen Sám cô"}, {"1011 poker turn type 2"}},
     // Xi To: the deal, the user's choice of the card to turn, the turn, his
     // call and the end with the hands shown.
     {"XiToRound", VELKRO_XITO_SCRIPT, nullptr, kToTable("XitoScene"),
-     {"saw 1.500", "tap 2000 2302", "saw 2.500", "tap 2000 911", "saw Sám cô"},
+     {"seen 1.500", "tap 2000 2302", "seen 2.500", "tap 2000 911", "seen Sám cô"},
      {"1011 xi to flip 50", "1011 xi to turn type 2"}},
     // Ba Cay: a regular's bet with the host, the user's bet, the compare
     // (its button comes with the deal) and the result.
     {"BaCayRound", VELKRO_BACAY_SCRIPT, nullptr, kToTable("ThreeCardsScene"),
-     {"saw 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm"},
+     {"seen 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm", "seen điểm"},
      {"1031 ba cay bet type 1", "1011 ba cay compare, match end"}},
     // Tai Xiu from the lobby's bubble: the new session, a regular's bet, the
     // own bet on Tai with the keypad and its stake, the dice paying the win.
     {"TaiXiuBet", VELKRO_TAIXIU_SCRIPT, nullptr, {"IntroScene", "LoginScene", "ShowGame"},
-     {"saw #4021", "saw 73.500", "tap 2000 610 626", "saw -1.000", "saw +2.000"},
+     {"seen #4021", "seen 73.500", "tap 2000 610 626", "seen -1.000", "seen +2.000"},
      {"1005 enter zone 17 (tai xiu)", "1031 tai xiu bet 1000 on gate 1"}},
     // The 3x3 slot from the lobby's bubble: one spin with the first chip on
     // every line; the reels stop on the server's symbols and the win floats up.
@@ -376,25 +342,25 @@ const GameWalk kGameWalks[] = {
      "tap 2000 1111 5042\n"
      "sleep 1\n"  // the bubble flies to the centre and the buttons to their places
      "tap 2000 1111 5040 97\n"
-     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "wait-visible 3.210.987\n"  // the slot's jackpot, from its room
      "tap 2000 1050 906\n"
-     "wait-text +500\n"  // five times the stake of 100, at the result
+     "wait-visible +500\n"  // five times the stake of 100, at the result
      "screenshot slot-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 1111 5040 97", "saw 3.210.987", "tap 2000 1050 906", "saw +500"},
+     {"tap 2000 1111 5040 97", "seen 3.210.987", "tap 2000 1050 906", "seen +500"},
      {}},
     // The 5x3 slot from the lobby's slot icon: one spin with the first chip
     // on all twenty lines; the win floats up when the reels stop.
     {"FiveByThreeSlotSpin", nullptr,
      "tap 2000 2099\n"
-     "wait-text 3.210.987\n"  // the slot's jackpot, from its room
+     "wait-visible 3.210.987\n"  // the slot's jackpot, from its room
      "tap 2000 1052 5103\n"
-     "wait-text +500\n"  // five times the stake of 100, once the last reel stops
+     "wait-visible +500\n"  // five times the stake of 100, once the last reel stops
      "screenshot slot5x3-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 2099", "saw 3.210.987", "tap 2000 1052 5103", "saw +500"},
+     {"tap 2000 2099", "seen 3.210.987", "tap 2000 1052 5103", "seen +500"},
      {"1005 enter zone 25 (5x3 slot)", "1011 5x3 slot spin 1: stake 100, win 500"}},
     // Mini poker from the lobby's bubble: one spin with the first chip; the
     // dealt hand's name and its win.
@@ -402,14 +368,16 @@ const GameWalk kGameWalks[] = {
      "tap 2000 1111 5042\n"
      "sleep 1\n"
      "tap 2000 1111 5040 70\n"
-     "wait-text 3.210.987\n"  // the jackpot, from its room
+     "wait-visible 3.210.987\n"  // the jackpot, from its room
      "tap 2000 800 809\n"
-     "wait-text Đôi\n"  // the hand, once the last reel stops
+     // The hand, once the last reel stops, and the win: both drawn under
+     // the card window for now; wait-visible once they are drawn above it.
+     "wait-text Đôi\n"
      "wait-text +500\n"
      "screenshot minipoker-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 1111 5040 70", "saw 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+     {"tap 2000 1111 5040 70", "seen 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
      {"1011 mini poker spin 1: stake 100, win 500"}},
 };
 
@@ -424,7 +392,7 @@ TEST_P(GameWalkTest, ShowsItsStepsInOrder) {
     script = (dir / (std::string(g.name) + ".script")).string();
     ASSERT_TRUE(writeLobbyScript(script, g.lobbyTail));
   }
-  const std::vector<std::string> lines = walkLines(script);
+  const std::vector<std::string> lines = walkLines(script, {}, g.name);
   const std::string transcript = runner ? runner->output() : std::string();
   if (!g.scenes.empty()) {
     EXPECT_EQ(withPrefix(lines, "scene "), g.scenes) << transcript;

@@ -20,9 +20,11 @@ class Process {
  public:
   // Starts `program` with `args`; the environment is this process's with
   // `env` set over it (an empty value removes a variable). Throws
-  // std::runtime_error when the program cannot be started.
+  // std::runtime_error when the program cannot be started. A non-empty
+  // `workingDir` is the child's current directory.
   Process(const std::string& program, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env, const std::string& stderrFile);
+          const std::map<std::string, std::string>& env, const std::string& stderrFile,
+          const std::string& workingDir = std::string());
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

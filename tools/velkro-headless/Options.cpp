@@ -92,6 +92,8 @@ Options parseOptions(const std::vector<std::string>& args, const char* serverSet
       if (!value(o.picturePack)) return o;
     } else if (a == "--picture-log") {
       if (!value(o.pictureLog)) return o;
+    } else if (a == "--print-tree") {
+      o.printTree = true;
     } else if (a == "--trace-network") {
       o.traceNetwork = true;
     } else if (a == "--verbose") {
@@ -106,20 +108,51 @@ Options parseOptions(const std::vector<std::string>& args, const char* serverSet
 
 const char* usage() {
   return "usage: velkro-headless [options]\n"
+         "Runs the client on the headless engine in real time and prints what a player sees: one line per\n"
+         "scene, toast, message box, dialog and popup (opened and closed).\n"
+         "\n"
+         "options (relative paths are taken from the current directory):\n"
          "  --server host:port       game server (default: the VELKRO_SERVER setting, else the build's)\n"
          "  --seconds N              stop after N seconds (default: on SIGINT or SIGTERM)\n"
-         "  --screenshot-every S     save a wireframe screenshot every S seconds\n"
+         "  --script FILE            play an input script (below)\n"
+         "  --screenshot-dir DIR     where screenshots go (default: .); made when missing\n"
+         "  --screenshot-every S     save a wireframe screenshot every S seconds (shot-0001.png, ...)\n"
          "  --screenshot-at T        save one at T seconds (repeatable)\n"
-         "  --screenshot-dir DIR     where screenshots go (default: .)\n"
-         "  --script FILE            input script (tap, type, wait-scene, wait-text, wait-shown, sleep, back,\n"
-         "                           background, foreground, screenshot, quit); secrets as $VAR or -\n"
+         "  --print-tree             print the shown node tree when the run ends\n"
          "  --data-dir DIR           stored settings folder (default: a new temporary folder)\n"
          "  --resources DIR          add a resource search path (repeatable)\n"
          "  --picture-pack DIR       the stand-in pictures, searched after --resources\n"
          "                           (default: the build's pack; none: without)\n"
          "  --picture-log FILE       write the names of the pictures the screens loaded\n"
          "  --trace-network          one line per request sent and reply received\n"
-         "  --verbose                the engine's log on stderr\n";
+         "  --verbose                the engine's log on stderr\n"
+         "  --help                   this text\n"
+         "\n"
+         "script: one command a line, played in order; blank lines and lines starting with # are skipped.\n"
+         "A PATH is a tag path: tags separated by spaces, each searched breadth first below the match of the\n"
+         "one before, from the running scene (the screen's main layer is 2000): \"tap 2000 4002 83\". The\n"
+         "command tree (or --print-tree) prints every shown node with its path. A wait fails the run when\n"
+         "its timeout (default 15 s) passes.\n"
+         "  tap PATH                 tap the node's centre; fails when the tap would reach another node\n"
+         "  type PATH = TEXT         put TEXT into the edit box and press return; TEXT may be $NAME (the\n"
+         "                           environment variable NAME) or - (one line of standard input): the way\n"
+         "                           to pass a password; a typed text is never printed\n"
+         "  wait-scene KIND [SECS]   wait until the screen is KIND (LoginScene, ShowGame, SceneTable, ...)\n"
+         "  wait-text TEXT           wait until a shown label holds TEXT (labels joined with \" | \" match too)\n"
+         "  wait-visible TEXT        wait until a label holding TEXT is where a person sees it: inside the\n"
+         "                           visible area, every ancestor shown and opaque, nothing opaque drawn over\n"
+         "                           it; on failure says why (hidden, faded, outside, clipped, covered)\n"
+         "  wait-shown PATH          wait until the node at PATH is there and shown\n"
+         "  sleep SECS               wait SECS seconds\n"
+         "  back                     the phone's back key\n"
+         "  background, foreground   the application leaves and comes back to the screen\n"
+         "  screenshot FILE          save a wireframe PNG; a relative FILE goes to --screenshot-dir\n"
+         "  tree                     print the shown node tree: [tag path] kind, name, picture, text, taps\n"
+         "  quit                     end the run; the walk has finished\n"
+         "\n"
+         "exit status: 0 when the script reached quit or its end (or without a script); 1 when a command\n"
+         "failed; 2 for a bad command line or script; 3 when --seconds, a signal or the application ended\n"
+         "the run before the script's last command (the transcript names the command).\n";
 }
 
 bool parseScript(const std::string& text, std::vector<Command>& commands, std::string& error) {
@@ -166,11 +199,11 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       if (!(line >> c.text)) return fail("wait-scene needs a scene kind");
       std::string t;
       if (line >> t && !parseNumber(t, c.seconds)) return fail("bad timeout " + t);
-    } else if (word == "wait-text") {
-      c.kind = Command::Kind::WaitText;
+    } else if (word == "wait-text" || word == "wait-visible") {
+      c.kind = word == "wait-text" ? Command::Kind::WaitText : Command::Kind::WaitVisible;
       c.seconds = kDefaultWaitSeconds;
       c.text = rest();
-      if (c.text.empty()) return fail("wait-text needs a text");
+      if (c.text.empty()) return fail(word + " needs a text");
     } else if (word == "sleep") {
       c.kind = Command::Kind::Sleep;
       std::string t;
@@ -183,6 +216,8 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       c.kind = Command::Kind::Foreground;
     } else if (word == "quit") {
       c.kind = Command::Kind::Quit;
+    } else if (word == "tree") {
+      c.kind = Command::Kind::Tree;
     } else if (word == "screenshot") {
       c.kind = Command::Kind::Screenshot;
       if (!(line >> c.text)) return fail("screenshot needs a file name");
@@ -192,6 +227,35 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
     commands.push_back(std::move(c));
   }
   return true;
+}
+
+std::string describe(const Command& c) {
+  auto path = [&c] {
+    std::string s;
+    for (int t : c.tags) s += " " + std::to_string(t);
+    return s;
+  };
+  auto number = [](double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  switch (c.kind) {
+    case Command::Kind::Tap: return "tap" + path();
+    case Command::Kind::Type: return "type" + path();
+    case Command::Kind::WaitScene: return "wait-scene " + c.text + " " + number(c.seconds);
+    case Command::Kind::WaitText: return "wait-text " + c.text;
+    case Command::Kind::WaitVisible: return "wait-visible " + c.text;
+    case Command::Kind::WaitShown: return "wait-shown" + path();
+    case Command::Kind::Sleep: return "sleep " + number(c.seconds);
+    case Command::Kind::Back: return "back";
+    case Command::Kind::Background: return "background";
+    case Command::Kind::Foreground: return "foreground";
+    case Command::Kind::Screenshot: return "screenshot " + c.text;
+    case Command::Kind::Tree: return "tree";
+    case Command::Kind::Quit: return "quit";
+  }
+  return "?";
 }
 
 }  // namespace runner

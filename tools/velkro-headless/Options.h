@@ -19,6 +19,7 @@ struct Options {
   std::vector<std::string> resourceDirs;
   std::string picturePack;  // empty: the build's picture pack; "none": no pack
   std::string pictureLog;   // where the names of the pictures loaded are written at the end
+  bool printTree = false;  // the shown node tree when the run ends
   bool traceNetwork = false;
   bool verbose = false;    // the engine's log on stderr
   bool help = false;
@@ -34,22 +35,23 @@ const char* usage();
 
 // One step of the input script.
 struct Command {
-  enum class Kind { Tap, Type, WaitScene, WaitText, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Quit };
+  enum class Kind {
+    Tap, Type, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
+  };
   Kind kind = Kind::Sleep;
   std::vector<int> tags;   // Tap, Type, WaitShown: the tag path from the running scene
-  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText: text; Screenshot: file
+  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible: text;
+                           // Screenshot: file
   double seconds = 0;      // Sleep; Wait*: timeout
   int line = 0;
 };
 
-// Lines: "tap 2000 5020 224", "type 2000 12 = text" (the text may be
-// "$NAME", read from the environment, or "-", one line of standard input:
-// the way to pass a password), "wait-scene LoginScene [timeout]",
-// "wait-text some text", "sleep 1.5", "back", "background", "foreground",
-// "screenshot file.png" (a relative name goes to the screenshot folder),
-// "quit" (the run ends there, successfully). Blank lines and lines starting
-// with # are skipped.
+// The script language, one command a line; usage() explains each. Blank
+// lines and lines starting with # are skipped.
 bool parseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+// The command as a person wrote it, for the transcript; never the text a
+// `type` enters (it may be a password).
+std::string describe(const Command& command);
 
 constexpr double kDefaultWaitSeconds = 15;
 

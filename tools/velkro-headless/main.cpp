@@ -27,13 +27,18 @@
 #include "Common.h"
 #include "Composition.h"
 #include "MButton.h"
+#include "MPopup.h"
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
 #include "PlayScene.h"
+#include "Popup.h"
 #include "PopupMessageBox.h"
+#include "Screen.h"
 #include "SceneTable.h"
 #include "ShowGame.h"
+#include "UIKit.h"
+#include "UIPopup.h"
 #include "phom/PhomScene.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
@@ -49,6 +54,7 @@
 #include "engine/PictureLoads.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/Sight.h"
 #include "engine/Touch.h"
 
 namespace {
@@ -72,51 +78,41 @@ void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
   for (engine::Node* child : node->getChildren()) walk(child, visit);
 }
 
-// The visible labels' texts; never what an edit box holds (a password).
-std::string textsOf(engine::Node* root) {
-  std::string out;
-  std::function<void(engine::Node*)> visit = [&](engine::Node* n) {
-    if (!n || !n->isVisible() || dynamic_cast<engine::ui::EditBox*>(n)) return;
-    auto* label = dynamic_cast<engine::Label*>(n);
-    if (label && !label->getString().empty()) {
-      if (!out.empty()) out += " | ";
-      out += label->getString();
-    }
-    for (engine::Node* child : n->getChildren()) visit(child);
-  };
-  visit(root);
-  return out;
+using runner::pathText;
+using runner::textsOf;
+
+engine::Node* findPath(const std::vector<int>& tags) {
+  return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
 }
 
-engine::Node* findTag(engine::Node* root, int tag) {
-  // Breadth first: the shallowest match.
-  std::vector<engine::Node*> level{root};
+void printTree() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  engine::Node* layer = BaseScene::runningMainLayer();
+  say(std::string("tree of ") + (layer ? layer->kind() : scene ? scene->kind() : "no scene"));
+  for (const std::string& line : runner::treeLines(scene)) say("  " + line);
+}
+
+// A popup's title: its shallowest label in the title font.
+std::string popupTitle(engine::Node* popup) {
+  std::vector<engine::Node*> level{popup};
   while (!level.empty()) {
     std::vector<engine::Node*> next;
     for (engine::Node* n : level) {
       for (engine::Node* child : n->getChildren()) {
-        if (child->getTag() == tag) return child;
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && !label->getString().empty() && label->getFontName().find(kit::kFontTitle) != std::string::npos) {
+          return label->getString();
+        }
         next.push_back(child);
       }
     }
     level.swap(next);
   }
-  return nullptr;
+  return std::string();
 }
 
-engine::Node* findPath(const std::vector<int>& tags) {
-  engine::Node* node = engine::Director::getInstance()->getRunningScene();
-  for (int tag : tags) {
-    if (!node) return nullptr;
-    node = findTag(node, tag);
-  }
-  return node;
-}
-
-std::string pathText(const std::vector<int>& tags) {
-  std::string s;
-  for (int t : tags) s += (s.empty() ? "" : " ") + std::to_string(t);
-  return s;
+bool isPopup(engine::Node* n) {
+  return dynamic_cast<UIPopup*>(n) || dynamic_cast<Popup*>(n) || dynamic_cast<MPopup*>(n);
 }
 
 // Prints what changed on the screen since the last frame.
@@ -143,6 +139,9 @@ class Observer {
         line = "message box: " + (box->getMessageLabel() ? box->getMessageLabel()->getString() : std::string());
       } else if (n->getTag() == 5020 || n->getTag() == 5002) {
         line = std::string("dialog ") + n->kind() + ": " + textsOf(n);
+      } else if (isPopup(n) && n->isVisibleInTree()) {
+        const std::string title = popupTitle(n);
+        line = std::string("popup ") + n->kind() + (title.empty() ? std::string() : ": " + title);
       } else {
         return;
       }
@@ -270,6 +269,31 @@ class ScriptPlayer {
           }
           break;
         }
+        case runner::Command::Kind::WaitVisible: {
+          const std::vector<engine::LabelSight>& found = sights(c.text);
+          done = std::any_of(found.begin(), found.end(), [](const engine::LabelSight& s) { return s.sight.seen(); });
+          if (!done && !found.empty()) {
+            // A label that comes and goes unseen is the clue, not its absence at the end.
+            lastUnseen_.clear();
+            std::vector<std::pair<const engine::Label*, engine::Sight::Verdict>> verdicts;
+            for (const engine::LabelSight& s : found) {
+              lastUnseen_.push_back(sightLine(s));
+              verdicts.emplace_back(s.label, s.sight.verdict);
+            }
+            // Each new reason once, as it comes (a fade is one, not one a frame).
+            if (verdicts != lastVerdicts_) {
+              for (const std::string& line : lastUnseen_) say("not yet: " + line);
+              lastVerdicts_.swap(verdicts);
+            }
+            lastUnseenAt_ = elapsed();
+          }
+          if (done) say("seen " + c.text);
+          if (!done && waited >= c.seconds) {
+            sayWhyUnseen(c.text);
+            return fail(c, "\"" + c.text + "\" not where a person sees it in time");
+          }
+          break;
+        }
         case runner::Command::Kind::WaitShown: {
           // What the server's pushes bring up, rather than a guess at when.
           engine::Node* node = findPath(c.tags);
@@ -318,6 +342,9 @@ class ScriptPlayer {
           app_.enterForeground();
           say("foreground");
           break;
+        case runner::Command::Kind::Tree:
+          printTree();
+          break;
         case runner::Command::Kind::Quit:
           say("quit");
           quit_ = true;
@@ -336,12 +363,23 @@ class ScriptPlayer {
       if (!done) return true;
       ++next_;
       started_ = false;
+      lastUnseen_.clear();
+      lastVerdicts_.clear();
     }
     return true;
   }
 
   // The script reached "quit".
   bool quitRequested() const { return quit_; }
+  // Commands are left: the run ending now cuts the walk short.
+  bool unfinished() const { return !quit_ && next_ < commands_.size(); }
+
+  // Says which command the run stopped at and, for a text not seen, why.
+  void sayCutShort(const std::string& by) {
+    const runner::Command& c = commands_[next_];
+    say("script cut short by " + by + " at line " + std::to_string(c.line) + ": " + runner::describe(c));
+    if (c.kind == runner::Command::Kind::WaitVisible) sayWhyUnseen(c.text);
+  }
 
   static void shoot(const std::string& file, std::shared_ptr<bool> taken = nullptr) {
     engine::utils::captureScreen(file, [taken](bool ok, const std::string& path) {
@@ -354,6 +392,31 @@ class ScriptPlayer {
   bool fail(const runner::Command& c, const std::string& why) {
     say("script line " + std::to_string(c.line) + ": " + why);
     return false;
+  }
+
+  const std::vector<engine::LabelSight>& sights(const std::string& text) {
+    lastSights_ = engine::labelSights(text);
+    return lastSights_;
+  }
+
+  static std::string sightLine(const engine::LabelSight& s) {
+    const int tag = s.label->getTag();
+    return "\"" + s.label->getString() + "\" (" + s.label->kind() +
+           (tag == engine::Node::INVALID_TAG ? std::string() : " tag " + std::to_string(tag)) + ") " +
+           (s.sight.seen() ? std::string("seen") : s.sight.why);
+  }
+
+  void sayWhyUnseen(const std::string& text) {
+    sights(text);
+    if (lastSights_.empty()) {
+      say("no label holds \"" + text + "\" now; screen: " + textsOf(engine::Director::getInstance()->getRunningScene()));
+      if (!lastUnseen_.empty()) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f", lastUnseenAt_);
+        for (const std::string& line : lastUnseen_) say("last there at " + std::string(at) + ": " + line);
+      }
+    }
+    for (const engine::LabelSight& s : lastSights_) say(sightLine(s));
   }
 
   // "$NAME": the environment; "-": one line of standard input.
@@ -376,6 +439,10 @@ class ScriptPlayer {
   bool quit_ = false;
   bool started_ = false;
   std::shared_ptr<bool> shotTaken_;  // set while a screenshot of the script is on its way
+  std::vector<engine::LabelSight> lastSights_;
+  std::vector<std::string> lastUnseen_;  // the waited-for labels when last there, unseen
+  double lastUnseenAt_ = 0;
+  std::vector<std::pair<const engine::Label*, engine::Sight::Verdict>> lastVerdicts_;
   double startedAt_ = 0;
 };
 
@@ -511,6 +578,7 @@ int main(int argc, char** argv) {
   };
 
   int exitCode = 0;
+  bool timeUp = false;
   auto last = Steady::now();
   while (!director->isEnded() && !g_stop) {
     const auto frameStart = Steady::now();
@@ -536,12 +604,29 @@ int main(int argc, char** argv) {
         ++it;
       }
     }
-    if (options.seconds > 0 && t >= options.seconds) break;
+    if (options.seconds > 0 && t >= options.seconds) {
+      timeUp = true;
+      break;
+    }
     std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Steady::duration>(
                                                    std::chrono::duration<double>(director->getAnimationInterval())));
   }
   // One more frame delivers a capture asked for in the last one.
   director->step(0);
+  if (exitCode == 0 && player.unfinished()) {
+    // The walk did not finish: say where it stood, and fail the run.
+    std::ostringstream by;
+    if (g_stop) {
+      by << "a signal";
+    } else if (timeUp) {
+      by << "--seconds " << options.seconds;
+    } else {
+      by << "the application's end";
+    }
+    player.sayCutShort(by.str());
+    exitCode = 3;
+  }
+  if (options.printTree) printTree();
   say(g_stop ? "stopped by signal" : "stopped");
   engine::setPictureLoadHook(nullptr);
   if (!options.pictureLog.empty()) {

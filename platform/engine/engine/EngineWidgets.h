@@ -17,6 +17,7 @@
 #include "engine/ResourceHook.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/ScrollView.h"
+#include "engine/Sight.h"
 #include "engine/Skeleton.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"

@@ -1,0 +1,160 @@
+// Builds the walks' gallery: every walk's screenshots (one folder per walk
+// under the gallery folder) as thumbnails on one page, each linking its
+// full picture and naming its walk. Run once the walks are done.
+//   e2e_gallery FOLDER     writes FOLDER/index.html and FOLDER/<walk>/thumbs/
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kThumbWidth = 320;
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A path relative to the page, for a link: each part percent-escaped where
+// it is not a plain character.
+std::string href(const fs::path& relative) {
+  std::string out;
+  for (unsigned char c : relative.generic_string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+// A smaller copy of the picture at `from`, box-filtered to kThumbWidth
+// wide; false when the picture does not read.
+bool thumbnail(const fs::path& from, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto* image = new engine::Image();
+  const unsigned char* rgba = nullptr;
+  if (!bytes.empty() && image->initWithImageData(bytes.data(), bytes.size())) rgba = image->getData();
+  bool ok = false;
+  if (rgba) {
+    const int w = image->getWidth(), h = image->getHeight();
+    const int tw = std::min(w, kThumbWidth);
+    const int th = std::max(1, static_cast<int>(static_cast<long long>(h) * tw / w));
+    std::vector<unsigned char> small(std::size_t(tw) * th * 4);
+    for (int y = 0; y < th; ++y) {
+      const int y0 = y * h / th, y1 = std::max(y0 + 1, (y + 1) * h / th);
+      for (int x = 0; x < tw; ++x) {
+        const int x0 = x * w / tw, x1 = std::max(x0 + 1, (x + 1) * w / tw);
+        unsigned long sum[4] = {0, 0, 0, 0};
+        for (int sy = y0; sy < y1; ++sy) {
+          for (int sx = x0; sx < x1; ++sx) {
+            const unsigned char* p = rgba + (std::size_t(sy) * w + sx) * 4;
+            for (int k = 0; k < 4; ++k) sum[k] += p[k];
+          }
+        }
+        const unsigned long n = static_cast<unsigned long>(y1 - y0) * static_cast<unsigned long>(x1 - x0);
+        for (int k = 0; k < 4; ++k) small[(std::size_t(y) * tw + x) * 4 + k] = static_cast<unsigned char>(sum[k] / n);
+      }
+    }
+    auto* thumb = new engine::Image();
+    std::error_code made;
+    fs::create_directories(to.parent_path(), made);
+    ok = thumb->initWithRawData(small.data(), small.size(), tw, th) && thumb->saveToFile(to.string(), true);
+    thumb->release();
+  }
+  image->release();
+  return ok;
+}
+
+struct Shot {
+  fs::path file;
+  fs::file_time_type taken;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: e2e_gallery FOLDER\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  std::error_code error;
+  fs::create_directories(root, error);
+  std::vector<fs::path> walks;
+  for (const auto& entry : fs::directory_iterator(root, error)) {
+    if (entry.is_directory()) walks.push_back(entry.path());
+  }
+  std::sort(walks.begin(), walks.end());
+
+  std::string body;
+  int pictures = 0, unreadable = 0;
+  for (const fs::path& walk : walks) {
+    std::vector<Shot> shots;
+    for (const auto& entry : fs::directory_iterator(walk, error)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".png") {
+        shots.push_back({entry.path(), entry.last_write_time(error)});
+      }
+    }
+    if (shots.empty()) continue;
+    // In the order the walk took them.
+    std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) {
+      return a.taken != b.taken ? a.taken < b.taken : a.file < b.file;
+    });
+    const std::string name = walk.filename().string();
+    body += "<section><h2 id=\"" + escaped(name) + "\">" + escaped(name) + "</h2>\n";
+    for (const Shot& shot : shots) {
+      const fs::path full = fs::relative(shot.file, root);
+      const fs::path thumb = fs::path(name) / "thumbs" / shot.file.filename();
+      const std::string caption = escaped(name) + ": " + escaped(shot.file.stem().string());
+      body += "<figure><a href=\"" + href(full) + "\">";
+      if (thumbnail(shot.file, root / thumb)) {
+        body += "<img src=\"" + href(thumb) + "\" alt=\"" + caption + "\" width=\"" + std::to_string(kThumbWidth) + "\">";
+      } else {
+        std::fprintf(stderr, "e2e_gallery: cannot read %s\n", shot.file.c_str());
+        body += "(unreadable picture)";
+        ++unreadable;
+      }
+      body += "</a><figcaption>" + caption + "</figcaption></figure>\n";
+      ++pictures;
+    }
+    body += "</section>\n";
+  }
+
+  const fs::path page = root / "index.html";
+  std::ofstream out(page, std::ios::trunc);
+  out << "<!DOCTYPE html>\n<html lang=\"vi\"><head><meta charset=\"utf-8\"><title>Velkro walks</title>\n"
+         "<style>body{font-family:sans-serif;background:#222;color:#eee}figure{display:inline-block;margin:8px}"
+         "img{border:1px solid #555}a{color:#9cf}</style></head><body>\n"
+      << "<h1>Velkro walks: " << pictures << " screens</h1>\n"
+      << (pictures == 0 ? std::string("<p>No walk has saved a screenshot yet.</p>\n") : body) << "</body></html>\n";
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "e2e_gallery: cannot write %s\n", page.c_str());
+    return 1;
+  }
+  std::printf("e2e_gallery: %d screens in %s\n", pictures, page.c_str());
+  return unreadable ? 1 : 0;
+}
