@@ -29,6 +29,7 @@
 #include "iap.pb.h"
 #include "instant_message.pb.h"
 #include "login.pb.h"
+#include "open_id_login.pb.h"
 #include "lookup_game_history.pb.h"
 #include "lookup_money_history.pb.h"
 #include "mail.pb.h"
@@ -418,6 +419,17 @@ TEST_F(DeskTest, EveryScreenRequestGetsItsReplyWithTheFixturesData) {
        expect<BINIAPConfigResponse>([](const auto& r) { EXPECT_GE(r.iapproducts_size(), 1); })},
       {"video bonuses", 1247, [] { return typed(1); }, "BINAdsBonusConfigResponse",
        expect<BINAdsBonusConfigResponse>([](const auto& r) { EXPECT_GE(r.bonuses_size(), 1); })},
+      {"a video's bonus", 1248, [] { return bodyOf<BINAdsBonusRequest>([](auto& m) { m.set_adstype(1); }); }, "BINAdsBonusResponse",
+       expect<BINAdsBonusResponse>([](const auto& r) {
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_GT(r.cashbonus(), 0);
+       })},
+      {"an account link", 1254, [] { return bodyOf<BINOpenIdConnectRequest>([](auto& m) { m.set_channel(1); m.set_openid("x"); }); },
+       "BINOpenIdConnectResponse",
+       expect<BINOpenIdConnectResponse>([](const auto& r) {
+         EXPECT_FALSE(r.responsecode());
+         EXPECT_FALSE(r.message().empty());
+       })},
       {"gold packages", 1243, [] { return typed(1); }, "BINGoldConfigResponse",
        expect<BINGoldConfigResponse>([](const auto& r) { EXPECT_GE(r.goldproducts_size(), 1); })},
       {"cash to gold", 1236, [] { return typed(1); }, "BINExchangeC2GConfigResponse",
@@ -618,8 +630,23 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
          EXPECT_FALSE(t.reply<BINRedeemGiftCodeResponse>(1221, code("VELKRO2026")).success());
        },
        "1", "2"},
+      {"a store purchase pays once", cash,
+       [](DeskTest& t) {
+         const std::string body = bodyOf<BINCompleteIAPRequest>([](auto& m) {
+           m.set_pid(2);
+           m.set_productid("vk.cash.32");
+           m.set_packagename("vn.velkro");
+           m.set_purchasetoken("token-1");
+         });
+         EXPECT_TRUE(t.reply<BINCompleteIAPResponse>(1242, body).responsecode());
+         EXPECT_FALSE(t.reply<BINCompleteIAPResponse>(1242, body).responsecode());
+       },
+       "2500000", "2532000"},
       {"a topped-up card", cash, [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseMoneyResponse>(1217, card("VMS", 50000)).responsecode()); },
        "2500000", "2550000"},
+      {"a topped-up card with its promotion", cash,
+       [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseMoneyResponse>(1217, card("VTT", 50000)).responsecode()); },
+       "2500000", "2555000"},
       {"a bought gold package",
        [](DeskTest& t) { return std::to_string(t.reply<BINExchangeGoldHistoryResponse>(1228, paged(0, 10)).exchangehistories_size()); },
        [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseGoldResponse>(1244, product(2)).responsecode()); }, "1", "2"},
@@ -723,6 +750,38 @@ TEST_F(DeskTest, AWrongSessionIsRefusedUnderTheRequestsType) {
     const auto* d = r->GetDescriptor();
     EXPECT_FALSE(r->GetReflection()->GetBool(*r, d->FindFieldByName("responseCode")));
   }
+}
+
+// Without the fixture a reply is made from, the request is refused with a
+// reason, in its own reply class (not the fixture's).
+TEST_F(DeskTest, AMissingFixtureIsRefusedInTheRequestsOwnClass) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "devserver-empty-fixtures";
+  fs::create_directories(dir);
+  for (const std::string& file : Fixtures::files()) std::ofstream(dir / file) << "{}";
+  std::string error;
+  Settings settings{"demo", kPassword};
+  settings.fixtures = Fixtures::load(dir.string(), error);
+  ASSERT_TRUE(settings.fixtures) << error;
+  session = Session(settings, [] { return std::string("sid-desk"); });
+  login(kPassword);
+  const struct {
+    std::uint16_t type;
+    std::string body;
+  } requests[] = {{1217, card("VTT", 50000)}, {1244, product(1)}, {1235, transfer(20000, kFriend, "", "")},
+                  {1221, code("TANTHU")},   {1230, typed(1)},   {5555, ""},
+                  {1201, top(1)},           {1260, eventId(1)}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.type);
+    ReplyPtr reply = decoded(send(r.type, r.body), r.type);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetTypeName(), Desk::replyClasses().at(r.type)->GetTypeName());
+    const auto* d = reply->GetDescriptor();
+    EXPECT_FALSE(reply->GetReflection()->GetBool(*reply, d->FindFieldByName("responseCode")));
+    EXPECT_FALSE(reply->GetReflection()->GetString(*reply, d->FindFieldByName("message")).empty());
+  }
+  EXPECT_EQ(session.cash(), 2500000);
+  fs::remove_all(dir);
 }
 
 // A fixture file that does not read keeps the devserver from starting with
