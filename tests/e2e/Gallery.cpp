@@ -1,7 +1,5 @@
-// Builds the walks' gallery: every walk's screenshots (one folder per walk
-// under the gallery folder) as thumbnails on one page, each linking its
-// full picture and naming its walk. Run once the walks are done.
-//   e2e_gallery FOLDER     writes FOLDER/index.html and FOLDER/<walk>/thumbs/
+#include "Gallery.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "engine/Image.h"
 
+namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,12 +94,7 @@ struct Shot {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: e2e_gallery FOLDER\n");
-    return 2;
-  }
-  const fs::path root = argv[1];
+bool writeGallery(const fs::path& root, int& screens) {
   std::error_code error;
   fs::create_directories(root, error);
   std::vector<fs::path> walks;
@@ -130,7 +124,11 @@ int main(int argc, char** argv) {
       const fs::path thumb = fs::path(name) / "thumbs" / shot.file.filename();
       const std::string caption = escaped(name) + ": " + escaped(shot.file.stem().string());
       body += "<figure><a href=\"" + href(full) + "\">";
-      if (thumbnail(shot.file, root / thumb)) {
+      // A thumbnail newer than its picture is kept: the walks not run this
+      // time keep theirs.
+      std::error_code none;
+      const bool fresh = fs::exists(root / thumb, none) && fs::last_write_time(root / thumb, none) >= shot.taken;
+      if (fresh || thumbnail(shot.file, root / thumb)) {
         body += "<img src=\"" + href(thumb) + "\" alt=\"" + caption + "\" width=\"" + std::to_string(kThumbWidth) + "\">";
       } else {
         std::fprintf(stderr, "e2e_gallery: cannot read %s\n", shot.file.c_str());
@@ -151,10 +149,12 @@ int main(int argc, char** argv) {
       << "<h1>Velkro walks: " << pictures << " screens</h1>\n"
       << (pictures == 0 ? std::string("<p>No walk has saved a screenshot yet.</p>\n") : body) << "</body></html>\n";
   out.close();
+  screens = pictures;
   if (!out) {
     std::fprintf(stderr, "e2e_gallery: cannot write %s\n", page.c_str());
-    return 1;
+    return false;
   }
-  std::printf("e2e_gallery: %d screens in %s\n", pictures, page.c_str());
-  return unreadable ? 1 : 0;
+  return unreadable == 0;
 }
+
+}  // namespace e2e

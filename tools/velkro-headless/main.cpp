@@ -1,7 +1,9 @@
 // velkro-headless: runs the client on the headless engine in real time, so a
 // person can use it without a phone. It prints what a player would see (one
-// line per scene change, toast, message box and dialog), saves wireframe
-// screenshots on request and replays an input script.
+// line per scene change, toast, message box, dialog and popup), saves
+// wireframe screenshots on request and replays an input script; its exit
+// status says whether the script finished.
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <typeinfo>
 
 #include "AppDelegate.h"
 #include "AppRegistry.h"
@@ -111,6 +114,17 @@ std::string popupTitle(engine::Node* popup) {
   return std::string();
 }
 
+// The class a node is, as its source names it (kind() is left to each
+// class, and not every popup sets it).
+std::string className(engine::Node* n) {
+  const char* mangled = typeid(*n).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : mangled;
+  std::free(name);
+  return out;
+}
+
 bool isPopup(engine::Node* n) {
   return dynamic_cast<UIPopup*>(n) || dynamic_cast<Popup*>(n) || dynamic_cast<MPopup*>(n);
 }
@@ -141,7 +155,7 @@ class Observer {
         line = std::string("dialog ") + n->kind() + ": " + textsOf(n);
       } else if (isPopup(n) && n->isVisibleInTree()) {
         const std::string title = popupTitle(n);
-        line = std::string("popup ") + n->kind() + (title.empty() ? std::string() : ": " + title);
+        line = "popup " + className(n) + (title.empty() ? std::string() : ": " + title);
       } else {
         return;
       }
@@ -303,17 +317,28 @@ class ScriptPlayer {
           break;
         }
         case runner::Command::Kind::Tap: {
+          // A person waits until the button is there and nothing lies over
+          // it (a passing notice), and aims at it: the walk must hit what
+          // they would.
           engine::Node* node = findPath(c.tags);
-          if (!node) return fail(c, "nothing at " + pathText(c.tags));
+          if (!node) {
+            if (waited >= c.seconds) return fail(c, "nothing at " + pathText(c.tags) + " in time");
+            done = false;
+            break;
+          }
           const engine::Size s = node->getContentSize();
           const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
           auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-          // A person aims at the button; the walk must hit what they would.
           const std::vector<engine::Node*> reached = dispatcher->probeTouch(at);
           if (std::find(reached.begin(), reached.end(), node) == reached.end()) {
+            if (waited < c.seconds) {
+              done = false;
+              break;
+            }
             return fail(c, "a tap at the centre of " + pathText(c.tags) + " reaches " +
                                (reached.empty() ? std::string("nothing") : reached.front()->kind()) +
-                               (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())));
+                               (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())) +
+                               " until the end of its wait");
           }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
