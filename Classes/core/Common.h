@@ -105,9 +105,18 @@ class Common {
   int getLoginType() const { return loginType; }
   void setLoginType(int v) { loginType = v; }
   std::int64_t getCash() const { return cash; }
-  void setCash(std::int64_t v) { cash = v; }
+  void setCash(std::int64_t v) {
+    cash = v;
+    ++cashRevision;
+  }
   std::int64_t getGold() const { return gold; }
-  void setGold(std::int64_t v) { gold = v; }
+  void setGold(std::int64_t v) {
+    gold = v;
+    ++goldRevision;
+  }
+  // Counts the balance's settings: a figure held since an earlier count is
+  // older than the one shown.
+  std::uint64_t getMoneyRevision(bool isCash) const { return isCash ? cashRevision : goldRevision; }
   bool isAutoRead() const { return autoReady; }
   void setAutoReady(bool v) { autoReady = v; }
   bool isAutoDenyInvitation() const { return autoDenyInvitation; }
@@ -386,6 +395,8 @@ class Common {
   int cashToGoldRatio = 0;
   std::int64_t cash = 0;
   std::int64_t gold = 0;
+  std::uint64_t cashRevision = 0;
+  std::uint64_t goldRevision = 0;
   float posNotiEmergency = 0;
   std::string noticeText;
   std::vector<std::string> hotLines;

@@ -6,7 +6,6 @@
 
 #include "Common.h"
 #include "MSprite.h"
-#include "TableRules.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -44,19 +43,41 @@ void MiniGameView::onExit() { engine::Node::onExit(); }
 
 void MiniGameView::setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update) {
   updateMoneyResponse = std::move(update);
+  noteHeldFigures();
+}
+
+void MiniGameView::noteHeldFigures() {
+  const Common* common = Common::getInstance();
+  heldCashRevision = common->getMoneyRevision(true);
+  heldGoldRevision = common->getMoneyRevision(false);
+}
+
+bool MiniGameView::heldFigureIsNewest(bool cash) const {
+  return Common::getInstance()->getMoneyRevision(cash) == (cash ? heldCashRevision : heldGoldRevision);
+}
+
+void MiniGameView::applyHeldFigure(bool cash, std::int64_t money) {
+  Common* common = Common::getInstance();
+  if (cash) {
+    common->setCash(money);
+    heldCashRevision = common->getMoneyRevision(true);
+  } else {
+    common->setGold(money);
+    heldGoldRevision = common->getMoneyRevision(false);
+  }
+  if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, money);
 }
 
 void MiniGameView::setOriginMoney() {
   if (updateMoneyResponse) {
-    Common* common = Common::getInstance();
-    table::applyOwnMoneyBoxes(*updateMoneyResponse, common->getUserId(), [this, common](bool cash, std::int64_t money) {
-      if (cash) {
-        common->setCash(money);
-      } else {
-        common->setGold(money);
-      }
-      if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, money);
-    });
+    // A stake box listed after the win must not take the win back: only
+    // the boxes that pay count here.
+    const std::int64_t me = Common::getInstance()->getUserId();
+    for (const BINMoneyBox& box : updateMoneyResponse->moneyboxes()) {
+      if (box.displaychangemoney() <= 0 || !box.has_userid() || box.userid() != me || !box.has_currentmoney()) continue;
+      if (!heldFigureIsNewest(box.iscash())) continue;
+      applyHeldFigure(box.iscash(), box.currentmoney());
+    }
   }
   spinning = false;
 }

@@ -29,11 +29,15 @@ class MiniGameView : public engine::Node {
   void onExit() override;
 
   // Keeps the update until setOriginMoney applies it; replaces any earlier.
+  // Its figures are the newest of both currencies now.
   void setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update);
   // The kept update (still owned here), or null.
   BINUpdateMoneyResponse* getBINUpdateMoneyResponse() const { return updateMoneyResponse.get(); }
-  // Applies the kept update's boxes of the user, each by its own currency,
-  // tells the hosting scene, and ends the spin.
+  // Applies the kept update's boxes of the user that show a gain
+  // (displayChangeMoney above 0), each by its own currency, and tells the
+  // hosting scene; then ends the spin. A currency whose balance has been
+  // set since the update came (another overlay, the lobby) keeps that newer
+  // figure: the shown balance never goes back to an older one.
   void setOriginMoney();
   // The jackpot celebration; setOriginMoney runs when it ends, 7 s later.
   void showNoHu();
@@ -76,6 +80,15 @@ class MiniGameView : public engine::Node {
   // and removes itself (last: the parent may hold the only reference).
   void closeZone(int zone);
 
+  // Sets a balance of the held update (Common and the hosting scene); it
+  // stays the newest figure of its currency.
+  void applyHeldFigure(bool cash, std::int64_t money);
+  // No balance of that currency has been set since the held update came
+  // or was last applied.
+  bool heldFigureIsNewest(bool cash) const;
+  // The held figures count as the newest of both currencies from now.
+  void noteHeldFigures();
+
   engine::Size visibleSize;
   engine::Node* frameNode = nullptr;
   float dragOffsetX = 0;
@@ -88,4 +101,9 @@ class MiniGameView : public engine::Node {
   bool ready = true;
   Reply<BINUpdateMoneyResponse> updateMoneyResponse;
   MiniGameMoneyDelegate* moneyDelegate = nullptr;  // the hosting scene; not owned
+
+ private:
+  // The balance revisions (cash, gold) the held figures were the newest at.
+  std::uint64_t heldCashRevision = 0;
+  std::uint64_t heldGoldRevision = 0;
 };

@@ -11,6 +11,7 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "OnEvenListener.h"
+#include "OwnerHandle.h"
 #include "PopupSupport.h"
 #include "UIKit.h"
 #include "engine/Director.h"
@@ -23,10 +24,11 @@
 // cancel, close and a touch outside the frame just close it. It makes at
 // most one listener call, since it closes right after it.
 //
-// The listener is either the screen itself (which outlives the dialogs it
-// opens) or a single-use object that the dialog owns: pass it as a
-// std::unique_ptr and it is freed with the dialog. A listener on the stack
-// must never be handed to a dialog.
+// The listener is either the screen that opened it or a single-use object
+// that the dialog owns: pass it as a std::unique_ptr and it is freed with
+// the dialog. A screen that is a node is watched: the dialog closes when it
+// leaves and never calls it after. A listener on the stack must never be
+// handed to a dialog.
 template <class T>
 class NodeConfirm : public engine::Node {
  public:
@@ -275,11 +277,11 @@ class NodeConfirm : public engine::Node {
     retain();
     switch (node->getTag()) {
       case kOkTag:
-        if (listener) {
+        if (OnEvenListener<T>* l = liveListener()) {
           if (!hasEditBox) {
-            listener->onEvent(okCode, value);
+            l->onEvent(okCode, value);
           } else if (editBox) {
-            listener->onEvent(okCode, value, std::string(editBox->getText()));
+            l->onEvent(okCode, value, std::string(editBox->getText()));
           }
         }
         dissappear();
@@ -289,7 +291,7 @@ class NodeConfirm : public engine::Node {
         dissappear();
         break;
       case kThirdTag:
-        if (listener) listener->onEvent(listener->eventCodes[kThirdCodeIndex], value);
+        if (OnEvenListener<T>* l = liveListener()) l->onEvent(l->eventCodes[kThirdCodeIndex], value);
         dissappear();
         break;
       default:
@@ -299,6 +301,8 @@ class NodeConfirm : public engine::Node {
   }
 
   OnEvenListener<T>* getListener() const { return listener; }
+  // The listener, or null once the screen it belongs to has gone.
+  OnEvenListener<T>* liveListener() const { return owner.get(); }
   bool getHasEditBox() const { return hasEditBox; }
   engine::Node* getFrame() const { return frameSprite; }
 
@@ -322,8 +326,12 @@ class NodeConfirm : public engine::Node {
 
   void attachListener(OnEvenListener<T>* newListener) {
     listener = newListener;
+    owner.reset(newListener);
     if (listener) okCode = listener->eventCodes[kOkCodeIndex];
+    if (owner.watched()) kit::closeWithOwner(this, [this] { return owner.gone(); }, [this] { dissappear(); });
   }
+
+  kit::OwnerHandle<OnEvenListener<T>> owner;
 
   void listenTo(MButton* button) {
     button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });

@@ -12,6 +12,17 @@
 using engine::Size;
 using engine::Vec2;
 
+namespace kit {
+
+PopupMessageBox* showMessageBox(const std::string& text) {
+  if (text.empty() || !mainLayer()) return nullptr;
+  PopupMessageBox* box = PopupMessageBox::create();
+  if (box) box->showPopup(text);
+  return box;
+}
+
+}  // namespace kit
+
 PopupMessageBox::PopupMessageBox() = default;
 PopupMessageBox::~PopupMessageBox() = default;
 

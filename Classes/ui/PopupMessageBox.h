@@ -74,3 +74,12 @@ class PopupMessageBox : public engine::Node {
   std::unique_ptr<OnEvenListener<int>> ownedListener;
   bool closing = false;
 };
+
+namespace kit {
+
+// A notice box with `text` over the running scene, the way every screen
+// tells the user something; an empty text (a reply without a message)
+// shows nothing. The box, or null when nothing was shown.
+PopupMessageBox* showMessageBox(const std::string& text);
+
+}  // namespace kit

@@ -2,9 +2,11 @@
 // takes the stake and pays, and the history lists the spins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Replies.h"
 #include "Session.h"
@@ -215,6 +217,65 @@ TEST_F(SlotMachineTest, TheCardReelsDealTheirHandAndPay) {
     ASSERT_EQ(result.textemoticons_size(), 1);
     EXPECT_FALSE(result.textemoticons(0).message().empty());
     EXPECT_NE(result.textemoticons(0).emoticonid(), 54) << "not the jackpot";
+  }
+}
+
+// The money boxes of a paying spin come in both orders, one order a spin,
+// in every mini-game: the client must not depend on it.
+TEST_F(SlotMachineTest, EveryGameListsItsBoxesInBothOrders) {
+  const struct {
+    int zone;
+    const char* spinReason;
+    const char* lines;
+  } cases[] = {{22, "MarioSlotSpin", "1"}, {23, "treasureSpin", "1"}, {25, "velkroSpin", "1"},
+               {19, "miniPokerSpin", ""}, {20, "miniBacaySpin", ""}};
+  for (const auto& c : cases) {
+    std::vector<std::string> firstReasons;
+    for (int i = 0; i < 2; ++i) {
+      const std::int64_t before = session.cash();
+      const Outcome out = spin("1", c.lines, c.zone);
+      ASSERT_EQ(out.replies.size(), 3u) << c.zone;
+      const auto& money = as<BINUpdateMoneyResponse>(out.replies[1]);
+      ASSERT_EQ(money.moneyboxes_size(), 2) << c.zone;
+      firstReasons.push_back(money.moneyboxes(0).reason());
+      for (const auto& box : money.moneyboxes()) {
+        // Whatever the order, each box tells its own figure.
+        EXPECT_EQ(box.currentmoney(), box.reason() == c.spinReason ? before - 100 : before + 400) << c.zone;
+      }
+    }
+    EXPECT_EQ(firstReasons[0], c.spinReason) << c.zone;
+    EXPECT_NE(firstReasons[1], c.spinReason) << c.zone << ": the win first";
+  }
+}
+
+// Mini poker and mini three cards read their own columns: the cards second
+// (own spins and top players), then stake, win, "true" and the time.
+TEST_F(SlotMachineTest, TheCardReelsHistoriesInTheirOwnColumns) {
+  const struct {
+    int zone;
+    std::size_t cards;
+  } cases[] = {{19, 5}, {20, 3}};
+  for (const auto& c : cases) {
+    spin("2", "", c.zone);
+    const Outcome ownOut = lookup(1, 0, 20, "", c.zone);
+    const auto& own = as<BINLookUpGameHistoryResponse>(ownOut.replies.at(0));
+    ASSERT_EQ(own.histories_size(), 1) << c.zone;
+    const BINGameHistory& s = own.histories(0);
+    EXPECT_EQ(s.first(), "1");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(s.second().begin(), s.second().end(), ',')) + 1, c.cards) << s.second();
+    EXPECT_EQ(s.third(), "1000");
+    EXPECT_EQ(s.fourth(), "5000");
+    EXPECT_EQ(s.fifth(), "true");
+    EXPECT_GT(std::stoll(s.sixth()), 0) << "the time in milliseconds";
+    const Outcome topOut = lookup(3, 0, 20, "", c.zone);
+    const auto& top = as<BINLookUpGameHistoryResponse>(topOut.replies.at(0));
+    ASSERT_EQ(top.histories_size(), 3);
+    EXPECT_EQ(top.histories(0).first(), "Khách Một");
+    EXPECT_EQ(top.histories(0).third(), "10000") << "the stake third";
+    EXPECT_EQ(top.histories(0).fourth(), "300000") << "the win fourth";
+    EXPECT_EQ(top.histories(0).fifth(), "true");
+    const Outcome jarOut = lookup(2, 0, 20, "", c.zone);
+    EXPECT_EQ(as<BINLookUpGameHistoryResponse>(jarOut.replies.at(0)).histories(0).third(), "Zup");
   }
 }
 

@@ -60,7 +60,7 @@ TEST_F(MiniGameViewTest, SizedToTheScreen) {
   EXPECT_EQ(overlay->getBINUpdateMoneyResponse(), nullptr);
 }
 
-TEST_F(MiniGameViewTest, AppliesEachOwnBoxByItsCurrency) {
+TEST_F(MiniGameViewTest, AppliesEachOwnWinByItsCurrency) {
   struct Case {
     const char* what;
     std::initializer_list<std::tuple<std::int64_t, bool, std::int64_t, std::int64_t>> boxes;
@@ -69,8 +69,10 @@ TEST_F(MiniGameViewTest, AppliesEachOwnBoxByItsCurrency) {
   } cases[] = {
       {"a win in cash", {{4000000000LL, true, 150, 50}}, 150, 200, {{true, 150}}},
       {"a gold box in a cash overlay goes to gold", {{4000000000LL, false, 900, 700}}, 100, 900, {{false, 900}}},
-      {"a loss still updates", {{4000000000LL, true, 60, -40}}, 60, 200, {{true, 60}}},
-      {"no shown change still sets the balance", {{4000000000LL, true, 100, 0}}, 100, 200, {{true, 100}}},
+      {"a loss is not applied here (the stake went at once)", {{4000000000LL, true, 60, -40}}, 100, 200, {}},
+      {"no shown change leaves the balance", {{4000000000LL, true, 90, 0}}, 100, 200, {}},
+      {"a stake box listed after the win does not take it back",
+       {{4000000000LL, true, 150, 50}, {4000000000LL, true, 99, 0}}, 150, 200, {{true, 150}}},
       {"another user's box changes nothing", {{42, true, 5, 5}}, 100, 200, {}},
   };
   for (const Case& c : cases) {
@@ -85,6 +87,19 @@ TEST_F(MiniGameViewTest, AppliesEachOwnBoxByItsCurrency) {
     EXPECT_EQ(host.reports, c.reports) << c.what;
     EXPECT_FALSE(overlay->isSpinning()) << c.what;
   }
+}
+
+// A balance set after the update came (the lobby, another overlay) is the
+// newer one: the held update leaves that currency alone.
+TEST_F(MiniGameViewTest, ABalanceSetSinceTheUpdateCameIsKept) {
+  overlay->setBinUpdateMoney(update({{me, true, 150, 50}, {me, false, 250, 50}}));
+  Common::getInstance()->setCash(2000);
+  overlay->setOriginMoney();
+  EXPECT_EQ(Common::getInstance()->getCash(), 2000);
+  EXPECT_EQ(Common::getInstance()->getGold(), 250) << "gold had no newer figure";
+  EXPECT_EQ(host.reports, (std::vector<std::pair<bool, std::int64_t>>{{false, 250}}));
+  overlay->setOriginMoney();
+  EXPECT_EQ(Common::getInstance()->getGold(), 250) << "applying it again is harmless";
 }
 
 // A routed update is only borrowed: the overlay keeps a pooled copy, which

@@ -212,6 +212,26 @@ TEST_F(MessageBoxTest, secondShowChangesNothing) {
   EXPECT_EQ(count, 1);
 }
 
+// The helper every screen tells the user through: a text shows in a box,
+// an empty one (a reply without a message) shows nothing.
+TEST_F(MessageBoxTest, theKitHelperShowsATextAndNothingForAnEmptyOne) {
+  auto boxes = [&] {
+    int n = 0;
+    for (engine::Node* child : main->getChildren()) n += dynamic_cast<PopupMessageBox*>(child) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(kit::showMessageBox(""), nullptr);
+  h.advance(250);
+  EXPECT_EQ(boxes(), 0);
+  PopupMessageBox* box = kit::showMessageBox("Đã gửi");
+  ASSERT_NE(box, nullptr);
+  h.advance(250);
+  EXPECT_EQ(boxes(), 1);
+  EXPECT_TRUE(harness::showsText(box, "Đã gửi"));
+  scene->removeChild(main);
+  EXPECT_EQ(kit::showMessageBox("x"), nullptr) << "no main layer, no box";
+}
+
 TEST_F(MessageBoxTest, withoutAMainLayerNothingShowsAndNothingLeaks) {
   scene->removeChild(main);
   int alive = 0;

@@ -153,21 +153,31 @@ void SlotMachine::turn(const std::string& body, std::int64_t& cash, std::int64_t
   money->set_responsecode(true);
   money->set_zoneid(cfg.zone);
   cash -= stake;
-  BINMoneyBox* taken = money->add_moneyboxes();
-  taken->set_userid(userId);
-  taken->set_iscash(true);
-  taken->set_changemoney(-stake);
-  taken->set_currentmoney(cash);
-  taken->set_reason(cfg.spinReason);
+  BINMoneyBox taken;
+  taken.set_userid(userId);
+  taken.set_iscash(true);
+  taken.set_changemoney(-stake);
+  taken.set_currentmoney(cash);
+  taken.set_reason(cfg.spinReason);
+  *money->add_moneyboxes() = taken;
   if (win > 0) {
     cash += win;
-    BINMoneyBox* paid = money->add_moneyboxes();
-    paid->set_userid(userId);
-    paid->set_iscash(true);
-    paid->set_changemoney(win);
-    paid->set_displaychangemoney(win);
-    paid->set_currentmoney(cash);
-    paid->set_reason(cfg.winReason);
+    BINMoneyBox paid;
+    paid.set_userid(userId);
+    paid.set_iscash(true);
+    paid.set_changemoney(win);
+    paid.set_displaychangemoney(win);
+    paid.set_currentmoney(cash);
+    paid.set_reason(cfg.winReason);
+    // The server lists the boxes in no fixed order: every second spin
+    // names the win first.
+    if (spins.size() % 2 == 1) {
+      money->clear_moneyboxes();
+      *money->add_moneyboxes() = paid;
+      *money->add_moneyboxes() = taken;
+    } else {
+      *money->add_moneyboxes() = paid;
+    }
   }
   out.replies.push_back({kUpdateMoney, money});
 
@@ -210,7 +220,9 @@ void SlotMachine::history(const std::string& body, Outcome& out) const {
   r->set_zoneid(cfg.zone);
   const std::size_t first = static_cast<std::size_t>(std::max(0, req.firstresult()));
   const std::size_t max = req.maxresult() > 0 ? static_cast<std::size_t>(req.maxresult()) : 0;
-  if (type == 1) {
+  if (cfg.dealsCards() && (type == 1 || type == 3)) {
+    cardHistory(type, first, max, *r);
+  } else if (type == 1) {
     // Newest first.
     for (std::size_t i = first; i < spins.size() && i < first + max; ++i) {
       const Spin& s = spins[spins.size() - 1 - i];
@@ -253,6 +265,35 @@ void SlotMachine::history(const std::string& body, Outcome& out) const {
   }
   out.replies.push_back({kHistory, r});
   out.note = "1036 slot history type " + std::to_string(type) + ": " + std::to_string(r->histories_size()) + " rows";
+}
+
+// The card reels' own columns. Own spins: id, the cards, stake, win,
+// "true" (cash), time. Top players: name, the cards, stake, win, "true",
+// time.
+void SlotMachine::cardHistory(int type, std::size_t first, std::size_t max, BINLookUpGameHistoryResponse& r) const {
+  if (type == 1) {
+    for (std::size_t i = first; i < spins.size() && i < first + max; ++i) {
+      const Spin& s = spins[spins.size() - 1 - i];
+      BINGameHistory* h = r.add_histories();
+      h->set_first(std::to_string(s.id));
+      h->set_second(cfg.cards);
+      h->set_third(std::to_string(s.stake));
+      h->set_fourth(std::to_string(s.win));
+      h->set_fifth("true");
+      h->set_sixth(std::to_string(kFirstSpinTime + s.id * 60000));
+    }
+    return;
+  }
+  const char* names[] = {"Khách Một", "Khách Hai", "Khách Ba"};
+  for (std::size_t i = first; i < 3 && i < first + max; ++i) {
+    BINGameHistory* h = r.add_histories();
+    h->set_first(names[i]);
+    h->set_second(cfg.cards);
+    h->set_third("10000");
+    h->set_fourth(std::to_string(300000 - 100000 * static_cast<int>(i)));
+    h->set_fifth("true");
+    h->set_sixth(std::to_string(kFirstSpinTime));
+  }
 }
 
 void SlotMachine::exit(Outcome& out) const {

@@ -1,8 +1,10 @@
 // The slots of the loopback server (the 3x3 of zone 22, the 5x3 of zones 23
 // and 25) and the card reels (mini poker, zone 19; mini three cards, zone
 // 20): entering opens its room, each spin takes the stake and pays a fixed
-// win (on one line, or for a fixed hand), and the history lists the spins of
-// this session, a jackpot and the top players.
+// win (on one line, or for a fixed hand), its money boxes listed stake first
+// on one spin and win first on the next, and the history lists the spins of
+// this session, a jackpot and the top players, the card reels in their own
+// columns.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "Session.h"
 
 class BINEnterRoomResponse;
+class BINLookUpGameHistoryResponse;
 
 namespace devserver {
 
@@ -77,6 +80,8 @@ class SlotMachine {
     std::int64_t win;
     int lines;
   };
+  void cardHistory(int type, std::size_t first, std::size_t max, BINLookUpGameHistoryResponse& r) const;
+
   SlotConfig cfg;
   std::vector<Spin> spins;
 };

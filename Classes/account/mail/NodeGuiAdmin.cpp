@@ -21,10 +21,6 @@ namespace {
 const char* const kFolder = "e709750622f10871d99962a11da375ad/";
 const engine::Color3B kPlaceholderColour(131, 194, 223);
 
-void showMessage(const std::string& text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 }  // namespace
 
 NodeGuiAdmin::~NodeGuiAdmin() = default;
@@ -139,7 +135,7 @@ void NodeGuiAdmin::sendMail() {
   engine::ui::EditBox* body = bodyBox();
   if (!title || !body) return;
   if (title->getText().empty() || body->getText().empty()) {
-    showMessage(kit::text("BLANK_USERNAME"));
+    kit::showMessageBox(kit::text("BLANK_USERNAME"));
     return;
   }
   // Replies too go to the administrator, as a new mail.
@@ -154,7 +150,7 @@ void NodeGuiAdmin::update(float dt) {
 void NodeGuiAdmin::sendMailResponse() {
   auto reply = takeReply<BINSendMailResponse>(message_type::kSendMail);
   if (!reply || reply->message().empty()) return;
-  showMessage(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void NodeGuiAdmin::hiddenViewGuiAdmin() { setVisible(false); }

@@ -20,6 +20,7 @@
 #include "update_user_info.pb.h"
 #include "user_info.pb.h"
 #include "friend.pb.h"
+#include "PopupMessageBox.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ void NodeHoSo::updateUserInfoResponse() {
   if (!reply) return;
   account::applyEditReply(*reply);
   if (reply->responsecode()) showAvatar(Common::getInstance()->getAvatarId());
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void NodeHoSo::viewUserInfoFromServer() {
@@ -257,14 +258,14 @@ void NodeHoSo::viewUserInfoFromServer() {
       reply->userinfo().userid() == Common::getInstance()->getUserId()) {
     viewUserInfo(reply->userinfo());
   }
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void NodeHoSo::openIdConnectResponseHandler() {
   auto reply = takeReply<BINOpenIdConnectResponse>(message_type::kOpenIdConnect);
   if (!reply) return;
   if (reply->responsecode()) showLinkButtons(false);
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void NodeHoSo::connectFacebook() { PlatformServices::openIdConnectRequest(1); }

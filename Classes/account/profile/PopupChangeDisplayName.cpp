@@ -13,6 +13,7 @@
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "update_user_info.pb.h"
+#include "PopupMessageBox.h"
 
 namespace {
 
@@ -156,5 +157,5 @@ void PopupChangeDisplayName::updateUserInfoResponse() {
   accepted = true;
   if (listener) listener->onEvent(listener->eventCodes[0], sent.value);
   disappear();
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }

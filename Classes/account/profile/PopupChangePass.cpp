@@ -7,6 +7,7 @@
 #include "ProfileWidgets.h"
 #include "UIKit.h"
 #include "engine/Sprite.h"
+#include "PopupMessageBox.h"
 
 PopupChangePass::~PopupChangePass() = default;
 
@@ -50,7 +51,7 @@ void PopupChangePass::save() {
   const std::string& newPassword = newField->getText();
   const std::string& confirmation = confirmField->getText();
   if (const char* refusal = account::checkPasswordChange(oldPassword, newPassword, confirmation)) {
-    account::showMessageBox(kit::text(refusal));
+    kit::showMessageBox(kit::text(refusal));
     return;
   }
   account::sendEdit(Common::UPDATE_PASSWORD, oldPassword, newPassword, confirmation);

@@ -12,6 +12,7 @@
 #include "TableSenders.h"
 #include "UIKit.h"
 #include "verify.pb.h"
+#include "PopupMessageBox.h"
 
 PersonalInfoHooks& personalInfoHooks() {
   static PersonalInfoHooks hooks;
@@ -130,7 +131,7 @@ void PopupUserInfo::getUserVerifyConfigResponse() {
     Common::getInstance()->setAccountVerify(reply->userverified());
     if (engine::Node* view = getNodeAuthentication(reply->userverified(), *reply)) contentSprite->addChild(view);
   }
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void PopupUserInfo::getUserVerifyResponse() {
@@ -147,5 +148,5 @@ void PopupUserInfo::getUserVerifyResponse() {
     config.set_verifiedphone(reply->verifiedphone());
     if (engine::Node* view = getNodeAuthentication(reply->userverified(), config)) contentSprite->addChild(view);
   }
-  account::showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }

@@ -48,11 +48,6 @@ std::string ownAvatarPicture(int index) {
   return std::string(kAvatarFolder) + name;
 }
 
-void showMessageBox(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 engine::ui::EditBox* addEditField(engine::Node* parent, const engine::Vec2& centre, float fontSize, int maxLength,
                                   const std::string& placeholder, bool password) {
   engine::Sprite* frame = MSprite::create(kEditFramePicture);

@@ -32,9 +32,6 @@ std::string avatarPicture(std::int64_t avatarId);
 // The picture of one of the 22 own avatars (index 0..21).
 std::string ownAvatarPicture(int index);
 
-// A non-empty server text in a message box over the running scene.
-void showMessageBox(const std::string& text);
-
 // An edit frame centred at `centre` of `parent`, holding a box 0.8 times
 // its size; masked when `password`. Returns the box (null when the frame
 // picture is missing).

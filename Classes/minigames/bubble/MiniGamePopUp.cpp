@@ -8,6 +8,7 @@
 #include "MSprite.h"
 #include "MToast.h"
 #include "MiniGameDelegates.h"
+#include "OwnerHandle.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -144,7 +145,10 @@ void MiniGamePopUp::setEvent(MiniGameIconDelegate* delegate) {
     pick = nullptr;
     return;
   }
-  pick = [delegate](int zone) { delegate->onEventIconMiniGame(zone); };
+  // The bubble moves from scene to scene: a scene that has gone hears nothing.
+  pick = [owner = kit::OwnerHandle<MiniGameIconDelegate>(delegate)](int zone) {
+    if (MiniGameIconDelegate* d = owner.get()) d->onEventIconMiniGame(zone);
+  };
 }
 
 void MiniGamePopUp::setEvent(std::function<void(int zone)> onPick) { pick = std::move(onPick); }

@@ -171,12 +171,7 @@ void SpinGameView::removeTurnUpdateMoney() {
   for (const BINMoneyBox& box : update->moneyboxes()) {
     if (box.reason() != row.spinReason || box.userid() != me) continue;
     if (boxesMustMatchCurrency && box.iscash() != isCash) continue;
-    if (isCash) {
-      common->setCash(box.currentmoney());
-    } else {
-      common->setGold(box.currentmoney());
-    }
-    if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(isCash, box.currentmoney());
+    applyHeldFigure(isCash, box.currentmoney());
   }
 }
 

@@ -130,6 +130,8 @@ class HistoryTab : public engine::Node, public UITableView<T> {
       all.insert(all.end(), page.begin(), page.end());
       this->reloadTableViewData(std::move(all));
     }
+    // The first page opens at its top, on the newest rows.
+    if (what != Asked::NextPage) return;
     const std::size_t count = this->rows.size();
     const std::size_t pageRows = static_cast<std::size_t>(UITableView<T>::kPageSize);
     if (count > pageRows && this->tableView) {

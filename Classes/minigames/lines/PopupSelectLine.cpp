@@ -36,6 +36,11 @@ PopupSelectLine* PopupSelectLine::createPopup(std::string title, POPUP_TYPE popu
 
 PopupSelectLine::~PopupSelectLine() = default;
 
+void PopupSelectLine::setEvent(OnEvenListener<int>* l) {
+  listener.reset(l);
+  if (listener.watched()) kit::closeWithOwner(this, [this] { return listener.gone(); }, [this] { disappear(); });
+}
+
 std::vector<int> PopupSelectLine::presetLines(int value) {
   std::vector<int> lines;
   for (int n = 1; n <= kLineCount; ++n) {
@@ -159,7 +164,7 @@ void PopupSelectLine::lineCallBack(engine::Ref* sender, TouchEventType event) {
   const std::string next = lineTemplate(type, !wasSelected);
   button->loadTextureNormal(linePicture(next, button->getTag()));
   button->setName(next);
-  if (listener) listener->onEvent(listener->eventCodes[kLineCode], button->getTag());
+  if (OnEvenListener<int>* l = listener.get()) l->onEvent(l->eventCodes[kLineCode], button->getTag());
 }
 
 void PopupSelectLine::presetCallBack(engine::Ref* sender, TouchEventType event) {
@@ -176,7 +181,7 @@ void PopupSelectLine::presetCallBack(engine::Ref* sender, TouchEventType event) 
   }
   scrollView->removeAllChildren();
   showLine(presetLines(preset->value));
-  if (listener) listener->onEvent(listener->eventCodes[kPresetCode], preset->value);
+  if (OnEvenListener<int>* l = listener.get()) l->onEvent(l->eventCodes[kPresetCode], preset->value);
 }
 
 engine::Node* PopupSelectLine::getPresetButton(int tag) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "OwnerHandle.h"
 #include "UIPopup.h"
 
 namespace engine {
@@ -44,7 +45,9 @@ class PopupSelectLine : public UIPopup {
   void setDataLine(std::vector<int> lines, SELECT_LINE type);
   void setDataLine(std::vector<int> lines);
   void showLine(std::vector<int> lines);
-  void setEvent(OnEvenListener<int>* l) { listener = l; }
+  // The game that hears the taps. A game that is a node is watched: the
+  // popup closes when it leaves and never calls it after.
+  void setEvent(OnEvenListener<int>* l);
   void setType(SELECT_LINE t) { type = t; }
   SELECT_LINE getType() const { return type; }
 
@@ -74,6 +77,6 @@ class PopupSelectLine : public UIPopup {
  private:
   std::array<engine::Node*, 4> presetButtons{};
   engine::ui::ScrollView* scrollView = nullptr;
-  OnEvenListener<int>* listener = nullptr;  // the game; not owned
+  kit::OwnerHandle<OnEvenListener<int>> listener;
   SELECT_LINE type = SELECT_LINE_3X3;
 };

@@ -118,7 +118,7 @@ void CardReelGame::buildScreen() {
   panelSprite->addChild(close, 5);
   setCloseButton(close);
 
-  // The card window (clipped reels) under the card frame.
+  // The card window (clipped reels) and the card frame over it.
   cardFrame = MSprite::create(L.cardFrame);
   cardFrame->setAnchorPoint(Vec2::ZERO);
   const engine::Size frameSize = cardFrame->getContentSize();
@@ -134,10 +134,11 @@ void CardReelGame::buildScreen() {
   engine::Sprite* inside = MSprite::create(L.cardWindow);
   inside->setAnchorPoint(Vec2::ZERO);
   window->addChild(inside);
-  // The frame's middle is open in the package's art; drawn under the
-  // window here so an opaque stand-in cannot hide the cards.
-  panelSprite->addChild(cardFrame);
+  // The frame is drawn above the window: the hand's title and the win it
+  // holds must not go under the cards. Its middle is open, so the cards
+  // show through it.
   panelSprite->addChild(window);
+  panelSprite->addChild(cardFrame);
   buildReels();
 
   engine::Node* spin = addButton(panelSprite, mini("btn_cangat.txt"), kSpinTag);

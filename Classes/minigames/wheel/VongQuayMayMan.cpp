@@ -597,8 +597,9 @@ void VongQuayMayMan::updateMoneyAfterWheel() {
   if (jackpotHit || noMoney) removeSpinLayer();
   bool shown = false;
   if (moneyHeld) {
+    // A miss or an extra turn pays nothing: no reward box, whatever is held.
     const std::string reward = applyHeldMoney();
-    if (!jackpotHit) {
+    if (!jackpotHit && !noMoney) {
       showUpdateMoney(reward);
       shown = true;
     }
@@ -678,14 +679,19 @@ void VongQuayMayMan::applyBuyTurnBox(const BINUpdateMoneyResponse& reply) {
   }
 }
 
-std::string VongQuayMayMan::updatemoneyBox(const BINUpdateMoneyResponse& reply) {
+std::string VongQuayMayMan::updatemoneyBox(const BINUpdateMoneyResponse& reply, bool held) {
   const std::int64_t me = Common::getInstance()->getUserId();
   std::string reward;
   for (int i = 0; i < reply.moneyboxes_size(); ++i) {
     const BINMoneyBox& box = reply.moneyboxes(i);
     reward += amountText(box.iscash(), box.displaychangemoney());
     if (i == 0 && reply.moneyboxes_size() > 1) reward += text("TXT_AND_SPACE");
-    if (box.userid() == me) tellBalance(box.iscash(), box.currentmoney());
+    if (box.userid() != me) continue;
+    if (!held) {
+      tellBalance(box.iscash(), box.currentmoney());
+    } else if (heldFigureIsNewest(box.iscash())) {
+      applyHeldFigure(box.iscash(), box.currentmoney());
+    }
   }
   return reward;
 }
@@ -695,7 +701,7 @@ std::string VongQuayMayMan::applyHeldMoney() {
   std::unique_ptr<BINUpdateMoneyResponse> held = std::move(heldMoney);
   if (!held) return {};
   std::string reward;
-  if (held->responsecode() && held->moneyboxes_size() > 0) reward = updatemoneyBox(*held);
+  if (held->responsecode() && held->moneyboxes_size() > 0) reward = updatemoneyBox(*held, true);
   if (!held->message().empty()) showToast(held->message(), kToastSeconds);
   return reward;
 }
@@ -716,6 +722,7 @@ void VongQuayMayMan::updateMoneyResponse(const BINUpdateMoneyResponse& reply) {
   }
   heldMoney = std::make_unique<BINUpdateMoneyResponse>(reply);
   moneyHeld = true;
+  noteHeldFigures();
 }
 
 // --- the results list ---

@@ -150,7 +150,10 @@ class VongQuayMayMan : public SpinGameView {
   // The emotion id of the first item with that id, or -1 (nothing calls it).
   static int getIndexWheel(const std::vector<WheelItem>& items, int id);
   // The reward text of a money update; applies the user's own boxes.
-  std::string updatemoneyBox(const BINUpdateMoneyResponse& reply);
+  std::string updatemoneyBox(const BINUpdateMoneyResponse& reply) { return updatemoneyBox(reply, false); }
+  // `held`: the reply waited for the end of a spin; a currency set since
+  // then keeps its newer figure.
+  std::string updatemoneyBox(const BINUpdateMoneyResponse& reply, bool held);
 
   // --- code nothing calls ---
   // One transparent layer a sector of table `wheelIndex` (0 inner, 1

@@ -69,9 +69,7 @@ void NodeGiftCode::getRedeemGiftCode() {
   if (!reply->message().empty()) showPopupThongbao(reply->message());
 }
 
-void NodeGiftCode::showPopupThongbao(std::string text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(std::move(text));
-}
+void NodeGiftCode::showPopupThongbao(std::string text) { kit::showMessageBox(text); }
 
 // --- codes received ---
 

@@ -52,7 +52,7 @@ template <class T, class R, class Rows>
 void takeListReply(UITableView<T>& table, engine::Node* node, const R& reply, const Rows& rows) {
   if (reply.responsecode() && !rows.empty()) takePage(table, std::vector<T>(rows.begin(), rows.end()));
   else if (!reply.responsecode()) table.cancelPageRequest();
-  if (reply.has_message()) toast(node, reply.message());
+  if (!reply.message().empty()) toast(node, reply.message());
 }
 
 }  // namespace

@@ -14,10 +14,6 @@ namespace history {
 
 namespace {
 
-void showMessage(const std::string& text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 template <class Table>
 void build(Table& table, float width, float height) {
   table.setContentSize(engine::Size(width, height));
@@ -97,7 +93,7 @@ std::vector<std::string> NodeLichSuDongTien::loadDataRowContentTableView(BINMone
 }
 
 void NodeLichSuDongTien::onCellTouch(BINMoneyLog row) {
-  if (!row.description().empty()) showMessage(row.description());
+  if (!row.description().empty()) kit::showMessageBox(row.description());
 }
 
 // --- purchases ---
@@ -177,8 +173,8 @@ std::vector<std::string> NodeLichSuGiaoDich::loadDataRowContentTableView(RedeemE
 
 void NodeLichSuGiaoDich::onCellTouch(RedeemEntry row) {
   const int status = row.asset.status();
-  if (status == 1) return showMessage(kit::text("TXT_SUCCESSFUL") + "\n" + row.information);
-  showMessage(redeemState(status));
+  // A status without a state (7, say) has nothing to tell: no empty box.
+  kit::showMessageBox(status == 1 ? kit::text("TXT_SUCCESSFUL") + "\n" + row.information : redeemState(status));
 }
 
 }  // namespace history

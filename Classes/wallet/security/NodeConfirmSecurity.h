@@ -12,6 +12,7 @@
 #include <string>
 
 #include "OnEvenListener.h"
+#include "OwnerHandle.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -149,22 +150,26 @@ class NodeConfirmSecurity : public SecurityConfirmDialog {
     return dialog;
   }
 
+  // A listener that is a node (the screen) is watched: the dialog closes
+  // when it leaves and never calls it after.
   void setListener(OnEvenListener<T>* newListener) {
-    listener = newListener;
-    if (listener) okCode = listener->eventCodes[0];
+    listener.reset(newListener);
+    if (newListener) okCode = newListener->eventCodes[0];
+    if (listener.watched()) kit::closeWithOwner(this, [this] { return listener.gone(); }, [this] { dissappear(); });
   }
-  OnEvenListener<T>* getListener() const { return listener; }
+  // The listener, or null once the screen it belongs to has gone.
+  OnEvenListener<T>* getListener() const { return listener.get(); }
 
  protected:
   NodeConfirmSecurity() = default;
 
   void reportOk(const std::string& securityCode, const std::string& key, const std::string& answer) override {
-    if (listener) listener->onEvent(okCode, value, securityCode, key, answer);
+    if (OnEvenListener<T>* l = listener.get()) l->onEvent(okCode, value, securityCode, key, answer);
   }
   void reportCancel() override {
-    if (listener) listener->onEvent(listener->eventCodes[kCancelCodeIndex], value);
+    if (OnEvenListener<T>* l = listener.get()) l->onEvent(l->eventCodes[kCancelCodeIndex], value);
   }
 
  private:
-  OnEvenListener<T>* listener = nullptr;
+  kit::OwnerHandle<OnEvenListener<T>> listener;
 };

@@ -169,10 +169,7 @@ void PopupCuaHang::update(float dt) {
   }
 }
 
-void PopupCuaHang::showMessage(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
+void PopupCuaHang::showMessage(const std::string& text) { kit::showMessageBox(text); }
 
 void PopupCuaHang::showTheCao() {
   if (!scrollView) return;

@@ -358,10 +358,7 @@ void NodeNapGold::submit() {
                                                      true);
 }
 
-void NodeNapGold::showMessage(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
+void NodeNapGold::showMessage(const std::string& text) { kit::showMessageBox(text); }
 
 void NodeNapGold::onPurchase() {
   Reply<BINPurchaseMoneyResponse> reply = takeReply<BINPurchaseMoneyResponse>(message_type::kPurchaseMoney);

@@ -26,11 +26,6 @@ namespace {
 
 const Color3B kAmountColour(255, 214, 0);
 
-void messageBox(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 std::string iconName(int index) {
   return formatText(NodeTransferCashToGold::kIconFormat, std::min(index + 1, NodeTransferCashToGold::kIconCount));
 }
@@ -126,12 +121,12 @@ void NodeTransferCashToGold::onConfig() {
       scrollView->addChild(button);
     }
   }
-  if (reply->has_message()) messageBox(reply->message());
+  if (reply->has_message()) kit::showMessageBox(reply->message());
 }
 
 void NodeTransferCashToGold::onPurchase() {
   Reply<BINPurchaseGoldResponse> reply = takeReply<BINPurchaseGoldResponse>(message_type::kPurchaseGold);
-  if (reply && reply->has_message()) messageBox(reply->message());
+  if (reply && reply->has_message()) kit::showMessageBox(reply->message());
 }
 
 MButton* NodeTransferCashToGold::getItemCell(int index, const BINGoldProduct& product) {

@@ -30,11 +30,6 @@ namespace {
 
 const Color3B kVideoLabelColour(222, 195, 253);
 
-void messageBox(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 // The card a recharge mail left in the process state, gone.
 void forgetRechargeCard() {
   Common* common = Common::getInstance();
@@ -150,7 +145,7 @@ void PopupNapGold::onTabSelected(int index) {
   } else if (title == kit::text("TXT_TRANSFER_ZUP")) {
     if (Common::getInstance()->getDisableCashTransaction()) {
       clearContent(255);
-      messageBox(kit::text("TXT_DOITHE_DENIED_FEATURE"));
+      kit::showMessageBox(kit::text("TXT_DOITHE_DENIED_FEATURE"));
       return;
     }
     clearContent(0);
@@ -265,7 +260,7 @@ void PopupNapGold::update(float) {
 void PopupNapGold::onIapConfig() {
   Reply<BINIAPConfigResponse> reply = takeReply<BINIAPConfigResponse>(message_type::kIapConfig);
   if (!reply) return;
-  if (reply->has_message()) messageBox(reply->message());
+  if (reply->has_message()) kit::showMessageBox(reply->message());
   if (reply->responsecode() && reply->iapproducts_size() > 0) showProducts(*reply);
 }
 
@@ -279,5 +274,5 @@ void PopupNapGold::onAdsBonusConfig() {
 
 void PopupNapGold::onAdsBonus() {
   Reply<BINAdsBonusResponse> reply = takeReply<BINAdsBonusResponse>(message_type::kAdsBonus);
-  if (reply && reply->has_message()) messageBox(reply->message());
+  if (reply && reply->has_message()) kit::showMessageBox(reply->message());
 }

@@ -363,7 +363,4 @@ void NodeCashTransfer::onTransfer() {
   table::senders().getCashTransferConfigRequest(kConfigType);
 }
 
-void NodeCashTransfer::showPopupThongbao(const std::string& text) {
-  if (text.empty()) return;
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
+void NodeCashTransfer::showPopupThongbao(const std::string& text) { kit::showMessageBox(text); }

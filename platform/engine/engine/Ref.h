@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,15 @@ class Ref {
   Ref* autorelease();
   unsigned int getReferenceCount() const { return referenceCount_; }
 
+  // Shared with the weak handles of this object; false once it is deleted.
+  std::shared_ptr<const bool> aliveFlag();
+
  protected:
   Ref() = default;
 
  private:
   unsigned int referenceCount_ = 1;
+  std::shared_ptr<bool> alive_;  // made when the first weak handle asks
 };
 
 // Objects whose release is deferred to the end of the current frame.
@@ -69,6 +74,24 @@ class RefPtr {
 
  private:
   T* ptr_ = nullptr;
+};
+
+// Non-owning handle that knows when its object is gone: get() reads null
+// once the object has been deleted. For whatever may go before the holder
+// (a popup's opener), where a raw pointer would dangle.
+template <class T>
+class WeakPtr {
+ public:
+  WeakPtr() = default;
+  WeakPtr(T* p) : ptr_(p), alive_(p ? static_cast<Ref*>(p)->aliveFlag() : nullptr) {}  // NOLINT: implicit by design
+
+  T* get() const { return alive_ && *alive_ ? ptr_ : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { *this = WeakPtr(); }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<const bool> alive_;
 };
 
 // Hands `object` to the pool when `initialised`; otherwise deletes it and

@@ -5,7 +5,14 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+  if (alive_) *alive_ = false;
+}
+
+std::shared_ptr<const bool> Ref::aliveFlag() {
+  if (!alive_) alive_ = std::make_shared<bool>(true);
+  return alive_;
+}
 
 void Ref::retain() {
   assert(referenceCount_ > 0);

@@ -160,6 +160,22 @@ TEST_F(ProfileTest, TheVerificationResultIsTakenWhileTheProfileIsOpen) {
   EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty()) << "nothing left at the head of the queue";
 }
 
+// The profile's replies that carry no message open no box.
+TEST_F(ProfileTest, RepliesWithoutAMessageOpenNoBox) {
+  openProfile();
+  ASSERT_NE(popup(), nullptr);
+  auto* linked = new BINOpenIdConnectResponse();
+  linked->set_responsecode(true);
+  reply(linked, 1254);
+  editReply(true);
+  viewReply(ownInfo(me));
+  auto* verified = new BINUserVerifyResponse();
+  verified->set_responsecode(true);
+  reply(verified, 1232);
+  h.advance(300);
+  EXPECT_TRUE(h.findAll<PopupMessageBox>().empty());
+}
+
 TEST_F(ProfileTest, TheRoomListOpensTheSameProfile) {
   ASSERT_TRUE(roomListHooks().personalInfoPopup);
   UIPopup* p = roomListHooks().personalInfoPopup("x", 2, 0);

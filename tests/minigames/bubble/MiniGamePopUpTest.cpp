@@ -190,6 +190,34 @@ TEST_F(BubbleTest, HiddenInfoExtendAtOnce) {
   EXPECT_TRUE(bubble->isCollapsed());
 }
 
+// A scene that hears the bubble's picks, telling an outside list.
+class SceneReceiver : public engine::Node, public MiniGameIconDelegate {
+ public:
+  explicit SceneReceiver(std::vector<int>* picks) : picks_(picks) {}
+  static SceneReceiver* create(std::vector<int>* picks) { return engine::createAutoreleased<SceneReceiver>(picks); }
+  void onEventIconMiniGame(int zone) override { picks_->push_back(zone); }
+
+ private:
+  std::vector<int>* picks_;
+};
+
+// The bubble outlives the scenes it moves through: one that has gone (and
+// been freed) before naming another receiver hears no pick.
+TEST_F(BubbleTest, ASceneThatHasGoneHearsNoPick) {
+  std::vector<int> picks;
+  SceneReceiver* scene = SceneReceiver::create(&picks);
+  layer->addChild(scene);
+  bubble->setEvent(scene);
+  openMenu();
+  ASSERT_TRUE(h.tap(menuButton(97)));
+  EXPECT_EQ(picks, std::vector<int>{22});
+  scene->removeFromParent();
+  h.frames(1);  // freed with the frame's pool
+  openMenu();
+  ASSERT_TRUE(h.tap(menuButton(70)));
+  EXPECT_EQ(picks, std::vector<int>{22});
+}
+
 TEST_F(BubbleTest, MovesToAnotherSceneAndStillTakesTouches) {
   openMenu();
   // The host leaves: the menu folds and the bubble goes with cleanup.

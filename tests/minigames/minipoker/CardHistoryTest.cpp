@@ -141,6 +141,33 @@ TEST_F(CardHistoryTest, RowsEmptyListAndNoFurtherPage) {
   EXPECT_EQ(cardsShown, 5);
 }
 
+// A full first reply opens on its newest rows: the top of the list.
+TEST_F(CardHistoryTest, TheFirstPageOpensAtItsTop) {
+  for (bool poker : {true, false}) {
+    for (int tab : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(poker ? "mini poker" : "mini three cards") + " tab " + std::to_string(tab));
+      UIPopup* p = poker ? static_cast<UIPopup*>(openPopup<PopupLichSuMiniPoker>(tab))
+                         : static_cast<UIPopup*>(openPopup<PopupLichSuMiniThreeCards>(tab));
+      BINLookUpGameHistoryResponse page;
+      page.set_responsecode(true);
+      for (int i = 0; i < 20; ++i) {
+        *page.add_histories() = row({std::to_string(i), "1,2,3,4,5", "1000", "10", "true", "0"});
+      }
+      deliver(page);
+      engine::extension::TableView* table = nullptr;
+      harness::Harness::walk(p, [&](engine::Node* n) {
+        if (!table) table = dynamic_cast<engine::extension::TableView*>(n);
+      });
+      ASSERT_NE(table, nullptr);
+      ASSERT_EQ(table->numberOfCells(), 20);
+      EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y) << "the top of the list";
+      EXPECT_NE(table->cellAtIndex(0), nullptr) << "the newest row in view";
+      p->removeFromParent();
+      history_replies::reset();
+    }
+  }
+}
+
 TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
   const struct {
     bool poker;

@@ -1,9 +1,12 @@
 // Mini poker: pictures, strips, the result timeline, the controls and
 // broken results, driven by taps on the virtual clock.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CardReelFixture.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "harness/WidgetHarness.h"
 #include "history/CardGameHistory.h"
 
@@ -112,6 +115,90 @@ TEST_F(MiniPokerTest, AHandShowsItsTitleThenTheMoney) {
   EXPECT_FALSE(game->isSpinning());
   EXPECT_EQ(game->getTitle(), nullptr);
   EXPECT_FALSE(game->isJackpotShowing());
+}
+
+// The nodes of a subtree in the order they are drawn, back to front.
+void drawOrder(engine::Node* node, std::vector<engine::Node*>& out) {
+  const std::vector<engine::Node*>& children = node->getChildren();
+  std::size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawOrder(children[i], out);
+  out.push_back(node);
+  for (; i < children.size(); ++i) drawOrder(children[i], out);
+}
+
+engine::Rect worldRect(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+         b.getMinY() < a.getMaxY();
+}
+
+// A picture that hides what is under it: any shown sprite but the pack's
+// overlays, which are outlines drawn over other pictures.
+bool opaque(const engine::Node* node) {
+  if (!dynamic_cast<const engine::Sprite*>(node) || !harness::Harness::visibleInTree(node) || node->getOpacity() == 0) {
+    return false;
+  }
+  const auto& pack = harness::picturePack();
+  const auto at = pack.find(node->describeImage());
+  return at == pack.end() || at->second.kind != "overlay";
+}
+
+// The opaque pictures drawn after `label` over any part of it.
+std::vector<std::string> drawnOver(engine::Node* root, const engine::Node* label) {
+  std::vector<engine::Node*> order;
+  drawOrder(root, order);
+  const auto at = std::find(order.begin(), order.end(), label);
+  std::vector<std::string> over;
+  if (at == order.end()) return {"(the label is not drawn)"};
+  const engine::Rect mine = worldRect(label);
+  for (auto it = at + 1; it != order.end(); ++it) {
+    if (opaque(*it) && overlap(worldRect(*it), mine)) over.push_back((*it)->describe());
+  }
+  return over;
+}
+
+// The hand's title and the win are drawn above the card window and its
+// cards, which still show through the frame.
+TEST_F(MiniPokerTest, TheTitleAndTheWinAreDrawnOverTheCards) {
+  const struct {
+    int zone;
+    const char* reason;
+    const char* cards;
+    int shownMs;  // the result shows when the last reel stops
+  } cases[] = {{MiniPoker::kZone, "miniPokerSpin", "5,9,13,17,21", 5300},
+               {MiniThreeCards::kZone, "miniBacaySpin", "2,16,31", 4300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    open(c.zone);
+    ASSERT_TRUE(tapSpin());
+    money(999900, 2000, c.reason);
+    BINMatchEndResponse r = result(c.cards, {{60, "Thùng"}});
+    route(r, message_type::kMatchEnd);
+    h.advance(c.shownMs);
+    engine::Label* title = game->getTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(drawnOver(scene, title), std::vector<std::string>{});
+    h.advance(600);
+    std::vector<engine::Label*> wins;
+    harness::Harness::walk(game->getCardFrame(), [&](engine::Node* n) {
+      auto* label = dynamic_cast<engine::Label*>(n);
+      if (label && label != game->getTitle() && label->getString().find("2.000") != std::string::npos) wins.push_back(label);
+    });
+    ASSERT_EQ(wins.size(), 1u) << "the win on the card frame";
+    EXPECT_EQ(drawnOver(scene, wins.front()), std::vector<std::string>{});
+    // The frame drawn above the window is an open one: the cards show through.
+    const auto frame = harness::picturePack().find(game->getCardFrame()->describeImage());
+    ASSERT_NE(frame, harness::picturePack().end());
+    EXPECT_EQ(frame->second.kind, "overlay");
+    game->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+  }
 }
 
 TEST_F(MiniPokerTest, JackpotCelebratesPausesThePollAndAppliesTheWinAtTheEnd) {

@@ -86,5 +86,31 @@ TEST_F(WheelTest, HistoryTabsAskWithOneArgumentAndShowTheirRows) {
   harness::expectButtonsReachable(popup);
 }
 
+// A full first reply opens on its newest rows: the top of the list.
+TEST_F(WheelTest, HistoryFirstPageOpensAtItsTop) {
+  for (int tab : {CardHistoryPopup::kOwnSpins, CardHistoryPopup::kTopPlayers, CardHistoryPopup::kJackpots}) {
+    SCOPED_TRACE(tab);
+    auto* popup = PopupLichSuLuckyWheel::createPopup(harness::gameText("TXT_HISTORY"), POPUP_TYPE_TAB, tab);
+    ASSERT_NE(popup, nullptr);
+    popup->showPopup();
+    h.advance(400);
+    BINLookUpGameHistoryResponse page;
+    page.set_responsecode(true);
+    for (int i = 0; i < 20; ++i) *page.add_histories() = row({std::to_string(i), "0", "500", "Mon"});
+    queue(message_type::kLookUpGameHistory, page);
+    h.frames(1);
+    engine::extension::TableView* table = nullptr;
+    harness::Harness::walk(popup->getTabNode(tab), [&](engine::Node* n) {
+      if (!table) table = dynamic_cast<engine::extension::TableView*>(n);
+    });
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->numberOfCells(), 20);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y) << "the top of the list";
+    EXPECT_NE(table->cellAtIndex(0), nullptr) << "the newest row in view";
+    popup->removeFromParent();
+    history_replies::reset();
+  }
+}
+
 }  // namespace
 }  // namespace wheeltest

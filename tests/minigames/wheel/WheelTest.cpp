@@ -226,6 +226,46 @@ TEST_F(WheelTest, AMoneyPrizeShowsTheHeldRewardThenFreesTheWheel) {
   EXPECT_FALSE(wheel->isMoneyHeld());
 }
 
+// A miss (53) and an extra turn (52) pay nothing: the layer goes at once
+// and no reward box comes up, whether or not an update is held.
+TEST_F(WheelTest, TheMissAndTheExtraTurnShowNothing) {
+  const struct {
+    const char* what;
+    int outerId;
+    bool held;
+  } cases[] = {{"miss", 53, false}, {"miss, update held", 53, true},
+               {"extra turn", 52, false}, {"extra turn, update held", 52, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(5);
+    BINMatchEndResponse r = result(R"({"a":{"roundOne":41,"roundTwo":)" + std::to_string(c.outerId) + "}}");
+    route(r, message_type::kMatchEnd);
+    if (c.held) money({{0, 1000000}});
+    ASSERT_GT(framesToRest(), 0);
+    EXPECT_EQ(wheel->getSpinLayer(), nullptr) << "removed in the frame the wheels stop";
+    EXPECT_EQ(rewardBox(), nullptr);
+    h.advance(2500);
+    EXPECT_EQ(rewardBox(), nullptr) << "nor later";
+    EXPECT_FALSE(wheel->isMoneyHeld());
+    wheel->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+  }
+}
+
+// A balance set while the wheel turns (the lobby's push) is newer than the
+// held prize: the end of the spin keeps it, the reward still shows.
+TEST_F(WheelTest, TheEndOfASpinKeepsANewerBalance) {
+  open(5);
+  BINMatchEndResponse r = result(R"({"a":{"roundOne":41,"roundTwo":48}})");
+  route(r, message_type::kMatchEnd);
+  money({{15000, 1015000}});
+  Common::getInstance()->setCash(2000000);
+  framesToRest();
+  EXPECT_NE(rewardBox(), nullptr);
+  EXPECT_EQ(Common::getInstance()->getCash(), 2000000);
+  EXPECT_TRUE(host->reports.empty()) << "the host is not told the older figure";
+}
+
 TEST_F(WheelTest, WithNoUpdateHeldTheLayerGoesAfterASecondAndALateUpdateShowsOnce) {
   open(5);
   BINMatchEndResponse r = result(R"({"a":{"roundOne":41,"roundTwo":48}})");

@@ -161,6 +161,41 @@ TEST_F(NodeConfirmTest, OwnedListenerOfADialogNeverShownIsFreed) {
   EXPECT_EQ(destroyed, 1);
 }
 
+// A screen that opened the dialog and hears it (a node of the scene).
+class Screen : public Node, public Recorder {
+ public:
+  explicit Screen(std::vector<Call>* calls) : Recorder(calls) {}
+  static Screen* create(std::vector<Call>* calls) { return createAutoreleased<Screen>(calls); }
+};
+
+// The opener may leave first (a mini-game closed by the server): the dialog
+// closes with it, and a tap that comes before it has gone tells nobody.
+TEST_F(NodeConfirmTest, ClosesWithTheScreenThatOpenedItAndNeverCallsItAfter) {
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "the screen freed" : "the screen left the scene");
+    calls.clear();
+    Screen* screen = Screen::create(&calls);
+    main->addChild(screen);
+    Dialog* dialog = Dialog::create(screen, "Title", "Message");
+    ASSERT_NE(dialog, nullptr);
+    Held<Dialog> keep(dialog);
+    dialog->showDlg(true);
+    h.frames(1);
+    ASSERT_NE(dialog->getParent(), nullptr);
+    {
+      Held<Screen> kept(freed ? nullptr : screen);
+      screen->removeFromParent();
+      if (freed) h.frames(1);  // the pool lets it go
+      h.tap(button(dialog, 224));
+      dialog->menuPopupCallBack(button(dialog, 226), ui::Widget::TouchEventType::ENDED);
+      EXPECT_TRUE(calls.empty());
+      h.frames(1);
+      EXPECT_EQ(dialog->getParent(), nullptr) << "closed with its screen";
+    }
+    h.frames(1);
+  }
+}
+
 // A listener that closes the dialog from outside while it is told (as the
 // base scene's dismissal does) must not pull the dialog away under itself.
 class ClosingRecorder : public OnEvenListener<int> {

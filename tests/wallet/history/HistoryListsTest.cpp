@@ -29,7 +29,7 @@ class HistoryListsTest : public wallettest::WalletTest {
   }
 };
 
-TEST_F(HistoryListsTest, GoldExchangesPageOnceAndToastTheMessage) {
+TEST_F(HistoryListsTest, GoldExchangesPageOnceAndToastOnlyAMessage) {
   auto* list = NodeLichSuNapZup::create();
   list->initContent(900.f, 500.f);
   main->addChild(list);
@@ -46,12 +46,18 @@ TEST_F(HistoryListsTest, GoldExchangesPageOnceAndToastTheMessage) {
   reply(r, mt::kExchangeGoldHistory);
   ASSERT_EQ(list->rows.size(), 10u);
   EXPECT_TRUE(shows("3.000.000.000"));
-  EXPECT_EQ(toasts(list).size(), 1u) << "an empty message still toasts";
+  EXPECT_TRUE(toasts(list).empty()) << "an empty message has nothing to toast";
   showLast(list->tableView, 10);
   showLast(list->tableView, 10);
   ASSERT_EQ(senders.count(mt::kExchangeGoldHistory), 1);
   EXPECT_EQ(senders.last<BINExchangeGoldHistoryRequest>().firstresult(), 10);
   EXPECT_EQ(senders.last<BINExchangeGoldHistoryRequest>().maxresult(), 10);
+  // A page that says something is toasted.
+  BINExchangeGoldHistoryResponse end;
+  end.set_responsecode(true);
+  end.set_message("Hết lịch sử");
+  reply(end, mt::kExchangeGoldHistory);
+  EXPECT_EQ(toasts(list), std::vector<std::string>{"Hết lịch sử"});
 }
 
 TEST_F(HistoryListsTest, PurchasesShowTheirColumns) {

@@ -230,6 +230,38 @@ TEST_F(HistoryTest, RedemptionTabShowsTheCardAndLogsNoSecret) {
   EXPECT_EQ(log.find("2222"), std::string::npos);
 }
 
+// A tapped redemption tells its state; one without a state (status 7)
+// has nothing to tell and opens no empty box.
+TEST_F(HistoryTest, ATappedRedemptionShowsItsStateAndNoEmptyBox) {
+  const struct {
+    int status;
+    std::string shown;  // empty: no box
+  } cases[] = {{0, text("TXT_REFUSE")}, {2, text("TXT_WAIT")}, {7, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    open();
+    panel->onTabClick(2);
+    auto* table = shown<NodeLichSuGiaoDich>(2);
+    ASSERT_NE(table, nullptr);
+    BINExchangeAssetHistoryResponse r;
+    r.set_responsecode(true);
+    *r.add_exchangehistories() = redeem(c.status, "");
+    reply(r, mt::kExchangeAssetHistory);
+    ASSERT_TRUE(harness::touchTableCell(h, table->tableView, 0));
+    h.advance(300);
+    auto* box = dynamic_cast<PopupMessageBox*>(main->getChildByTag(PopupMessageBox::kTag));
+    if (c.shown.empty()) {
+      EXPECT_EQ(box, nullptr);
+    } else {
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->getMessageLabel()->getString(), c.shown);
+      box->removeFromParent();
+    }
+    main->removeAllChildren();
+    h.frames(1);
+  }
+}
+
 TEST_F(HistoryTest, TabsKeepTheShownTableAndRestartOthers) {
   open();
   auto* table = shown<NodeLichSuDongTien>(0);

@@ -175,6 +175,34 @@ TEST_F(SecurityDialogTest, CancelCloseAndOutsideTouch) {
   }
 }
 
+// The screen that opened the dialog (a node of the scene) may leave first:
+// the dialog closes with it and reports nothing to it after.
+struct ScreenRecorder : engine::Node, Recorder<int> {
+  static ScreenRecorder* create() { return engine::createAutoreleased<ScreenRecorder>(); }
+};
+
+TEST_F(SecurityDialogTest, ClosesWithTheScreenThatOpenedIt) {
+  ScreenRecorder* screen = ScreenRecorder::create();
+  main->addChild(screen);
+  auto* dialog = NodeConfirmSecurity<int>::create(screen, "Chuyển tiền", "Bạn muốn chuyển 500 Zup");
+  ASSERT_NE(dialog, nullptr);
+  harness::Held<NodeConfirmSecurity<int>> keep(dialog);
+  dialog->showDlg(true);
+  h.advance(300);
+  reply(captcha(true, "k1", "3 + 4"), message_type::kCaptcha);
+  harness::typeInto(dialog->getSecurityBox(), "123456");
+  harness::typeInto(dialog->getCaptchaBox(), "7");
+  {
+    harness::Held<ScreenRecorder> kept(screen);
+    screen->removeFromParent();
+    EXPECT_TRUE(h.tap(button(dialog, SecurityConfirmDialog::kOkTag)));
+    EXPECT_TRUE(screen->reports.empty()) << "a screen that has left hears nothing";
+    h.advance(300);
+    EXPECT_FALSE(isOpen()) << "closed with its screen";
+  }
+  h.frames(1);
+}
+
 TEST_F(SecurityDialogTest, LaysOutOverTheMainLayerWithTheCodeMasked) {
   auto* dialog = open();
   EXPECT_EQ(dialog->getParent(), main);

@@ -9,6 +9,7 @@
 #include "MButton.h"
 #include "MessageTypes.h"
 #include "NodeConfirm.h"
+#include "PopupMessageBox.h"
 #include "TopupFixture.h"
 #include "engine/ScrollView.h"
 #include "purchase_money.pb.h"
@@ -223,6 +224,28 @@ TEST_F(TopupTest, TheCashToGoldQuestionDependsOnThePromotion) {
   EXPECT_TRUE(h.tap(harness::Harness::find(dialog, NodeConfirm<BINGoldProduct>::kOkTag)));
   ASSERT_EQ(senders.count(mt::kPurchaseGold), 1);
   EXPECT_EQ(senders.last<BINPurchaseGoldRequest>().productid(), 3);
+}
+
+// The exchange's replies carry a message field even when it says nothing:
+// an empty one opens no box, a text does.
+TEST_F(TopupTest, TheCashToGoldRepliesShowOnlyATextInABox) {
+  NodeTransferCashToGold* panel = NodeTransferCashToGold::create(600, 300);
+  ASSERT_NE(panel, nullptr);
+  main->addChild(panel);
+  BINGoldConfigResponse config;
+  config.set_responsecode(true);
+  config.set_message("");
+  reply(config, mt::kGoldConfig);
+  BINPurchaseGoldResponse bought;
+  bought.set_responsecode(true);
+  bought.set_message("");
+  reply(bought, mt::kPurchaseGold);
+  h.advance(300);
+  EXPECT_TRUE(h.findAll<PopupMessageBox>().empty());
+  bought.set_message("Đổi thành công");
+  reply(bought, mt::kPurchaseGold);
+  h.advance(300);
+  EXPECT_TRUE(shows("Đổi thành công"));
 }
 
 TEST_F(TopupTest, AnSmsCellBuildsWithItsBadge) {
