@@ -5,10 +5,12 @@
 #include "Replies.h"
 #include "ServerWire.h"
 #include "Session.h"
+#include "desk/Desk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -471,6 +473,8 @@ TEST_F(DeskTest, EveryScreenRequestGetsItsReplyWithTheFixturesData) {
          EXPECT_FALSE(r.responsecode());
          EXPECT_FALSE(r.message().empty());
        })},
+      {"a transfer of more than anybody has", 1235, [] { return transfer(INT64_MAX, kFriend, "k", "c"); }, "BINCashTransferResponse",
+       expect<BINCashTransferResponse>([](const auto& r) { EXPECT_FALSE(r.responsecode()); })},
       {"the security check's captcha", 5555, [] { return std::string(); }, "BINCaptchaResponse",
        expect<BINCaptchaResponse>([](const auto& r) {
          EXPECT_FALSE(r.captcha().securitykey().empty());

@@ -403,7 +403,10 @@ void Desk::transfer(const std::string& body, Purse purse, Outcome& out) {
   if (!req.ParseFromString(body)) return;
   BINCashTransferConfigResponse config;
   if (!fixture("cashTransferConfig", config, 1235, out)) return;
-  const std::int64_t fee = req.cashvalue() > 0 ? req.cashvalue() * config.tax() / 100 : 0;
+  // The fee is reckoned only on an amount the balance could cover, so that
+  // no amount a client sends can overflow it.
+  const bool coverable = req.cashvalue() > 0 && req.cashvalue() <= purse.cash;
+  const std::int64_t fee = coverable ? req.cashvalue() * std::max(0, config.tax()) / 100 : 0;
   const BINUserInfo* to = player(req.targetuserid());
   auto r = std::make_shared<BINCashTransferResponse>();
   r->set_responsecode(false);
@@ -411,7 +414,7 @@ void Desk::transfer(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Người nhận không tồn tại.");
   } else if (req.cashvalue() < config.mincashtransfer()) {
     r->set_message("Số tiền chuyển tối thiểu là " + zup(config.mincashtransfer()) + ".");
-  } else if (req.cashvalue() + fee > purse.cash) {
+  } else if (!coverable || req.cashvalue() + fee > purse.cash) {
     r->set_message("Bạn không đủ Zup để chuyển.");
   } else if (config.enablesecuritycheck() && (req.usersecuritykey().empty() || req.usersecuritykey().size() > kMaxSecretBytes ||
                                               req.captchasecuritykey() != captchaKey_ || req.captcha().empty())) {
