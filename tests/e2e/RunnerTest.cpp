@@ -96,7 +96,10 @@ std::string pathOfPicture(const std::vector<std::string>& lines, const std::stri
 // their own; the mailbox opens and closes, and the transcript says so in
 // order.
 TEST_F(Runner, TheTreeGivesTheMailButtonsPathAndATapOnItOpensTheMailbox) {
-  ASSERT_EQ(play("tree", toTheLobby() + "quit\n", {"--print-tree"}), std::optional<int>(0)) << runner->output();
+  // The lobby's loading layer takes every tap while it is up (the tree
+  // says so); a person waits for it to go.
+  ASSERT_EQ(play("tree", toTheLobby() + "sleep 1.5\nquit\n", {"--print-tree"}), std::optional<int>(0))
+      << runner->output();
   e2e::expectInOrder(lines(), {"quit", "tree of ShowGame", "stopped"}, runner->output());
   const std::vector<std::string> tree = e2e::withPrefix(lines(), "  ");
   const std::string mail = pathOfPicture(tree, "sg_homthu");
