@@ -18,7 +18,6 @@
 
 #include "ReplyDecoder.h"
 #include "bonus.pb.h"
-#include "desk/Desk.h"
 #include "buy_turn.pb.h"
 #include "captcha.pb.h"
 #include "cash_transfer.pb.h"
