@@ -5,7 +5,6 @@
 
 #include "MiniGameFixture.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
