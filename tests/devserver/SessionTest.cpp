@@ -168,8 +168,8 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
   const struct {
     int zone;
     const char* stateKey;  // an argument the table rebuilds itself from
-  } tables[] = {{1, "lastTurnCards"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
-                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "currentCards"},
+  } tables[] = {{1, "betNormalMoney"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
+                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "firstBranch"},
                 {15, "currentHostUserId"}, {21, "totalBetGate"}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.zone);
@@ -185,10 +185,16 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
     EXPECT_TRUE(back.responsecode());
     EXPECT_EQ(back.zoneid(), t.zone);
     EXPECT_TRUE(back.roomisplaying());
+    EXPECT_EQ(back.enterroomstatus(), 3);  // a player back in the match, not a viewer
     EXPECT_EQ(back.roomplay().roomindex(), 0);
-    std::set<std::string> keys;
-    for (const auto& a : back.args()) keys.insert(a.key());
-    EXPECT_EQ(keys.count(t.stateKey), 1u);
+    std::map<std::string, std::string> state;
+    for (const auto& a : back.args()) state[a.key()] = a.value();
+    EXPECT_EQ(state.count(t.stateKey), 1u);
+    // The betting tables read a hand by its player.
+    if (t.zone == 2 || t.zone == 3 || t.zone == 11) {
+      EXPECT_EQ(state["currentCards"].rfind("{\"" + std::to_string(Session::kUserId) + "\":\"", 0), 0u)
+          << state["currentCards"];
+    }
     sid_ = as<BINLoginResponse>(again.replies[0]).sessionid();
     // What was sent before is not sent again; the match goes on.
     std::vector<std::uint16_t> later;
