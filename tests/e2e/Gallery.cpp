@@ -99,7 +99,7 @@ bool writeGallery(const fs::path& root, int& screens) {
   fs::create_directories(root, error);
   std::vector<fs::path> walks;
   for (const auto& entry : fs::directory_iterator(root, error)) {
-    if (entry.is_directory()) walks.push_back(entry.path());
+    if (entry.is_directory(error)) walks.push_back(entry.path());
   }
   std::sort(walks.begin(), walks.end());
 
@@ -108,7 +108,7 @@ bool writeGallery(const fs::path& root, int& screens) {
   for (const fs::path& walk : walks) {
     std::vector<Shot> shots;
     for (const auto& entry : fs::directory_iterator(walk, error)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".png") {
+      if (entry.is_regular_file(error) && entry.path().extension() == ".png") {
         shots.push_back({entry.path(), entry.last_write_time(error)});
       }
     }
@@ -120,7 +120,7 @@ bool writeGallery(const fs::path& root, int& screens) {
     const std::string name = walk.filename().string();
     body += "<section><h2 id=\"" + escaped(name) + "\">" + escaped(name) + "</h2>\n";
     for (const Shot& shot : shots) {
-      const fs::path full = fs::relative(shot.file, root);
+      const fs::path full = fs::path(name) / shot.file.filename();
       const fs::path thumb = fs::path(name) / "thumbs" / shot.file.filename();
       const std::string caption = escaped(name) + ": " + escaped(shot.file.stem().string());
       body += "<figure><a href=\"" + href(full) + "\">";
