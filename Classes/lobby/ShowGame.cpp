@@ -64,6 +64,9 @@ constexpr const char* kEventsPicture = "533929e24532729ec403143a6cdd1998/btn_eve
 constexpr const char* kTopUpPicture = "533929e24532729ec403143a6cdd1998/btn_dolar.txt";
 constexpr const char* kFanpagePicture = "533929e24532729ec403143a6cdd1998/btn_fanpage.txt";
 constexpr const char* kSettingsPicture = "533929e24532729ec403143a6cdd1998/btn_caidat.txt";
+constexpr const char* kTopUserPicture = "533929e24532729ec403143a6cdd1998/btn_daigia.txt";
+constexpr const char* kQuestPicture = "533929e24532729ec403143a6cdd1998/btn_nhiemvu.txt";
+constexpr const char* kHistoriesPicture = "533929e24532729ec403143a6cdd1998/btn_lichsu.txt";
 constexpr const char* kBadgePicture = "bb67766e4be5b9df88cdb2b5ada2b0b4/bg_songuoixem.txt";
 constexpr const char* kStripPicture = "50c999c80dda9d1475c8e52348d86e06/sprite_thongtin_hidden.txt";
 constexpr const char* kStencilPicture = "50c999c80dda9d1475c8e52348d86e06/sprite_thongtin.txt";
@@ -183,6 +186,7 @@ bool ShowGame::init() {
   if (gameList) gameList->setTag(kGameListTag);
   engine::ui::Button* slot = lobbyframe::buildSlotIcon(this, visibleOrigin, list, onButton);
   lobbyframe::buildJarLabels(this, slot);
+  buildSideButtons(slot);
 
   notice = MNotify::create();
   if (notice) addChild(notice, kNoticeZOrder);
@@ -414,6 +418,42 @@ void ShowGame::getNodeHello(engine::Node* content) {
   content->setContentSize(engine::Size(width, stripHeight));
 }
 
+// A row of three over the slot icon, where the frame leaves the left edge
+// free between the top bar and the icon.
+void ShowGame::buildSideButtons(const engine::Node* slotIcon) {
+  if (!slotIcon) return;
+  const std::pair<const char*, int> row[] = {
+      {kTopUserPicture, kTopUserTag}, {kQuestPicture, kQuestTag}, {kHistoriesPicture, kHistoriesTag}};
+  auto onButton = [this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); };
+  const engine::Size icon = slotIcon->getContentSize() * slotIcon->getScale();
+  const float centreX = slotIcon->getPositionX() + icon.width / 2;
+  const float top = topBar ? topBar->getPositionY() : visibleHeight;
+  const float above = slotIcon->getPositionY() + icon.height;
+  std::vector<MButton*> buttons;
+  float rowWidth = 0;
+  float rowHeight = 0;
+  for (const auto& [picture, tag] : row) {
+    MButton* button = MButton::create(picture, tag, false);
+    if (!button) continue;
+    button->addTouchEventListener(onButton);
+    buttons.push_back(button);
+    rowWidth += button->getWidth();
+    rowHeight = std::max(rowHeight, button->getHeight());
+  }
+  if (buttons.empty()) return;
+  const float gap = 0.15f * rowWidth / buttons.size();
+  rowWidth += gap * (buttons.size() - 1);
+  // Centred in the room between the icon and the top bar, never lower than
+  // just above the icon.
+  const float y = std::max(above + gap, (above + top - rowHeight) / 2);
+  float x = centreX - rowWidth / 2;
+  for (MButton* button : buttons) {
+    button->setPosition(x, y);
+    addChild(button);
+    x += button->getWidth() + gap;
+  }
+}
+
 void ShowGame::buildAttentionMark() {
   Common* common = Common::getInstance();
   if (common->getAccountVerify() || !common->isEnabledPurchaseCash() || !avatar) return;
@@ -573,6 +613,9 @@ void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
       break;
     case kQuestTag:
       showPopupFrom(links.questPopup, "TITLE_POPUP_QUEST_INFO", POPUP_TYPE_TAB, 0);
+      break;
+    case kHistoriesTag:
+      showPopupFrom(links.personalInfoPopup, "PERSONAL_INFORMATION", POPUP_TYPE_TAB, 1, kProfilePopupTag);
       break;
     case kSlotIconTag:
       sendEnterZone(kSlotZone);

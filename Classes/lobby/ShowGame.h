@@ -107,8 +107,10 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   static constexpr int kWheelTag = 98;
   static constexpr int kGiftTag = 85;
   static constexpr int kRankingTag = 99;
+  // Above the slot icon: top users, quests, the profile's histories tab.
   static constexpr int kTopUserTag = 82;
   static constexpr int kQuestTag = 89;
+  static constexpr int kHistoriesTag = 96;
   static constexpr int kSlotIconTag = 2099;
   static constexpr int kTienLenTag = 67;
   // Children of the lobby.
@@ -210,6 +212,7 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   void buildTopBar();
   void buildHeadlineStrip();
   void buildAttentionMark();
+  void buildSideButtons(const engine::Node* slotIcon);
   void showToastText(const std::string& text, float seconds);
   void toastMessage(const google::protobuf::Message& reply);
   void sendEnterZone(int zone);

@@ -99,5 +99,16 @@ TEST(CommandLine, ReadsTheFixturesFolderAndTheGamesSwitchedOff) {
   }
 }
 
+// The re-entry switch is off unless asked for, and takes no value.
+TEST(CommandLine, DropsDuringAMatchOnlyWhenAsked) {
+  const auto noEnv = [](const char*) -> const char* { return nullptr; };
+  const auto noFile = [](const std::string&, std::string&) { return false; };
+  EXPECT_FALSE(parseCommandLine({}, noEnv, noFile).dropDuringMatch);
+  const CommandLine asked = parseCommandLine({"--drop-during-match", "--disable-zone", "20"}, noEnv, noFile);
+  EXPECT_TRUE(asked.error.empty()) << asked.error;
+  EXPECT_TRUE(asked.dropDuringMatch);
+  EXPECT_EQ(asked.disabledZones, std::vector<int>{20});
+}
+
 }  // namespace
 }  // namespace devserver

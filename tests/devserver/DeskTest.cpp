@@ -191,6 +191,11 @@ std::string taiXiu(const std::vector<std::pair<std::string, std::string>>& args,
     for (const auto& [k, v] : args) arg(m.mutable_args(), k, v);
   });
 }
+// A history's time column: milliseconds since the epoch, as digits.
+bool isMillis(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string wheelHistory(int type) {
   return bodyOf<BINLookUpGameHistoryRequest>([&](auto& m) {
     m.set_zoneid(18);
@@ -527,14 +532,19 @@ TEST_F(DeskTest, EveryScreenRequestGetsItsReplyWithTheFixturesData) {
        expect<BINLookUpGameHistoryResponse>([](const auto& r) {
          ASSERT_GE(r.histories_size(), 1);
          EXPECT_FALSE(r.histories(0).fourth().empty());
+         EXPECT_TRUE(isMillis(r.histories(0).second())) << r.histories(0).second();  // the client shows it as a time
        })},
       {"the wheel's jackpots", 1036, [] { return wheelHistory(2); }, "BINLookUpGameHistoryResponse",
        expect<BINLookUpGameHistoryResponse>([](const auto& r) {
          ASSERT_GE(r.histories_size(), 1);
          EXPECT_EQ(r.histories(0).third(), "Zup");
+         EXPECT_TRUE(isMillis(r.histories(0).fourth())) << r.histories(0).fourth();
        })},
       {"the wheel's top players", 1036, [] { return wheelHistory(3); }, "BINLookUpGameHistoryResponse",
-       expect<BINLookUpGameHistoryResponse>([](const auto& r) { EXPECT_GE(r.histories_size(), 3); })},
+       expect<BINLookUpGameHistoryResponse>([](const auto& r) {
+         ASSERT_GE(r.histories_size(), 3);
+         EXPECT_TRUE(isMillis(r.histories(0).fourth())) << r.histories(0).fourth();
+       })},
       {"zone chat", 1215, [] { return chat(1, 5, "xin chào"); }, "BINInstantMessageResponse",
        expect<BINInstantMessageResponse>([](const auto& r) {
          EXPECT_TRUE(r.responsecode());
@@ -739,6 +749,18 @@ TEST_F(DeskTest, MovedMoneyComesWithAMoneyUpdate) {
   EXPECT_EQ(boxes, (std::vector<std::pair<bool, std::int64_t>>{{true, 2510000}, {false, 15500000}}));
   EXPECT_EQ(session.cash(), 2510000);
   EXPECT_EQ(session.gold(), 15500000);
+}
+
+// The wheel's history lists the session's own turns first, each with a
+// time the client can show.
+TEST_F(DeskTest, OwnWheelTurnsCarryATimeInTheHistory) {
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, wheelSpin(1)).replies.at(0)).responsecode());
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, wheelSpin(1)).replies.at(0)).responsecode());
+  const auto r = reply<BINLookUpGameHistoryResponse>(1036, wheelHistory(1));
+  ASSERT_GE(r.histories_size(), 2);
+  ASSERT_TRUE(isMillis(r.histories(0).second())) << r.histories(0).second();
+  ASSERT_TRUE(isMillis(r.histories(1).second())) << r.histories(1).second();
+  EXPECT_GT(std::stoll(r.histories(0).second()), std::stoll(r.histories(1).second()));  // newest first
 }
 
 // Without a valid session id every one of these requests is refused under

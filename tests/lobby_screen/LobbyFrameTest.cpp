@@ -120,6 +120,46 @@ TEST_F(Frame, GameIconTapsSendOrRefuse) {
   }
 }
 
+TEST_F(Frame, SideButtonsOpenTopUsersQuestsAndTheHistoriesTab) {
+  struct Opened {
+    std::string title;
+    int type = -1;
+    int tab = -1;
+  };
+  std::vector<Opened> opened;
+  auto factory = [&opened](const std::string& title, int type, int tab) -> UIPopup* {
+    opened.push_back({title, type, tab});
+    return nullptr;
+  };
+  ShowGameLinks& links = showGameLinks();
+  links.topUserPopup = links.questPopup = links.personalInfoPopup = factory;
+  openLobby();
+  const struct {
+    int tag;
+    const char* title;
+    int tab;
+  } cases[] = {{ShowGame::kTopUserTag, "TABLE_TOP_USER", 0},
+               {ShowGame::kQuestTag, "TITLE_POPUP_QUEST_INFO", 0},
+               {ShowGame::kHistoriesTag, "PERSONAL_INFORMATION", 1}};
+  for (const auto& c : cases) {
+    opened.clear();
+    engine::Node* button = h.find(lobby, c.tag);
+    ASSERT_NE(button, nullptr) << c.title;
+    // Above the slot icon and below the top bar, clear of both.
+    auto bottomY = [](const engine::Node* n) { return n->convertToWorldSpace(engine::Vec2()).y; };
+    auto topY = [](const engine::Node* n) {
+      return n->convertToWorldSpace(engine::Vec2(0, n->getContentSize().height)).y;
+    };
+    EXPECT_GE(bottomY(button), topY(h.find(ShowGame::kSlotIconTag))) << c.title;
+    EXPECT_LE(topY(button), bottomY(lobby->getChildByTag(ShowGame::kTopBarTag))) << c.title;
+    h.tap(button);
+    ASSERT_EQ(opened.size(), 1u) << c.title;
+    EXPECT_EQ(opened[0].title, kit::text(c.title)) << c.title;
+    EXPECT_EQ(opened[0].type, POPUP_TYPE_TAB) << c.title;
+    EXPECT_EQ(opened[0].tab, c.tab) << c.title;
+  }
+}
+
 TEST_F(Frame, WheelAndSlotAskForTheirZonesEvenWithAnOverlayOpen) {
   openLobby();
   Common::getInstance()->openMinigame(19);

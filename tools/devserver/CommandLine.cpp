@@ -19,12 +19,14 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }  // namespace
 
 const char* usage() {
-  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]...\n"
+  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--drop-during-match]\n"
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
          "  --fixtures DIR        read the screens' data files from DIR (default: the source tree's)\n"
          "  --disable-zone N      the game of zone N is switched off for the client (repeatable)\n"
+         "  --drop-during-match   close the user's connection once, when a match at the table starts,\n"
+         "                        so that the client comes back to the kept match\n"
          "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
 
@@ -60,6 +62,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::fu
       }
       cl.disabledZones.push_back(zone);
       ++i;
+    } else if (a == "--drop-during-match") {
+      cl.dropDuringMatch = true;
     } else if (a == "--fixtures") {
       if (!hasValue || args[i + 1].empty()) {
         cl.error = "--fixtures needs a folder";

@@ -136,6 +136,11 @@ void LoopbackServer::run() {
       if (ev & (POLLIN | POLLHUP | POLLERR)) open = readFrom(c);
       if (open) deliverDue(c, now());
       if (open) open = flush(c);
+      if (open && options_.dropDuringMatch && !droppedOnce_ && c.session.matchStarted() && c.output.empty()) {
+        droppedOnce_ = true;
+        open = false;
+        log("connection " + std::to_string(c.number) + " dropped as the match started (--drop-during-match)");
+      }
       if (!open) {
         log("connection " + std::to_string(c.number) + " closed");
         if (c.session.loggedIn() && c.session.matchRunning()) {

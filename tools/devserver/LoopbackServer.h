@@ -26,6 +26,9 @@ class LoopbackServer {
     Log log;                 // one line per call, without a newline
     // Makes session ids; by default 128 random bits as hex.
     std::function<std::string()> newSessionId;
+    // Closes the user's connection once, when a match at the table has
+    // started: the way to play a re-entry.
+    bool dropDuringMatch = false;
   };
 
   // Binds and listens; throws std::runtime_error when it cannot.
@@ -70,6 +73,7 @@ class LoopbackServer {
   // connection to take over, and when it dropped.
   std::unique_ptr<Session> kept_;
   Millis keptSince_{0};
+  bool droppedOnce_ = false;
   bool platformLogged_ = false;
   std::chrono::steady_clock::time_point start_;
 };

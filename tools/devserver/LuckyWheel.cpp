@@ -24,6 +24,9 @@ constexpr std::uint16_t kMatchEnd = 1017;
 constexpr std::uint16_t kUpdateMoney = 1018;
 constexpr std::uint16_t kBuyTurn = 1238;
 constexpr std::uint16_t kLookUpGameHistory = 1036;
+// The session's turns are a minute apart from here (28/12/2026 20:00 UTC),
+// after the fixture's rows; the client shows milliseconds as a time.
+constexpr std::int64_t kFirstTurnTime = 1798488000000LL;
 const char* const kBuyTurnReason = "buyTurnLuckyWheel";
 const char* const kWinReason = "luckyWheel";
 
@@ -179,7 +182,9 @@ void LuckyWheel::turn(const std::string& body, std::int64_t& cash, std::int64_t&
     w.EndObject();
     goldWon += item(s.inner)->value;
     cashWon += item(s.outer)->value;
-    mySpins_.insert(mySpins_.begin(), {std::to_string(++spinId_), "", item(s.inner)->name, item(s.outer)->name});
+    ++spinId_;
+    mySpins_.insert(mySpins_.begin(), {std::to_string(spinId_), std::to_string(kFirstTurnTime + 60000LL * spinId_),
+                                       item(s.inner)->name, item(s.outer)->name});
   }
   w.EndObject();
   auto end = answer<BINMatchEndResponse>(true);

@@ -70,6 +70,8 @@ class Session {
   // a session is kept when the connection drops, and the next login goes
   // back to the table.
   bool matchRunning() const;
+  // A match at the user's table has started and not ended.
+  bool matchStarted() const;
   // What fell due while no connection was there happens without being
   // sent.
   void skipDue(Millis now) { takeDue(now); }

@@ -297,12 +297,17 @@ bool Session::matchRunning() const {
     return t.what == Timed::What::RoundPush && t.visit == seat_->visit;
   });
   // Or the match started and waits for the user.
+  return pending || matchStarted();
+}
+
+bool Session::matchStarted() const {
+  if (!seat_ || !round_) return false;
   bool started = false;
   for (const RoundReply& r : happened_) {
     if (r.typeId == kStartMatch) started = true;
     if (r.typeId == kMatchEnd) started = false;
   }
-  return pending || started;
+  return started;
 }
 
 void Session::reenter(Outcome& out) {

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   options.settings.fixtures = fixtures;
   options.settings.disabledZones.insert(cl.disabledZones.begin(), cl.disabledZones.end());
   options.port = cl.port;
+  options.dropDuringMatch = cl.dropDuringMatch;
   options.settings.password = cl.password;
   options.log = [](const std::string& line) { std::fprintf(stderr, "devserver: %s\n", line.c_str()); };
   try {

@@ -52,7 +52,7 @@ const std::map<std::string, Rgb>& kindColours() {
       {"background", {0.10, 0.24, 0.20}}, {"panel", {0.16, 0.20, 0.32}}, {"button", {0.86, 0.52, 0.12}},
       {"icon", {0.12, 0.55, 0.62}},       {"avatar", {0.45, 0.30, 0.62}}, {"card", {0.97, 0.97, 0.95}},
       {"chip", {0.78, 0.16, 0.18}},       {"badge", {0.85, 0.18, 0.30}},  {"dice", {0.96, 0.94, 0.88}},
-      {"overlay", {0.98, 0.84, 0.22}},
+      {"overlay", {0.98, 0.84, 0.22}},    {"plate", {0.90, 0.87, 0.76}},
   };
   return colours;
 }
@@ -312,15 +312,17 @@ void drawPicture(cairo_t* cr, const Picture& p) {
     return;
   }
   // panel, button, icon, badge: rounded shapes with the caption inside.
-  const double radius = p.kind == "badge" ? std::min(w, h) / 2 : p.kind == "panel" ? 12 : std::min(w, h) * 0.2;
+  const bool flat = p.kind == "panel" || p.kind == "plate";
+  const double radius = p.kind == "badge" ? std::min(w, h) / 2 : flat ? 12 : std::min(w, h) * 0.2;
   roundedRect(cr, line / 2, line / 2, w - line, h - line, radius);
   cairo_set_source_rgb(cr, base.r, base.g, base.b);
   cairo_fill_preserve(cr);
-  const Rgb edge = lighter(base, 0.45);
+  // A plate is light art that the screen writes dark text on.
+  const Rgb edge = p.kind == "plate" ? Rgb{0.55, 0.50, 0.40} : lighter(base, 0.45);
   cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
   cairo_stroke(cr);
-  if (p.kind == "panel") {
-    caption(cr, p.caption, w / 2, std::min(16.0, h / 2), w * 0.6, std::min(14.0, h * 0.4), lighter(base, 0.5), false);
+  if (flat) {
+    caption(cr, p.caption, w / 2, std::min(16.0, h / 2), w * 0.6, std::min(14.0, h * 0.4), edge, false);
   } else {
     caption(cr, p.caption, w / 2, h / 2, w * 0.86, h * 0.6, text);
   }

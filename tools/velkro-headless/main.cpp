@@ -350,8 +350,8 @@ class ScriptPlayer {
           if (!box) return fail(c, "no edit box at " + pathText(c.tags));
           std::string value;
           if (!resolve(c.text, value)) return fail(c, "no value for the text");
-          box->setText(value);
-          if (box->getDelegate()) box->getDelegate()->editBoxReturn(box);
+          // As a person does: the field opens, takes the text, and return closes it.
+          box->replaceText(value);
           say("type " + pathText(c.tags));  // never the text: it may be a password
           break;
         }
