@@ -1105,12 +1105,8 @@ void TamXiNgau::extraBetRequest(int action) {
 void TamXiNgau::extraResponseBetHandler() { Common::getInstance()->takeEvent(message_type::kExtraBet); }
 
 void TamXiNgau::getLookUpGameHistory(int historyType, int first, int max, int session, bool isCash) {
-  std::vector<BINMapFieldEntry> args;
-  velkro::ArgumentListBuilder b;
-  b.add("historyType", std::to_string(historyType));
-  if (historyType == 1) b.add("sessionId", std::to_string(session));
-  if (historyType != 3) b.add("isCash", isCash ? "true" : "false");
-  table::senders().getLookUpGameHistoryRequest(kZone, first, max, b.pairs(), 0, true);
+  table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(historyType, session, isCash), 0,
+                                               true);
   historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone});
 }
 
