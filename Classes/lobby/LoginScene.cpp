@@ -50,10 +50,6 @@ constexpr TableKind kTables[] = {
     {12, 73, false}, {5, 67, false},  {6, 68, false},  {15, 64, true},  {21, 65, true},
 };
 
-void showMessageBox(const std::string& text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 engine::Size sizeOf(engine::Node* node) { return node ? node->getContentSize() : engine::Size(0, 0); }
 
 }  // namespace
@@ -321,7 +317,7 @@ void LoginScene::login() {
   const std::string name = userNameField ? userNameField->getText() : std::string();
   const std::string password = passwordField ? passwordField->getText() : std::string();
   if (const char* refusal = checkLoginForm(name, password)) {
-    showMessageBox(getLanguageStringWithKey(refusal));
+    kit::showMessageBox(getLanguageStringWithKey(refusal));
     showControls();
     return;
   }
@@ -385,7 +381,7 @@ void LoginScene::loginResponseHandler() {
     }
   }
   showControls();
-  showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void storeLoginReply(const BINLoginResponse& reply, const std::function<void(const BINUserInfo&)>& saveUserInfo) {

@@ -16,6 +16,7 @@
 #include "PlaySceneHooks.h"
 #include "ReplyPoll.h"
 #include "TableSenders.h"
+#include "UIPopup.h"
 #include "UIKit.h"
 #include "RequestSenders.h"
 #include "engine/Actions.h"
@@ -341,14 +342,10 @@ void PlayScene::menuCallBack(int tag) {
     case kScreenshotTag:
       capture();
       break;
-    case kCashTag: {
-      const Common* common = Common::getInstance();
-      const bool tabs =
-          common->isEnabledPurchaseCash() && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
+    case kCashTag:
       if (!playSceneHooks().topUpPopup) engine::log("top-up popup not available at this table");
-      showPopupFrom(playSceneHooks().topUpPopup, "PURCHASE_MONEY", tabs ? 2 : 1, 0);
+      showPopupFrom(playSceneHooks().topUpPopup, "PURCHASE_MONEY", kit::topUpFrame(kit::TopUpOpener::Table), 0);
       break;
-    }
     default:
       break;
   }

@@ -36,10 +36,6 @@ constexpr const char* kCancelPicture = "2f50106b77e4d94ca063bb8933539d4b/btn_huy
 constexpr const char* kNameIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_taikhoan.txt";
 constexpr const char* kPasswordIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_matkhau.txt";
 
-void showMessageBox(const std::string& text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 }  // namespace
 
 const char* checkRegisterForm(const std::string& name, const std::string& password, const std::string& confirmation) {
@@ -218,7 +214,7 @@ void RegisterScene::menuCallBack(engine::Ref* sender, TouchEventType event) {
 
 void RegisterScene::signup() {
   if (const char* refusal = checkRegisterForm(userName, password, confirmPassword)) {
-    showMessageBox(getLanguageStringWithKey(refusal));
+    kit::showMessageBox(getLanguageStringWithKey(refusal));
     return;
   }
   NetworkManager::getInstance()->getRegisterMessageFromServer(userName, password, confirmPassword, "", "");
@@ -248,7 +244,7 @@ void RegisterScene::update(float dt) {
         }
       }
     } else {
-      showMessageBox(reply->message());
+      kit::showMessageBox(reply->message());
     }
   }
 
@@ -256,7 +252,7 @@ void RegisterScene::update(float dt) {
     if (reply->responsecode()) {
       NetworkManager::getInstance()->getLoginMessageFromServer(registeredName, registeredPassword);
     } else {
-      showMessageBox(reply->message());
+      kit::showMessageBox(reply->message());
     }
   }
 }

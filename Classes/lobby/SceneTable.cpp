@@ -291,7 +291,7 @@ void EnoughMoneyOnEventListener::onEventClickMessageBox(int) {
   if (!running || !running->getChildByTag(BaseScene::kTag)) return;
   const auto& factory = roomListHooks().topUpPopup;
   if (!factory) return;
-  const int type = Common::getInstance()->isEnabledPurchaseCash() ? 2 : 1;
+  const int type = kit::topUpFrame(kit::TopUpOpener::NotEnoughMoney);
   if (UIPopup* popup = factory(text("PURCHASE_MONEY"), type, 0)) popup->showPopup();
 }
 
@@ -659,12 +659,9 @@ void SceneTable::menuCallBack(engine::Ref* sender, TouchEventType type) {
     case kFanPageTag:
       PlatformServices::openUrl(common->getFanpageUrl());
       break;
-    case kTopUpTag: {
-      const bool both = common->isEnabledPurchaseCash() &&
-                        (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
-      showPopupFrom(hooks.topUpPopup, "PURCHASE_MONEY", both ? 2 : 1, 0, -1);
+    case kTopUpTag:
+      showPopupFrom(hooks.topUpPopup, "PURCHASE_MONEY", kit::topUpFrame(kit::TopUpOpener::RoomList), 0, -1);
       break;
-    }
     case kEventTag:
       showPopupFrom(hooks.eventPopup, "EVENT_TITLE", 1, 0, -1);
       break;

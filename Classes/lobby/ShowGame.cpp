@@ -568,12 +568,9 @@ void ShowGame::menuCallBack(engine::Ref* sender, TouchEventType event) {
     case kBackTag:
       onClickExit();
       break;
-    case kTopUpTag: {
-      const bool cashAndCard =
-          common->isEnabledPurchaseCash() && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms());
-      showPopupFrom(links.topUpPopup, "PURCHASE_MONEY", cashAndCard ? POPUP_TYPE_TAB : POPUP_TYPE_NORMAL, 0);
+    case kTopUpTag:
+      showPopupFrom(links.topUpPopup, "PURCHASE_MONEY", kit::topUpFrame(kit::TopUpOpener::Lobby), 0);
       break;
-    }
     case kSettingsTag:
       showPopupFrom(links.settingsPopup, "SETTING", POPUP_TYPE_SMALL, 0);
       break;

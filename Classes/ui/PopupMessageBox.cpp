@@ -14,8 +14,8 @@ using engine::Vec2;
 
 namespace kit {
 
-PopupMessageBox* showMessageBox(const std::string& text) {
-  if (text.empty() || !mainLayer()) return nullptr;
+PopupMessageBox* showMessageBox(const std::string& text, EmptyText empty) {
+  if ((text.empty() && empty == EmptyText::kShowNothing) || !mainLayer()) return nullptr;
   PopupMessageBox* box = PopupMessageBox::create();
   if (box) box->showPopup(text);
   return box;

@@ -77,9 +77,13 @@ class PopupMessageBox : public engine::Node {
 
 namespace kit {
 
+// What an empty text shows: nothing (a reply without a message), or the box
+// all the same where the box itself is the way on (a refused start-up,
+// whose closing ends the application).
+enum class EmptyText { kShowNothing, kShowBox };
+
 // A notice box with `text` over the running scene, the way every screen
-// tells the user something; an empty text (a reply without a message)
-// shows nothing. The box, or null when nothing was shown.
-PopupMessageBox* showMessageBox(const std::string& text);
+// tells the user something. The box, or null when nothing was shown.
+PopupMessageBox* showMessageBox(const std::string& text, EmptyText empty = EmptyText::kShowNothing);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
 #include "MLabel.h"
@@ -400,3 +401,20 @@ void UIPopup::setTabScroll(std::vector<std::string> titles, int initialTab) {
   }
   onTabSelected(initialTab);
 }
+
+namespace kit {
+
+POPUP_TYPE topUpFrame(TopUpOpener opener) {
+  const Common* common = Common::getInstance();
+  const bool cash = common->isEnabledPurchaseCash();
+  switch (opener) {
+    case TopUpOpener::NotEnoughMoney:
+    case TopUpOpener::RechargeMail:
+      return cash ? POPUP_TYPE_TAB : POPUP_TYPE_NORMAL;
+    default:
+      return cash && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms()) ? POPUP_TYPE_TAB
+                                                                                         : POPUP_TYPE_NORMAL;
+  }
+}
+
+}  // namespace kit

@@ -103,3 +103,15 @@ class UIPopup : public engine::Node {
   engine::ui::Button* closeButton_ = nullptr;
   bool closing_ = false;
 };
+
+namespace kit {
+
+// Who opens the top-up popup decides its frame.
+enum class TopUpOpener { Lobby, RoomList, Table, NotEnoughMoney, RechargeMail };
+
+// The top-up popup's frame under the current purchase switches: tabs with
+// cash purchase on; for the lobby, room list and table buttons also only
+// with card or SMS purchase on. Otherwise the plain frame.
+POPUP_TYPE topUpFrame(TopUpOpener opener);
+
+}  // namespace kit

@@ -16,6 +16,26 @@
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
 
+namespace paging {
+
+// Rows of the last page of `rowCount` rows: a partial page, or a whole one;
+// 0 while everything fits on the first page.
+inline std::size_t lastPageRows(std::size_t rowCount, std::size_t pageSize) {
+  if (pageSize == 0 || rowCount <= pageSize) return 0;
+  return rowCount % pageSize == 0 ? pageSize : rowCount % pageSize;
+}
+
+// Past the first page, brings the end of the earlier rows to the bottom of
+// the view: the last page is what shows.
+inline void scrollToLastPage(engine::extension::TableView* view, std::size_t rowCount, std::size_t pageSize,
+                             float rowHeight) {
+  const std::size_t shown = lastPageRows(rowCount, pageSize);
+  if (!view || shown == 0) return;
+  view->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * rowHeight));
+}
+
+}  // namespace paging
+
 // The standard list of records: an optional header picture with column
 // titles, one row per record (column texts over a separator line, or a
 // row node of the screen's own), a text for an empty list, and paging.

@@ -4,6 +4,9 @@
 // addresses the platform may open.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "AppDelegate.h"
 #include "AppRegistry.h"
 #include "BaseScene.h"
@@ -24,7 +27,12 @@
 #include "harness/Harness.h"
 #include "harness/RecordingOverlay.h"
 #include "harness/WidgetHarness.h"
+#include "iap.pb.h"
+#include "initialize.pb.h"
 #include "level.pb.h"
+#include "payment.pb.h"
+#include "PopupMessageBox.h"
+#include "verify.pb.h"
 
 #include <filesystem>
 #include <fstream>
@@ -205,6 +213,60 @@ TEST_F(Scenes, LevelUpWithoutNewLevelBuildsLevelZero) {
   h.frames(1);
   layer->levelResponseHandler();
   EXPECT_EQ(built, 0);
+}
+
+// The global polls tell the server's text in a message box and show nothing
+// for an empty one, except a refused start-up: its box is the way out of
+// the intro, so it shows even without a text.
+TEST_F(Scenes, GlobalRepliesShowTheirTextAndARefusedStartUpAlwaysABox) {
+  const struct {
+    const char* name;
+    int typeId;
+    std::function<std::unique_ptr<google::protobuf::Message>(const std::string&)> make;
+  } replies[] = {
+      {"initialize refused", message_type::kInitialize,
+       [](const std::string& text) {
+         auto r = std::make_unique<BINInitializeResponse>();
+         r->set_responsecode(false);
+         r->set_message(text);
+         return r;
+       }},
+      {"store purchase", message_type::kCompleteIap,
+       [](const std::string& text) {
+         auto r = std::make_unique<BINCompleteIAPResponse>();
+         r->set_responsecode(true);
+         r->set_message(text);
+         return r;
+       }},
+      {"verification", message_type::kUserVerify,
+       [](const std::string& text) {
+         auto r = std::make_unique<BINUserVerifyResponse>();
+         r->set_responsecode(false);
+         r->set_message(text);
+         return r;
+       }},
+      {"payment status", message_type::kPaymentStatus,
+       [](const std::string& text) {
+         auto r = std::make_unique<BINPaymentStatusResponse>();
+         r->set_responsecode(false);
+         r->set_message(text);
+         return r;
+       }},
+  };
+  for (const auto& r : replies) {
+    for (const std::string text : {"Máy chủ bảo trì", ""}) {
+      SCOPED_TRACE(std::string(r.name) + (text.empty() ? ", empty text" : ", with a text"));
+      queue(r.typeId, r.make(text));
+      layer->update(0);
+      EXPECT_EQ(NetworkManager::getInstance()->listEvent.size(), 0u) << "taken";
+      auto* box = dynamic_cast<PopupMessageBox*>(layer->getChildByTag(PopupMessageBox::kTag));
+      const bool shows = !text.empty() || r.typeId == message_type::kInitialize;
+      ASSERT_EQ(box != nullptr, shows);
+      if (!box) continue;
+      EXPECT_EQ(box->getMessageLabel()->getString(), text);
+      box->removeFromParentAndCleanup(true);
+    }
+  }
 }
 
 TEST_F(Scenes, EmptyToastAddsNothingAndANewOneReplacesTheOld) {

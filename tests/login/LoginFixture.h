@@ -171,6 +171,14 @@ class LoginFixture : public ::testing::Test {
     engine::Node* layer = h.mainLayer();
     return layer ? dynamic_cast<PopupMessageBox*>(layer->getChildByTag(PopupMessageBox::kTag)) : nullptr;
   }
+  int messageBoxCount() const {
+    engine::Node* layer = h.mainLayer();
+    int n = 0;
+    if (layer) {
+      for (engine::Node* c : layer->getChildren()) n += c->getTag() == PopupMessageBox::kTag;
+    }
+    return n;
+  }
   std::string messageBoxText() const {
     PopupMessageBox* box = messageBox();
     return box && box->getMessageLabel() ? box->getMessageLabel()->getString() : std::string();

@@ -113,6 +113,19 @@ TEST_F(Login, TypedAccountLoginKeepsTheTypedCredentials) {
   EXPECT_EQ(getPrefString(KEY_USER_NAME), "newuser");
 }
 
+// A refusal without a text shows no empty box; the next one shows its text.
+TEST_F(Login, RefusalWithoutATextShowsNoBox) {
+  storeAccount("abc", "wrongpw");
+  afterReconnection();
+  scene = runLogin();
+  request<BINLoginRequest>(kLogin);
+  reply(kLogin, refused(""));
+  reply(kLogin, refused("Sai mat khau"));
+  ASSERT_TRUE(pumpUntil([&] { return messageBox() != nullptr; }));
+  EXPECT_EQ(messageBoxText(), "Sai mat khau");
+  EXPECT_EQ(messageBoxCount(), 1);
+}
+
 TEST_F(Login, RefusedAutomaticLoginShowsTheMessageAndTheControlsAgain) {
   storeAccount("abc", "wrongpw");
   afterReconnection();

@@ -110,6 +110,22 @@ TEST_F(Register, AcceptedRegistrationLogsInAndOpensTheLobbyAsAnAccount) {
   EXPECT_FALSE(h.logged("pass1234"));
 }
 
+// A refusal without a text shows no empty box; the next one shows its text.
+TEST_F(Register, RefusalWithoutATextShowsNoBox) {
+  RegisterScene* scene = runRegister();
+  fill(scene, "taken", "pass1234", "pass1234");
+  tapSignup();
+  request<BINRegisterRequest>(kRegister);
+  BINRegisterResponse no;
+  no.set_responsecode(false);
+  reply(kRegister, no);
+  no.set_message("Ten da ton tai");
+  reply(kRegister, no);
+  ASSERT_TRUE(pumpUntil([&] { return messageBox() != nullptr; }));
+  EXPECT_EQ(messageBoxText(), "Ten da ton tai");
+  EXPECT_EQ(messageBoxCount(), 1);
+}
+
 TEST_F(Register, RefusalsShowTheServerMessageAndKeepTheForm) {
   RegisterScene* scene = runRegister();
   fill(scene, "taken", "pass1234", "pass1234");

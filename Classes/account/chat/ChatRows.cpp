@@ -7,6 +7,7 @@
 
 #include "BaseScene.h"
 #include "Common.h"
+#include "MButton.h"
 #include "MEditBox.h"
 #include "MLabel.h"
 #include "UIKit.h"
@@ -41,6 +42,25 @@ engine::Color3B nameColor(const ItemChat& line, bool useColorCode) {
 }
 
 int emoticonNumber(int emoticonId) { return BaseScene::emoticonIndex(emoticonId); }
+
+void addEmoticonGrid(engine::Node* parent, const engine::Size& panel, float rowSpread, const EmoticonTouch& onTouch) {
+  if (!parent) return;
+  const float W = panel.width;
+  const float H = panel.height;
+  const float b = W / 4;
+  for (int i = 0; i < kEmoticonCount; ++i) {
+    const int id = i + 1;
+    MButton* button = MButton::createWithSize(emoticonPicture(id), engine::Size(b, b), id);
+    if (!button) continue;
+    button->setZoomScale(0.05f);
+    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    button->setPosition(W / 2 + (1.5f - static_cast<float>(i / 4)) * b * 0.95f,
+                        H / 2 + (1.5f - static_cast<float>(i % 4)) * b * rowSpread);
+    button->addTouchEventListener(
+        [onTouch, id](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTouch(sender, type, id); });
+    parent->addChild(button);
+  }
+}
 
 std::string emoticonPicture(int emoticonId) { return BaseScene::emoticonPicture(emoticonId); }
 

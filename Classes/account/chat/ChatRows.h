@@ -4,11 +4,13 @@
 // oldest, filled from the top and scrolled to the newest.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ChatPanel.h"
 #include "engine/Types.h"
+#include "engine/Widgets.h"
 
 namespace engine {
 class Label;
@@ -49,6 +51,13 @@ std::string emoticonPicture(int emoticonId);
 engine::Node* emoticonSprite(int emoticonId);
 // The fewest spaces whose label at `textSize` is wider than `width`.
 int spacesWiderThan(float width, float textSize);
+
+// The sixteen emoticon buttons of a `panel`-sized grid on `parent`: squares
+// a quarter of the panel wide, tagged with their emoticon number, in four
+// columns filled right to left, each from the top; `rowSpread` stretches
+// the rows apart. Each button's touches go to `onTouch` with its number.
+using EmoticonTouch = std::function<void(engine::Ref*, engine::ui::Widget::TouchEventType, int id)>;
+void addEmoticonGrid(engine::Node* parent, const engine::Size& panel, float rowSpread, const EmoticonTouch& onTouch);
 
 // The history's scroll view: vertical, no bar, bounce and inertia on.
 engine::ui::ScrollView* makeHistoryView(const engine::Size& size);

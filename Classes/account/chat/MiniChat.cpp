@@ -80,23 +80,12 @@ void MiniChat::addSmile() {
   smilePanel->setPosition(historyArea->getPosition());
   smilePanel->setVisible(false);
   background->addChild(smilePanel, 2);
-  const float W = smilePanel->getContentSize().width;
-  const float H = smilePanel->getContentSize().height;
   pageView->setContentSize(smilePanel->getContentSize());
   pageView->setBounceEnabled(true);
   smilePanel->addChild(pageView);
   page->setContentSize(smilePanel->getContentSize());
-  const float b = W / 4;
-  for (int i = 0; i < chat::kEmoticonCount; ++i) {
-    MButton* button = MButton::createWithSize(chat::emoticonPicture(i + 1), engine::Size(b, b), i + 1);
-    if (!button) continue;
-    button->setZoomScale(0.05f);
-    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    button->setPosition(W / 2 + (1.5f - static_cast<float>(i / 4)) * b * 0.95f,
-                        H / 2 + (1.5f - static_cast<float>(i % 4)) * b);
-    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { smilePopupCallBack(sender, type); });
-    page->addChild(button);
-  }
+  chat::addEmoticonGrid(page, smilePanel->getContentSize(), 1.f,
+                        [this](engine::Ref* sender, TouchEventType type, int) { smilePopupCallBack(sender, type); });
   pageView->addPage(page);
 }
 

@@ -67,21 +67,8 @@ bool NodeEmoticonChat::init() {
   setTag(kTag);
   engine::ui::ScrollView* view = panelBase(this);
   if (!view) return false;
-  const float W = getContentSize().width;
-  const float H = getContentSize().height;
-  const float b = W / 4;
-  for (int i = 0; i < kCount; ++i) {
-    const int id = i + 1;
-    MButton* button = MButton::createWithSize(chat::emoticonPicture(id), engine::Size(b, b), id);
-    if (!button) continue;
-    button->setZoomScale(0.05f);
-    button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    button->setPosition(W / 2 + (1.5f - static_cast<float>(i / 4)) * b * 0.95f,
-                        H / 2 + (1.5f - static_cast<float>(i % 4)) * b * 1.1f);
-    button->addTouchEventListener(
-        [this, id](engine::Ref* sender, TouchEventType type) { buttonCallBack(sender, type, id); });
-    view->addChild(button);
-  }
+  chat::addEmoticonGrid(view, getContentSize(), 1.1f,
+                        [this](engine::Ref* sender, TouchEventType type, int id) { buttonCallBack(sender, type, id); });
   return true;
 }
 

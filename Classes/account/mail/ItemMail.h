@@ -34,3 +34,11 @@ class ItemMail : public engine::Node, public OnEvenListener<Mail> {
  private:
   bool build(const Mail& mail, float titleSize, float contentSize, float width);
 };
+
+namespace mail {
+
+// Asks "delete?" and, on OK, sends the delete request for the mail's id
+// (the rows and the reading view share it).
+void confirmDelete(const Mail& mail);
+
+}  // namespace mail

@@ -63,7 +63,5 @@ namespace mail {
 std::string validityText(const Mail& mail, std::int64_t now);
 // The sender's name (the title when there is none) and the validity.
 std::string senderLine(const Mail& mail, std::int64_t now);
-// Asks "delete?" and, on OK, sends the delete request for the mail's id.
-void confirmDelete(const Mail& mail);
 
 }  // namespace mail

@@ -6,6 +6,7 @@
 #include "MSprite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "UITableView.h"
 #include "UIKit.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -91,11 +92,7 @@ void NodeHopThu::loadMail(std::vector<Mail> mails) {
   emptyLabel_->setVisible(false);
   rows_.insert(rows_.end(), mails.begin(), mails.end());
   table_->reloadData();
-  const std::size_t n = rows_.size();
-  if (n > static_cast<std::size_t>(kPageSize)) {
-    const std::size_t shown = n % kPageSize == 0 ? kPageSize : n % kPageSize;
-    table_->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * areaHeight_ / 4.f));
-  }
+  paging::scrollToLastPage(table_, rows_.size(), static_cast<std::size_t>(kPageSize), areaHeight_ / 4.f);
 }
 
 void NodeHopThu::readMail(Mail mail) {

@@ -93,12 +93,7 @@ void NodeMail::takePage(const std::vector<Mail>& page, bool first) {
   }
   if (page.empty()) return;
   if (emptyLabel) emptyLabel->setVisible(false);
-  const std::size_t n = rows.size();
-  const std::size_t size = static_cast<std::size_t>(pageSize);
-  if (n > size && tableView) {
-    const std::size_t shown = n % size == 0 ? size : n % size;
-    tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * rowHeight));
-  }
+  paging::scrollToLastPage(tableView, rows.size(), static_cast<std::size_t>(pageSize), rowHeight);
 }
 
 void NodeMail::readMailResponse() {

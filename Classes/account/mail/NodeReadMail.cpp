@@ -15,6 +15,7 @@
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
+#include "UIPopup.h"
 #include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
@@ -257,7 +258,7 @@ void NodeReadMail::recharge(const std::string& json) {
   Common* common = Common::getInstance();
   const auto& open = mailHooks().openTopUpWithCard;
   if (!common->isEnabledPurchaseCash()) {
-    if (open) open(kit::text("PURCHASE_MONEY"), 1, RechargeCard());
+    if (open) open(kit::text("PURCHASE_MONEY"), kit::topUpFrame(kit::TopUpOpener::RechargeMail), RechargeCard());
     return;
   }
   const RechargeCard card = rechargeCard(json);
@@ -266,7 +267,7 @@ void NodeReadMail::recharge(const std::string& json) {
   common->setProvider(card.provider);
   common->setSerial(card.serial);
   common->setPin(card.pin);
-  open(kit::text("PURCHASE_MONEY"), 2, card);
+  open(kit::text("PURCHASE_MONEY"), kit::topUpFrame(kit::TopUpOpener::RechargeMail), card);
 }
 
 // --- the claim question ----------------------------------------------------

@@ -38,7 +38,7 @@ constexpr int kCaptionTagOffset = 100;
 }  // namespace
 
 std::string avatarPicture(std::int64_t avatarId) {
-  const long long id = avatarId > 99999 ? static_cast<long long>(avatarId) : 0;
+  const long long id = avatarId >= Common::kFirstAvatarId ? static_cast<long long>(avatarId) : 0;
   return std::string(kAvatarFolder) + "avatar" + std::to_string(id) + ".txt";
 }
 

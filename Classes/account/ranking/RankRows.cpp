@@ -3,15 +3,11 @@
 #include "Common.h"
 #include "MLabel.h"
 #include "MSprite.h"
+#include "profile/ProfileWidgets.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 
 namespace ranking {
-
-std::string avatarPicture(int avatarId) {
-  const int id = avatarId >= Common::kFirstAvatarId ? avatarId : 0;
-  return "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar" + std::to_string(id) + ".txt";
-}
 
 std::string medalPicture(int rank) {
   if (rank < 1 || rank > 3) return {};
@@ -19,7 +15,7 @@ std::string medalPicture(int rank) {
 }
 
 engine::Node* addAvatar(engine::Node* row, int avatarId, float height, const engine::Vec2& position) {
-  engine::Sprite* avatar = MSprite::create(avatarPicture(avatarId));
+  engine::Sprite* avatar = MSprite::create(account::avatarPicture(avatarId));
   if (!avatar || !row) return nullptr;
   avatar->setName("avatar");
   const float h = avatar->getContentSize().height;

@@ -12,8 +12,6 @@ namespace ranking {
 constexpr const char* kSeparatorPicture = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
 const engine::Color3B kYellow(255, 211, 0);
 
-// Own avatars run from 100000; any other id shows picture 0.
-std::string avatarPicture(int avatarId);
 // The medal of ranks 1 to 3; empty for other ranks.
 std::string medalPicture(int rank);
 

@@ -46,10 +46,6 @@ namespace {
 
 constexpr const char* kEmoticonFormat = "9aeed3fec956683e45cc7dbe93b18662/a9f9d8e350078ddabbc6420dc08b5d57/%02d.txt";
 
-void showMessageBox(const std::string& text) {
-  if (PopupMessageBox* box = PopupMessageBox::create()) box->showPopup(text);
-}
-
 // The update prompt's listener: OK opens the download address. It keeps
 // its own copy of the address, never the reply.
 class InitializeOnEventListener : public OnEvenListener<int> {
@@ -114,7 +110,8 @@ void BaseScene::initialMessageResponseHandler() {
   if (!reply) return;
   NetworkManager::setInitialize(reply->responsecode());
   if (!reply->responsecode()) {
-    showMessageBox(reply->message());
+    // The user stays on the intro; closing this box is the way out.
+    kit::showMessageBox(reply->message(), kit::EmptyText::kShowBox);
     return;
   }
   Common* common = Common::getInstance();
@@ -227,7 +224,7 @@ void BaseScene::getIapCompleteResponse() {
   auto reply = takeReply<BINCompleteIAPResponse>(message_type::kCompleteIap);
   if (!reply) return;
   engine::log("iap complete response %s", reply->DebugString().c_str());
-  if (reply->has_message()) showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void BaseScene::getUserVerifyResponse() {
@@ -240,7 +237,7 @@ void BaseScene::getUserVerifyResponse() {
     }
     getUserVerifyCallBack();
   }
-  if (reply->has_message()) showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void BaseScene::getPaymentStatusResponse() {
@@ -254,7 +251,7 @@ void BaseScene::getPaymentStatusResponse() {
     if (reply->has_enablecashtransfer()) common->setEnableCashTranfer(reply->enablecashtransfer());
     if (reply->has_enablegiftcode()) common->setEnableGiftCode(reply->enablegiftcode());
   }
-  if (!reply->message().empty()) showMessageBox(reply->message());
+  kit::showMessageBox(reply->message());
 }
 
 void BaseScene::onEventMoneyMiniGame(bool, long long) {}

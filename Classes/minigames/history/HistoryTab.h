@@ -145,12 +145,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
     }
     // The first page opens at its top, on the newest rows.
     if (what != Asked::NextPage) return;
-    const std::size_t count = this->rows.size();
-    const std::size_t pageRows = static_cast<std::size_t>(UITableView<T>::kPageSize);
-    if (count > pageRows && this->tableView) {
-      const std::size_t k = count % pageRows == 0 ? pageRows : count % pageRows;
-      this->tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(k) * this->rowHeight));
-    }
+    paging::scrollToLastPage(this->tableView, this->rows.size(), UITableView<T>::kPageSize, this->rowHeight);
   }
 
   int zone = 0;

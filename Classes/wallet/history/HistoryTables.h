@@ -2,6 +2,7 @@
 // purchases and redemptions, each paged ten at a time from the server.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,11 +41,8 @@ struct RedeemEntry {
 // the view: the last (partial) page is what shows.
 template <class T>
 void scrollToLastPage(UITableView<T>& table) {
-  const std::size_t n = table.rows.size();
-  const std::size_t size = static_cast<std::size_t>(table.pageSize);
-  if (n <= size || !table.tableView) return;
-  const std::size_t shown = n % size == 0 ? size : n % size;
-  table.tableView->setContentOffset(engine::Vec2(0.f, -static_cast<float>(shown) * table.rowHeight));
+  paging::scrollToLastPage(table.tableView, table.rows.size(), static_cast<std::size_t>(std::max(0, table.pageSize)),
+                           table.rowHeight);
 }
 
 // Puts the page a reply brings into the table: the first page (`first`) or

@@ -44,22 +44,9 @@ PopupNapGold* PopupNapGold::createPopup(std::string title, POPUP_TYPE type, int 
   return makePopup(new PopupNapGold(), std::move(title), type, tabIndex);
 }
 
-POPUP_TYPE PopupNapGold::frameFor(Opener opener) {
-  const Common* common = Common::getInstance();
-  const bool cash = common->isEnabledPurchaseCash();
-  switch (opener) {
-    case Opener::NotEnoughMoney:
-    case Opener::RechargeMail:
-      return cash ? POPUP_TYPE_TAB : POPUP_TYPE_NORMAL;
-    default:
-      return cash && (common->isEnabledPurchaseCard() || common->isEnabledPurchaseSms()) ? POPUP_TYPE_TAB
-                                                                                         : POPUP_TYPE_NORMAL;
-  }
-}
-
 PopupNapGold* PopupNapGold::open(Opener opener) {
   if (!kit::mainLayer()) return nullptr;
-  PopupNapGold* popup = createPopup(kit::text("PURCHASE_MONEY"), frameFor(opener), 0);
+  PopupNapGold* popup = createPopup(kit::text("PURCHASE_MONEY"), kit::topUpFrame(opener), 0);
   if (popup) popup->showPopup();
   return popup;
 }

@@ -33,12 +33,9 @@ class PopupNapGold : public UIPopup {
   static constexpr const char* kProductIcon = "7dc011ab51a08d5d041248a76c2d053d/iap.txt";
   static constexpr const char* kPricePlate = "7dc011ab51a08d5d041248a76c2d053d/bg_item_iap.txt";
 
-  // Who opens the popup decides its frame.
-  enum class Opener { Lobby, RoomList, Table, NotEnoughMoney, RechargeMail };
+  using Opener = kit::TopUpOpener;
 
   static PopupNapGold* createPopup(std::string title, POPUP_TYPE type, int tabIndex);
-  // The frame an opener asks for under the current switches.
-  static POPUP_TYPE frameFor(Opener opener);
   // Opens the popup as `opener` does, titled "PURCHASE_MONEY", on tab 0, and
   // shows it; null when there is nothing to show it on.
   static PopupNapGold* open(Opener opener);

@@ -313,6 +313,46 @@ TEST_F(ChatTest, WireframeOfTheChatPopupAtATable) {
   ASSERT_TRUE(harness::saveScreenshot(dir + "/chat_phrases.png"));
 }
 
+// Emoticon n sits in column (n - 1) / 4 from the right, row (n - 1) % 4 from
+// the top; the table popup spreads its rows by 1.1, the Tai Xiu panel not.
+TEST_F(ChatTest, EmoticonGridFillsColumnsRightToLeftEachFromTheTop) {
+  const engine::Size panel(400, 300);
+  const float b = 100;
+  const struct {
+    int id;
+    float column, row;  // steps from the centre: column to the left, row down
+  } cells[] = {{1, -1.5f, -1.5f}, {4, -1.5f, 1.5f}, {5, -0.5f, -1.5f}, {16, 1.5f, 1.5f}};
+  for (float spread : {1.1f, 1.f}) {
+    engine::Node* parent = engine::Node::create();
+    chat::addEmoticonGrid(parent, panel, spread, [](engine::Ref*, engine::ui::Widget::TouchEventType, int) {});
+    EXPECT_EQ(parent->getChildrenCount(), 16u);
+    for (const auto& c : cells) {
+      engine::Node* button = parent->getChildByTag(c.id);
+      ASSERT_NE(button, nullptr) << c.id;
+      EXPECT_FLOAT_EQ(button->getPositionX(), 200 - c.column * b * 0.95f) << c.id;
+      EXPECT_FLOAT_EQ(button->getPositionY(), 150 - c.row * b * spread) << c.id << " spread " << spread;
+      EXPECT_FLOAT_EQ(button->getContentSize().width, b);
+    }
+  }
+}
+
+TEST_F(ChatTest, TheTableSpreadsItsEmoticonRowsAndTheTaiXiuPanelDoesNot) {
+  PopupChat* popup = openChat();
+  ASSERT_NE(popup, nullptr);
+  engine::Node* grid = h.find(popup, PopupChat::kEmoticonPanelTag);
+  ASSERT_NE(grid, nullptr);
+  engine::Node* first = h.find(grid, 1);
+  engine::Node* second = h.find(grid, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_NEAR(first->getPositionY() - second->getPositionY(), 1.1f * first->getContentSize().height, 1e-3);
+  MiniChat* mini = MiniChat::createPopup(2, {});
+  ASSERT_NE(mini, nullptr);
+  first = h.find(mini->getSmilePanel(), 1);
+  second = h.find(mini->getSmilePanel(), 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_NEAR(first->getPositionY() - second->getPositionY(), first->getContentSize().height, 1e-3);
+}
+
 // --- the Tai Xiu panel ---
 
 class MiniChatTest : public ChatTest {

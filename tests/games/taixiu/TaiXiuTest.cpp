@@ -271,6 +271,31 @@ TEST_F(TaiXiuTest, MalformedArgumentEntriesAreSkipped) {
   EXPECT_EQ(*taixiu::parseDiceValues("3-0-5"), (std::vector<int>{3, 0, 5}));
 }
 
+// Every history screen of the overlay asks with these pairs, in this order.
+TEST_F(TaiXiuTest, HistoryLookupArgumentsPerType) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    int type, session;
+    bool cash;
+    Pairs pairs;
+  } cases[] = {
+      {1, 41, true, {{"historyType", "1"}, {"sessionId", "41"}, {"isCash", "true"}}},
+      {1, -1, false, {{"historyType", "1"}, {"sessionId", "-1"}, {"isCash", "false"}}},
+      {2, 41, false, {{"historyType", "2"}, {"isCash", "false"}}},
+      {3, 41, true, {{"historyType", "3"}}},
+      {4, 0, true, {{"historyType", "4"}, {"isCash", "true"}}},
+      {5, 0, false, {{"historyType", "5"}, {"isCash", "false"}}},
+  };
+  for (const auto& c : cases) {
+    Pairs got;
+    for (const BINMapFieldEntry& e : taixiu::historyArgs(c.type, c.session, c.cash)) {
+      EXPECT_TRUE(e.has_key() && e.has_value()) << c.type;
+      got.emplace_back(e.key(), e.value());
+    }
+    EXPECT_EQ(got, c.pairs) << "type " << c.type;
+  }
+}
+
 // --- enter reply ---
 
 TEST_F(TaiXiuTest, EnterReplyArgumentsInTheirOrder) {

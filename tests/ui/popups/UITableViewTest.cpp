@@ -354,4 +354,17 @@ TEST_F(UITableViewTest, TouchingARowReportsItsRecord) {
   EXPECT_EQ(screen->touched, std::vector<int>{42});
 }
 
+// Past the first page the view shows the last page's rows; a page size of
+// 0 (no paging) scrolls nowhere rather than dividing by it.
+TEST(LastPage, RowsOfTheLastPage) {
+  const struct {
+    std::size_t rows, page, shown;
+  } cases[] = {
+      {0, 10, 0}, {7, 10, 0}, {10, 10, 0}, {11, 10, 1}, {20, 10, 10}, {25, 10, 5}, {30, 10, 10}, {5, 0, 0}, {9, 4, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(paging::lastPageRows(c.rows, c.page), c.shown) << c.rows << " rows, pages of " << c.page;
+  }
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(TopupTest, TheSwitchesDecideTheFrameAndTheTabsPerOpener) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     apply(c.s);
-    EXPECT_EQ(PopupNapGold::frameFor(c.opener), c.frame);
+    EXPECT_EQ(kit::topUpFrame(c.opener), c.frame);
     PopupNapGold* popup = PopupNapGold::createPopup("x", c.frame, 0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(keysOf(popup->loadComponentsTab()), c.tabs);

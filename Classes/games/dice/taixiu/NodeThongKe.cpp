@@ -8,6 +8,7 @@
 #include "MSprite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TaiXiuArgs.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "lookup_game_history.pb.h"
@@ -97,10 +98,8 @@ bool NodeThongKe::init() {
 void NodeThongKe::onExit() { Popup::onExit(); }
 
 void NodeThongKe::getLookUpGameHistory(int firstResult, int maxResult) {
-  BINMapFieldEntry type;
-  type.set_key("historyType");
-  type.set_value("3");
-  table::senders().getLookUpGameHistoryRequest(kZone, firstResult, maxResult, {type}, 0, false);
+  table::senders().getLookUpGameHistoryRequest(kZone, firstResult, maxResult, taixiu::historyArgs(3, 0, false), 0,
+                                               false);
   historyOwner.sent({message_type::kLookUpGameHistory, 3, firstResult, kZone});
 }
 

@@ -6,19 +6,13 @@
 #include "MessageTypes.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TaiXiuArgs.h"
 #include "TextFormat.h"
 #include "lookup_game_history.pb.h"
 
 namespace {
 
 constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_content_title_tableview.txt";
-
-BINMapFieldEntry pair(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
 
 int intOf(const std::string& text) {
   const auto v = velkro::parseInt32(text);
@@ -93,8 +87,7 @@ void NodeTXNHistory::initContent(float width, float height, float) {
 }
 
 void NodeTXNHistory::getLookUpGameHistory(int first, int max, bool isCash, int ordering, bool asc) {
-  std::vector<BINMapFieldEntry> args = {pair("historyType", "2"), pair("isCash", isCash ? "true" : "false")};
-  table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, ordering, asc);
+  table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(2, 0, isCash), ordering, asc);
   historyOwner.sent({message_type::kLookUpGameHistory, 2, first, kZone});
 }
 

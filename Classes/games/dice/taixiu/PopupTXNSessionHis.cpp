@@ -12,6 +12,7 @@
 #include "MSprite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TaiXiuArgs.h"
 #include "UIKit.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
@@ -29,13 +30,6 @@ constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_conten
 const engine::Color3B kNumberColour(0, 255, 246);
 
 std::string diePicture(int value) { return formatText("9f26dfc48cab9e3455d63c12b7a089be/%d.txt", value); }
-
-BINMapFieldEntry pair(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
 
 }  // namespace
 
@@ -214,9 +208,8 @@ void PopupTXNSessionHis::askFirstPage(int session) {
 
 void PopupTXNSessionHis::getLookUpGameHistory(int session, int first, int max, bool isCash, int ordering,
                                               bool asc) {
-  std::vector<BINMapFieldEntry> args = {pair("historyType", "1"), pair("sessionId", std::to_string(session)),
-                                        pair("isCash", isCash ? "true" : "false")};
-  table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, ordering, asc);
+  table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(1, session, isCash), ordering,
+                                               asc);
   historyOwner.sent({message_type::kLookUpGameHistory, 1, first, kZone});
 }
 

@@ -11,6 +11,7 @@
 #include "MSprite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TaiXiuArgs.h"
 #include "TaiXiuRecords.h"
 #include "TextFormat.h"
 #include "engine/Label.h"
@@ -26,13 +27,6 @@ constexpr const char* kDropped = "9f26dfc48cab9e3455d63c12b7a089be/MUITENDO.txt"
 constexpr const char* kRose = "9f26dfc48cab9e3455d63c12b7a089be/MUITEN.txt";
 constexpr const char* kLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
 const engine::Color3B kGold(255, 211, 0);
-
-BINMapFieldEntry pair(const std::string& key, const std::string& value) {
-  BINMapFieldEntry e;
-  e.set_key(key);
-  e.set_value(value);
-  return e;
-}
 
 std::string avatarPicture(std::int64_t id) {
   return formatText("bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar%s.txt",
@@ -60,9 +54,8 @@ void PopupTXNTopUsers::onTabSelected(int tab) {
 }
 
 void PopupTXNTopUsers::getLookUpTopUser(int historyType, int first, int max, bool isCash) {
-  std::vector<BINMapFieldEntry> args = {pair("historyType", std::to_string(historyType)),
-                                        pair("isCash", isCash ? "true" : "false")};
-  table::senders().getLookUpGameHistoryRequest(kZone, first, max, args, 0, true);
+  table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(historyType, 0, isCash), 0,
+                                               true);
   historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone});
 }
 

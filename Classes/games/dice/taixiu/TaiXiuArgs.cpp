@@ -84,4 +84,12 @@ std::optional<std::vector<int>> parseDiceValues(const std::string& text, char se
   return dice;
 }
 
+std::vector<BINMapFieldEntry> historyArgs(int historyType, int sessionId, bool isCash) {
+  velkro::ArgumentListBuilder args;
+  args.addInt("historyType", historyType);
+  if (historyType == 1) args.addInt("sessionId", sessionId);
+  if (historyType != 3) args.addBool("isCash", isCash);
+  return args.release();
+}
+
 }  // namespace taixiu

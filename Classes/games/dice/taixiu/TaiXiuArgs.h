@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "map_field_entry.pb.h"
+
 namespace taixiu {
 
 // "betGateInfo": "gate-total-players,...".
@@ -33,5 +35,10 @@ std::vector<ResultEntry> parseResultHistorys(const std::string& text);
 // "diceValues": "d1-d2-d3" (each 0..6; 0 for a die not shown); nothing when
 // malformed.
 std::optional<std::vector<int>> parseDiceValues(const std::string& text, char separator = '-');
+
+// The arguments of a history lookup of zone 17: "historyType", then
+// "sessionId" for one session's records (type 1), then "isCash" for every
+// type but the statistics (type 3).
+std::vector<BINMapFieldEntry> historyArgs(int historyType, int sessionId, bool isCash);
 
 }  // namespace taixiu

@@ -196,6 +196,19 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   TamXiNgau();
 
  private:
+  // The layout's steps, in the order init runs them.
+  void makeGates();
+  bool buildPanel();
+  bool buildPlate();
+  bool buildGate(bool tai);
+  void buildStrip();
+  void buildCountDowns();
+  void buildMenuRow();
+  void listenMenu(MButton* button);
+  // The two halves of menuCallBack: the keypad's controls, then the menu row.
+  bool keypadControl(int tag);
+  void menuButton(int tag);
+
   void enterRoomResponseHandler(const BINEnterRoomResponse& reply);
   void startMatchResponse(const BINStartMatchResponse& reply);
   void turnResponseHandler(const BINTurnResponse& reply);

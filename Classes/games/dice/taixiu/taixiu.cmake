@@ -7,4 +7,8 @@ list(APPEND VELKRO_DICE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NodeThongKe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupTXNHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupTXNTopUsers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgau.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgau.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgauReplies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgauResult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgauKeypad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TamXiNgauMenu.cpp)

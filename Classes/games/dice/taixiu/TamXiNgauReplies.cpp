@@ -1,0 +1,262 @@
+// The Tai Xiu overlay's replies: the room, the session's stages, the
+// money, the bets, the zone's exit and the chat lines.
+#include "TamXiNgau.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Common.h"
+#include "MButton.h"
+#include "MLabel.h"
+#include "MessageTypes.h"
+#include "TamXiNgauShared.h"
+#include "bet.pb.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
+#include "exit_room.pb.h"
+#include "instant_message.pb.h"
+#include "match_begin.pb.h"
+#include "match_end.pb.h"
+#include "start_match.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+using engine::Vec2;
+using taixiu::overlay::diePicture;
+using taixiu::overlay::intValue;
+using taixiu::overlay::kNanTitle;
+using taixiu::overlay::pic;
+
+// --- replies ---
+
+void TamXiNgau::enterRoomResponseHandler(const BINEnterRoomResponse& reply) {
+  if (!reply.responsecode()) return;
+  roomIndex = reply.roomplay().roomindex();
+  for (const BINMapFieldEntry& e : reply.args()) {
+    const std::string& key = e.key();
+    const std::string& value = e.value();
+    if (key == "currentTableStage") {
+      if (auto v = intValue(value)) tableStage = *v;
+    } else if (key == "cdTimerRemaining") {
+      resultShown = false;
+      const auto ms = velkro::parseInt64(value);
+      const std::int64_t t = ms ? ms.value() / 1000 : 0;
+      if (t > 0) {
+        const int seconds = static_cast<int>(std::min<std::int64_t>(t, std::numeric_limits<int>::max()));
+        if (tableStage == 4 || tableStage == 5) {
+          showMiniCountDown(seconds);
+        } else {
+          showCountDown(seconds);
+        }
+      }
+    } else if (key == "sessionId") {
+      if (auto v = intValue(value)) setSessionId(*v);
+    } else if (key == "resultHistorys") {
+      for (const taixiu::ResultEntry& entry : taixiu::parseResultHistorys(value)) resultHistory.push_back(entry);
+      // The newest 100, as later appends keep.
+      if (resultHistory.size() > kMaxResults) {
+        resultHistory.erase(resultHistory.begin(),
+                            resultHistory.begin() + static_cast<std::ptrdiff_t>(resultHistory.size() - kMaxResults));
+      }
+      updateListMatchResult(kStripCount);
+    } else if (key == "betGateInfo") {
+      applyBetGateInfo(value);
+    } else if (key == "playerBetInfo") {
+      applyPlayerBetInfo(value, true);
+    } else if (key == "diceValues") {
+      auto dice = taixiu::parseDiceValues(value);
+      if (dice && tableStage != 1) {
+        diceValues = *dice;
+        displayResultSprite(diceValues);
+      }
+    } else if (key == "totalValue") {
+      if (auto v = intValue(value)) displayResultNumber(*v);
+    }
+    updateGateDetail(cashFlag);
+  }
+}
+
+void TamXiNgau::startMatchResponse(const BINStartMatchResponse& reply) {
+  if (!reply.responsecode()) return;
+  if (bowl) {
+    bowl->stopAllActions();
+    bowl->setPosition(bowlRest);
+    bowl->setVisible(false);
+  }
+  removeBowlTouchEvent();
+  showMiniCountDown(reply.countdowntimer() / 1000);
+  if (reply.args_size() > 0) {
+    if (auto v = intValue(reply.args(0).value())) {
+      setSessionId(*v);
+    } else {
+      engine::log("tai xiu: new session without a number");
+    }
+  }
+}
+
+void TamXiNgau::matchBeginResponse(const BINMatchBeginResponse& reply) {
+  if (!reply.responsecode()) return;
+  betAllowed = true;
+  tableStage = 1;
+  invisibleResultSprite();
+  countDownLabel->stopAllActions();
+  for (engine::Sprite* name : {taiName, xiuName}) {
+    name->stopAllActions();
+    name->setOpacity(255);
+  }
+  plate->removeAllChildrenWithCleanup(true);
+  if (nanButton) nanButton->setVisible(true);
+  resultShown = false;
+  showCountDown(reply.countdowntimer() / 1000, true);
+}
+
+void TamXiNgau::turnResponseHandler(const BINTurnResponse& reply) {
+  if (!reply.responsecode()) return;
+  for (const BINMapFieldEntry& e : reply.args()) {
+    const std::string& key = e.key();
+    const std::string& value = e.value();
+    if (key == "tableStage") {
+      if (auto v = intValue(value)) {
+        tableStage = *v;
+        if (tableStage == 2) addCanKeoText();
+      }
+    } else if (key == "diceValues" && tableStage == 3) {
+      if (auto dice = taixiu::parseDiceValues(value)) {
+        diceValues = *dice;
+        updateListMatchResult(diceValues, static_cast<unsigned>(std::max(0, sessionId)));
+        showXucxacAnimation(diceValues);
+        if (nanButton) nanButton->setVisible(false);
+      }
+    } else if (key == "totalValue" && tableStage == 3) {
+      if (auto v = intValue(value)) totalValue = *v;
+    } else if (key == "betGateInfo" && tableStage == 2) {
+      applyBetGateInfo(value);
+    } else if (key == "playerBetInfo" && tableStage == 2) {
+      applyPlayerBetInfo(value, false);
+    }
+    updateGateDetail(cashFlag);
+  }
+}
+
+void TamXiNgau::matchEndResponseHandler(const BINMatchEndResponse& reply) {
+  if (!reply.responsecode()) return;
+  countDownLabel->stopAllActions();
+  if (nanMode) {
+    displayResult(diceValues);
+    resultShown = true;
+    moveBowlAside(reply.countdowntimer());
+  }
+  tableStage = 4;
+  updateListMatchResult(kStripCount);
+  for (auto& g : gates) {
+    g->setUserCount(0);
+    g->setTotalBet(0);
+    g->setTotalPlayerBet(0);
+  }
+  updateGateDetail(cashFlag);
+}
+
+void TamXiNgau::updateMoneyResponseHandler(const BINUpdateMoneyResponse& reply) {
+  if (!reply.responsecode()) return;
+  Common* common = Common::getInstance();
+  const std::int64_t me = common->getUserId();
+  for (const BINMoneyBox& box : reply.moneyboxes()) {
+    if (box.userid() != me) continue;
+    if (box.iscash()) {
+      common->setCash(box.currentmoney());
+    } else {
+      common->setGold(box.currentmoney());
+    }
+    if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(box.iscash(), box.currentmoney());
+    lastMoneyCash = box.iscash();
+    if (tableStage == 2 || (tableStage == 3 && box.displaychangemoney() > 0)) {
+      showMoneyChange(box.displaychangemoney());
+    }
+  }
+}
+
+void TamXiNgau::betResponseHandler(const BINBetResponse& reply) {
+  betAllowed = true;
+  if (!reply.responsecode()) return;
+  const int gate = reply.has_bettype() ? reply.bettype() : -1;
+  Common* common = Common::getInstance();
+  if (reply.sourceuserid() == common->getUserId() && taixiu::isGateId(gate)) {
+    const std::int64_t stake = reply.betmoney();
+    const bool cash = taixiu::isCashGate(gate);
+    const std::int64_t now = (cash ? common->getCash() : common->getGold()) - stake;
+    if (cash) {
+      common->setCash(now);
+    } else {
+      common->setGold(now);
+    }
+    if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, now);
+    enteredAmount = 0;
+    lastMoneyCash = cashFlag;
+    showMoneyChange(-stake);
+  }
+  for (const BINMapFieldEntry& e : reply.args()) {
+    if (e.key() == "betGateInfo") {
+      applyBetGateInfo(e.value());
+    } else if (e.key() == "totalPlayerBetGate") {
+      GateInfo* g = getGateInfoById(gate);
+      const auto v = velkro::parseInt64(e.value());
+      if (g && v && v.value() >= 0) g->setTotalPlayerBet(v.value());
+    }
+  }
+  updateGateDetail(cashFlag);
+}
+
+void TamXiNgau::showMoneyChange(std::int64_t amount) {
+  engine::Label* label = MLabel::createUpdateMoney(amount, 0.25f);
+  if (!label) return;
+  label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+  const float drop = plate->getContentSize().height * (lastMoneyCash ? 0.5f : 1.f / 6);
+  label->setPosition(plate->getPositionX(), plate->getPositionY() - drop);
+  panel->addChild(label, 2);
+}
+
+void TamXiNgau::exitZoneResponseHandler(const BINExitZoneResponse& reply) {
+  if (!reply.responsecode()) return;
+  closeZone(reply.has_zoneid() ? reply.zoneid() : kZone);
+}
+
+// --- chat ---
+
+void TamXiNgau::appendChatLine(ItemChat line) {
+  chatLines.push_back(std::move(line));
+  // The cap holds after every append, a loaded history too.
+  if (chatLines.size() > kMaxChatLines) {
+    chatLines.erase(chatLines.begin(), chatLines.begin() + static_cast<std::ptrdiff_t>(chatLines.size() - kMaxChatLines));
+  }
+}
+
+void TamXiNgau::instantMessageResponseHandler(const BINInstantMessageResponse& reply) {
+  if (!reply.responsecode()) return;
+  ItemChat line;
+  line.setEmoticonId(reply.textemoticonid());
+  line.setMessageChat(reply.has_instantmessage() ? reply.instantmessage() : std::string());
+  line.setSenderUserId(reply.senderuserid());
+  line.setSenderUserName(reply.senderusername());
+  line.setColorCode(reply.colorcode());
+  appendChatLine(line);
+  if (ChatPanel* view = getChat()) view->showHistoryChat(line, static_cast<int>(chatLines.size()));
+}
+
+void TamXiNgau::instantMessageHistoryHandler(const BINInstantMessageHistoryResponse& reply) {
+  if (!reply.responsecode()) return;
+  const int count = reply.instantmessages_size();
+  for (int i = std::max(0, count - static_cast<int>(kMaxChatLines)); i < count; ++i) {
+    const BINInstantMessage& m = reply.instantmessages(i);
+    ItemChat line;
+    line.setEmoticonId(m.textemoticonid());
+    line.setMessageChat(m.instantmessage());
+    line.setSenderUserId(m.senderuserid());
+    line.setSenderUserName(m.sendername());
+    line.setColorCode(m.colorcode());
+    appendChatLine(std::move(line));
+  }
+  chatHistoryReceived = true;
+  if (ChatPanel* view = getChat()) view->showLstHistoryChat(chatLines);
+}
