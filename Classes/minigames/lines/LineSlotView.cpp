@@ -165,6 +165,19 @@ const char* LineSlotView::readResult(const BINMatchEndResponse& reply, std::size
   return nullptr;
 }
 
+bool LineSlotView::takeResult(const BINMatchEndResponse* reply, std::size_t minItems, std::size_t maxItems,
+                              SlotResult& out) {
+  if (!reply || !reply->responsecode()) {
+    endSpin();
+    return false;
+  }
+  if (const char* why = readResult(*reply, minItems, maxItems, out)) {
+    refuseResult(why);
+    return false;
+  }
+  return true;
+}
+
 std::vector<engine::FiniteTimeAction*> LineSlotView::rollSteps(int column, float h, bool last) {
   std::vector<engine::FiniteTimeAction*> steps = {
       engine::DelayTime::create(0.3f * static_cast<float>(column)),

@@ -95,6 +95,9 @@ class LineSlotView : public SpinGameView, public OnEvenListener<int> {
   // range) and "lineWin"; null when the symbols can be used, else why not.
   const char* readResult(const BINMatchEndResponse& reply, std::size_t minItems, std::size_t maxItems,
                          SlotResult& out) const;
+  // A result reply read as readResult does; false when it ends the spin
+  // (a failed reply) or is refused.
+  bool takeResult(const BINMatchEndResponse* reply, std::size_t minItems, std::size_t maxItems, SlotResult& out);
   // One strip sprite's roll in column `column` of cells `h` high: a wait of
   // 0.3 s a column, up h/4, down 12.5 cells in the roll time, up h/4; the
   // last sprite then runs rollFinished, waits 0.5 s and ends the spin.

@@ -318,12 +318,8 @@ void MarioSlot::onSpinSent() {
 // --- results ---
 
 void MarioSlot::matchEndResponseHandler(const BINMatchEndResponse* reply) {
-  if (!reply || !reply->responsecode()) {
-    endSpin();
-    return;
-  }
   SlotResult read;
-  if (const char* why = readResult(*reply, kColumns * 3, kColumns * 3, read)) return refuseResult(why);
+  if (!takeResult(reply, kColumns * 3, kColumns * 3, read)) return;
   if (!read.linesReadable) engine::log("mario slot: unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
   if (!read.hasItems && (!read.hasLines || result.empty())) return refuseResult("no symbols");

@@ -528,12 +528,8 @@ void Slot5x3::onSpinSent() {
 // --- results ---
 
 void Slot5x3::matchEndResponseHandler(const BINMatchEndResponse* reply) {
-  if (!reply || !reply->responsecode()) {
-    endSpin();
-    return;
-  }
   SlotResult read;
-  if (const char* why = readResult(*reply, kWindowSymbols, symbols.size(), read)) return refuseResult(why);
+  if (!takeResult(reply, kWindowSymbols, symbols.size(), read)) return;
   if (!read.linesReadable) return refuseResult("unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
   if (!read.hasItems) return refuseResult("no symbols");
