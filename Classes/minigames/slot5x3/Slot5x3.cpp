@@ -176,8 +176,20 @@ engine::Node* Slot5x3::addButton(engine::Node* parent, const std::string& path, 
 
 void Slot5x3::buildScreen() {
   const float factor = layoutFactor();
-  const float vw = visibleSize.width, vh = visibleSize.height;
+  engine::Sprite* background = addBackground();
+  engine::Sprite* bar = MSprite::create(picture("bg_bottom.txt"));  // placed with the bar
+  addReelFrame(factor);
+  addBottomBar(bar);
+  addJackpotAndBalance(background, bar);
+  addSideButtons(bar->getContentSize(), factor);
+  addReelWindow();
+  buildStrips();
+  buildLineBoard();
+  buildChips();
+}
 
+engine::Sprite* Slot5x3::addBackground() {
+  const float vw = visibleSize.width;
   // 1: the background holds the overlay's frame role; it blocks every touch.
   engine::Sprite* background = MSprite::create(picture("background.txt"), visibleSize);
   background->setAnchorPoint(Vec2::ZERO);
@@ -195,9 +207,12 @@ void Slot5x3::buildScreen() {
     character->setPosition(0, 0);
   }
   addChild(character);
+  return background;
+}
 
+void Slot5x3::addReelFrame(float factor) {
+  const float vw = visibleSize.width, vh = visibleSize.height;
   // 3, 4: the reel frame and its pay-line board.
-  engine::Sprite* bar = MSprite::create(picture("bg_bottom.txt"));  // placed at 5
   reelFrame = MSprite::create(picture("board.txt"));
   reelFrame->setAnchorPoint(Vec2::ZERO);
   const engine::Size frame = reelFrame->getContentSize();
@@ -207,13 +222,16 @@ void Slot5x3::buildScreen() {
     reelFrame->setPosition(cfg.frameX * vw - frame.width / 2, cfg.frameY * vh - 0.5f * frame.height * factor);
   }
   addChild(reelFrame);
-  const Vec2 at = reelFrame->getPosition();
   lineBoard = MSprite::create(picture("board_null_line.txt"));
   lineBoard->setAnchorPoint(Vec2::ZERO);
   const engine::Size board = lineBoard->getContentSize();
   lineBoard->setPosition(frame.width / 2 - board.width / 2, cfg.boardY * frame.height - cfg.boardDown * board.height);
   reelFrame->addChild(lineBoard, 1);
+}
 
+void Slot5x3::addBottomBar(engine::Sprite* bar) {
+  const engine::Size frame = reelFrame->getContentSize();
+  const Vec2 at = reelFrame->getPosition();
   // 5 to 19: the bottom bar.
   bar->setAnchorPoint(Vec2::ZERO);
   const engine::Size barSize = bar->getContentSize();
@@ -278,7 +296,12 @@ void Slot5x3::buildScreen() {
   engine::Node* linesButton = addButton(bar, picture("sprite_total_line.txt"), kLinesTag);
   onBar(linesButton, cfg.linesX, 0.02f);
   countLabel = captionOn(linesButton, std::to_string(lines.size()));
+}
 
+void Slot5x3::addJackpotAndBalance(engine::Sprite* background, engine::Sprite* bar) {
+  const engine::Size frame = reelFrame->getContentSize();
+  const Vec2 at = reelFrame->getPosition();
+  const engine::Size barSize = bar->getContentSize();
   // 20: the treasure slot's logo.
   if (cfg.hasLogo) {
     engine::Sprite* logo = MSprite::create(picture("logo_zarn.txt"));
@@ -314,7 +337,10 @@ void Slot5x3::buildScreen() {
   balanceLabel->enableShadow(kShadow, engine::Size(2, -4), 0);
   balanceLabel->setPosition(0.5f * moneySize.width, cfg.moneyLabelY * moneySize.height);
   money->addChild(balanceLabel);
+}
 
+void Slot5x3::addSideButtons(const engine::Size& barSize, float factor) {
+  const float vw = visibleSize.width, vh = visibleSize.height;
   // 25 to 28: close, history, settings, top players.
   MButton* close = MButton::create(picture("btn_exit.txt"), kCloseTag, false);
   close->setZoomScale(0.1f);
@@ -337,7 +363,10 @@ void Slot5x3::buildScreen() {
   engine::Node* top = addButton(this, picture("btn_top.txt"), kTopTag, true);
   top->setAnchorPoint(Vec2::ZERO);
   top->setPosition(history->getPosition() - Vec2(0, cfg.sideStep * side.height));
+}
 
+void Slot5x3::addReelWindow() {
+  const engine::Size frame = reelFrame->getContentSize();
   // 29, 30: the reel window and the clipped strips.
   reelWindow = MSprite::create(picture("board_inside.txt"));
   reelWindow->setAnchorPoint(Vec2::ZERO);
@@ -351,9 +380,6 @@ void Slot5x3::buildScreen() {
   clipper->setContentSize(window);
   clipper->setPosition(0, 0);
   reelWindow->addChild(clipper);
-  buildStrips();
-  buildLineBoard();
-  buildChips();
 }
 
 void Slot5x3::buildStrips() {

@@ -125,6 +125,13 @@ class Slot5x3 : public LineSlotView {
 
  private:
   void buildScreen();
+  // The screen's steps, in the order they are built.
+  engine::Sprite* addBackground();  // the frame role and the character
+  void addReelFrame(float factor);   // with its pay-line board
+  void addBottomBar(engine::Sprite* bar);
+  void addJackpotAndBalance(engine::Sprite* background, engine::Sprite* bar);
+  void addSideButtons(const engine::Size& barSize, float factor);  // close, history, settings, top
+  void addReelWindow();              // with the clipper of the strips
   void buildLineBoard();
   void buildStrips();
   void buildChips();
