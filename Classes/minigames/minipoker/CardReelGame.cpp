@@ -103,10 +103,19 @@ engine::Node* CardReelGame::addButton(engine::Node* parent, const std::string& p
 }
 
 void CardReelGame::buildScreen() {
+  addPanel();
+  addCardWindow();
+  addLever();
+  engine::Sprite* bar = addChipBar();
+  addAutoButton(bar);
+  addTopButtons(bar);
+  addJackpotPlate();
+}
+
+void CardReelGame::addPanel() {
   const CardReelLayout& L = cfg.layout;
   panelSprite = MSprite::create(L.panel);
-  const engine::Size size = panelSprite->getContentSize();
-  const float W = size.width, H = size.height;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   panelSprite->setAnchorPoint(Vec2::ZERO);
   panelSprite->setPosition((visibleSize.width - W) / 2, 0.45f * visibleSize.height - H / 2);
   addChild(panelSprite);
@@ -117,7 +126,11 @@ void CardReelGame::buildScreen() {
   close->setPosition(Vec2(W - close->getContentSize().width, H - close->getContentSize().height));
   panelSprite->addChild(close, 5);
   setCloseButton(close);
+}
 
+void CardReelGame::addCardWindow() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   // The card window (clipped reels) and the card frame over it.
   cardFrame = MSprite::create(L.cardFrame);
   cardFrame->setAnchorPoint(Vec2::ZERO);
@@ -140,7 +153,11 @@ void CardReelGame::buildScreen() {
   panelSprite->addChild(window);
   panelSprite->addChild(cardFrame);
   buildReels();
+}
 
+void CardReelGame::addLever() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   engine::Node* spin = addButton(panelSprite, mini("btn_cangat.txt"), kSpinTag);
   spin->setPosition(Vec2(L.spinX * W, L.spinY * H));
   lever = engine::Sprite::createWithSpriteFrameName(leverFrame(1));
@@ -148,7 +165,11 @@ void CardReelGame::buildScreen() {
     lever->setPosition(spin->getPosition());
     panelSprite->addChild(lever, 1);
   }
+}
 
+engine::Sprite* CardReelGame::addChipBar() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
   engine::Sprite* bar = MSprite::create(poker("bg_chip.txt"));
   bar->setAnchorPoint(Vec2::ZERO);
   bar->setPosition(L.chipBarX * W, L.chipBarY * W);
@@ -183,7 +204,13 @@ void CardReelGame::buildScreen() {
                                    switchSize.height));
   currencyButton->setVisible(Common::getInstance()->getGameMoneyType() == 0);
   panelSprite->addChild(currencyButton);
+  return bar;
+}
 
+void CardReelGame::addAutoButton(engine::Sprite* bar) {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
+  const engine::Size barSize = bar->getContentSize();
   autoButton = MButton::create(kAutoOff, 0, false);
   autoButton->setName(kAutoName);
   autoButton->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -198,12 +225,21 @@ void CardReelGame::buildScreen() {
   autoText->setPosition(-0.05f * autoSize.width - autoText->getContentSize().width,
                         0.4f * autoSize.height - autoText->getContentSize().height / 2);
   autoButton->addChild(autoText);
+}
 
+void CardReelGame::addTopButtons(engine::Sprite* bar) {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
+  const engine::Size barSize = bar->getContentSize();
   const float buttonsY = bar->getPositionY() + barSize.height / 2;
   addButton(panelSprite, mini("btn_top.txt"), kTopTag)->setPosition(Vec2(L.topX * W, buttonsY));
   addButton(panelSprite, mini("btn_history.txt"), kHistoryTag)->setPosition(Vec2(L.historyX * W, buttonsY));
   addButton(panelSprite, mini("btn_help.txt"), kHelpTag)->setPosition(Vec2(L.helpX * W, buttonsY));
+}
 
+void CardReelGame::addJackpotPlate() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   engine::Sprite* plate = MSprite::create(poker("hu.txt"));
   plate->setAnchorPoint(Vec2::ZERO);
   plate->setPosition(L.plateX * W, L.plateY * H);
