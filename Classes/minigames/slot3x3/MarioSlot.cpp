@@ -124,6 +124,13 @@ void MarioSlot::buildScreen() {
   });
   autoPanel->addChild(autoButton);
 
+  addReelWindow(frame);
+  buildChips(chipPanel);
+  addSideButtons(frame);
+  addJackpotAndTitle(frame);
+}
+
+void MarioSlot::addReelWindow(engine::Node* frame) {
   // The window, the line board over it and the clipped strips over both.
   reelWindow = MSprite::create(game("bg_slot.txt"));
   reelWindow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -139,9 +146,10 @@ void MarioSlot::buildScreen() {
   clipper->setPosition(reelWindow->getPositionX() - window.width / 2, reelWindow->getPositionY() - window.height / 2);
   frame->addChild(clipper);
   buildStrips();
+}
 
-  buildChips(chipPanel);
-
+void MarioSlot::addSideButtons(engine::Node* frame) {
+  const float W = frame->getContentSize().width, H = frame->getContentSize().height;
   engine::Node* top = addButton(frame, mini("btn_top.txt"), kTopTag);
   top->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   const float sideHeight = top->getContentSize().height;
@@ -152,7 +160,10 @@ void MarioSlot::buildScreen() {
   engine::Node* help = addButton(frame, mini("btn_help.txt"), kHelpTag);
   help->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   help->setPosition(top->getPosition() - Vec2(0, 1.25f * sideHeight));
+}
 
+void MarioSlot::addJackpotAndTitle(engine::Node* frame) {
+  const float W = frame->getContentSize().width, H = frame->getContentSize().height;
   engine::Sprite* plate = MSprite::create(game("hu.txt"));
   plate->setAnchorPoint(Vec2::ZERO);
   const engine::Size plateSize = plate->getContentSize();
