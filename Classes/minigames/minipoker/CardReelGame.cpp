@@ -1,5 +1,7 @@
 #include "CardReelGame.h"
 
+#include "frame/SpinGamePictures.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -26,16 +28,16 @@
 #include "update_money.pb.h"
 
 using engine::Vec2;
+using spinpics::kAutoOff;
+using spinpics::kAutoOn;
+using spinpics::kCashIcon;
+using spinpics::kClose;
+using spinpics::kGoldIcon;
+using spinpics::mini;
 
 namespace {
 
-constexpr const char* kMini = "971bd474e5a7356bab62ac018ec06c47/";
 constexpr const char* kPokerFolder = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/";
-constexpr const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
-constexpr const char* kAutoOff = "971bd474e5a7356bab62ac018ec06c47/tuquay_unselect.txt";
-constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.txt";
-constexpr const char* kCashIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
-constexpr const char* kGoldIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_xu.txt";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
 constexpr std::uint32_t kDrawLimit = 4294967247u;  // 52 x 82595524 - 1
 constexpr std::uint32_t kDrawSpan = 82595524u;
@@ -44,7 +46,6 @@ const engine::Color3B kRankingTimes(0, 254, 254);
 const engine::Color3B kBalanceColor(255, 214, 0);
 
 std::string poker(const char* name) { return std::string(kPokerFolder) + name; }
-std::string mini(const std::string& name) { return kMini + name; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "MarioSlot.h"
 
+#include "frame/SpinGamePictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -23,17 +25,16 @@
 #include "match_end.pb.h"
 
 using engine::Vec2;
+using spinpics::kAutoOff;
+using spinpics::kAutoOn;
+using spinpics::kClose;
+using spinpics::mini;
 
 namespace {
 
-constexpr const char* kAutoOff = "971bd474e5a7356bab62ac018ec06c47/tuquay_unselect.txt";
-constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.txt";
-constexpr const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
-constexpr const char* kCurrency = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
 const engine::Color3B kJackpotColor(180, 255, 0);
 
 std::string game(const char* name) { return std::string(MarioSlot::kFolder) + name; }
-std::string mini(const std::string& name) { return "971bd474e5a7356bab62ac018ec06c47/" + name; }
 
 LineBoardArt boardArt() {
   return {game("number.txt"), game("number_highlight.txt"), game("line"), engine::Color3B::BLACK,
@@ -248,7 +249,7 @@ void MarioSlot::buildChips(engine::Node* panel) {
     panel->addChild(caption);
     setChip(i, caption, light);
     if (i == kChipCount - 1) {
-      MButton* currency = MButton::create(kCurrency, kCurrencyTag, false);
+      MButton* currency = MButton::create(spinpics::kCashIcon, kCurrencyTag, false);
       currency->setZoomScale(0.1f);
       currency->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
       const Vec2 atChip = panel->convertToWorldSpace(chip->getPosition() + Vec2(0, chip->getContentSize().height / 2));
