@@ -16,11 +16,6 @@
 #include "frame/SpinGameView.h"
 #include "text_emoticon.pb.h"
 
-namespace engine {
-class Label;
-class Sprite;
-}  // namespace engine
-
 // The pictures and colours of one slot's board.
 struct LineBoardArt {
   std::string markerOff;         // an unselected line's marker
@@ -39,10 +34,6 @@ struct SlotResult {
   std::vector<int> items;  // "listItem", every symbol checked
   std::vector<int> won;    // "lineWin", lines outside 1..20 left out
 };
-
-namespace engine {
-class FiniteTimeAction;
-}
 
 class LineSlotView : public SpinGameView, public OnEvenListener<int> {
  public:

@@ -19,15 +19,6 @@
 
 class UIPopup;
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 // How one reel moves: the strip cards and the final card drop together;
 // with a last step, the first move covers all but one step and the last
 // step follows (quick for the strip, slow for the final card).

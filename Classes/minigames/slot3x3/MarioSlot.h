@@ -10,15 +10,6 @@
 
 #include "lines/LineSlotView.h"
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 class MarioSlot : public LineSlotView {
  public:
   static constexpr int kZone = 22;

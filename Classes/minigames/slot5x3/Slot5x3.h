@@ -15,16 +15,6 @@
 #include "engine/Sprite.h"
 #include "lines/LineSlotView.h"
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 // What tells the twins apart. Positions are factors of the parent's sizes
 // (see the screen builder).
 struct Slot5x3Config {
