@@ -42,6 +42,21 @@ void LineSlotView::openHistory(int tab) {
   }
 }
 
+bool LineSlotView::slotButton(int tag, const SlotButtonTags& tags) {
+  if (tag == tags.history) {
+    openHistory(PopupMarioHistory::kOwnSpins);
+  } else if (tag == tags.topPlayers) {
+    openHistory(PopupMarioHistory::kTopPlayers);
+  } else if (tag == tags.spin) {
+    requestSpin();
+  } else if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) {
+    chooseChip(tag - kFirstChipTag);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void LineSlotView::openHelp(int helpTab) {
   if (PopupHelpToPlay* popup = PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, helpTab)) {
     popup->showPopup();

@@ -79,6 +79,14 @@ class LineSlotView : public SpinGameView, public OnEvenListener<int> {
   // The slot history popup of the zone on `tab`; the own spins are refused
   // while a spin runs, the top players are not.
   void openHistory(int tab);
+  // The tags of the buttons every line slot has.
+  struct SlotButtonTags {
+    int history;
+    int topPlayers;
+    int spin;
+  };
+  // Own spins, top players, spin and the chips; false for any other tag.
+  bool slotButton(int tag, const SlotButtonTags& tags);
   void openHelp(int helpTab);
   // The pay-line popup over a copy of the lines, reporting to this slot.
   void openLines(const char* titleKey, int artSet);

@@ -20,7 +20,6 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
-#include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
 
@@ -275,25 +274,11 @@ void MarioSlot::placeOnGrid() {
 // --- buttons ---
 
 void MarioSlot::menuCallBack(int tag) {
-  switch (tag) {
-    case kHelpTag:
-      openHelp(kHelpTab);
-      break;
-    case kHistoryTag:
-      openHistory(PopupMarioHistory::kOwnSpins);
-      break;
-    case kTopTag:
-      openHistory(PopupMarioHistory::kTopPlayers);
-      break;
-    case kSpinTag:
-      requestSpin();
-      break;
-    case kLinesTag:
-      openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
-      break;
-    default:
-      if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
-      break;
+  if (slotButton(tag, {kHistoryTag, kTopTag, kSpinTag})) return;
+  if (tag == kHelpTag) {
+    openHelp(kHelpTab);
+  } else if (tag == kLinesTag) {
+    openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
   }
 }
 

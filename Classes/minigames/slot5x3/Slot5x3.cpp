@@ -23,7 +23,6 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
-#include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
 #include "update_money.pb.h"
@@ -458,6 +457,7 @@ void Slot5x3::showBalance(const std::string& text) {
 // --- buttons ---
 
 void Slot5x3::menuCallBack(int tag) {
+  if (slotButton(tag, {kHistoryTag, kTopTag, kSpinTag})) return;
   switch (tag) {
     case kSettingsTag:
       if (appRegistry().settingsPopup) {
@@ -465,15 +465,6 @@ void Slot5x3::menuCallBack(int tag) {
       } else {
         engine::log("slot %d: no settings popup", getZone());
       }
-      break;
-    case kHistoryTag:
-      openHistory(PopupMarioHistory::kOwnSpins);
-      break;
-    case kTopTag:
-      openHistory(PopupMarioHistory::kTopPlayers);
-      break;
-    case kSpinTag:
-      requestSpin();
       break;
     case kPayTableTag:
       openHelp(cfg.helpTab);
@@ -488,10 +479,7 @@ void Slot5x3::menuCallBack(int tag) {
     case kBetTag:
       if (chipPanel) chipPanel->setVisible(!chipPanel->isVisible());
       break;
-    case kJackpotTag:
-      break;
-    default:
-      if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
+    default:  // the jackpot frame does nothing
       break;
   }
 }
