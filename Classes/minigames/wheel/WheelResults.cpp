@@ -47,6 +47,29 @@ namespace {
 constexpr const char* kBuyTurnReason = "buyTurnLuckyWheel";
 const engine::Color3B kTitleColor(231, 187, 0);
 
+// "Lucky", "reward" and the amount, one under the other across `box` of
+// size `b`, the first at `topY` and the amount at `bottomY` (of b.height);
+// the amount's label.
+engine::Label* addRewardLines(engine::Node* box, const engine::Size& b, const std::string& amount, float topY,
+                              float bottomY) {
+  const struct {
+    std::string line;
+    engine::Color3B colour;
+    float size;
+    float y;
+  } lines[] = {{text("MESS_LUCKY"), engine::Color3B::YELLOW, b.height / 6, topY},
+               {text("MESS_WHEEL_REWARD"), engine::Color3B::WHITE, b.height / 8, 0.5f},
+               {amount, engine::Color3B::WHITE, b.height / 6, bottomY}};
+  engine::Label* label = nullptr;
+  for (const auto& l : lines) {
+    label = MLabel::create(l.line, l.size, l.colour, false);
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setPosition(b.width / 2, l.y * b.height);
+    box->addChild(label);
+  }
+  return label;
+}
+
 }  // namespace
 
 // --- results ---
@@ -204,20 +227,7 @@ void VongQuayMayMan::showUpdateMoney(const std::string& reward) {
   box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   box->setPosition(visibleSize.width / 2, visibleSize.height / 2);
   const engine::Size b = box->getContentSize();
-  const struct {
-    std::string line;
-    engine::Color3B colour;
-    float size;
-    float y;
-  } lines[] = {{text("MESS_LUCKY"), engine::Color3B::YELLOW, b.height / 6, 0.75f},
-               {text("MESS_WHEEL_REWARD"), engine::Color3B::WHITE, b.height / 8, 0.5f},
-               {reward, engine::Color3B::WHITE, b.height / 6, 0.25f}};
-  for (const auto& l : lines) {
-    engine::Label* label = MLabel::create(l.line, l.size, l.colour, false);
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->setPosition(b.width / 2, l.y * b.height);
-    box->addChild(label);
-  }
+  addRewardLines(box, b, reward, 0.75f, 0.25f);
   if (layer) {
     layer->stopAllActions();
     layer->addChild(box, kRewardZOrder);
@@ -412,22 +422,7 @@ void VongQuayMayMan::addListSummary(engine::ui::ScrollView* scroll, int rows, co
   summary->setPosition(0.45f * width, top - (static_cast<float>(rows) + 0.5f) * rowSize.height);
   summary->setVisible(false);
   scroll->addChild(summary);
-  const struct {
-    std::string line;
-    engine::Color3B colour;
-    float size;
-    float y;
-  } lines[] = {{text("MESS_LUCKY"), engine::Color3B::YELLOW, rowSize.height / 6, 0.8f},
-               {text("MESS_WHEEL_REWARD"), engine::Color3B::WHITE, rowSize.height / 8, 0.5f},
-               {"0 " + text("TXT_ZUP"), engine::Color3B::WHITE, rowSize.height / 6, 0.2f}};
-  engine::Label* rewardLine = nullptr;
-  for (const auto& l : lines) {
-    engine::Label* label = MLabel::create(l.line, l.size, l.colour, false);
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->setPosition(rowSize.width / 2, l.y * rowSize.height);
-    summary->addChild(label);
-    rewardLine = label;
-  }
+  engine::Label* rewardLine = addRewardLines(summary, rowSize, "0 " + text("TXT_ZUP"), 0.8f, 0.2f);
   rewardLine->setName("reward");
   summary->runAction(engine::Sequence::create(engine::DelayTime::create(static_cast<float>(rows)),
                                               engine::CallFunc::create([this, summary, scroll, rewardLine] {
