@@ -27,6 +27,7 @@
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
 #include "harness/WidgetHarness.h"
+#include "lookup_game_history.pb.h"
 #include "map_field_entry.pb.h"
 #include "texts/GameTexts.h"
 #include "turn.pb.h"
@@ -55,6 +56,17 @@ inline void queue(int typeId, const google::protobuf::Message& reply) {
   copy->CopyFrom(reply);
   static std::uint64_t serial = 1;
   NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
+}
+
+// A history row with the given columns, first to seventh; the others unset.
+inline BINGameHistory historyRow(const std::vector<std::string>& columns) {
+  BINGameHistory r;
+  void (BINGameHistory::*const setters[])(const std::string&) = {
+      &BINGameHistory::set_first, &BINGameHistory::set_second, &BINGameHistory::set_third,
+      &BINGameHistory::set_fourth, &BINGameHistory::set_fifth, &BINGameHistory::set_sixth,
+      &BINGameHistory::set_seventh};
+  for (std::size_t i = 0; i < columns.size() && i < 7; ++i) (r.*setters[i])(columns[i]);
+  return r;
 }
 
 // The text of the overlay's toast, or "".
@@ -120,6 +132,11 @@ class MiniGameTest : public Base {
     routeTo(zone, r, message_type::kEnterRoom);
     opened = host->getChildByTag(tag);
     return dynamic_cast<G*>(opened);
+  }
+  // A history reply waiting, and one frame for the list shown to take it.
+  void deliverHistory(const google::protobuf::Message& reply) {
+    queue(message_type::kLookUpGameHistory, reply);
+    h.frames(1);
   }
   // To the game entered last.
   void route(google::protobuf::Message& m, int type) { routeTo(zoneId, m, type); }
