@@ -49,10 +49,17 @@ class BINJarResponse;
 class BINMatchEndResponse;
 class BINUpdateMoneyResponse;
 
+// The engine types the spin games name.
 namespace engine {
+class ClippingNode;
 class EventListenerTouchOneByOne;
+class FiniteTimeAction;
+class Label;
 class Sprite;
+namespace ui {
+class Button;
 }
+}  // namespace engine
 
 // One row of the overlay zone table.
 struct SpinGameZone {

@@ -45,7 +45,7 @@ class CardSpinTab : public HistoryTab<SpinHistory> {
   std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.2f, 0.2f, 0.2f}; }
   std::vector<std::string> loadTitleNamesTableView() override;
   engine::Node* getItemRow(const SpinHistory& row, int index, float width, float height);
-  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  void lookupGameMiniPokerResponseHandler() { takeReply(); }
   SpinHistory convertToSpinHistory(const BINGameHistory& row) const { return history::cardSpinFrom(row); }
   const char* kind() const override { return "CardSpinTab"; }
 
@@ -60,7 +60,7 @@ class CardTopUserTab : public HistoryTab<TopUserHistory> {
   std::vector<float> loadPercentColumnTableView() override { return {0.2f, 0.2f, 0.2f, 0.2f, 0.2f}; }
   std::vector<std::string> loadTitleNamesTableView() override;
   std::vector<std::string> loadDataRowContentTableView(TopUserHistory row) override;
-  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  void lookupGameMiniPokerResponseHandler() { takeReply(); }
   TopUserHistory convertToTopUserHistory(const BINGameHistory& row) const { return history::cardTopUserFrom(row); }
   const char* kind() const override { return "CardTopUserTab"; }
 
@@ -75,7 +75,7 @@ class CardJackpotTab : public HistoryTab<BreakJarHistory> {
   std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.3f, 0.3f}; }
   std::vector<std::string> loadTitleNamesTableView() override;
   std::vector<std::string> loadDataRowContentTableView(BreakJarHistory row) override;
-  void lookupGameMiniPokerResponseHandler() { lookupGameMarioResponseHandler(); }
+  void lookupGameMiniPokerResponseHandler() { takeReply(); }
   BreakJarHistory convertToBreakJarHistory(const BINGameHistory& row) const { return history::jackpotFrom(row); }
   const char* kind() const override { return "CardJackpotTab"; }
 

@@ -55,27 +55,27 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   // The first page of the zone's list.
   void requestFirstPage(int zoneId) {
     zone = zoneId;
-    getLookupMarioHistoryRequest(0, firstPageSize, historyType, isCash, orderBy, asc, Asked::FirstPage);
+    requestPage(0, firstPageSize, historyType, isCash, orderBy, asc, Asked::FirstPage);
   }
 
   // Any page of a list.
-  void getLookupMarioHistoryRequest(int first, int max, int type, bool cash, int orderByField, bool ascending,
-                                    Asked what) {
+  void requestPage(int first, int max, int type, bool cash, int orderByField, bool ascending, Asked what) {
     send(first, max,
          {history::argument("historyType", std::to_string(type)), history::argument("isCash", cash ? "true" : "false")},
          orderByField, ascending, what);
   }
 
   void requestNetworkLoadMore(int idx, int count) override {
-    getLookupMarioHistoryRequest(idx + 1, count, historyType, isCash, orderBy, asc, Asked::NextPage);
+    requestPage(idx + 1, count, historyType, isCash, orderBy, asc, Asked::NextPage);
   }
 
   void update(float dt) override {
     (void)dt;
-    lookupGameMarioResponseHandler();
+    takeReply();
   }
 
-  void lookupGameMarioResponseHandler() {
+  // The waiting reply to one of this list's requests, if any.
+  void takeReply() {
     auto answer = owner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
     if (!answer) return;
     const Asked what = askedBy(answer->request);

@@ -124,7 +124,7 @@ std::vector<std::string> NodeHistoryDetail::loadTitleNamesTableView() {
 
 // --- own spins ---
 
-NodeHistorySpinMario::NodeHistorySpinMario() : HistoryTab<SpinHistory>(1, kPageSize, 1, true) {}
+NodeHistorySpinMario::NodeHistorySpinMario() : SlotHistoryTab<SpinHistory>(1, kPageSize, 1, true) {}
 
 NodeHistorySpinMario* NodeHistorySpinMario::create() { return make(new NodeHistorySpinMario()); }
 
@@ -223,7 +223,7 @@ void NodeHistorySpinMario::onEvent(int code, int value) {
 
 // --- jackpots ---
 
-NodeExplosionMario::NodeExplosionMario() : HistoryTab<BreakJarHistory>(2, kPageSize, 1, true) {}
+NodeExplosionMario::NodeExplosionMario() : SlotHistoryTab<BreakJarHistory>(2, kPageSize, 1, true) {}
 
 NodeExplosionMario* NodeExplosionMario::create() { return make(new NodeExplosionMario()); }
 
@@ -239,7 +239,7 @@ std::vector<std::string> NodeExplosionMario::loadTitleNamesTableView() {
 
 // --- top players ---
 
-NodeTopUserMario::NodeTopUserMario() : HistoryTab<TopUserMarioHistory>(3, 20, 3, false) {}
+NodeTopUserMario::NodeTopUserMario() : SlotHistoryTab<TopUserMarioHistory>(3, 20, 3, false) {}
 
 NodeTopUserMario* NodeTopUserMario::create() { return make(new NodeTopUserMario()); }
 

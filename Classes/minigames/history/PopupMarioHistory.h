@@ -58,8 +58,23 @@ class NodeHistoryDetail : public engine::Node, public UITableView<HistorySpinMar
   OnEvenListener<int>* listener = nullptr;  // not owned
 };
 
+// A slot machine's list: the slot names of the generic list's steps.
+template <class T>
+class SlotHistoryTab : public HistoryTab<T> {
+ public:
+  void getLookupMarioHistoryRequest(int zoneId) { this->requestFirstPage(zoneId); }
+  void getLookupMarioHistoryRequest(int first, int max, int type, bool cash, int orderByField, bool ascending) {
+    using Asked = typename HistoryTab<T>::Asked;
+    this->requestPage(first, max, type, cash, orderByField, ascending, first == 0 ? Asked::FirstPage : Asked::NextPage);
+  }
+  void lookupGameMarioResponseHandler() { this->takeReply(); }
+
+ protected:
+  using HistoryTab<T>::HistoryTab;
+};
+
 // Own spins (paged), with the detail of one.
-class NodeHistorySpinMario : public HistoryTab<SpinHistory>, public OnEvenListener<int> {
+class NodeHistorySpinMario : public SlotHistoryTab<SpinHistory>, public OnEvenListener<int> {
  public:
   static NodeHistorySpinMario* create();
 
@@ -75,7 +90,7 @@ class NodeHistorySpinMario : public HistoryTab<SpinHistory>, public OnEvenListen
                     const std::string& timeText);
   // The detail of one spin.
   void getLookupMarioHistoryRequest(int type, std::int64_t logSlotId);
-  using HistoryTab<SpinHistory>::getLookupMarioHistoryRequest;
+  using SlotHistoryTab<SpinHistory>::getLookupMarioHistoryRequest;
 
   NodeHistoryDetail* getDetail() const;
 
@@ -92,7 +107,7 @@ class NodeHistorySpinMario : public HistoryTab<SpinHistory>, public OnEvenListen
 };
 
 // Jackpot wins (paged).
-class NodeExplosionMario : public HistoryTab<BreakJarHistory> {
+class NodeExplosionMario : public SlotHistoryTab<BreakJarHistory> {
  public:
   static NodeExplosionMario* create();
   std::vector<float> loadPercentColumnTableView() override;
@@ -106,7 +121,7 @@ class NodeExplosionMario : public HistoryTab<BreakJarHistory> {
 };
 
 // The top players (one list of 20).
-class NodeTopUserMario : public HistoryTab<TopUserMarioHistory> {
+class NodeTopUserMario : public SlotHistoryTab<TopUserMarioHistory> {
  public:
   static NodeTopUserMario* create();
   std::vector<float> loadPercentColumnTableView() override;

@@ -42,6 +42,21 @@ void LineSlotView::openHistory(int tab) {
   }
 }
 
+bool LineSlotView::slotButton(int tag, const SlotButtonTags& tags) {
+  if (tag == tags.history) {
+    openHistory(PopupMarioHistory::kOwnSpins);
+  } else if (tag == tags.topPlayers) {
+    openHistory(PopupMarioHistory::kTopPlayers);
+  } else if (tag == tags.spin) {
+    requestSpin();
+  } else if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) {
+    chooseChip(tag - kFirstChipTag);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void LineSlotView::openHelp(int helpTab) {
   if (PopupHelpToPlay* popup = PopupHelpToPlay::createPopup(kit::text("TXT_RULES"), POPUP_TYPE_TAB_SCROLL, helpTab)) {
     popup->showPopup();
@@ -163,6 +178,19 @@ const char* LineSlotView::readResult(const BINMatchEndResponse& reply, std::size
     }
   }
   return nullptr;
+}
+
+bool LineSlotView::takeResult(const BINMatchEndResponse* reply, std::size_t minItems, std::size_t maxItems,
+                              SlotResult& out) {
+  if (!reply || !reply->responsecode()) {
+    endSpin();
+    return false;
+  }
+  if (const char* why = readResult(*reply, minItems, maxItems, out)) {
+    refuseResult(why);
+    return false;
+  }
+  return true;
 }
 
 std::vector<engine::FiniteTimeAction*> LineSlotView::rollSteps(int column, float h, bool last) {

@@ -16,11 +16,6 @@
 #include "frame/SpinGameView.h"
 #include "text_emoticon.pb.h"
 
-namespace engine {
-class Label;
-class Sprite;
-}  // namespace engine
-
 // The pictures and colours of one slot's board.
 struct LineBoardArt {
   std::string markerOff;         // an unselected line's marker
@@ -39,10 +34,6 @@ struct SlotResult {
   std::vector<int> items;  // "listItem", every symbol checked
   std::vector<int> won;    // "lineWin", lines outside 1..20 left out
 };
-
-namespace engine {
-class FiniteTimeAction;
-}
 
 class LineSlotView : public SpinGameView, public OnEvenListener<int> {
  public:
@@ -88,6 +79,14 @@ class LineSlotView : public SpinGameView, public OnEvenListener<int> {
   // The slot history popup of the zone on `tab`; the own spins are refused
   // while a spin runs, the top players are not.
   void openHistory(int tab);
+  // The tags of the buttons every line slot has.
+  struct SlotButtonTags {
+    int history;
+    int topPlayers;
+    int spin;
+  };
+  // Own spins, top players, spin and the chips; false for any other tag.
+  bool slotButton(int tag, const SlotButtonTags& tags);
   void openHelp(int helpTab);
   // The pay-line popup over a copy of the lines, reporting to this slot.
   void openLines(const char* titleKey, int artSet);
@@ -95,6 +94,9 @@ class LineSlotView : public SpinGameView, public OnEvenListener<int> {
   // range) and "lineWin"; null when the symbols can be used, else why not.
   const char* readResult(const BINMatchEndResponse& reply, std::size_t minItems, std::size_t maxItems,
                          SlotResult& out) const;
+  // A result reply read as readResult does; false when it ends the spin
+  // (a failed reply) or is refused.
+  bool takeResult(const BINMatchEndResponse* reply, std::size_t minItems, std::size_t maxItems, SlotResult& out);
   // One strip sprite's roll in column `column` of cells `h` high: a wait of
   // 0.3 s a column, up h/4, down 12.5 cells in the roll time, up h/4; the
   // last sprite then runs rollFinished, waits 0.5 s and ends the spin.

@@ -1,5 +1,7 @@
 #include "CardReelGame.h"
 
+#include "frame/SpinGamePictures.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -26,16 +28,16 @@
 #include "update_money.pb.h"
 
 using engine::Vec2;
+using spinpics::kAutoOff;
+using spinpics::kAutoOn;
+using spinpics::kCashIcon;
+using spinpics::kClose;
+using spinpics::kGoldIcon;
+using spinpics::mini;
 
 namespace {
 
-constexpr const char* kMini = "971bd474e5a7356bab62ac018ec06c47/";
 constexpr const char* kPokerFolder = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/";
-constexpr const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
-constexpr const char* kAutoOff = "971bd474e5a7356bab62ac018ec06c47/tuquay_unselect.txt";
-constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.txt";
-constexpr const char* kCashIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
-constexpr const char* kGoldIcon = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_xu.txt";
 constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
 constexpr std::uint32_t kDrawLimit = 4294967247u;  // 52 x 82595524 - 1
 constexpr std::uint32_t kDrawSpan = 82595524u;
@@ -44,7 +46,6 @@ const engine::Color3B kRankingTimes(0, 254, 254);
 const engine::Color3B kBalanceColor(255, 214, 0);
 
 std::string poker(const char* name) { return std::string(kPokerFolder) + name; }
-std::string mini(const std::string& name) { return kMini + name; }
 
 }  // namespace
 
@@ -103,10 +104,19 @@ engine::Node* CardReelGame::addButton(engine::Node* parent, const std::string& p
 }
 
 void CardReelGame::buildScreen() {
+  addPanel();
+  addCardWindow();
+  addLever();
+  engine::Sprite* bar = addChipBar();
+  addAutoButton(bar);
+  addTopButtons(bar);
+  addJackpotPlate();
+}
+
+void CardReelGame::addPanel() {
   const CardReelLayout& L = cfg.layout;
   panelSprite = MSprite::create(L.panel);
-  const engine::Size size = panelSprite->getContentSize();
-  const float W = size.width, H = size.height;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   panelSprite->setAnchorPoint(Vec2::ZERO);
   panelSprite->setPosition((visibleSize.width - W) / 2, 0.45f * visibleSize.height - H / 2);
   addChild(panelSprite);
@@ -117,7 +127,11 @@ void CardReelGame::buildScreen() {
   close->setPosition(Vec2(W - close->getContentSize().width, H - close->getContentSize().height));
   panelSprite->addChild(close, 5);
   setCloseButton(close);
+}
 
+void CardReelGame::addCardWindow() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   // The card window (clipped reels) and the card frame over it.
   cardFrame = MSprite::create(L.cardFrame);
   cardFrame->setAnchorPoint(Vec2::ZERO);
@@ -140,7 +154,11 @@ void CardReelGame::buildScreen() {
   panelSprite->addChild(window);
   panelSprite->addChild(cardFrame);
   buildReels();
+}
 
+void CardReelGame::addLever() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   engine::Node* spin = addButton(panelSprite, mini("btn_cangat.txt"), kSpinTag);
   spin->setPosition(Vec2(L.spinX * W, L.spinY * H));
   lever = engine::Sprite::createWithSpriteFrameName(leverFrame(1));
@@ -148,7 +166,11 @@ void CardReelGame::buildScreen() {
     lever->setPosition(spin->getPosition());
     panelSprite->addChild(lever, 1);
   }
+}
 
+engine::Sprite* CardReelGame::addChipBar() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
   engine::Sprite* bar = MSprite::create(poker("bg_chip.txt"));
   bar->setAnchorPoint(Vec2::ZERO);
   bar->setPosition(L.chipBarX * W, L.chipBarY * W);
@@ -183,7 +205,13 @@ void CardReelGame::buildScreen() {
                                    switchSize.height));
   currencyButton->setVisible(Common::getInstance()->getGameMoneyType() == 0);
   panelSprite->addChild(currencyButton);
+  return bar;
+}
 
+void CardReelGame::addAutoButton(engine::Sprite* bar) {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
+  const engine::Size barSize = bar->getContentSize();
   autoButton = MButton::create(kAutoOff, 0, false);
   autoButton->setName(kAutoName);
   autoButton->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -198,12 +226,21 @@ void CardReelGame::buildScreen() {
   autoText->setPosition(-0.05f * autoSize.width - autoText->getContentSize().width,
                         0.4f * autoSize.height - autoText->getContentSize().height / 2);
   autoButton->addChild(autoText);
+}
 
+void CardReelGame::addTopButtons(engine::Sprite* bar) {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width;
+  const engine::Size barSize = bar->getContentSize();
   const float buttonsY = bar->getPositionY() + barSize.height / 2;
   addButton(panelSprite, mini("btn_top.txt"), kTopTag)->setPosition(Vec2(L.topX * W, buttonsY));
   addButton(panelSprite, mini("btn_history.txt"), kHistoryTag)->setPosition(Vec2(L.historyX * W, buttonsY));
   addButton(panelSprite, mini("btn_help.txt"), kHelpTag)->setPosition(Vec2(L.helpX * W, buttonsY));
+}
 
+void CardReelGame::addJackpotPlate() {
+  const CardReelLayout& L = cfg.layout;
+  const float W = panelSprite->getContentSize().width, H = panelSprite->getContentSize().height;
   engine::Sprite* plate = MSprite::create(poker("hu.txt"));
   plate->setAnchorPoint(Vec2::ZERO);
   plate->setPosition(L.plateX * W, L.plateY * H);

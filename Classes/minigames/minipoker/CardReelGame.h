@@ -19,15 +19,6 @@
 
 class UIPopup;
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 // How one reel moves: the strip cards and the final card drop together;
 // with a last step, the first move covers all but one step and the last
 // step follows (quick for the strip, slow for the final card).
@@ -146,6 +137,14 @@ class CardReelGame : public SpinGameView {
 
  private:
   void buildScreen();
+  // The screen's steps, in the order they are built.
+  void addPanel();       // the frame role and the close button
+  void addCardWindow();  // the clipped reels under the card frame
+  void addLever();       // the spin button and its lever
+  engine::Sprite* addChipBar();  // the chips and the currency switch; the bar
+  void addAutoButton(engine::Sprite* bar);
+  void addTopButtons(engine::Sprite* bar);  // top players, history, help
+  void addJackpotPlate();
   void buildReels();
   engine::Node* addButton(engine::Node* parent, const std::string& picture, int tag);
   void refuseResult(const char* why);

@@ -4,6 +4,29 @@
 
 namespace {
 
+CardReelLayout pokerLayout() {
+  CardReelLayout l;
+  l.panel = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/popup_minipocker.txt";
+  l.cardFrame = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/bg_card_outside.txt";
+  l.cardWindow = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/bg_card_inside.txt";
+  l.spinX = 0.9f;
+  l.spinY = 0.4f;
+  l.frameX = 0.02f;
+  l.frameYShift = 0.65f;
+  l.scaleDivisor = 6.f;
+  l.columnStep = 1.21f;
+  l.chipBarX = 0.05f;
+  l.chipBarY = 0.08f;
+  l.autoX = 0.926f;
+  l.autoYOfBar = 0.45f;
+  l.topX = 0.74f;
+  l.historyX = 0.625f;
+  l.helpX = 0.51f;
+  l.plateX = 0.05f;
+  l.plateY = 0.64f;
+  return l;
+}
+
 CardReelConfig pokerConfig() {
   CardReelConfig c;
   c.zone = MiniPoker::kZone;
@@ -19,10 +42,7 @@ CardReelConfig pokerConfig() {
   c.historyPopup = [](const std::string& title, int tab) -> UIPopup* {
     return PopupLichSuMiniPoker::createPopup(title, POPUP_TYPE_TAB, tab);
   };
-  c.layout = {"971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/popup_minipocker.txt",
-              "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/bg_card_outside.txt",
-              "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/bg_card_inside.txt",
-              0.9f, 0.4f, 0.02f, 0.65f, 6.f, 1.21f, 0.05f, 0.08f, 0.926f, 0.45f, 0.74f, 0.625f, 0.51f, 0.05f, 0.64f};
+  c.layout = pokerLayout();
   c.payoutHeaderKey = "TXT_MINI_POKER_ROYAL_STRAIGHT_FLUSH";
   c.payoutFirstRow = 5.55f;
   c.payoutHeaderRow = 4.5f;

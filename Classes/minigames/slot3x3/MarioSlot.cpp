@@ -1,5 +1,7 @@
 #include "MarioSlot.h"
 
+#include "frame/SpinGamePictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -18,22 +20,20 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
-#include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
 
 using engine::Vec2;
+using spinpics::kAutoOff;
+using spinpics::kAutoOn;
+using spinpics::kClose;
+using spinpics::mini;
 
 namespace {
 
-constexpr const char* kAutoOff = "971bd474e5a7356bab62ac018ec06c47/tuquay_unselect.txt";
-constexpr const char* kAutoOn = "971bd474e5a7356bab62ac018ec06c47/tuquay_select.txt";
-constexpr const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
-constexpr const char* kCurrency = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/icon_zup.txt";
 const engine::Color3B kJackpotColor(180, 255, 0);
 
 std::string game(const char* name) { return std::string(MarioSlot::kFolder) + name; }
-std::string mini(const std::string& name) { return "971bd474e5a7356bab62ac018ec06c47/" + name; }
 
 LineBoardArt boardArt() {
   return {game("number.txt"), game("number_highlight.txt"), game("line"), engine::Color3B::BLACK,
@@ -124,6 +124,13 @@ void MarioSlot::buildScreen() {
   });
   autoPanel->addChild(autoButton);
 
+  addReelWindow(frame);
+  buildChips(chipPanel);
+  addSideButtons(frame);
+  addJackpotAndTitle(frame);
+}
+
+void MarioSlot::addReelWindow(engine::Node* frame) {
   // The window, the line board over it and the clipped strips over both.
   reelWindow = MSprite::create(game("bg_slot.txt"));
   reelWindow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -139,9 +146,10 @@ void MarioSlot::buildScreen() {
   clipper->setPosition(reelWindow->getPositionX() - window.width / 2, reelWindow->getPositionY() - window.height / 2);
   frame->addChild(clipper);
   buildStrips();
+}
 
-  buildChips(chipPanel);
-
+void MarioSlot::addSideButtons(engine::Node* frame) {
+  const float W = frame->getContentSize().width, H = frame->getContentSize().height;
   engine::Node* top = addButton(frame, mini("btn_top.txt"), kTopTag);
   top->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   const float sideHeight = top->getContentSize().height;
@@ -152,7 +160,10 @@ void MarioSlot::buildScreen() {
   engine::Node* help = addButton(frame, mini("btn_help.txt"), kHelpTag);
   help->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   help->setPosition(top->getPosition() - Vec2(0, 1.25f * sideHeight));
+}
 
+void MarioSlot::addJackpotAndTitle(engine::Node* frame) {
+  const float W = frame->getContentSize().width, H = frame->getContentSize().height;
   engine::Sprite* plate = MSprite::create(game("hu.txt"));
   plate->setAnchorPoint(Vec2::ZERO);
   const engine::Size plateSize = plate->getContentSize();
@@ -237,7 +248,7 @@ void MarioSlot::buildChips(engine::Node* panel) {
     panel->addChild(caption);
     setChip(i, caption, light);
     if (i == kChipCount - 1) {
-      MButton* currency = MButton::create(kCurrency, kCurrencyTag, false);
+      MButton* currency = MButton::create(spinpics::kCashIcon, kCurrencyTag, false);
       currency->setZoomScale(0.1f);
       currency->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
       const Vec2 atChip = panel->convertToWorldSpace(chip->getPosition() + Vec2(0, chip->getContentSize().height / 2));
@@ -263,25 +274,11 @@ void MarioSlot::placeOnGrid() {
 // --- buttons ---
 
 void MarioSlot::menuCallBack(int tag) {
-  switch (tag) {
-    case kHelpTag:
-      openHelp(kHelpTab);
-      break;
-    case kHistoryTag:
-      openHistory(PopupMarioHistory::kOwnSpins);
-      break;
-    case kTopTag:
-      openHistory(PopupMarioHistory::kTopPlayers);
-      break;
-    case kSpinTag:
-      requestSpin();
-      break;
-    case kLinesTag:
-      openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
-      break;
-    default:
-      if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
-      break;
+  if (slotButton(tag, {kHistoryTag, kTopTag, kSpinTag})) return;
+  if (tag == kHelpTag) {
+    openHelp(kHelpTab);
+  } else if (tag == kLinesTag) {
+    openLines("TXT_MARIO_SLOT_TITLE_POPUP_SELECT_LINE", SELECT_LINE_3X3);  // also while spinning
   }
 }
 
@@ -318,12 +315,8 @@ void MarioSlot::onSpinSent() {
 // --- results ---
 
 void MarioSlot::matchEndResponseHandler(const BINMatchEndResponse* reply) {
-  if (!reply || !reply->responsecode()) {
-    endSpin();
-    return;
-  }
   SlotResult read;
-  if (const char* why = readResult(*reply, kColumns * 3, kColumns * 3, read)) return refuseResult(why);
+  if (!takeResult(reply, kColumns * 3, kColumns * 3, read)) return;
   if (!read.linesReadable) engine::log("mario slot: unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
   if (!read.hasItems && (!read.hasLines || result.empty())) return refuseResult("no symbols");

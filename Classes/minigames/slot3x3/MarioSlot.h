@@ -10,15 +10,6 @@
 
 #include "lines/LineSlotView.h"
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 class MarioSlot : public LineSlotView {
  public:
   static constexpr int kZone = 22;
@@ -81,6 +72,10 @@ class MarioSlot : public LineSlotView {
 
  private:
   void buildScreen();
+  // The screen's later steps, on the frame.
+  void addReelWindow(engine::Node* frame);  // the line board over it, the clipped strips over both
+  void addSideButtons(engine::Node* frame);  // top players, history, help
+  void addJackpotAndTitle(engine::Node* frame);
   void buildLineBoard();
   void buildStrips();
   void buildChips(engine::Node* panel);

@@ -23,7 +23,6 @@
 #include "engine/Sprite.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
-#include "history/PopupMarioHistory.h"
 #include "lines/PopupSelectLine.h"
 #include "match_end.pb.h"
 #include "update_money.pb.h"
@@ -45,27 +44,6 @@ std::string numbered(const std::string& stem, int n) { return stem + std::to_str
 
 const std::array<int, Slot5x3::kLineCount> Slot5x3::kMarkerOrder = {6,  2,  8,  5,  1,  4,  10, 7,  3,  9,
                                                                     16, 12, 19, 14, 13, 17, 18, 15, 11, 20};
-
-const Slot5x3Config Slot777::kConfig = {
-    25, "787f0b83eff8bd52e76653d9fb141a9a/", "TXT_SLOT777_TITLE_POPUP_SELECT_LINE", 13, "btn_help.txt", "Slot777",
-    /*firstLayout*/ true, /*hasLogo*/ false,
-    /*frame*/ 0.5f, 1.f, /*board*/ 0.485f, 0.5f, /*bar*/ 0.5f, 1.f,
-    /*spin*/ 1.f, 0.65f, /*auto*/ 0.85f, 0.5f, /*table*/ 0.42f, /*box*/ 0.7f, true,
-    /*bet label*/ false, 0.4f, /*lines*/ 0.296f,
-    /*jackpot*/ 0.5f, 0.75f, 1.f, 0.52f, 0.3f,
-    /*money*/ 0.48f, 0.46f, 0.32f, 0.53f,
-    /*markers*/ 0.98f, 0.55f, /*side*/ 1.3f};
-
-const Slot5x3Config TreasureScene::kConfig = {
-    23, "e32621525e6b6491d71c9a14c495c90f/", "TXT_TREASURE_TITLE_POPUP_SELECT_LINE", 12, "btn_history.txt",
-    "TreasureScene",
-    /*firstLayout*/ false, /*hasLogo*/ true,
-    /*frame*/ 0.48f, 0.53f, /*board*/ 0.5f, 0.62f, /*bar*/ 0.55f, 0.8f,
-    /*spin*/ 0.9125f, 0.55f, /*auto*/ 0.81f, 0.55f, /*table*/ 0.4f, /*box*/ 0.64f, false,
-    /*bet label*/ true, 0.1f, /*lines*/ 0.286f,
-    /*jackpot*/ 0.75f, 0.9f, 2.f, 0.61f, 0.5f,
-    /*money*/ 0.46f, 0.55f, 0.28f, 0.34f,
-    /*markers*/ 1.03f, 0.5f, /*side*/ 1.1f};
 
 Slot5x3::Slot5x3(const Slot5x3Config& config)
     : LineSlotView(config.zone,
@@ -111,8 +89,20 @@ engine::Node* Slot5x3::addButton(engine::Node* parent, const std::string& path, 
 
 void Slot5x3::buildScreen() {
   const float factor = layoutFactor();
-  const float vw = visibleSize.width, vh = visibleSize.height;
+  engine::Sprite* background = addBackground();
+  engine::Sprite* bar = MSprite::create(picture("bg_bottom.txt"));  // placed with the bar
+  addReelFrame(factor);
+  addBottomBar(bar);
+  addJackpotAndBalance(background, bar);
+  addSideButtons(bar->getContentSize(), factor);
+  addReelWindow();
+  buildStrips();
+  buildLineBoard();
+  buildChips();
+}
 
+engine::Sprite* Slot5x3::addBackground() {
+  const float vw = visibleSize.width;
   // 1: the background holds the overlay's frame role; it blocks every touch.
   engine::Sprite* background = MSprite::create(picture("background.txt"), visibleSize);
   background->setAnchorPoint(Vec2::ZERO);
@@ -130,9 +120,12 @@ void Slot5x3::buildScreen() {
     character->setPosition(0, 0);
   }
   addChild(character);
+  return background;
+}
 
+void Slot5x3::addReelFrame(float factor) {
+  const float vw = visibleSize.width, vh = visibleSize.height;
   // 3, 4: the reel frame and its pay-line board.
-  engine::Sprite* bar = MSprite::create(picture("bg_bottom.txt"));  // placed at 5
   reelFrame = MSprite::create(picture("board.txt"));
   reelFrame->setAnchorPoint(Vec2::ZERO);
   const engine::Size frame = reelFrame->getContentSize();
@@ -142,13 +135,16 @@ void Slot5x3::buildScreen() {
     reelFrame->setPosition(cfg.frameX * vw - frame.width / 2, cfg.frameY * vh - 0.5f * frame.height * factor);
   }
   addChild(reelFrame);
-  const Vec2 at = reelFrame->getPosition();
   lineBoard = MSprite::create(picture("board_null_line.txt"));
   lineBoard->setAnchorPoint(Vec2::ZERO);
   const engine::Size board = lineBoard->getContentSize();
   lineBoard->setPosition(frame.width / 2 - board.width / 2, cfg.boardY * frame.height - cfg.boardDown * board.height);
   reelFrame->addChild(lineBoard, 1);
+}
 
+void Slot5x3::addBottomBar(engine::Sprite* bar) {
+  const engine::Size frame = reelFrame->getContentSize();
+  const Vec2 at = reelFrame->getPosition();
   // 5 to 19: the bottom bar.
   bar->setAnchorPoint(Vec2::ZERO);
   const engine::Size barSize = bar->getContentSize();
@@ -213,7 +209,12 @@ void Slot5x3::buildScreen() {
   engine::Node* linesButton = addButton(bar, picture("sprite_total_line.txt"), kLinesTag);
   onBar(linesButton, cfg.linesX, 0.02f);
   countLabel = captionOn(linesButton, std::to_string(lines.size()));
+}
 
+void Slot5x3::addJackpotAndBalance(engine::Sprite* background, engine::Sprite* bar) {
+  const engine::Size frame = reelFrame->getContentSize();
+  const Vec2 at = reelFrame->getPosition();
+  const engine::Size barSize = bar->getContentSize();
   // 20: the treasure slot's logo.
   if (cfg.hasLogo) {
     engine::Sprite* logo = MSprite::create(picture("logo_zarn.txt"));
@@ -249,7 +250,10 @@ void Slot5x3::buildScreen() {
   balanceLabel->enableShadow(kShadow, engine::Size(2, -4), 0);
   balanceLabel->setPosition(0.5f * moneySize.width, cfg.moneyLabelY * moneySize.height);
   money->addChild(balanceLabel);
+}
 
+void Slot5x3::addSideButtons(const engine::Size& barSize, float factor) {
+  const float vw = visibleSize.width, vh = visibleSize.height;
   // 25 to 28: close, history, settings, top players.
   MButton* close = MButton::create(picture("btn_exit.txt"), kCloseTag, false);
   close->setZoomScale(0.1f);
@@ -272,7 +276,10 @@ void Slot5x3::buildScreen() {
   engine::Node* top = addButton(this, picture("btn_top.txt"), kTopTag, true);
   top->setAnchorPoint(Vec2::ZERO);
   top->setPosition(history->getPosition() - Vec2(0, cfg.sideStep * side.height));
+}
 
+void Slot5x3::addReelWindow() {
+  const engine::Size frame = reelFrame->getContentSize();
   // 29, 30: the reel window and the clipped strips.
   reelWindow = MSprite::create(picture("board_inside.txt"));
   reelWindow->setAnchorPoint(Vec2::ZERO);
@@ -286,9 +293,6 @@ void Slot5x3::buildScreen() {
   clipper->setContentSize(window);
   clipper->setPosition(0, 0);
   reelWindow->addChild(clipper);
-  buildStrips();
-  buildLineBoard();
-  buildChips();
 }
 
 void Slot5x3::buildStrips() {
@@ -367,6 +371,7 @@ void Slot5x3::showBalance(const std::string& text) {
 // --- buttons ---
 
 void Slot5x3::menuCallBack(int tag) {
+  if (slotButton(tag, {kHistoryTag, kTopTag, kSpinTag})) return;
   switch (tag) {
     case kSettingsTag:
       if (appRegistry().settingsPopup) {
@@ -374,15 +379,6 @@ void Slot5x3::menuCallBack(int tag) {
       } else {
         engine::log("slot %d: no settings popup", getZone());
       }
-      break;
-    case kHistoryTag:
-      openHistory(PopupMarioHistory::kOwnSpins);
-      break;
-    case kTopTag:
-      openHistory(PopupMarioHistory::kTopPlayers);
-      break;
-    case kSpinTag:
-      requestSpin();
       break;
     case kPayTableTag:
       openHelp(cfg.helpTab);
@@ -397,10 +393,7 @@ void Slot5x3::menuCallBack(int tag) {
     case kBetTag:
       if (chipPanel) chipPanel->setVisible(!chipPanel->isVisible());
       break;
-    case kJackpotTag:
-      break;
-    default:
-      if (tag >= kFirstChipTag && tag < kFirstChipTag + kChipCount) chooseChip(tag - kFirstChipTag);
+    default:  // the jackpot frame does nothing
       break;
   }
 }
@@ -463,12 +456,8 @@ void Slot5x3::onSpinSent() {
 // --- results ---
 
 void Slot5x3::matchEndResponseHandler(const BINMatchEndResponse* reply) {
-  if (!reply || !reply->responsecode()) {
-    endSpin();
-    return;
-  }
   SlotResult read;
-  if (const char* why = readResult(*reply, kWindowSymbols, symbols.size(), read)) return refuseResult(why);
+  if (!takeResult(reply, kWindowSymbols, symbols.size(), read)) return;
   if (!read.linesReadable) return refuseResult("unreadable lineWin");
   // Nothing to roll to: the spin ends instead of waiting for ever.
   if (!read.hasItems) return refuseResult("no symbols");

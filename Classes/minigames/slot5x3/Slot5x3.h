@@ -15,16 +15,6 @@
 #include "engine/Sprite.h"
 #include "lines/LineSlotView.h"
 
-namespace engine {
-class ClippingNode;
-class Label;
-class Sprite;
-
-namespace ui {
-class Button;
-}
-}  // namespace engine
-
 // What tells the twins apart. Positions are factors of the parent's sizes
 // (see the screen builder).
 struct Slot5x3Config {
@@ -33,7 +23,7 @@ struct Slot5x3Config {
   const char* linesTitleKey;    // title of the pay-line popup
   int helpTab;                  // tab of the how-to-play popup
   const char* historyPicture;   // the history button's image
-  const char* kind;
+  const char* kind;             // the screen's kind() name
   // Slot777's forms of the character, reel frame, jackpot frame, close and
   // history placements (the treasure slot's otherwise).
   bool firstLayout;
@@ -41,17 +31,18 @@ struct Slot5x3Config {
   float frameX, frameY;         // reel frame: x factor of vis.w; y factor of vis.h
   float boardY, boardDown;      // pay-line board: y = boardY * frame.h - boardDown * h
   float barX, barDown;          // bottom bar: x factor of frame.w; y = frame.y - barDown * h
-  float spinX, spinY;
-  float autoX, autoY;
+  float spinX, spinY;           // spin button: factors of bar.w, bar.h
+  float autoX, autoY;           // auto button: factors of bar.w, bar.h
   float tableY;                 // pay-table button y factor of bar.h
   float boxX;                   // win/bet box x factor of bar.w
   bool boxOnAuto;               // box y: the auto button's y, else 0.8 × the spin button's y
   bool betLabelBottom;          // per-line bet label anchored middle-bottom
-  float betLabelY;
+  float betLabelY;              // factor of the bet box height
   float linesX;                 // "text_total_line" and the lines button
-  float jackpotX, jackpotY;     // see the builder
-  float jackpotFontFactor, jackpotLabelX, jackpotLabelY;
-  float moneyX, moneyY, moneyFont, moneyLabelY;
+  float jackpotX, jackpotY;     // jackpot frame: of the reel frame (first layout: y of the jar, from the top)
+  float jackpotFontFactor, jackpotLabelX, jackpotLabelY;  // font and label place: factors of the jar
+  float moneyX, moneyY;         // balance box: factors of bar.w, bar.h
+  float moneyFont, moneyLabelY;  // balance text: factors of the box height
   float markerStep;             // s of the marker column
   float captionY;               // marker caption y factor
   float sideStep;               // settings / top buttons from the history button
@@ -124,6 +115,13 @@ class Slot5x3 : public LineSlotView {
 
  private:
   void buildScreen();
+  // The screen's steps, in the order they are built.
+  engine::Sprite* addBackground();  // the frame role and the character
+  void addReelFrame(float factor);   // with its pay-line board
+  void addBottomBar(engine::Sprite* bar);
+  void addJackpotAndBalance(engine::Sprite* background, engine::Sprite* bar);
+  void addSideButtons(const engine::Size& barSize, float factor);  // close, history, settings, top
+  void addReelWindow();              // with the clipper of the strips
   void buildLineBoard();
   void buildStrips();
   void buildChips();

@@ -4,6 +4,29 @@
 
 namespace {
 
+CardReelLayout threeCardsLayout() {
+  CardReelLayout l;
+  l.panel = "971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/popup_minibacay.txt";
+  l.cardFrame = "971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/bg_card_outside.txt";
+  l.cardWindow = "971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/bg_card_inside.txt";
+  l.spinX = 0.82f;
+  l.spinY = 0.48f;
+  l.frameX = 0.05f;
+  l.frameYShift = 0.7f;
+  l.scaleDivisor = 3.7f;
+  l.columnStep = 1.25f;
+  l.chipBarX = 0.07f;
+  l.chipBarY = 0.1f;
+  l.autoX = 0.88f;
+  l.autoYOfBar = 1.4f;
+  l.topX = 0.88f;
+  l.historyX = 0.75f;
+  l.helpX = 0.62f;
+  l.plateX = 0.07f;
+  l.plateY = 0.6f;
+  return l;
+}
+
 CardReelConfig threeCardsConfig() {
   CardReelConfig c;
   c.zone = MiniThreeCards::kZone;
@@ -15,10 +38,7 @@ CardReelConfig threeCardsConfig() {
   c.historyPopup = [](const std::string& title, int tab) -> UIPopup* {
     return PopupLichSuMiniThreeCards::createPopup(title, POPUP_TYPE_TAB, tab);
   };
-  c.layout = {"971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/popup_minibacay.txt",
-              "971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/bg_card_outside.txt",
-              "971bd474e5a7356bab62ac018ec06c47/23d5cfb3839fec33a4636e3799b75f8c/bg_card_inside.txt",
-              0.82f, 0.48f, 0.05f, 0.7f, 3.7f, 1.25f, 0.07f, 0.1f, 0.88f, 1.4f, 0.88f, 0.75f, 0.62f, 0.07f, 0.6f};
+  c.layout = threeCardsLayout();
   c.payoutHeaderKey = "TXT_STRAIGHT_FLUSH";
   c.payoutFirstRow = 4.25f;
   c.payoutHeaderRow = 3.25f;

@@ -38,7 +38,7 @@ class LuckyWheelTab : public HistoryTab<T> {
     this->send(first, max, {history::argument("historyType", std::to_string(type))}, orderByField, ascending,
                HistoryTab<T>::Asked::FirstPage);
   }
-  void lookupGameLuckyWheelResponseHandler() { this->lookupGameMarioResponseHandler(); }
+  void lookupGameLuckyWheelResponseHandler() { this->takeReply(); }
 
  protected:
   LuckyWheelTab(int type, int orderByField) : HistoryTab<T>(type, 20, orderByField, false) {}

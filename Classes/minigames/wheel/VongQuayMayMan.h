@@ -199,7 +199,16 @@ class VongQuayMayMan : public SpinGameView {
   void updateMoneyAfterWheel();
   void showUpdateMoney(const std::string& text);
   void removeSpinLayer();
+  // The list of a sweep: one row a turn (gold prize, cash prize), then the
+  // summary with the reward.
+  using Prize = std::pair<int, std::int64_t>;  // id, amount
   void handleLuckyWheelGift(const std::vector<std::pair<int, int>>& pairs);
+  engine::Node* addListPanel(engine::Node* list);
+  engine::ui::ScrollView* addListScroll(engine::Node* view, float innerHeight);
+  void addListRow(engine::ui::ScrollView* scroll, int r, int rows, const engine::Size& rowSize, float width,
+                  const Prize* gold, const Prize* cash);
+  void addListSummary(engine::ui::ScrollView* scroll, int rows, const engine::Size& rowSize, float width);
+  void addListClose(engine::Node* view, engine::Node* list);
   void finishList(engine::Label* summary);
   void addItem(engine::Node* row, int kind, int id, std::int64_t amount);
   std::int64_t amountOf(int round, int id) const;

@@ -115,9 +115,7 @@ class SpinGameViewTest : public minitest::MiniGameTest<> {
       R"({"turnValueGold":[1000,5000,10000],"turnValueCash":[500,1000,1500000],"jarValue":123456789012,"x2":2.5})";
 
   TestGame* open(int zone = kSlotZone, const std::string& init = kInit) {
-    BINEnterRoomResponse r = enterReply(init);
-    host->handlerMessageMiniGame(zone, &r, message_type::kEnterRoom);
-    return game(zone);
+    return enter<TestGame>(zone, findSpinGameZone(zone)->tag, 3, {minitest::arg("initValue", init)});
   }
   TestGame* game(int zone = kSlotZone) {
     return dynamic_cast<TestGame*>(host->getChildByTag(findSpinGameZone(zone)->tag));

@@ -66,34 +66,19 @@ class SpinGamesTest : public minitest::MiniGameTest<> {
   }
 
   SpinGameView* open(const Game& g) {
-    BINEnterRoomResponse r;
-    r.set_responsecode(true);
-    r.mutable_roomplay()->set_roomindex(0);
-    *r.add_args() = arg("initValue", R"({"turnValueGold":[1000,10000,100000],"turnValueCash":[100,1000,10000]})");
-    routeTo(g.zone, r, message_type::kEnterRoom);
-    return dynamic_cast<SpinGameView*>(host->getChildByTag(findSpinGameZone(g.zone)->tag));
+    return enter<SpinGameView>(g.zone, findSpinGameZone(g.zone)->tag, 0,
+                               {arg("initValue", R"({"turnValueGold":[1000,10000,100000],"turnValueCash":[100,1000,10000]})")});
   }
   // The money update of a spin of 100 that pays 500, its boxes in either
   // order; the other boxes of the reply are not the user's.
   void money(const Game& g, bool winFirst, std::int64_t before = 1000000) {
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
-    auto stake = [&] {
-      BINMoneyBox* b = u.add_moneyboxes();
-      b->set_userid(me);
-      b->set_iscash(true);
-      b->set_changemoney(-100);
-      b->set_currentmoney(before - 100);
-      b->set_reason(g.spinReason);
-    };
+    auto stake = [&] { addUserBox(u, before - 100, g.spinReason)->set_changemoney(-100); };
     auto win = [&] {
-      BINMoneyBox* b = u.add_moneyboxes();
-      b->set_userid(me);
-      b->set_iscash(true);
+      BINMoneyBox* b = addUserBox(u, before + 400, "win");
       b->set_changemoney(500);
       b->set_displaychangemoney(500);
-      b->set_currentmoney(before + 400);
-      b->set_reason("win");
     };
     if (winFirst) {
       win();

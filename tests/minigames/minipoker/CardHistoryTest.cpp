@@ -9,17 +9,7 @@
 namespace cardtest {
 namespace {
 
-BINGameHistory row(std::vector<std::string> c) {
-  BINGameHistory r;
-  c.resize(6);
-  r.set_first(c[0]);
-  r.set_second(c[1]);
-  r.set_third(c[2]);
-  r.set_fourth(c[3]);
-  r.set_fifth(c[4]);
-  r.set_sixth(c[5]);
-  return r;
-}
+BINGameHistory row(const std::vector<std::string>& columns) { return minitest::historyRow(columns); }
 
 class CardHistoryTest : public CardTest {
  protected:
@@ -29,10 +19,6 @@ class CardHistoryTest : public CardTest {
     p->showPopup();
     h.advance(400);
     return p;
-  }
-  void deliver(const google::protobuf::Message& reply) {
-    queue(message_type::kLookUpGameHistory, reply);
-    h.frames(1);
   }
 };
 
@@ -97,7 +83,7 @@ TEST_F(CardHistoryTest, RowsEmptyListAndNoFurtherPage) {
   ASSERT_NE(spins, nullptr);
   BINLookUpGameHistoryResponse none;
   none.set_responsecode(true);
-  deliver(none);
+  deliverHistory(none);
   EXPECT_TRUE(spins->emptyLabel->isVisible());
 
   p->onTabSelected(2);
@@ -111,8 +97,8 @@ TEST_F(CardHistoryTest, RowsEmptyListAndNoFurtherPage) {
     *many.add_histories() = row({std::to_string(i), "1,2,3,4,5", "3000000000", "10", "true", "0"});
   }
   // The jackpots tab's reply comes first and is not this tab's.
-  deliver(none);
-  deliver(many);
+  deliverHistory(none);
+  deliverHistory(many);
   ASSERT_EQ(spins->rows.size(), 25u);
   EXPECT_FALSE(spins->emptyLabel->isVisible());
   EXPECT_EQ(spins->rows[0].stake, 3000000000LL);
@@ -153,7 +139,7 @@ TEST_F(CardHistoryTest, TheFirstPageOpensAtItsTop) {
       for (int i = 0; i < 20; ++i) {
         *page.add_histories() = row({std::to_string(i), "1,2,3,4,5", "1000", "10", "true", "0"});
       }
-      deliver(page);
+      deliverHistory(page);
       engine::extension::TableView* table = nullptr;
       harness::Harness::walk(p, [&](engine::Node* n) {
         if (!table) table = dynamic_cast<engine::extension::TableView*>(n);
@@ -181,7 +167,7 @@ TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
     BINLookUpGameHistoryResponse r;
     r.set_responsecode(true);
     *r.add_histories() = row({"Nguyễn Văn Thành Công", "1500000", "Zup", "0"});
-    deliver(r);
+    deliverHistory(r);
     ASSERT_EQ(list->rows.size(), 1u);
     const auto texts = list->loadDataRowContentTableView(list->rows[0]);
     EXPECT_EQ(texts[0], Common::getDisplayNameSubText("Nguyễn Văn Thành Công"));
@@ -198,7 +184,7 @@ TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
   BINLookUpGameHistoryResponse r;
   r.set_responsecode(true);
   *r.add_histories() = row({"Chi", "K Q J", "2147483648", "5000000000", "true", "0"});
-  deliver(r);
+  deliverHistory(r);
   ASSERT_EQ(top->rows.size(), 1u);
   EXPECT_EQ(top->loadDataRowContentTableView(top->rows[0]),
             (std::vector<std::string>{"00:00 01/01/1970", "Chi", "2.147.483.648", "5.000.000.000", "K Q J"}));

@@ -1,41 +1,18 @@
-// The card mini-games over a stub host scene: replies routed as the host's
-// router does, requests recorded, the clock virtual, the engine seeded.
+// The card mini-games on the shared mini-game fixture, the engine seeded.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "AppRegistry.h"
-#include "BaseScene.h"
-#include "Common.h"
-#include "RequestBook.h"
-#include "MToast.h"
-#include "MessageTypes.h"
-#include "NetworkManager.h"
-#include "TableSenders.h"
-#include "engine/Engine.h"
 #include "engine/Random.h"
-#include "enter_room.pb.h"
-#include "harness/Harness.h"
-#include "harness/WidgetHarness.h"
-#include "harness/PicturePack.h"
-#include "harness/RecordingSenders.h"
 #include "jar.pb.h"
 #include "lookup_game_history.pb.h"
 #include "match_end.pb.h"
 #include "minipoker/MiniPoker.h"
-#include "texts/GameTexts.h"
 #include "threecards/MiniThreeCards.h"
-#include "turn.pb.h"
-#include "update_money.pb.h"
 
 namespace cardtest {
 
@@ -68,49 +45,29 @@ class CardTest : public minitest::MiniGameTest<> {
   }
 
   CardReelGame* open(int zone) {
-    zoneId = zone;
-    BINEnterRoomResponse r;
-    r.set_responsecode(true);
-    r.mutable_roomplay()->set_roomindex(3);
-    *r.add_args() = arg("initValue",
-                        R"({"turnValueGold":[1000,10000,100000,7],"turnValueCash":[100,1000,10000,9],"jarValue":5000})");
-    host->handlerMessageMiniGame(zone, &r, message_type::kEnterRoom);
-    game = dynamic_cast<CardReelGame*>(host->getChildByTag(zone == MiniPoker::kZone ? MiniPoker::kTag : MiniThreeCards::kTag));
+    game = enter<CardReelGame>(
+        zone, zone == MiniPoker::kZone ? MiniPoker::kTag : MiniThreeCards::kTag, 3,
+        {arg("initValue", R"({"turnValueGold":[1000,10000,100000,7],"turnValueCash":[100,1000,10000,9],"jarValue":5000})")});
     return game;
   }
-  void route(google::protobuf::Message& m, int type) { routeTo(zoneId, m, type); }
-  engine::Node* button(int tag) const { return harness::Harness::find(game, tag); }
   bool tapSpin() { return h.tap(button(CardReelGame::kSpinTag)); }
   // A money update: the stake box of the game's reason and, when `win` is
   // above 0, the paid box.
   void money(std::int64_t afterStake, std::int64_t win, const char* reason) {
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
-    BINMoneyBox* stake = u.add_moneyboxes();
-    stake->set_userid(me);
-    stake->set_iscash(true);
-    stake->set_currentmoney(afterStake);
-    stake->set_reason(reason);
-    if (win > 0) {
-      BINMoneyBox* paid = u.add_moneyboxes();
-      paid->set_userid(me);
-      paid->set_iscash(true);
-      paid->set_displaychangemoney(win);
-      paid->set_currentmoney(afterStake + win);
-      paid->set_reason("win");
-    }
+    addUserBox(u, afterStake, reason);
+    if (win > 0) addUserBox(u, afterStake + win, "win")->set_displaychangemoney(win);
     route(u, message_type::kUpdateMoney);
   }
-  std::string toastText() const { return minitest::toastOf(game); }
+  // The Turn's only argument, "turnSlotType".
   std::string lastTurnType() const {
-    const auto turns = senders.all<BINTurnRequest>(message_type::kTurn);
-    if (turns.empty()) return "(none)";
-    const BINTurnRequest& t = *turns.back();
-    return t.args_size() == 1 && t.args(0).key() == "turnSlotType" ? t.args(0).value() : "(bad args)";
+    const BINTurnRequest* t = lastTurn();
+    if (!t) return "(none)";
+    return t->args_size() == 1 && t->args(0).key() == "turnSlotType" ? t->args(0).value() : "(bad args)";
   }
 
   CardReelGame* game = nullptr;
-  int zoneId = 0;
 };
 
 }  // namespace cardtest

@@ -11,17 +11,7 @@
 namespace slottest {
 namespace {
 
-BINGameHistory row(std::vector<std::string> columns) {
-  BINGameHistory r;
-  if (columns.size() > 0) r.set_first(columns[0]);
-  if (columns.size() > 1) r.set_second(columns[1]);
-  if (columns.size() > 2) r.set_third(columns[2]);
-  if (columns.size() > 3) r.set_fourth(columns[3]);
-  if (columns.size() > 4) r.set_fifth(columns[4]);
-  if (columns.size() > 5) r.set_sixth(columns[5]);
-  if (columns.size() > 6) r.set_seventh(columns[6]);
-  return r;
-}
+BINGameHistory row(const std::vector<std::string>& columns) { return minitest::historyRow(columns); }
 
 BINLookUpGameHistoryResponse spins(int from, int count) {
   BINLookUpGameHistoryResponse r;
@@ -46,10 +36,6 @@ class MarioHistoryTest : public SlotTest {
     p->showPopup();
     h.advance(400);
     return p;
-  }
-  void deliver(const google::protobuf::Message& reply) {
-    queue(message_type::kLookUpGameHistory, reply);
-    h.frames(1);
   }
   const BINLookUpGameHistoryRequest& lastLookup() const { return senders.last<BINLookUpGameHistoryRequest>(); }
   engine::Node* main = nullptr;
@@ -89,7 +75,7 @@ TEST_F(MarioHistoryTest, WireBytes) {
   const std::string own = std::string("\x08\x16\x10\x00\x18\x0a\x20\x01\x28\x00\x32\x10\x0a\x0b", 14) + "historyType" +
                           "\x12\x01" + "1" + "\x32\x0e\x0a\x06" + "isCash" + "\x12\x04" + "true";
   EXPECT_EQ(lastLookup().SerializeAsString(), own);
-  deliver(spins(123, 1));
+  deliverHistory(spins(123, 1));
   auto* list = dynamic_cast<NodeHistorySpinMario*>(h.findAll<PopupMarioHistory>()[0]->getTabNode(0));
   ASSERT_NE(list, nullptr);
   list->menuCallBack(nullptr, engine::ui::Widget::TouchEventType::ENDED, 123, "t");
@@ -102,7 +88,7 @@ TEST_F(MarioHistoryTest, WireBytes) {
 TEST_F(MarioHistoryTest, PagesAppendOnceAndKeepThePlace) {
   auto* list = dynamic_cast<NodeHistorySpinMario*>(open(0)->getTabNode(0));
   ASSERT_NE(list, nullptr);
-  deliver(spins(1, 10));
+  deliverHistory(spins(1, 10));
   ASSERT_EQ(list->rows.size(), 10u);
   EXPECT_EQ(senders.count(message_type::kLookUpGameHistory), 1);
   list->tableView->scrollToEnd();
@@ -111,12 +97,12 @@ TEST_F(MarioHistoryTest, PagesAppendOnceAndKeepThePlace) {
   ASSERT_EQ(senders.count(message_type::kLookUpGameHistory), 2) << "one request for the next page";
   EXPECT_EQ(lastLookup().firstresult(), 10);
   EXPECT_EQ(lastLookup().maxresult(), 10);
-  deliver(spins(11, 5));
+  deliverHistory(spins(11, 5));
   EXPECT_EQ(list->rows.size(), 15u);
   EXPECT_NEAR(list->tableView->getContentOffset().y, -5 * list->rowHeight, 0.01f);
   list->tableView->scrollToEnd();
   EXPECT_EQ(senders.count(message_type::kLookUpGameHistory), 2) << "the end reached";
-  deliver(spins(11, 5));
+  deliverHistory(spins(11, 5));
   EXPECT_EQ(list->rows.size(), 15u) << "a reply nobody asked for is not appended";
   EXPECT_FALSE(list->emptyLabel->isVisible());
 }
@@ -127,7 +113,7 @@ TEST_F(MarioHistoryTest, AnEmptyFirstPageShowsTheEmptyText) {
   ASSERT_NE(list, nullptr);
   BINLookUpGameHistoryResponse none;
   none.set_responsecode(true);
-  deliver(none);
+  deliverHistory(none);
   EXPECT_TRUE(list->emptyLabel->isVisible());
   EXPECT_EQ(list->emptyLabel->getString(), harness::gameText("TEXT_LIST_EMPTY"));
 }
@@ -138,7 +124,7 @@ TEST_F(MarioHistoryTest, RowTexts) {
   BINLookUpGameHistoryResponse r;
   r.set_responsecode(true);
   *r.add_histories() = row({"Nguyễn Văn Thành Công", "3000000000", "Zup", "0"});
-  deliver(r);
+  deliverHistory(r);
   ASSERT_EQ(jackpots->rows.size(), 1u);
   EXPECT_TRUE(jackpots->rows[0].isCash);
   const auto texts = jackpots->loadDataRowContentTableView(jackpots->rows[0]);
@@ -191,7 +177,7 @@ TEST_F(MarioHistoryTest, Records) {
 
 TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   auto* list = dynamic_cast<NodeHistorySpinMario*>(open(0)->getTabNode(0));
-  deliver(spins(77, 3));
+  deliverHistory(spins(77, 3));
   ASSERT_EQ(list->rows.size(), 3u);
   // The row shows the stake-free columns and the win whole.
   engine::extension::TableViewCell* cell = list->tableView->cellAtIndex(0);
@@ -225,7 +211,7 @@ TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   d->set_first("1");
   d->set_second("2000");
   d->set_third("3000000000");
-  deliver(lines);
+  deliverHistory(lines);
   ASSERT_EQ(detail->rows.size(), 1u);
   EXPECT_EQ(detail->getSpinIdLabel()->getString(), "77");
   EXPECT_EQ(detail->getDateLabel()->getString(), "00:00 01/01/1970");
@@ -249,19 +235,19 @@ TEST_F(MarioHistoryTest, AReplyForTheTabLeftBehindIsDropped) {
   auto* jackpots = dynamic_cast<NodeExplosionMario*>(h.findAll<PopupMarioHistory>()[0]->getTabNode(2));
   ASSERT_NE(jackpots, nullptr);
   EXPECT_EQ(p->getTabNode(PopupMarioHistory::kOwnSpins), nullptr) << "only the shown tab exists";
-  deliver(spins(1, 4));  // the own-spins reply, late
+  deliverHistory(spins(1, 4));  // the own-spins reply, late
   EXPECT_TRUE(jackpots->rows.empty());
   BINLookUpGameHistoryResponse mine;
   mine.set_responsecode(true);
   *mine.add_histories() = row({"c", "100", "Zup", "0"});
-  deliver(mine);
+  deliverHistory(mine);
   ASSERT_EQ(jackpots->rows.size(), 1u);
   EXPECT_EQ(jackpots->rows[0].name, "c");
 }
 
 TEST_F(MarioHistoryTest, Screen) {
   PopupMarioHistory* p = open(0);
-  deliver(spins(1, 6));
+  deliverHistory(spins(1, 6));
   harness::expectButtonsReachable(p);
 }
 

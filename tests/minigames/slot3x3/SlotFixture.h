@@ -1,39 +1,16 @@
-// The 3x3 slot and its popups over a stub host scene: replies are routed
-// as the host's router does, requests are recorded, the clock is virtual.
+// The 3x3 slot and its popups on the shared mini-game fixture.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "AppRegistry.h"
-#include "BaseScene.h"
-#include "Common.h"
-#include "RequestBook.h"
-#include "MToast.h"
-#include "MessageTypes.h"
-#include "NetworkManager.h"
-#include "TableSenders.h"
-#include "engine/Engine.h"
 #include "engine/PictureSizes.h"
-#include "enter_room.pb.h"
-#include "harness/Harness.h"
-#include "harness/PicturePack.h"
-#include "harness/RecordingSenders.h"
 #include "harness/SceneFixture.h"
 #include "lookup_game_history.pb.h"
 #include "match_end.pb.h"
 #include "slot3x3/MarioSlot.h"
-#include "texts/GameTexts.h"
-#include "turn.pb.h"
-#include "update_money.pb.h"
 
 namespace slottest {
 
@@ -57,34 +34,19 @@ class SlotTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
     MiniGameTest::SetUp();
+    zoneId = MarioSlot::kZone;
     appRegistry().miniGameOverlays[MarioSlot::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* {
       return MarioSlot::create(d);
     };
   }
 
   MarioSlot* open() {
-    BINEnterRoomResponse r;
-    r.set_responsecode(true);
-    r.mutable_roomplay()->set_roomindex(0);
-    *r.add_args() = arg("initValue", R"({"turnValueCash":[100,1000,10000],"jarValue":5000})");
-    host->handlerMessageMiniGame(MarioSlot::kZone, &r, message_type::kEnterRoom);
-    slot = dynamic_cast<MarioSlot*>(host->getChildByTag(1050));
+    slot = enter<MarioSlot>(MarioSlot::kZone, 1050, 0,
+                            {arg("initValue", R"({"turnValueCash":[100,1000,10000],"jarValue":5000})")});
     return slot;
   }
-  void route(google::protobuf::Message& m, int type) { routeTo(MarioSlot::kZone, m, type); }
-  engine::Node* button(int tag) const { return harness::Harness::find(slot, tag); }
   bool tapSpin() { return h.tap(button(MarioSlot::kSpinTag)); }
-
-  // The "lineSelected" of the last Turn, or "(none)".
-  std::string lastLines() const {
-    const auto turns = senders.all<BINTurnRequest>(message_type::kTurn);
-    if (turns.empty()) return "(none)";
-    for (const auto& a : turns.back()->args()) {
-      if (a.key() == "lineSelected") return a.value();
-    }
-    return "(missing)";
-  }
-  std::string toastText() const { return minitest::toastOf(slot); }
+  std::string lastLines() const { return lastTurnArg("lineSelected"); }
 
   MarioSlot* slot = nullptr;
 };

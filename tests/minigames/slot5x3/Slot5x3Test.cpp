@@ -59,6 +59,7 @@ class Slot5x3Test : public minitest::MiniGameTest<::testing::TestWithParam<int>>
  public:
   void SetUp() override {
     MiniGameTest::SetUp();
+    zoneId = zone();
     appRegistry().miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
     appRegistry().miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
     appRegistry().settingsPopup = [this](const std::string& title, int type, int tab) -> UIPopup* {
@@ -75,26 +76,10 @@ class Slot5x3Test : public minitest::MiniGameTest<::testing::TestWithParam<int>>
   int tag() const { return zone() == Slot777::kZone ? Slot777::kTag : TreasureScene::kTag; }
 
   Slot5x3* open(const std::string& init = R"({"turnValueCash":[100,1000,10000],"jarValue":5000})") {
-    BINEnterRoomResponse r;
-    r.set_responsecode(true);
-    r.mutable_roomplay()->set_roomindex(3);
-    *r.add_args() = arg("initValue", init);
-    host->handlerMessageMiniGame(zone(), &r, message_type::kEnterRoom);
-    slot = dynamic_cast<Slot5x3*>(host->getChildByTag(tag()));
+    slot = enter<Slot5x3>(zone(), tag(), 3, {arg("initValue", init)});
     return slot;
   }
-  void route(google::protobuf::Message& m, int type) { routeTo(zone(), m, type); }
-  engine::Node* button(int t) const { return harness::Harness::find(slot, t); }
   bool tapSpin() { return h.tap(button(Slot5x3::kSpinTag)); }
-  std::string lastArg(const std::string& key) const {
-    const auto turns = senders.all<BINTurnRequest>(message_type::kTurn);
-    if (turns.empty()) return "(none)";
-    for (const auto& a : turns.back()->args()) {
-      if (a.key() == key) return a.value();
-    }
-    return "(missing)";
-  }
-  std::string toastText() const { return minitest::toastOf(slot); }
   void finishSpin(const char* items = kRows, const char* won = "") {
     BINMatchEndResponse r = result({arg("listItem", items), arg("lineWin", won)});
     route(r, message_type::kMatchEnd);
@@ -192,8 +177,8 @@ TEST_P(Slot5x3Test, LinesInTheOrderChosen) {
     EXPECT_EQ(slot->getCountLabel()->getString(), std::to_string(slot->getSelectedLines().size())) << c.what;
     senders.sent.clear();
     ASSERT_TRUE(tapSpin()) << c.what;
-    EXPECT_EQ(lastArg("lineSelected"), c.sent) << c.what;
-    EXPECT_EQ(lastArg("turnSlotType"), "1") << c.what;
+    EXPECT_EQ(lastTurnArg("lineSelected"), c.sent) << c.what;
+    EXPECT_EQ(lastTurnArg("turnSlotType"), "1") << c.what;
     slot->removeFromParent();
     Common::getInstance()->clearMiniGame();
   }
@@ -212,7 +197,7 @@ TEST_P(Slot5x3Test, NoLineRefusesTheButtonButNotAutoSpin) {
   EXPECT_NE(slot->getAutoButton()->getChildByTag(Slot5x3::kParticleTag), nullptr);
   h.frames(1);
   ASSERT_EQ(senders.count(message_type::kTurn), 1);
-  EXPECT_EQ(lastArg("lineSelected"), "");
+  EXPECT_EQ(lastTurnArg("lineSelected"), "");
   // While auto-spin runs the spin button does nothing, whatever the balance.
   finishSpin();
   const int sent = senders.count(message_type::kTurn);
@@ -243,7 +228,7 @@ TEST_P(Slot5x3Test, ChipsAndTheTotalBet) {
   for (int line : {1, 2, 3, 4, 5}) slot->onEvent(1013, line);
   senders.sent.clear();
   ASSERT_TRUE(tapSpin());
-  EXPECT_EQ(lastArg("turnSlotType"), "2");
+  EXPECT_EQ(lastTurnArg("turnSlotType"), "2");
   EXPECT_EQ(slot->getTotalLabel()->getString(), "5.000");
 }
 
@@ -428,12 +413,7 @@ TEST_P(Slot5x3Test, OnlyTheUsersOwnWinShows) {
   ASSERT_TRUE(tapSpin());
   BINUpdateMoneyResponse win;
   win.set_responsecode(true);
-  BINMoneyBox* b = win.add_moneyboxes();
-  b->set_userid(me);
-  b->set_iscash(true);
-  b->set_reason("slotWin");
-  b->set_displaychangemoney(12500);
-  b->set_currentmoney(1012400);
+  addUserBox(win, 1012400, "slotWin")->set_displaychangemoney(12500);
   route(win, message_type::kUpdateMoney);
   finishSpin(kRows, "2");
   EXPECT_EQ(slot->getWinLabel()->getString(), "12.500");

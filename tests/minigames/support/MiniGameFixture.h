@@ -22,12 +22,16 @@
 #include "NetworkManager.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
+#include "enter_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
 #include "harness/WidgetHarness.h"
+#include "lookup_game_history.pb.h"
 #include "map_field_entry.pb.h"
 #include "texts/GameTexts.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
 
 namespace minitest {
 
@@ -52,6 +56,17 @@ inline void queue(int typeId, const google::protobuf::Message& reply) {
   copy->CopyFrom(reply);
   static std::uint64_t serial = 1;
   NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(copy), typeId, serial++});
+}
+
+// A history row with the given columns, first to seventh; the others unset.
+inline BINGameHistory historyRow(const std::vector<std::string>& columns) {
+  BINGameHistory r;
+  void (BINGameHistory::*const setters[])(const std::string&) = {
+      &BINGameHistory::set_first, &BINGameHistory::set_second, &BINGameHistory::set_third,
+      &BINGameHistory::set_fourth, &BINGameHistory::set_fifth, &BINGameHistory::set_sixth,
+      &BINGameHistory::set_seventh};
+  for (std::size_t i = 0; i < columns.size() && i < 7; ++i) (r.*setters[i])(columns[i]);
+  return r;
 }
 
 // The text of the overlay's toast, or "".
@@ -105,10 +120,61 @@ class MiniGameTest : public Base {
   }
   void routeTo(int zone, google::protobuf::Message& m, int type) { host->handlerMessageMiniGame(zone, &m, type); }
 
+  // Enters the game of `zone` as the server's enter-room reply does; the
+  // overlay the host then holds under `tag`, as a G.
+  template <class G>
+  G* enter(int zone, int tag, int room, const std::vector<BINMapFieldEntry>& args) {
+    zoneId = zone;
+    BINEnterRoomResponse r;
+    r.set_responsecode(true);
+    r.mutable_roomplay()->set_roomindex(room);
+    for (const BINMapFieldEntry& a : args) *r.add_args() = a;
+    routeTo(zone, r, message_type::kEnterRoom);
+    opened = host->getChildByTag(tag);
+    return dynamic_cast<G*>(opened);
+  }
+  // A history reply waiting, and one frame for the list shown to take it.
+  void deliverHistory(const google::protobuf::Message& reply) {
+    queue(message_type::kLookUpGameHistory, reply);
+    h.frames(1);
+  }
+  // To the game entered last.
+  void route(google::protobuf::Message& m, int type) { routeTo(zoneId, m, type); }
+  engine::Node* button(int tag) const { return harness::Harness::find(opened, tag); }
+  std::string toastText() const { return toastOf(opened); }
+
+  // The last Turn sent, or null.
+  const BINTurnRequest* lastTurn() const {
+    const auto turns = senders.all<BINTurnRequest>(message_type::kTurn);
+    return turns.empty() ? nullptr : turns.back();
+  }
+  // The value under `key` of the last Turn: "(none)" without a Turn,
+  // "(missing)" without the key.
+  std::string lastTurnArg(const std::string& key) const {
+    const BINTurnRequest* t = lastTurn();
+    if (!t) return "(none)";
+    for (const auto& a : t->args()) {
+      if (a.key() == key) return a.value();
+    }
+    return "(missing)";
+  }
+
+  // A cash box of the user's in `u`, with its balance after and its reason.
+  BINMoneyBox* addUserBox(BINUpdateMoneyResponse& u, std::int64_t currentMoney, const std::string& reason) const {
+    BINMoneyBox* box = u.add_moneyboxes();
+    box->set_userid(me);
+    box->set_iscash(true);
+    box->set_currentmoney(currentMoney);
+    box->set_reason(reason);
+    return box;
+  }
+
   harness::Harness h;
   harness::RecordingSenders senders;
   engine::Scene* scene = nullptr;
   Host* host = nullptr;
+  engine::Node* opened = nullptr;  // the overlay entered last
+  int zoneId = 0;                  // its zone
   const std::int64_t me;  // above 2^31: ids are int64 end to end
 
  private:

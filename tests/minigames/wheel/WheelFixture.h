@@ -1,41 +1,20 @@
-// The lucky wheel over a stub host scene: replies routed as the host's
-// router does, requests recorded, the clock virtual and stepped by frames.
+// The lucky wheel on the shared mini-game fixture, the clock stepped by
+// frames.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "AppRegistry.h"
-#include "BaseScene.h"
-#include "Common.h"
-#include "RequestBook.h"
-#include "MToast.h"
-#include "MessageTypes.h"
-#include "NetworkManager.h"
-#include "TableSenders.h"
 #include "buy_turn.pb.h"
-#include "engine/Engine.h"
-#include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
-#include "harness/Harness.h"
-#include "harness/PicturePack.h"
-#include "harness/RecordingSenders.h"
-#include "harness/WidgetHarness.h"
 #include "jar.pb.h"
 #include "lookup_game_history.pb.h"
 #include "match_end.pb.h"
-#include "texts/GameTexts.h"
-#include "turn.pb.h"
-#include "update_money.pb.h"
 #include "wheel/VongQuayMayMan.h"
 
 namespace wheeltest {
@@ -62,6 +41,7 @@ class WheelTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
     MiniGameTest::SetUp();
+    zoneId = VongQuayMayMan::kZone;
     appRegistry().miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
     Common::getInstance()->setGold(5000000);
     nameBothCurrencies();
@@ -75,17 +55,10 @@ class WheelTest : public minitest::MiniGameTest<> {
   void cashOnly() { Common::getInstance()->setGoldMoneyName(""); }
 
   VongQuayMayMan* open(int turns, int room = 7, const std::string& config = kConfig) {
-    BINEnterRoomResponse r;
-    r.set_responsecode(true);
-    r.mutable_roomplay()->set_roomindex(room);
-    *r.add_args() = arg("numberChance", std::to_string(turns));
-    *r.add_args() = arg("luckyWheelConfig", config);
-    host->handlerMessageMiniGame(VongQuayMayMan::kZone, &r, message_type::kEnterRoom);
-    wheel = dynamic_cast<VongQuayMayMan*>(host->getChildByTag(VongQuayMayMan::kTag));
+    wheel = enter<VongQuayMayMan>(VongQuayMayMan::kZone, VongQuayMayMan::kTag, room,
+                                  {arg("numberChance", std::to_string(turns)), arg("luckyWheelConfig", config)});
     return wheel;
   }
-  void route(google::protobuf::Message& m, int type) { routeTo(VongQuayMayMan::kZone, m, type); }
-  engine::Node* button(int tag) const { return harness::Harness::find(wheel, tag); }
   // Frames until the single spin ends (at most `limit`).
   int framesToRest(int limit = 400) {
     for (int f = 1; f <= limit; ++f) {
@@ -99,14 +72,7 @@ class WheelTest : public minitest::MiniGameTest<> {
                                      const char* reason = "luckyWheel") const {
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
-    for (const auto& b : boxes) {
-      BINMoneyBox* box = u.add_moneyboxes();
-      box->set_userid(me);
-      box->set_iscash(true);
-      box->set_displaychangemoney(b.first);
-      box->set_currentmoney(b.second);
-      box->set_reason(reason);
-    }
+    for (const auto& b : boxes) addUserBox(u, b.second, reason)->set_displaychangemoney(b.first);
     return u;
   }
   // The same, routed.
@@ -114,7 +80,6 @@ class WheelTest : public minitest::MiniGameTest<> {
     BINUpdateMoneyResponse u = moneyUpdate(std::move(boxes), reason);
     route(u, message_type::kUpdateMoney);
   }
-  std::string toastText() const { return minitest::toastOf(wheel); }
   // Every label's text under `root`, one after another.
   static std::string allText(engine::Node* root) {
     std::string out;

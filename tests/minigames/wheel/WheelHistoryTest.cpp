@@ -10,14 +10,7 @@
 namespace wheeltest {
 namespace {
 
-BINGameHistory row(std::vector<std::string> columns) {
-  BINGameHistory r;
-  if (columns.size() > 0) r.set_first(columns[0]);
-  if (columns.size() > 1) r.set_second(columns[1]);
-  if (columns.size() > 2) r.set_third(columns[2]);
-  if (columns.size() > 3) r.set_fourth(columns[3]);
-  return r;
-}
+BINGameHistory row(const std::vector<std::string>& columns) { return minitest::historyRow(columns); }
 
 TEST_F(WheelTest, HistoryConvertersPerTab) {
   const SpinHistory spin = wheel::convertToSpinHistory(row({"9000000001", "0", "roll", "15K Mon"}));
