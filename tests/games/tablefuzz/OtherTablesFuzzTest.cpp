@@ -499,7 +499,7 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
                       [this, g]() -> engine::Node* {
                         return table && table->getGates().size() > static_cast<std::size_t>(g) ? table->getGates()[static_cast<std::size_t>(g)] : nullptr;
                       },
-                      {kBet}));
+                      {kBet, kTurn}));  // a bet, or the buying of a gate on sale
         }
       } else if (k < 46) {
         BINTurnResponse r = p.turnReply(0, 0, false, 0);
@@ -529,6 +529,14 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return false; };
     s.generate = [&](Rng& rng) { return generate(s, rng, classic); };
+    // A bet at this table takes its stake off the bettor's balance at once.
+    s.observer = [&](const google::protobuf::Message& m, int typeId) {
+      if (typeId != kBet) return;
+      const auto& r = dynamic_cast<const BINBetResponse&>(m);
+      if (!r.responsecode() || !s.ownZone(r.has_zoneid(), r.zoneid()) || r.betmoney() == 0) return;
+      auto it = s.told.money.find({r.sourceuserid(), false});
+      if (it != s.told.money.end()) it->second -= r.betmoney();
+    };
     s.tableChecks = [&]() -> std::string {
       engine::Node* bar = table->getChipBar();
       engine::Node* ring = bar ? bar->getChildByTag(XocXocScene::kRingTag) : nullptr;

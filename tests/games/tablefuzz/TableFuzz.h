@@ -26,6 +26,7 @@
 #include "Avatar.h"
 #include "Common.h"
 #include "engine/Engine.h"
+#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "enter_room.pb.h"
 #include "exit_room.pb.h"
@@ -372,6 +373,10 @@ class Session {
       for (std::size_t i = 0; i < s.size(); ++i) {
         if (keep[i]) text << "\n    " << s[i].what;
       }
+      // The shrunk sequence fails alone, or the table kept state across tables.
+      if (play(s, keep).first < 0) text << "\n  (the shrunk sequence passes when played alone)";
+      // VELKRO_TABLEFUZZ_DUMP=1: the screen as the shrunk sequence leaves it.
+      if (std::getenv("VELKRO_TABLEFUZZ_DUMP")) text << "\n" << h.dump();
       auto k = known.find(name);
       if (k != known.end()) {
         std::cout << "[known failure: " << k->second << "] " << text.str() << std::endl;
@@ -393,6 +398,7 @@ class Session {
     told = Told{};
     seatedIds.clear();
     startStep = false;
+    engine::seedRandom(7);
     reset();
     senders.sent.clear();
   }

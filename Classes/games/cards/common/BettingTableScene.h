@@ -570,6 +570,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
     this->removeChildByTag(PlayScene::kCountDownTag);
+    this->clearResults();
     setFirstTurnUserId(r->firstturnuserid());
     this->restartRing(r->firstturnuserid(), r->countdowntimer());
     beforeStartArgs();

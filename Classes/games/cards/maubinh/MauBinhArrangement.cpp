@@ -515,6 +515,7 @@ void MauBinhScene::startMatchResponseHandler() {
   if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  clearResults();
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
   if (hasDeadline) matchCountDownTime = reply->countdowntimer();
   nextPing = 0;

@@ -617,7 +617,14 @@ void PhomScene::playerEnterRoomResponse() {
   if (!reply->has_enterroomstatus()) return;
   const int status = reply->enterroomstatus();
   PhomPlayer player = PhomPlayer::convertFromBINPlayer(reply->has_player() ? reply->player() : BINPlayer());
-  if (userIdOf(player) != me()) {
+  auto listed = std::find_if(players.begin(), players.end(),
+                             [&](const PhomPlayer& p) { return userIdOf(p) == userIdOf(player); });
+  if (listed != players.end()) {
+    // A repeated arrival keeps the one seat and takes the server's balances.
+    listed->setMoney(true, player.getCash());
+    listed->setMoney(false, player.getGold());
+    if (Avatar* a = findAvatarOfPlayer(userIdOf(player))) a->setMoney(vipRoom ? player.getCash() : player.getGold());
+  } else if (userIdOf(player) != me()) {
     if (status == 1) {
       players.push_back(player);
       setPositionPlayer(players.back());
@@ -655,6 +662,8 @@ void PhomScene::prepareNewMatchResponse() {
     return;
   }
   if (reply->countdowntimer() > 0) replaceCountDown(reply->countdowntimer());
+  // A turn of the last match leaves nothing to press.
+  disableAllCardButton();
   clearTableCards();
   for (Avatar* a : avatars) {
     if (a->isPlayer() && a->getUserId() != me()) a->hideCardCover(false);
@@ -800,6 +809,7 @@ void PhomScene::startMatchResponse() {
   }
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  clearResults();
   if (reply->has_countdowntimer()) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
   // Every argument counts, however many the reply carries; the hand is

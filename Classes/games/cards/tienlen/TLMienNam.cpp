@@ -389,8 +389,14 @@ void TLMienNam::playerEnterRoomResponseHandler() {
   if (!reply->has_player()) return;
   TLMNPlayer player = convertFromBINPlayer(reply->player());
   const int status = reply->enterroomstatus();
-  if (!isMe(player.userId()) && (status == 1 || status == 2) && !findPlayer(player.userId()) &&
-      !findWaiting(player.userId())) {
+  TLMNPlayer* listed = findPlayer(player.userId());
+  if (!listed) listed = findWaiting(player.userId());
+  if (listed) {
+    // A repeated arrival keeps the seat and takes the server's balances.
+    listed->setMoney(true, player.getMoney(true));
+    listed->setMoney(false, player.getMoney(false));
+    if (Avatar* a = findAvatarOfPlayer(player.userId())) a->setMoney(player.getMoney(vipRoom));
+  } else if (!isMe(player.userId()) && (status == 1 || status == 2)) {
     player.setPlayer(status == 1);
     players.push_back(player);
     setPositionPlayer(players.back());
@@ -484,6 +490,7 @@ void TLMienNam::startMatchResponseHandler() {
   removeChildByTag(kCountDownTag);
   // A new match: no winner of the last one counts any more.
   for (TLMNPlayer& p : players) p.setWin(false);
+  clearResults();
   matchEnd = false;
   if (reply->has_countdowntimer() && reply->countdowntimer() >= 0) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();

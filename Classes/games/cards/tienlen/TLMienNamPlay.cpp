@@ -380,6 +380,11 @@ void TLMienNam::matchEndResponseHandler() {
   if (!reply->responsecode()) return;
   cancelAutoPass();
   matchRunning = false;
+  // Nothing is left to play, whether or not a last turn said so.
+  for (MButton* b : {playButton, skipButton, deselectButton}) {
+    if (b) b->setVisible(false);
+  }
+  undimOwnCards();
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->showPassUp(false);
   }

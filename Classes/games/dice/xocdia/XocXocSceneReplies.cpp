@@ -90,6 +90,7 @@ void XocXocScene::playerEnterRoomResponse() {
   if (same != players.end()) {
     *same = player;
     record = &*same;
+    if (Avatar* seat = findAvatarOfPlayer(player.getUserId())) seat->setMoney(roomMoneyOf(*record));
   } else {
     players.push_back(player);
     record = &players.back();
