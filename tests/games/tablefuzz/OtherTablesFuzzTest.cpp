@@ -157,6 +157,8 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
           p.push("start the betting", r, kStartMatch);
           running = true;
           dealtCards = false;
+        } else if (k < 36) {
+          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 3);
         } else {
           idle(p, C, 3, newcomer, {me, A, B}, A, 0);
         }
@@ -207,42 +209,70 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
     }
     return std::move(p.seq);
   }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, 1, me);
+      Common::getInstance()->setCash(1000000);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return true; };
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      Step& first = seq.front();
+      auto open = first.run;
+      const bool peeking = first.what.find("peek pile") != std::string::npos;
+      first.run = [this, open, peeking] {
+        open();
+        model.peek = peeking;
+        model.running = true;
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, me); };
+    s.tableChecks = [&]() -> std::string {
+      const PeekPile& pile = table->getPeekPile();
+      if ((settledDim(pile.dimmer()) || settledOnScreen(pile.plate())) && !model.peek) {
+        return "peek-without-choice: the peek dimmer or plate shows with no cards to peek at";
+      }
+      if (Session::shown(table->getCompareButton()) && !model.running) {
+        return "action-buttons: compare shows with no match running";
+      }
+      return "";
+    };
+  }
+
+  Turns model;
 };
 
 TEST_F(BaCayFuzz, EveryStepShowsWhatTheServerTold) {
   Session s(h, senders, serial);
-  Turns model;
-  s.reset = [&] {
-    harness::seatUser(&senders, 1, me);
-    Common::getInstance()->setCash(1000000);
-    model = Turns{};
-  };
-  s.layer = [&]() -> engine::Node* { return table; };
-  s.roomIsCash = [] { return true; };
-  s.generate = [&](Rng& rng) {
-    Sequence seq = generate(s, rng);
-    Step& first = seq.front();
-    auto open = first.run;
-    const bool peeking = first.what.find("peek pile") != std::string::npos;
-    first.run = [&model, open, peeking] {
-      open();
-      model.peek = peeking;
-      model.running = true;
-    };
-    return seq;
-  };
-  s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, me); };
-  s.tableChecks = [&]() -> std::string {
-    const PeekPile& pile = table->getPeekPile();
-    if ((settledDim(pile.dimmer()) || settledOnScreen(pile.plate())) && !model.peek) {
-      return "peek-without-choice: the peek dimmer or plate shows with no cards to peek at";
-    }
-    if (Session::shown(table->getCompareButton()) && !model.running) {
-      return "action-buttons: compare shows with no match running";
-    }
-    return "";
-  };
+  configure(s);
   s.fuzz("Ba Cay", 50);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(BaCayFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  auto betting = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(0, 8000);
+    p.push("start the betting", r, kStartMatch);
+  };
+  expectRows(s, 1, me, s.opening("open", [this, &s] {
+                 openTable(nullptr);
+                 s.seatedAtOpen(playing());
+               }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    betting(p);
+                    p.end({me}, {B});
+                    betting(p);
+                  }},
+             });
 }
 
 // --- Phom ---
@@ -262,10 +292,39 @@ class PhomFuzz : public phomtest::PhomTableTest {
     const std::vector<std::int64_t> order{kMinh, kLan, kMe};
     bool running = false, newcomer = false;
     std::int64_t turn = 0;
-    p.add(s.opening("open", [this, &s] {
-      open(playing());
-      s.seatedAtOpen(playing());
-    }));
+    if (chance(rng, 30)) {
+      turn = oneOf(rng, order);
+      BINEnterRoomResponse kept;
+      kept.set_responsecode(true);
+      kept.set_zoneid(PhomScene::kZone);
+      kept.set_enterroomstatus(3);
+      kept.set_roomisplaying(true);
+      kept.set_currentturnuserid(turn);
+      kept.set_owneruserid(kMinh);
+      const std::vector<int> own = dealt(rng, 9);
+      addArg(kept, "currentCards", joined(own));
+      addArg(kept, "mainCardCount", std::to_string(8 + pick(rng, 10)));
+      addArg(kept, "allTrashCards", "{\"" + std::to_string(kMinh) + "\":\"" + joined(dealt(rng, 2)) + "\"}");
+      addArg(kept, "turnCdRemaining", "9000");
+      if (turn == kMe) addArg(kept, "nextAction", chance(rng, 50) ? "2,3" : "1");
+      p.add(s.opening("re-enter, " + std::to_string(turn) + " to act, cards " + joined(own), [this, &s, kept] {
+        TableSceneArgs a;
+        a.roomIndex = 1;
+        a.playing = playing();
+        a.gameTag = PhomScene::kGameTag;
+        a.reply = &kept;
+        engine::Scene* scene = PhomScene::createScene(a);
+        h.run(scene);
+        table = dynamic_cast<PhomScene*>(scene->getChildByTag(2000));
+        s.seatedAtOpen(playing());
+      }));
+      running = true;
+    } else {
+      p.add(s.opening("open", [this, &s] {
+        open(playing());
+        s.seatedAtOpen(playing());
+      }));
+    }
     const int length = 12 + pick(rng, 30);
     while (static_cast<int>(p.seq.size()) < length) {
       const int k = pick(rng, 100);
@@ -328,31 +387,109 @@ class PhomFuzz : public phomtest::PhomTableTest {
     }
     return std::move(p.seq);
   }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, PhomScene::kZone, phomtest::kMe);
+      resetPlaySceneHooks();
+      Common::getInstance()->setOwnerUserId(phomtest::kMinh);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return false; };
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      auto open = seq.front().run;
+      seq.front().run = [this, open] {
+        open();
+        if (const BINEnterRoomResponse* kept = table ? table->getEnterRoomResponse() : nullptr) {
+          model.running = true;
+          model.next = kept->currentturnuserid();
+        }
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe); };
+    s.tableChecks = [&]() -> std::string {
+      const int tags[3] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag};
+      for (int tag : tags) {
+        if (Session::shown(table->getActionButton(tag)) && (!model.running || model.next != phomtest::kMe)) {
+          return "action-buttons: button " + std::to_string(tag) + " shows while it is not the user's turn";
+        }
+      }
+      return "";
+    };
+  }
+
+  Turns model;
 };
 
 TEST_F(PhomFuzz, EveryStepShowsWhatTheServerTold) {
   Session s(h, senders, serial);
-  Turns model;
-  s.reset = [&] {
-    harness::seatUser(&senders, PhomScene::kZone, phomtest::kMe);
-    resetPlaySceneHooks();
-    Common::getInstance()->setOwnerUserId(phomtest::kMinh);
-    model = Turns{};
-  };
-  s.layer = [&]() -> engine::Node* { return table; };
-  s.roomIsCash = [] { return false; };
-  s.generate = [&](Rng& rng) { return generate(s, rng); };
-  s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe); };
-  s.tableChecks = [&]() -> std::string {
-    const int tags[3] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag};
-    for (int tag : tags) {
-      if (Session::shown(table->getActionButton(tag)) && (!model.running || model.next != phomtest::kMe)) {
-        return "action-buttons: button " + std::to_string(tag) + " shows while it is not the user's turn";
-      }
-    }
-    return "";
-  };
+  configure(s);
   s.fuzz("Phom", 50);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(PhomFuzz, FoundSequencesShowWhatTheServerTold) {
+  using phomtest::kLan;
+  using phomtest::kMe;
+  using phomtest::kMinh;
+  const std::int64_t kNew = 5000000009LL;
+  Session s(h, senders, serial);
+  configure(s);
+  auto start = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(kMe, 20000);
+    addArg(r, "mainCardCount", "23");
+    addArg(r, "currentCards", "1,2,9,10,11,15,30,40,52,21");
+    p.push("start, first the user", r, kStartMatch);
+  };
+  // The first of the order wins.
+  auto end = [](Plot& p, std::int64_t first, std::int64_t second) {
+    BINMatchEndResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(PhomScene::kZone);
+    r.set_countdowntimer(5000);
+    r.add_winninguserids(first);
+    r.add_losinguserids(second);
+    addArg(r, "orderEnding", "{\"" + std::to_string(first) + "\":\"1\",\"" + std::to_string(second) + "\":\"2\"}");
+    p.pushEnd(r);
+  };
+  expectRows(s, PhomScene::kZone, kMe, s.opening("open", [this, &s] {
+               open(playing());
+               s.seatedAtOpen(playing());
+             }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    start(p);
+                  }},
+                 {"a second match end shows its own marks only",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    end(p, kLan, kMinh);
+                  }},
+                 {"a new match takes the turn buttons of the last away",
+                  [&](Plot& p) {
+                    BINTurnResponse r = p.turnReply(kLan, kMe, false, 20000);
+                    addArg(r, "action", "1");
+                    addArg(r, "turnCards", "37");
+                    addArg(r, "nextAction", "2,3");
+                    p.pushTurn("Lan throws, the user to draw or eat", r);
+                    p.prepare();
+                  }},
+                 {"a repeated arrival keeps one seat",
+                  [&](Plot& p) {
+                    p.enter(seatRecord(kNew, 3), 2);
+                    p.enter(seatRecord(kNew, 3), 2);
+                  }},
+                 {"a repeated arrival shows the balance the server gives",
+                  [&](Plot& p) { p.enter(seatRecord(kLan, 1, 300000, 400000), 1); }},
+             });
 }
 
 // --- Mau Binh ---
@@ -363,10 +500,33 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
   Sequence generate(Session& s, Rng& rng) {
     Plot p(s, rng, MauBinhScene::kZone, kMe);
     bool running = false, newcomer = false;
-    p.add(s.opening("open", [this, &s] {
-      open(playing());
-      s.seatedAtOpen(playing());
-    }));
+    if (chance(rng, 30)) {
+      const std::vector<int> hand = tablefuzz::dealt(rng, 13);
+      const bool arranging = chance(rng, 70);
+      const int remaining = oneOf(rng, std::vector<int>{3000, 15000, 40000});
+      BINEnterRoomResponse kept;
+      kept.set_responsecode(true);
+      kept.set_zoneid(12);
+      kept.set_roomisplaying(true);
+      kept.set_enterroomstatus(3);
+      addArg(kept, MauBinhCardHandler::FIRST_BRANCH, joined({hand.begin(), hand.begin() + 5}));
+      addArg(kept, MauBinhCardHandler::CENTER_BRANCH, joined({hand.begin() + 5, hand.begin() + 10}));
+      addArg(kept, MauBinhCardHandler::LAST_BRANCH, joined({hand.begin() + 10, hand.end()}));
+      addArg(kept, "startMatchCdRemaining", std::to_string(remaining));
+      if (arranging) addArg(kept, "tableStatus", "isArrange");
+      p.add(s.opening(std::string("re-enter, ") + (arranging ? "arranging, " : "comparing, ") + std::to_string(remaining) +
+                          " ms left, hand " + joined(hand),
+                      [this, &s, kept] {
+                        open(playing(), {}, &kept);
+                        s.seatedAtOpen(playing());
+                      }));
+      running = true;
+    } else {
+      p.add(s.opening("open", [this, &s] {
+        open(playing());
+        s.seatedAtOpen(playing());
+      }));
+    }
     const int length = 10 + pick(rng, 24);
     while (static_cast<int>(p.seq.size()) < length) {
       const int k = pick(rng, 100);
@@ -414,34 +574,92 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
     }
     return std::move(p.seq);
   }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, MauBinhScene::kZone, kMe);
+      Common::getInstance()->setOwnerUserId(0);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return false; };
+    s.readsDraws = true;
+    s.replyFrames = 1;
+    s.automatic = {kTurn};  // the arrangement reports on the timer
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      auto open = seq.front().run;
+      seq.front().run = [this, open] {
+        open();
+        const BINEnterRoomResponse* kept = table ? table->getEnterRoomResponse() : nullptr;
+        if (!kept) return;
+        model.running = true;
+        model.startedMs = engine::Clock::nowMs();
+        bool arranging = false;
+        for (const auto& e : kept->args()) {
+          if (e.key() == "startMatchCdRemaining") model.countdown = std::atoi(e.value().c_str());
+          arranging = arranging || (e.key() == "tableStatus" && e.value() == "isArrange");
+        }
+        // Only an arrangement under way has a deadline to keep.
+        if (!arranging) model.countdown = 0;
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe); };
+    s.tableChecks = [&]() -> std::string {
+      if (!model.running || model.countdown <= 0) return "";
+      if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";
+      for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {
+        if (Session::shown(table->getButton(tag))) {
+          return "locked-after-deadline: button " + std::to_string(tag) + " shows after the arrangement deadline";
+        }
+      }
+      return "";
+    };
+  }
+
+  Turns model;
 };
 
 TEST_F(MauBinhFuzz, EveryStepShowsWhatTheServerTold) {
   Session s(h, senders, serial);
-  Turns model;
-  s.reset = [&] {
-    harness::seatUser(&senders, MauBinhScene::kZone, kMe);
-    Common::getInstance()->setOwnerUserId(0);
-    model = Turns{};
-  };
-  s.layer = [&]() -> engine::Node* { return table; };
-  s.roomIsCash = [] { return false; };
-  s.readsDraws = true;
-  s.replyFrames = 1;
-  s.automatic = {kTurn};  // the arrangement reports on the timer
-  s.generate = [&](Rng& rng) { return generate(s, rng); };
-  s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe); };
-  s.tableChecks = [&]() -> std::string {
-    if (!model.running || model.countdown <= 0) return "";
-    if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";
-    for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {
-      if (Session::shown(table->getButton(tag))) {
-        return "locked-after-deadline: button " + std::to_string(tag) + " shows after the arrangement deadline";
-      }
-    }
-    return "";
-  };
+  configure(s);
   s.fuzz("Mau Binh", 40);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(MauBinhFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  auto deal = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(0, 60000);
+    addArg(r, "currentCards", joined(mbtest::oneSuitHand()));
+    p.push("deal", r, kStartMatch);
+  };
+  expectRows(s, MauBinhScene::kZone, kMe, s.opening("open", [this, &s] {
+               open(playing());
+               s.seatedAtOpen(playing());
+             }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    p.end({kOther}, {kMe});
+                    deal(p);
+                  }},
+                 {"a second match end shows its own marks only",
+                  [&](Plot& p) {
+                    p.end({kMe}, {kOther});
+                    p.end({}, {kOther});
+                  }},
+                 {"a repeated arrival keeps one seat",
+                  [&](Plot& p) {
+                    p.enter(seatRecord(kThird, 2), 2);
+                    p.enter(seatRecord(kThird, 2), 2);
+                  }},
+                 {"a repeated arrival shows the balance the server gives",
+                  [&](Plot& p) { p.enter(seatRecord(kOther, 1, 300000, 400000), 1); }},
+             });
 }
 
 // --- Xoc Dia, zones 21 and 15 ---
@@ -464,13 +682,28 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
     Plot p(s, rng, zone, me);
     const std::vector<std::int64_t> ids{me, 300, 301};
     bool newcomer = false;
-    p.add(s.opening(classic ? "open zone 15" : "open zone 21", [this, &s, classic] {
+    std::string what = classic ? "open zone 15" : "open zone 21";
+    std::shared_ptr<BINEnterRoomResponse> kept;
+    if (chance(rng, 30)) {
+      kept = std::make_shared<BINEnterRoomResponse>();
+      kept->set_responsecode(true);
+      kept->set_zoneid(zone);
+      kept->set_roomisplaying(true);
+      kept->set_enterroomstatus(chance(rng, 70) ? 3 : 2);
+      const std::int64_t host = oneOf(rng, std::vector<std::int64_t>{me, 301, -1});
+      addArg(*kept, "currentHostUserId", std::to_string(host));
+      addArg(*kept, "resultHistorys", "1,2,0,3,4");
+      if (chance(rng, 50)) addArg(*kept, "diceValue", std::to_string(pick(rng, 5)));
+      addArg(*kept, "turnCdRemaining", "8000");
+      what += ", re-entered with host " + std::to_string(host) + " status " + std::to_string(kept->enterroomstatus());
+    }
+    p.add(s.opening(what, [this, &s, classic, kept] {
       std::vector<BINPlayer> players = room(2);
       players.insert(players.begin(), xocdia_test::binPlayer(me, "me", 50000, 2));
       if (classic) {
-        openClassic(players, kConfig, 500);
+        openClassic(players, kConfig, 500, kept.get());
       } else {
-        open(players);
+        open(players, kConfig, kept.get());
       }
       s.seatedAtOpen(players);
     }));
@@ -512,6 +745,8 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
         p.pushEnd(e);
       } else if (k < 60) {
         p.ready(me, 2);  // the user's own ready
+      } else if (k < 64) {
+        p.host(oneOf(rng, std::vector<std::int64_t>{me, 301, -1}), 3);
       } else {
         idle(p, 302, 3, newcomer, ids, 300, 0);
       }
@@ -519,18 +754,17 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
     return std::move(p.seq);
   }
 
-  void run(bool classic) {
-    Session s(h, senders, serial);
-    s.reset = [&] {
+  void configure(Session& s, bool classic) {
+    s.reset = [this, classic] {
       harness::seatUser(&senders, classic ? 15 : 21, me);
       Common::getInstance()->setGold(50000);
       Common::getInstance()->setCash(9000);
     };
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return false; };
-    s.generate = [&](Rng& rng) { return generate(s, rng, classic); };
+    s.generate = [this, &s, classic](Rng& rng) { return generate(s, rng, classic); };
     // A bet at this table takes its stake off the bettor's balance at once.
-    s.observer = [&](const google::protobuf::Message& m, int typeId) {
+    s.observer = [&s](const google::protobuf::Message& m, int typeId) {
       if (typeId != kBet) return;
       const auto& r = dynamic_cast<const BINBetResponse&>(m);
       if (!r.responsecode() || !s.ownZone(r.has_zoneid(), r.zoneid()) || r.betmoney() == 0) return;
@@ -552,11 +786,31 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
       }
       return "";
     };
+  }
+  void run(bool classic) {
+    Session s(h, senders, serial);
+    configure(s, classic);
     s.fuzz(classic ? "Xoc Dia 15" : "Xoc Dia 21", 40);
   }
 };
 
 TEST_F(XocDiaFuzz, Zone21EveryStepShowsWhatTheServerTold) { run(false); }
 TEST_F(XocDiaFuzz, Zone15EveryStepShowsWhatTheServerTold) { run(true); }
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(XocDiaFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s, false);
+  expectRows(s, 21, me, s.opening("open zone 21", [this, &s] {
+               std::vector<BINPlayer> players = room(2);
+               players.insert(players.begin(), xocdia_test::binPlayer(me, "me", 50000, 2));
+               open(players);
+               s.seatedAtOpen(players);
+             }),
+             {
+                 {"a repeated arrival shows the balance the server gives",
+                  [](Plot& p) { p.enter(seatRecord(300, 0, 30000, 40000), 1); }},
+             });
+}
 
 }  // namespace

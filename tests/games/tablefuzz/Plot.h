@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "TableFuzz.h"
 #include "match_begin.pb.h"
 #include "player.pb.h"
+#include "change_host.pb.h"
 #include "ready_to_play.pb.h"
 #include "room_owner_changed.pb.h"
 
@@ -44,10 +46,11 @@ class Plot {
     add(s.reply(what, m, typeId));
   }
 
-  // The zone field as servers send it: mostly the table's, sometimes left out.
+  // The zone field as servers send it: mostly the table's, sometimes left
+  // out (never, for the fixed sequences of a regression row).
   template <class M>
   void zoned(M& m) {
-    if (!chance(rng, 15)) m.set_zoneid(zone);
+    if (alwaysZoned || !chance(rng, 15)) m.set_zoneid(zone);
   }
 
   void enter(const BINPlayer& p, int status, int ownerCd = 0) {
@@ -81,6 +84,16 @@ class Plot {
     r.set_tableindex(tableIndex);
     r.set_countdowntimer(8000);
     push("ready " + std::to_string(id), r, kReady);
+  }
+  // The host of a banker's table (Ba Cay, Xoc Dia): `type` as the server
+  // names the change (1 asked, 2 offered, 3 done).
+  void host(std::int64_t id, int type) {
+    BINChangeHostResponse r;
+    r.set_responsecode(true);
+    zoned(r);
+    r.set_hostid(id);
+    r.set_responsetype(type);
+    push("host " + std::to_string(id) + " change " + std::to_string(type), r, 1033);
   }
   void exitAfterMatch(std::int64_t id) {
     BINPlayerExitAfterMatchEndResponse r;
@@ -141,6 +154,30 @@ class Plot {
       }
     }
     return r;
+  }
+  // A match end of those lists.
+  void end(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers,
+           const std::vector<std::int64_t>& draws = {}) {
+    BINMatchEndResponse r;
+    r.set_responsecode(true);
+    zoned(r);
+    r.set_countdowntimer(5000);
+    for (std::int64_t id : winners) r.add_winninguserids(id);
+    for (std::int64_t id : losers) r.add_losinguserids(id);
+    for (std::int64_t id : draws) r.add_drawuserids(id);
+    pushEnd(r);
+  }
+  // One balance of the zone.
+  void moneyOf(std::int64_t id, bool cash, std::int64_t current) {
+    BINUpdateMoneyResponse r;
+    r.set_responsecode(true);
+    zoned(r);
+    BINMoneyBox* b = r.add_moneyboxes();
+    b->set_userid(id);
+    b->set_iscash(cash);
+    b->set_changemoney(0);
+    b->set_currentmoney(current);
+    push("money " + std::to_string(id) + " " + std::to_string(current), r, kUpdateMoney);
   }
   void pushEnd(BINMatchEndResponse& r) {
     std::string what = "match end win";
@@ -205,9 +242,27 @@ class Plot {
   const int zone;
   const std::int64_t me;
   Sequence seq;
+  bool alwaysZoned = false;
   std::size_t lastReply = SIZE_MAX;
   std::size_t lastTurn = SIZE_MAX;
   Step stale;
 };
+
+// A sequence the fuzzer found, kept as a fixed regression row: its name
+// and its steps after the opening.
+using Row = std::pair<const char*, std::function<void(Plot&)>>;
+
+// Plays each row after `opening` with the zone always named; every step of
+// every row passes every check.
+inline void expectRows(Session& s, int zone, std::int64_t me, const Step& opening, const std::vector<Row>& rows) {
+  for (const auto& [name, build] : rows) {
+    Rng rng(1);
+    Plot p(s, rng, zone, me);
+    p.alwaysZoned = true;
+    p.add(opening);
+    build(p);
+    EXPECT_EQ(s.replay(p.seq), "") << name;
+  }
+}
 
 }  // namespace tablefuzz

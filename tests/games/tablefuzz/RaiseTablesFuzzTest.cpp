@@ -246,23 +246,22 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     return at.x >= origin.x - 1;
   }
 
-  void runFuzz(const char* name, std::function<std::string(const BetModel&)> own, const KnownFailures& known = {}) {
-    Session s(this->h, this->senders, this->serial);
-    BetModel model;
-    s.reset = [&] {
+  // The table, its model and its checks; `own` adds the table's own.
+  void configure(Session& s, std::function<std::string(const BetModel&)> own) {
+    s.reset = [this] {
       harness::seatUser(&this->senders, Scene::kZone, this->me);
       Common::getInstance()->setCash(1000000);
       Common::getInstance()->setOwnerUserId(0);
       model = BetModel{};
     };
-    s.layer = [&]() -> engine::Node* { return this->table; };
+    s.layer = [this]() -> engine::Node* { return this->table; };
     s.roomIsCash = [] { return true; };
-    s.generate = [&](Rng& rng) {
+    s.generate = [this, &s](Rng& rng) {
       Sequence seq = generate(s, rng);
       for (Step& step : seq) {
         if (!step.opens) continue;
         auto open = step.run;
-        step.run = [this, &model, open] {
+        step.run = [this, open] {
           open();
           const BINEnterRoomResponse* kept = this->table ? this->table->getEnterRoomResponse() : nullptr;
           if (!kept) return;
@@ -277,13 +276,41 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
       }
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { observe(model, m, typeId); };
-    s.tableChecks = [&]() -> std::string {
+    s.observer = [this](const google::protobuf::Message& m, int typeId) { observe(model, m, typeId); };
+    s.tableChecks = [this, own]() -> std::string {
       std::string f = actionRowCheck(model);
       return f.empty() ? own(model) : f;
     };
+  }
+  void runFuzz(const char* name, std::function<std::string(const BetModel&)> own, const KnownFailures& known = {}) {
+    Session s(this->h, this->senders, this->serial);
+    configure(s, std::move(own));
     s.fuzz(name, 50, known);
   }
+  // Fixed sequences after the opening, each expected to pass every check.
+  void rows(std::function<std::string(const BetModel&)> own,
+            const std::vector<std::pair<const char*, std::function<void(Plot&)>>>& table) {
+    Session s(this->h, this->senders, this->serial);
+    configure(s, std::move(own));
+    for (const auto& [name, build] : table) {
+      Rng rng(1);
+      Plot p(s, rng, Scene::kZone, this->me);
+      p.alwaysZoned = true;
+      p.add(s.opening("open", [this, &s] {
+        this->open(playing());
+        s.seatedAtOpen(playing());
+      }));
+      build(p);
+      EXPECT_EQ(s.replay(p.seq), "") << name;
+    }
+  }
+  void deal(Plot& p, std::int64_t first) {
+    BINStartMatchResponse r = p.startReply(first);
+    addArg(r, "currentCards", joined(std::vector<int>{1, 2, 3, 4, 5}).substr(0, handSize() == 3 ? 5 : 3));
+    p.push("start, first " + std::to_string(first), r, kStartMatch);
+  }
+
+  BetModel model;
 };
 
 class LiengFuzz : public RaiseFuzz<LiengScene> {
@@ -299,19 +326,35 @@ class LiengFuzz : public RaiseFuzz<LiengScene> {
     addArg(r, "currentCards", "{\"" + std::to_string(A) + "\":\"" + joined(dealt(p.rng, 3)) + "\"}");
     addArg(r, "cardLiengPoint", "{\"" + std::to_string(A) + "\":\"4 điểm\"}");
   }
+  std::string peekChecks(const BetModel& m);
   void ownTaps(Session& s, Plot& p) override {
     p.add(s.tap("flip", [this]() -> engine::Node* { return table ? table->getFlipButton() : nullptr; }, {}));
   }
 };
 
+std::string LiengFuzz::peekChecks(const BetModel& m) {
+  if ((settledDim(table->getPeekDimmer()) || settledOnScreen(table->getPeekPlate())) && !m.choice) {
+    return "peek-without-choice: the peek dimmer or plate shows with no cards to peek at";
+  }
+  if (Session::shown(table->getFlipButton()) && !m.choice) return "peek-without-choice: the flip button shows";
+  return "";
+}
+
 TEST_F(LiengFuzz, EveryStepShowsWhatTheServerTold) {
-  runFuzz("Lieng", [this](const BetModel& m) -> std::string {
-    if ((settledDim(table->getPeekDimmer()) || settledOnScreen(table->getPeekPlate())) && !m.choice) {
-      return "peek-without-choice: the peek dimmer or plate shows with no cards to peek at";
-    }
-    if (Session::shown(table->getFlipButton()) && !m.choice) return "peek-without-choice: the flip button shows";
-    return "";
-  });
+  runFuzz("Lieng", [this](const BetModel& m) { return peekChecks(m); });
+}
+
+// Sequences the fuzzer found at the tables of this base, kept as shrunk.
+TEST_F(LiengFuzz, FoundSequencesShowWhatTheServerTold) {
+  rows([this](const BetModel& m) { return peekChecks(m); },
+       {
+           {"the marks of a match end leave when the next match starts",
+            [this](Plot& p) {
+              deal(p, A);
+              p.end({A}, {me, B});
+              deal(p, B);
+            }},
+       });
 }
 
 class PokerFuzz : public RaiseFuzz<PokerScene> {

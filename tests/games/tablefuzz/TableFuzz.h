@@ -332,6 +332,11 @@ class Session {
     }
     return {-1, ""};
   }
+  // A fixed sequence: "" when every step passes, else the first failure.
+  std::string replay(const Sequence& s) {
+    const auto [at, failure] = play(s, std::vector<bool>(s.size(), true));
+    return at < 0 ? "" : "step " + std::to_string(at) + " (" + s[static_cast<std::size_t>(at)].what + "): " + failure;
+  }
   static std::string checkName(const std::string& failure) { return failure.substr(0, failure.find(':')); }
 
   // Runs the budget; fails the test on a check that is not a known failure,

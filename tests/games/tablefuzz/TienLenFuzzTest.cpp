@@ -19,6 +19,42 @@ using tienlentest::kMe;
 using tienlentest::kTop;
 constexpr std::int64_t kNewcomer = 103;
 
+struct TurnModel {
+  std::int64_t next = 0;
+  std::vector<int> toBeat;
+  bool running = false;
+  bool ended = false;
+  void observe(const google::protobuf::Message& m, int typeId) {
+    if (typeId == kTurn) {
+      const auto& r = dynamic_cast<const BINTurnResponse&>(m);
+      if (!r.responsecode() || ended) return;
+      running = !r.matchend();
+      next = r.matchend() ? 0 : r.nextturnuserid();
+      for (const auto& e : r.args()) {
+        if (e.key() == "turnCards") {
+          std::vector<int> ids;
+          if (table::parseCardList(e.value(), ids)) toBeat = ids;
+        } else if (e.key() == "newTurn") {
+          toBeat.clear();
+        }
+      }
+      if (r.matchend()) ended = true;
+    } else if (typeId == kStartMatch) {
+      const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
+      if (!r.responsecode()) return;
+      running = true;
+      ended = false;
+      next = r.firstturnuserid();
+      toBeat.clear();
+    } else if (typeId == kMatchEnd || typeId == kPrepare) {
+      running = false;
+      ended = true;
+      next = 0;
+      toBeat.clear();
+    }
+  }
+};
+
 class TienLenFuzz : public tienlentest::TableTest {
  protected:
   // The server's side of one sequence, as the generator plays it.
@@ -147,6 +183,18 @@ class TienLenFuzz : public tienlentest::TableTest {
     if (chance(p.rng, 60)) p.wait(1500);
   }
 
+  // A fixed opening, deal and lead for the regression rows.
+  static void dealHand(Plot& p, std::int64_t first) {
+    BINStartMatchResponse r = p.startReply(first);
+    addArg(r, "currentCards", joined({1, 5, 9, 14, 18, 22, 27, 31, 35, 40, 44, 48, 52}));
+    p.push("start, first " + std::to_string(first), r, kStartMatch);
+  }
+  static void plays(Plot& p, std::int64_t who, std::int64_t next, int card) {
+    BINTurnResponse r = p.turnReply(who, next);
+    addArg(r, "turnCards", std::to_string(card));
+    p.pushTurn(std::to_string(who) + " plays " + std::to_string(card), r);
+  }
+
   // The player to act plays one card above the table or passes; when the
   // others all passed, the last one to play opens a new round.
   void turn(Plot& p, Game& g) {
@@ -218,6 +266,67 @@ class TienLenFuzz : public tienlentest::TableTest {
     }
   }
 
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, 5, kMe);
+      resetPlaySceneHooks();
+      Common::getInstance()->setOwnerUserId(0);
+      engine::seedRandom(7);
+      model = TurnModel{};
+    };
+    s.layer = [&]() -> engine::Node* { return t; };
+    s.roomIsCash = [] { return false; };
+    s.automatic = {kTurn};  // the automatic pass when nothing beats the table
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      // The model reads each reply as the table does.
+      for (Step& step : seq) {
+        if (step.opens) {
+          auto open = step.run;
+          const bool keptTurn = step.what.rfind("re-enter", 0) == 0;
+          step.run = [this, open, keptTurn] {
+            open();
+            if (keptTurn && t && t->getEnterRoomResponse()) {
+              const BINEnterRoomResponse& kept = *t->getEnterRoomResponse();
+              model.running = true;
+              model.next = kept.currentturnuserid();
+              for (const auto& e : kept.args()) {
+                if (e.key() == "lastTurnCards") table::parseCardList(e.value(), model.toBeat);
+              }
+            }
+          };
+        }
+      }
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId); };
+    s.tableChecks = [this]() -> std::string {
+      const bool play = Session::shown(t->getPlayButton()), skip = Session::shown(t->getSkipButton());
+      if ((play || skip) && (!model.running || model.next != kMe)) {
+        return std::string("action-buttons: ") + (play ? "play" : "skip") + " shows while it is not the user's turn";
+      }
+      if (!model.running || model.next != kMe || model.toBeat.empty()) return "";
+      std::vector<int> hand, lit;
+      for (CardSprite* c : t->getHandSprites()) {
+        if (c->getState() == CARD_PLAYED) continue;
+        hand.push_back(c->getNumberValue());
+        if (!c->isDimmed()) lit.push_back(c->getNumberValue());
+      }
+      TienLenOracle oracle(*TLMNCardHandler::getInstance());
+      oracle.deal(hand, model.toBeat);
+      for (int id : lit) {
+        if (!std::binary_search(oracle.candidates().begin(), oracle.candidates().end(), id)) {
+          return "lit-beats: card " + std::to_string(id) + " is lit but beats nothing of " + joined(model.toBeat);
+        }
+      }
+      if (play && oracle.candidates().empty()) return "lit-beats: play shows though nothing beats " + joined(model.toBeat);
+      return "";
+    };
+  }
+
+  TurnModel model;
+
   std::vector<BINPlayer> playing() const {
     return {tienlentest::player(kMe, 0, "Tôi"), tienlentest::player(kLeft, 1, "Trái"),
             tienlentest::player(kTop, 2, "Trên")};
@@ -225,102 +334,51 @@ class TienLenFuzz : public tienlentest::TableTest {
 };
 
 // What the table was told: whose turn it is and what lies on the table.
-struct TurnModel {
-  std::int64_t next = 0;
-  std::vector<int> toBeat;
-  bool running = false;
-  bool ended = false;
-  void observe(const google::protobuf::Message& m, int typeId) {
-    if (typeId == kTurn) {
-      const auto& r = dynamic_cast<const BINTurnResponse&>(m);
-      if (!r.responsecode() || ended) return;
-      running = !r.matchend();
-      next = r.matchend() ? 0 : r.nextturnuserid();
-      for (const auto& e : r.args()) {
-        if (e.key() == "turnCards") {
-          std::vector<int> ids;
-          if (table::parseCardList(e.value(), ids)) toBeat = ids;
-        } else if (e.key() == "newTurn") {
-          toBeat.clear();
-        }
-      }
-      if (r.matchend()) ended = true;
-    } else if (typeId == kStartMatch) {
-      const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
-      if (!r.responsecode()) return;
-      running = true;
-      ended = false;
-      next = r.firstturnuserid();
-      toBeat.clear();
-    } else if (typeId == kMatchEnd || typeId == kPrepare) {
-      running = false;
-      ended = true;
-      next = 0;
-      toBeat.clear();
-    }
-  }
-};
 
 TEST_F(TienLenFuzz, EveryStepShowsWhatTheServerTold) {
   Session s(h, senders, serial);
-  TurnModel model;
-  s.reset = [&] {
-    harness::seatUser(&senders, 5, kMe);
-    resetPlaySceneHooks();
-    Common::getInstance()->setOwnerUserId(0);
-    engine::seedRandom(7);
-    model = TurnModel{};
-  };
-  s.layer = [&]() -> engine::Node* { return t; };
-  s.roomIsCash = [] { return false; };
-  s.automatic = {kTurn};  // the automatic pass when nothing beats the table
-  s.generate = [&](Rng& rng) {
-    Sequence seq = generate(s, rng);
-    // The model reads each reply as the table does.
-    for (Step& step : seq) {
-      if (step.opens) {
-        auto open = step.run;
-        const bool keptTurn = step.what.rfind("re-enter", 0) == 0;
-        step.run = [&model, open, keptTurn, this] {
-          open();
-          if (keptTurn && t && t->getEnterRoomResponse()) {
-            const BINEnterRoomResponse& kept = *t->getEnterRoomResponse();
-            model.running = true;
-            model.next = kept.currentturnuserid();
-            for (const auto& e : kept.args()) {
-              if (e.key() == "lastTurnCards") table::parseCardList(e.value(), model.toBeat);
-            }
-          }
-        };
-      }
-    }
-    return seq;
-  };
-  s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId); };
-  TLMNCardHandler& rules = *TLMNCardHandler::getInstance();
-  s.tableChecks = [&]() -> std::string {
-    const bool play = Session::shown(t->getPlayButton()), skip = Session::shown(t->getSkipButton());
-    if ((play || skip) && (!model.running || model.next != kMe)) {
-      return std::string("action-buttons: ") + (play ? "play" : "skip") + " shows while it is not the user's turn";
-    }
-    if (!model.running || model.next != kMe || model.toBeat.empty()) return "";
-    std::vector<int> hand, lit;
-    for (CardSprite* c : t->getHandSprites()) {
-      if (c->getState() == CARD_PLAYED) continue;
-      hand.push_back(c->getNumberValue());
-      if (!c->isDimmed()) lit.push_back(c->getNumberValue());
-    }
-    TienLenOracle oracle(rules);
-    oracle.deal(hand, model.toBeat);
-    for (int id : lit) {
-      if (!std::binary_search(oracle.candidates().begin(), oracle.candidates().end(), id)) {
-        return "lit-beats: card " + std::to_string(id) + " is lit but beats nothing of " + joined(model.toBeat);
-      }
-    }
-    if (play && oracle.candidates().empty()) return "lit-beats: play shows though nothing beats " + joined(model.toBeat);
-    return "";
-  };
+  configure(s);
   s.fuzz("Tien Len", 60);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  const std::vector<std::pair<const char*, std::function<void(Plot&)>>> rows = {
+      {"the marks of a match end leave when the next match starts",
+       [](Plot& p) {
+         dealHand(p, kLeft);
+         p.end({kLeft}, {kMe, kTop});
+         dealHand(p, kTop);
+       }},
+      {"a second match end shows its own marks only",
+       [](Plot& p) {
+         dealHand(p, kLeft);
+         p.end({kLeft}, {kMe, kTop});
+         p.end({kTop}, {kMe});
+       }},
+      {"a match end without a last turn takes the play button away",
+       [](Plot& p) {
+         dealHand(p, kMe);
+         p.begin();
+         plays(p, kTop, kMe, 50);
+         p.end({kTop}, {kMe, kLeft});
+       }},
+      {"a repeated arrival shows the balance the server gives",
+       [](Plot& p) { p.enter(seatRecord(kLeft, 1, 300000, 400000), 1); }},
+  };
+  for (const auto& [name, build] : rows) {
+    Rng rng(1);
+    Plot p(s, rng, 5, kMe);
+    p.alwaysZoned = true;
+    p.add(s.opening("open", [this, &s] {
+      open();
+      s.seatedAtOpen(playing());
+    }));
+    build(p);
+    EXPECT_EQ(s.replay(p.seq), "") << name;
+  }
 }
 
 }  // namespace

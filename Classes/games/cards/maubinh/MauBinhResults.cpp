@@ -266,6 +266,9 @@ void MauBinhScene::handleWinLose(const BINMatchEndResponse& reply) {
       if (p.userId() == id) p.setStatus(status);
     }
   };
+  // The marks come from this match end alone.
+  clearResults();
+  for (MauBinhPlayer& p : players) p.setStatus(MauBinhPlayer::kStatusNone);
   for (std::int64_t id : reply.winninguserids()) mark(id, MauBinhPlayer::kStatusWin);
   for (std::int64_t id : reply.losinguserids()) mark(id, MauBinhPlayer::kStatusLose);
   for (std::int64_t id : reply.drawuserids()) mark(id, MauBinhPlayer::kStatusDraw);

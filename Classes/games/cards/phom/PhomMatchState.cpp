@@ -291,6 +291,8 @@ void PhomScene::showUCombination(engine::Vec2 start, int depth, float seconds) {
 
 void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   if (!reply.responsecode()) return;
+  // The marks come from this match end alone.
+  clearResults();
   const int shown = reply.countdowntimer() / 1000 + 1;
   const float D = static_cast<float>(shown);
   for (Avatar* a : avatars) {

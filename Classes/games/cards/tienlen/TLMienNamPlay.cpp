@@ -400,6 +400,9 @@ void TLMienNam::matchEndResponseHandler() {
 }
 
 void TLMienNam::handleWinLose(const BINMatchEndResponse* reply) {
+  // The marks come from this match end alone.
+  clearResults();
+  for (TLMNPlayer& p : players) p.setWin(false);
   for (std::int64_t id : reply->winninguserids()) {
     if (TLMNPlayer* p = findPlayer(id)) p->setWin(true);
   }
