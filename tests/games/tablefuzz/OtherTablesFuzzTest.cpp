@@ -37,7 +37,9 @@ struct Turns {
   bool peek = false;
   double startedMs = 0;
   int countdown = 0;
-  void observe(const google::protobuf::Message& m, int typeId, std::int64_t me) {
+  // A late turn of an ended match changes nothing; any other turn after an
+  // end means the start went missing.
+  void observe(const google::protobuf::Message& m, int typeId, std::int64_t me, bool late) {
     if (typeId == kStartMatch) {
       const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
       if (!r.responsecode()) return;
@@ -49,7 +51,8 @@ struct Turns {
       for (const auto& e : r.args()) peek = peek || e.key() == "currentCards";
     } else if (typeId == kTurn) {
       const auto& r = dynamic_cast<const BINTurnResponse&>(m);
-      if (!r.responsecode() || ended) return;
+      if (!r.responsecode() || (ended && late)) return;
+      ended = false;
       running = !r.matchend();
       next = r.matchend() ? 0 : r.nextturnuserid();
       if (r.matchend()) ended = true;
@@ -231,7 +234,7 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
       };
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, me); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, me, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
       const PeekPile& pile = table->getPeekPile();
       if ((settledDim(pile.dimmer()) || settledOnScreen(pile.plate())) && !model.peek) {
@@ -410,7 +413,7 @@ class PhomFuzz : public phomtest::PhomTableTest {
       };
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
       const int tags[3] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag};
       for (int tag : tags) {
@@ -587,6 +590,7 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
     s.readsDraws = true;
     s.replyFrames = 1;
     s.automatic = {kTurn};  // the arrangement reports on the timer
+    s.automaticNow = [this] { return model.running; };
     s.generate = [&](Rng& rng) {
       Sequence seq = generate(s, rng);
       auto open = seq.front().run;
@@ -606,7 +610,7 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
       };
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
       if (!model.running || model.countdown <= 0) return "";
       if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";

@@ -43,14 +43,19 @@ class Plot {
   }
   template <class M>
   void push(const std::string& what, M& m, int typeId) {
-    add(s.reply(what, m, typeId));
+    add(s.reply(unzoned ? what + " (no zone)" : what, m, typeId));
+    unzoned = false;
   }
 
   // The zone field as servers send it: mostly the table's, sometimes left
   // out (never, for the fixed sequences of a regression row).
   template <class M>
   void zoned(M& m) {
-    if (alwaysZoned || !chance(rng, 15)) m.set_zoneid(zone);
+    if (alwaysZoned || !chance(rng, 15)) {
+      m.set_zoneid(zone);
+    } else {
+      unzoned = true;
+    }
   }
 
   void enter(const BINPlayer& p, int status, int ownerCd = 0) {
@@ -233,6 +238,7 @@ class Plot {
     if (stale.what.empty()) return;
     Step late = stale;
     late.what = "late: " + late.what;
+    late.late = true;
     seq.push_back(late);
   }
   void wait(int ms) { add(s.pause(ms)); }
@@ -243,6 +249,7 @@ class Plot {
   const std::int64_t me;
   Sequence seq;
   bool alwaysZoned = false;
+  bool unzoned = false;  // the reply being written names no zone
   std::size_t lastReply = SIZE_MAX;
   std::size_t lastTurn = SIZE_MAX;
   Step stale;

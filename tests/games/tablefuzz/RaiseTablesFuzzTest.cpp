@@ -193,7 +193,7 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     return std::move(p.seq);
   }
 
-  void observe(BetModel& m, const google::protobuf::Message& msg, int typeId) {
+  void observe(BetModel& m, const google::protobuf::Message& msg, int typeId, bool late) {
     if (typeId == kStartMatch) {
       const auto& r = dynamic_cast<const BINStartMatchResponse&>(msg);
       if (!r.responsecode()) return;
@@ -204,8 +204,10 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     } else if (typeId == kTurn) {
       const auto& r = dynamic_cast<const BINTurnResponse&>(msg);
       if (!r.responsecode()) return;
-      // A turn of an ended match starts nothing.
-      if (m.ended) return;
+      // A late turn of an ended match starts nothing; any other turn after
+      // an end means the start went missing.
+      if (m.ended && late) return;
+      m.ended = false;
       m.running = !r.matchend();
       m.next = r.matchend() ? 0 : r.nextturnuserid();
       if (r.matchend()) m.ended = true;
@@ -276,7 +278,7 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
       }
       return seq;
     };
-    s.observer = [this](const google::protobuf::Message& m, int typeId) { observe(model, m, typeId); };
+    s.observer = [this, &s](const google::protobuf::Message& m, int typeId) { observe(model, m, typeId, s.lateStep); };
     s.tableChecks = [this, own]() -> std::string {
       std::string f = actionRowCheck(model);
       return f.empty() ? own(model) : f;

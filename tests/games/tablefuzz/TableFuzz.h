@@ -26,6 +26,7 @@
 #include "Avatar.h"
 #include "Common.h"
 #include "engine/Engine.h"
+#include "engine/Layer.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "enter_room.pb.h"
@@ -107,6 +108,8 @@ struct Step {
   std::set<int> asks;
   // The opening of the table: what it asks for on its own is not checked.
   bool opens = false;
+  // A reply of a match that has already ended, sent again late.
+  bool late = false;
 };
 using Sequence = std::vector<Step>;
 
@@ -149,6 +152,8 @@ class Session {
   std::function<engine::Node*()> layer;
   std::function<bool()> roomIsCash;
   std::set<int> automatic;
+  // Whether the table may send those now (by default, always).
+  std::function<bool()> automaticNow;
   // Frames a reply step runs after queueing (the polls take one a frame).
   int replyFrames = 2;
   // Whether the table reads the draw list; a table that does not shows
@@ -258,7 +263,8 @@ class Session {
     std::map<int, int> asked;
     for (std::size_t i = step.opens ? sent.size() : sentBefore; i < sent.size(); ++i) {
       const int type = sent[i].typeId;
-      if (!step.asks.count(type) && !automatic.count(type)) {
+      const bool automaticOk = automatic.count(type) && (!automaticNow || automaticNow());
+      if (!step.asks.count(type) && !automaticOk) {
         return "unasked-request: " + std::to_string(type) + " sent after \"" + step.what + "\"";
       }
       if (step.asks.count(type) && ++asked[type] > 1) {
@@ -268,8 +274,15 @@ class Session {
     if (startStep) {
       startStep = false;
       std::string late;
+      const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
       harness::Harness::walk(root, [&](engine::Node* n) {
-        if (late.empty() && isResultMark(n) && shown(n)) late = "past-match-start: a result mark of the last match shows";
+        if (!late.empty() || !shown(n)) return;
+        if (isResultMark(n)) late = "past-match-start: a result mark of the last match shows";
+        // A shade over the whole table (the last match's results) is gone.
+        if (dynamic_cast<engine::LayerColor*>(n) && n->getOpacity() > 0 && n->getContentSize().width >= screen.width &&
+            n->getContentSize().height >= screen.height) {
+          late = "past-match-start: a shade of the last match still covers the table";
+        }
       });
       if (!late.empty()) return late;
     }
@@ -325,7 +338,9 @@ class Session {
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (!keep[i]) continue;
       const std::size_t before = senders.sent.size();
+      lateStep = s[i].late;
       s[i].run();
+      lateStep = false;
       std::string f = sharedChecks(s[i], before);
       if (f.empty() && tableChecks) f = tableChecks();
       if (!f.empty()) return {static_cast<int>(i), f};
@@ -397,6 +412,8 @@ class Session {
   harness::RecordingSenders& senders;
   std::uint64_t& serial;
   Told told;
+  // Whether the step being played is a late reply of an ended match.
+  bool lateStep = false;
 
  private:
   void fresh() {

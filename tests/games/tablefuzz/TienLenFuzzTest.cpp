@@ -24,10 +24,13 @@ struct TurnModel {
   std::vector<int> toBeat;
   bool running = false;
   bool ended = false;
-  void observe(const google::protobuf::Message& m, int typeId) {
+  // A late turn of an ended match changes nothing; any other turn after an
+  // end means the start went missing.
+  void observe(const google::protobuf::Message& m, int typeId, bool late) {
     if (typeId == kTurn) {
       const auto& r = dynamic_cast<const BINTurnResponse&>(m);
-      if (!r.responsecode() || ended) return;
+      if (!r.responsecode() || (ended && late)) return;
+      ended = false;
       running = !r.matchend();
       next = r.matchend() ? 0 : r.nextturnuserid();
       for (const auto& e : r.args()) {
@@ -277,7 +280,8 @@ class TienLenFuzz : public tienlentest::TableTest {
     };
     s.layer = [&]() -> engine::Node* { return t; };
     s.roomIsCash = [] { return false; };
-    s.automatic = {kTurn};  // the automatic pass when nothing beats the table
+    s.automatic = {kTurn};  // the automatic pass when nothing beats the table, on the user's turn
+    s.automaticNow = [this] { return model.running && model.next == kMe; };
     s.generate = [&](Rng& rng) {
       Sequence seq = generate(s, rng);
       // The model reads each reply as the table does.
@@ -300,7 +304,7 @@ class TienLenFuzz : public tienlentest::TableTest {
       }
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, s.lateStep); };
     s.tableChecks = [this]() -> std::string {
       const bool play = Session::shown(t->getPlayButton()), skip = Session::shown(t->getSkipButton());
       if ((play || skip) && (!model.running || model.next != kMe)) {

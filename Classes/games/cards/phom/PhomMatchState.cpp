@@ -270,7 +270,7 @@ void PhomScene::applyEnterRoomArgument(const std::string& key, const std::string
 
 void PhomScene::addAfter(engine::Node* node, int depth, float seconds) {
   if (!node) return;
-  addChild(node, depth);
+  addChild(node, depth, kMatchEndShowName);
   node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create()));
 }
 

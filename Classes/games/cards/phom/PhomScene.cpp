@@ -810,6 +810,7 @@ void PhomScene::startMatchResponse() {
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   clearResults();
+  while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   if (reply->has_countdowntimer()) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
   // Every argument counts, however many the reply carries; the hand is

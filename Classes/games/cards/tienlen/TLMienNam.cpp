@@ -491,6 +491,7 @@ void TLMienNam::startMatchResponseHandler() {
   // A new match: no winner of the last one counts any more.
   for (TLMNPlayer& p : players) p.setWin(false);
   clearResults();
+  while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   matchEnd = false;
   if (reply->has_countdowntimer() && reply->countdowntimer() >= 0) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();

@@ -508,7 +508,7 @@ engine::Node* TLMienNam::coverLayer(std::uint8_t alpha, int z, float staySeconds
   auto* layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, alpha), visibleSize.width, visibleSize.height);
   if (!layer) return nullptr;
   layer->setPosition(visibleOrigin);
-  addChild(layer, z);
+  addChild(layer, z, kMatchEndShowName);
   layer->runAction(engine::Sequence::create(engine::DelayTime::create(staySeconds), engine::FadeOut::create(fadeSeconds),
                                             engine::RemoveSelf::create()));
   return layer;
