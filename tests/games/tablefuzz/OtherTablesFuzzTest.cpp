@@ -222,6 +222,7 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
     };
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return true; };
+    s.choiceDim = [this]() -> engine::Node* { return table ? table->getPeekPile().dimmer() : nullptr; };
     s.generate = [&](Rng& rng) {
       Sequence seq = generate(s, rng);
       Step& first = seq.front();
@@ -710,6 +711,10 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
         open(players, kConfig, kept.get());
       }
       s.seatedAtOpen(players);
+      if (!kept) return;
+      for (const auto& e : kept->args()) {
+        if (e.key() == "currentHostUserId") window.host = std::atoll(e.value().c_str());
+      }
     }));
     const int length = 14 + pick(rng, 30);
     while (static_cast<int>(p.seq.size()) < length) {
@@ -758,8 +763,15 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
     return std::move(p.seq);
   }
 
+  // Whether the user may bet now, as the server told.
+  struct Window {
+    bool open = false;
+    std::int64_t host = -1;
+  } window;
+
   void configure(Session& s, bool classic) {
     s.reset = [this, classic] {
+      window = Window{};
       harness::seatUser(&senders, classic ? 15 : 21, me);
       Common::getInstance()->setGold(50000);
       Common::getInstance()->setCash(9000);
@@ -768,7 +780,17 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
     s.roomIsCash = [] { return false; };
     s.generate = [this, &s, classic](Rng& rng) { return generate(s, rng, classic); };
     // A bet at this table takes its stake off the bettor's balance at once.
-    s.observer = [&s](const google::protobuf::Message& m, int typeId) {
+    s.observer = [this, &s](const google::protobuf::Message& m, int typeId) {
+      // The betting window: from the match begin to the next stage or end.
+      if (typeId == kMatchBegin) {
+        const auto& r = dynamic_cast<const BINMatchBeginResponse&>(m);
+        if (r.responsecode() && s.ownZone(r.has_zoneid(), r.zoneid())) window.open = true;
+      } else if (typeId == kTurn || typeId == kMatchEnd || typeId == kPrepare) {
+        window.open = false;
+      } else if (typeId == 1033) {
+        const auto& r = dynamic_cast<const BINChangeHostResponse&>(m);
+        if (r.responsecode() && r.has_hostid()) window.host = r.hostid();
+      }
       if (typeId != kBet) return;
       const auto& r = dynamic_cast<const BINBetResponse&>(m);
       if (!r.responsecode() || !s.ownZone(r.has_zoneid(), r.zoneid()) || r.betmoney() == 0) return;
@@ -776,6 +798,11 @@ class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
       if (it != s.told.money.end()) it->second -= r.betmoney();
     };
     s.tableChecks = [&]() -> std::string {
+      for (std::size_t i = s.sentBefore; i < senders.sent.size(); ++i) {
+        if (senders.sent[i].typeId == kBet && (!window.open || window.host == me)) {
+          return "action-buttons: a bet was sent outside the betting window";
+        }
+      }
       engine::Node* bar = table->getChipBar();
       engine::Node* ring = bar ? bar->getChildByTag(XocXocScene::kRingTag) : nullptr;
       if (!ring || table->isAllIn()) return "";

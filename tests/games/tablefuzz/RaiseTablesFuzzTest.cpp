@@ -49,6 +49,8 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
   virtual std::vector<int> keptStatuses() const { return {0, 1, 2}; }
   // Taps of the table's own (the flip).
   virtual void ownTaps(Session&, Plot&) {}
+  // The dim layer of the user's own choice, if the table has one.
+  virtual engine::Node* choiceDim() { return nullptr; }
 
   Sequence generate(Session& s, Rng& rng) {
     Plot p(s, rng, Scene::kZone, this->me);
@@ -257,6 +259,7 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
       model = BetModel{};
     };
     s.layer = [this]() -> engine::Node* { return this->table; };
+    s.choiceDim = [this]() -> engine::Node* { return choiceDim(); };
     s.roomIsCash = [] { return true; };
     s.generate = [this, &s](Rng& rng) {
       Sequence seq = generate(s, rng);
@@ -329,6 +332,7 @@ class LiengFuzz : public RaiseFuzz<LiengScene> {
     addArg(r, "cardLiengPoint", "{\"" + std::to_string(A) + "\":\"4 điểm\"}");
   }
   std::string peekChecks(const BetModel& m);
+  engine::Node* choiceDim() override { return table ? table->getPeekDimmer() : nullptr; }
   void ownTaps(Session& s, Plot& p) override {
     p.add(s.tap("flip", [this]() -> engine::Node* { return table ? table->getFlipButton() : nullptr; }, {}));
   }
@@ -391,6 +395,7 @@ class XitoFuzz : public RaiseFuzz<XitoScene> {
   const char* typeKey() const override { return "turnXiToType"; }
   int handSize() const override { return 2; }
   std::vector<int> keptStatuses() const override { return {0, 1, 2, 8}; }
+  engine::Node* choiceDim() override { return table ? table->getDimLayer() : nullptr; }
   void roundArgs(Plot& p, BINTurnResponse& r) override {
     if (chance(p.rng, 50)) {
       addArg(r, "flipUpCards", "{\"" + std::to_string(me) + "\":\"" + joined(dealt(p.rng, 1)) + "\",\"" +

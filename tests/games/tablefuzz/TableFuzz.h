@@ -154,6 +154,9 @@ class Session {
   std::set<int> automatic;
   // Whether the table may send those now (by default, always).
   std::function<bool()> automaticNow;
+  // The dim layer of the table's own choice, which a start may open (its
+  // own check judges it).
+  std::function<engine::Node*()> choiceDim;
   // Frames a reply step runs after queueing (the polls take one a frame).
   int replyFrames = 2;
   // Whether the table reads the draw list; a table that does not shows
@@ -279,6 +282,7 @@ class Session {
         if (!late.empty() || !shown(n)) return;
         if (isResultMark(n)) late = "past-match-start: a result mark of the last match shows";
         // A shade over the whole table (the last match's results) is gone.
+        if (choiceDim && n == choiceDim()) return;
         if (dynamic_cast<engine::LayerColor*>(n) && n->getOpacity() > 0 && n->getContentSize().width >= screen.width &&
             n->getContentSize().height >= screen.height) {
           late = "past-match-start: a shade of the last match still covers the table";
@@ -338,6 +342,7 @@ class Session {
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (!keep[i]) continue;
       const std::size_t before = senders.sent.size();
+      sentBefore = before;
       lateStep = s[i].late;
       s[i].run();
       lateStep = false;
@@ -414,6 +419,8 @@ class Session {
   Told told;
   // Whether the step being played is a late reply of an ended match.
   bool lateStep = false;
+  // The requests sent before the step being checked.
+  std::size_t sentBefore = 0;
 
  private:
   void fresh() {
