@@ -366,10 +366,19 @@ class PhomFuzz : public phomtest::PhomTableTest {
       } else if (k < 54) {
         const int tags[4] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag, PhomScene::kLayDownTag};
         const char* names[4] = {"throw", "draw", "eat", "lay down"};
-        const int t = pick(rng, 4);
-        const int tag = tags[t];
-        p.add(s.tap(names[t], [this, tag]() -> engine::Node* { return table ? table->getActionButton(tag) : nullptr; },
-                    {kTurn}));
+        const int t = pick(rng, 6);
+        if (t >= 4) {
+          // A card of the hand, raised for the next throw or lay-down.
+          const int at = pick(rng, 10);
+          p.add(s.tap("hand card " + std::to_string(at), [this, at]() -> engine::Node* {
+                  if (!table || table->getHandSprites().size() <= static_cast<std::size_t>(at)) return nullptr;
+                  return table->getHandSprites()[static_cast<std::size_t>(at)];
+                }, {}));
+        } else {
+          const int tag = tags[t];
+          p.add(s.tap(names[t], [this, tag]() -> engine::Node* { return table ? table->getActionButton(tag) : nullptr; },
+                      {kTurn}));
+        }
       } else if (k < 64) {
         BINMatchEndResponse e = p.endReply(order);
         p.pushEnd(e);
