@@ -499,11 +499,7 @@ void PlayScene::chatResponse() {
   auto reply = takeReply<BINInstantMessageResponse>(kChat);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->zoneid();
-  if (zone != Common::getInstance()->getZoneId()) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kChat);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kChat)) return;
   if (!reply->responsecode() || !reply->has_scope() || reply->scope() != kChatScope || !reply->has_roomindex()) return;
   if (reply->roomindex() != roomIndex) return;
   const std::string text = reply->instantmessage();
@@ -521,11 +517,7 @@ void PlayScene::chatHistoryResponse() {
   auto reply = takeReply<BINInstantMessageHistoryResponse>(kChatHistory);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->zoneid();
-  if (zone != Common::getInstance()->getZoneId()) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kChatHistory);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kChatHistory)) return;
   if (!reply->responsecode() || reply->scope() != kChatScope) return;
   std::vector<table::ChatLine> lines;
   for (const BINInstantMessage& m : reply->instantmessages()) {
@@ -585,9 +577,9 @@ void PlayScene::exitRoomResponse() {
   auto reply = takeReply<BINExitRoomResponse>(kExitRoom);
   if (!reply) return;
   showMessage(reply->message());
-  if (!reply->responsecode() || !reply->has_zoneid()) return;
-  const int zone = reply->zoneid();
-  if (zone != Common::getInstance()->getZoneId()) {
+  if (!reply->responsecode()) return;
+  const int zone = replyZone(*reply);
+  if (zone != tableZone()) {
     handlerMessageMiniGame(zone, reply.get(), kExitRoom);
     return;
   }
@@ -671,10 +663,27 @@ void PlayScene::replaceCountDown(int milliseconds, bool flag) {
   addCountDown(milliseconds / 1000, flag);
 }
 
-bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
-  if (zoneId == Common::getInstance()->getZoneId()) return false;
-  if (Common::inMiniGame(zoneId)) handlerMessageMiniGame(zoneId, reply, typeId);
+int PlayScene::tableZone() const { return Common::getInstance()->getZoneId(); }
+
+int PlayScene::replyZone(const google::protobuf::Message& reply) const {
+  return table::replyZone(reply, tableZone());
+}
+
+bool PlayScene::isForThisTable(const google::protobuf::Message& reply) const {
+  return table::replyForTable(reply, tableZone());
+}
+
+bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
+  if (!reply) return true;
+  const int zone = replyZone(*reply);
+  if (zone == tableZone()) return false;
+  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
   return true;
+}
+
+bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
+  if (!reply) return zoneId != tableZone();
+  return routedElsewhere(reply, typeId);
 }
 
 void PlayScene::addCountDown(int seconds, bool) {

@@ -147,8 +147,17 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   void showMessage(const std::string& message, float seconds = kMessageToastSeconds);
   // The new-match countdown of `milliseconds` in place of the one shown.
   void replaceCountDown(int milliseconds, bool flag = true);
+  // The zone this table plays: the one the user entered.
+  virtual int tableZone() const;
+  // The zone field is optional in every reply: one that names no zone is
+  // this table's. Every table asks these, so that all agree.
+  int replyZone(const google::protobuf::Message& reply) const;
+  bool isForThisTable(const google::protobuf::Message& reply) const;
   // A reply of another zone goes to the mini-game router; true when it was
   // not the table's own.
+  bool routedElsewhere(google::protobuf::Message* reply, int typeId);
+  // The same; `zoneId` is the reply's field as read, so the reply itself
+  // tells whether it named a zone at all.
   bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
   void openChat(bool withEmoticons);
   // The chat popup while it is open, else null.

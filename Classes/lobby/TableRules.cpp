@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
 #include "ArgumentList.h"
 #include "Card.h"
 #include "engine/Log.h"
@@ -177,6 +180,18 @@ std::vector<engine::SpriteFrame*> cachedFrames(const char* format, int count) {
     if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
   }
   return frames;
+}
+
+int replyZone(const google::protobuf::Message& reply, int tableZone) {
+  const google::protobuf::FieldDescriptor* field = reply.GetDescriptor()->FindFieldByName("zoneId");
+  if (!field || field->is_repeated() || field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_INT32)
+    return tableZone;
+  const google::protobuf::Reflection* reflection = reply.GetReflection();
+  return reflection->HasField(reply, field) ? reflection->GetInt32(reply, field) : tableZone;
+}
+
+bool replyForTable(const google::protobuf::Message& reply, int tableZone) {
+  return replyZone(reply, tableZone) == tableZone;
 }
 
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& update, std::int64_t userId,

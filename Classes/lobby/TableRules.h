@@ -12,6 +12,9 @@
 #include "engine/Types.h"
 
 class BINUpdateMoneyResponse;
+namespace google::protobuf {
+class Message;
+}
 namespace engine {
 class SpriteFrame;
 }
@@ -85,6 +88,13 @@ class ChatHistory {
  private:
   std::deque<ChatLine> lines_;
 };
+
+// --- which table a reply is for ---
+// The zone field is optional in every reply: a reply that names no zone is
+// for the table it reaches. The zone a reply is for, `tableZone` when it
+// names none.
+int replyZone(const google::protobuf::Message& reply, int tableZone);
+bool replyForTable(const google::protobuf::Message& reply, int tableZone);
 
 // --- money updates of an overlay ---
 // Applies every box of `userId` by the box's own currency (current money is

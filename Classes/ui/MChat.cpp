@@ -41,6 +41,26 @@ void MChat::show(const char* text, float seconds) {
 
 void MChat::initParams() { kit::detail::shake(background); }
 
+void MChat::keepInside(const engine::Rect& area) {
+  if (!background || !getParent()) return;
+  const engine::Size s = background->getContentSize();
+  const engine::Vec2 lo = background->convertToWorldSpace(engine::Vec2(0, 0));
+  const engine::Vec2 hi = background->convertToWorldSpace(engine::Vec2(s.width, s.height));
+  // The shift that brings [low, high] inside [from, to] with `margin` to
+  // spare; a box wider than the room keeps its start at the room's start.
+  const auto shift = [](float low, float high, float from, float to, float margin) {
+    if (high - low > to - from - 2 * margin) return from + margin - low;
+    if (low < from + margin) return from + margin - low;
+    if (high > to - margin) return to - margin - high;
+    return 0.f;
+  };
+  const engine::Vec2 move(shift(lo.x, hi.x, area.getMinX(), area.getMaxX(), kShakeReach),
+                          shift(lo.y, hi.y, area.getMinY(), area.getMaxY(), 0.f));
+  if (move.x == 0 && move.y == 0) return;
+  const engine::Vec2 world = getParent()->convertToWorldSpace(getPosition());
+  setPosition(getParent()->convertToNodeSpace(world + move));
+}
+
 void MChat::onHideToast() {
   if (getParent()) removeFromParentAndCleanup(true);
 }

@@ -9,6 +9,8 @@
 class MChat : public engine::LayerColor {
  public:
   static constexpr float kFontSize = 28.f;
+  // How far the shake moves the box to either side.
+  static constexpr float kShakeReach = 20.f;
 
   ENGINE_CREATE_FUNC(MChat)
 
@@ -24,6 +26,9 @@ class MChat : public engine::LayerColor {
   // The same, wrapping at twice the box's width less 20.
   void show(const char* text, float seconds);
   void initParams();
+  // Moves the bubble, once it has its text and its parent, so that its box
+  // (with room for the shake) lies inside `area`, a rectangle in world space.
+  void keepInside(const engine::Rect& area);
   void onHideToast();
 
   engine::ui::Scale9Sprite* getBackground() const { return background; }

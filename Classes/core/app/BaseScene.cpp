@@ -433,6 +433,10 @@ void BaseScene::showMessageChat(int emoticonId, const char* text, engine::Node* 
   bubble->initParams();
   bubble->showWithWrap(text ? text : "", seconds);
   addChild(bubble, kChatZOrder);
+  // A seat near an edge must not push its line off the screen.
+  const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+  const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+  bubble->keepInside(engine::Rect(origin.x, origin.y, size.width, size.height));
 }
 
 void BaseScene::captureScreenShareFace() {

@@ -133,6 +133,14 @@ TEST_F(ThreeCardsSceneTest, SeatsFollowThePlacementOrder) {
   EXPECT_EQ(seat(400)->getPositionIndex(), 4);
 }
 
+TEST_F(ThreeCardsSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
+}
+
+TEST_F(ThreeCardsSceneTest, ResultMarksComeFromTheLatestMatchEnd) {
+  expectMarksOfTheLatestMatchEnd([this] { open({player(me, 0), player(A, 1), player(B, 2)}); }, false);
+}
+
 TEST_F(ThreeCardsSceneTest, HostChangesByResponseType) {
   const struct {
     std::int64_t host;
@@ -434,22 +442,49 @@ TEST_F(ThreeCardsSceneTest, CompareRevealsHandsAndPoints) {
   EXPECT_FALSE(seat(B)->getCover(0)->isVisible());
 }
 
+TEST_F(ThreeCardsSceneTest, APeekNobodyComparedEndsWithTheMatch) {
+  for (bool prepares : {false, true}) {
+    SCOPED_TRACE(prepares);
+    openFour();
+    startMatch({{"currentCards", "1,2,3"}});
+    h.advance(700);
+    ASSERT_EQ(table->getPeekPile().dimmer()->getOpacity(), 200);
+    auto* end = new BINMatchEndResponse();
+    end->set_responsecode(true);
+    end->set_zoneid(1);
+    reply(end, 1017);
+    if (prepares) {
+      auto* next = new BINPrepareNewMatchResponse();
+      next->set_responsecode(true);
+      next->set_countdowntimer(8000);
+      reply(next, 1019);
+    }
+    h.advance(700);
+    EXPECT_EQ(table->getPeekPile().dimmer()->getOpacity(), 0);
+    EXPECT_LT(table->getPeekPile().plate()->getPositionX(), engine::Director::getInstance()->getVisibleOrigin().x);
+    EXPECT_FALSE(table->getCompareButton()->isVisible());
+    EXPECT_EQ(table->getOwnCardSprites().size(), prepares ? 0u : 3u);
+    for (BaCayCardSprite* s : table->getOwnCardSprites()) EXPECT_FLOAT_EQ(s->getPositionY(), table->posYCard());
+  }
+}
+
 TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
   const std::string cards = R"({"5000000001":"1,2,3","5000000003":"10,20,30"})";
+  // `peeking`: the dimmer and the plate are up over the peek pile.
   const struct {
     Args args;
-    bool lined, panel, compare;
+    bool lined, panel, compare, peeking;
   } cases[] = {
       // The flag before the cards: nothing to line up yet.
-      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, false, false, false},
-      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "true"}}, true, false, false},
-      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "false"}}, false, false, true},
+      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, false, false, false, true},
+      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "true"}}, true, false, false, false},
+      {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "false"}}, false, false, true, true},
       // Betting: no own cards and no bet opens the panel...
       {{{"hostPlayer", std::to_string(A)}, {"betNormalMoney", R"({"5000000001":0,"5000000003":4000})"}},
-       false, true, false},
+       false, true, false, false},
       // ...but never for the host.
-      {{{"hostPlayer", "5000000001"}, {"betNormalMoney", R"({"5000000001":0})"}}, false, false, false},
-      {{{"betNormalMoney", R"({"5000000001":2000})"}}, false, false, false},
+      {{{"hostPlayer", "5000000001"}, {"betNormalMoney", R"({"5000000001":0})"}}, false, false, false, false},
+      {{{"betNormalMoney", R"({"5000000001":2000})"}}, false, false, false, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.args.front().first + " " + k.args.back().first);
@@ -474,6 +509,10 @@ TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
     }
     EXPECT_EQ(table->getRaisePanel()->isVisible(), k.panel);
     EXPECT_EQ(table->getCompareButton()->isVisible(), k.compare);
+    h.advance(400);
+    EXPECT_EQ(table->getPeekPile().dimmer()->getOpacity() > 0, k.peeking);
+    EXPECT_EQ(table->getPeekPile().plate()->getPositionX() > engine::Director::getInstance()->getVisibleOrigin().x,
+              k.peeking);
     EXPECT_EQ(table->getChickenLabel()->getString(), "3000");
     EXPECT_TRUE(seat(B)->getChickenMark()->isVisible());
     EXPECT_FALSE(seat(C)->getChickenMark()->isVisible());

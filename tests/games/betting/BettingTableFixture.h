@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,11 +22,13 @@
 #include "TableSenders.h"
 #include "engine/PictureSizes.h"
 #include "engine/Widgets.h"
+#include "exit_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
 #include "harness/SeatedUser.h"
 #include "match_begin.pb.h"
+#include "match_end.pb.h"
 #include "player.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -184,6 +187,127 @@ class BettingSceneTest : public BettingTableTest {
     table->getSlider()->setPercent(percent);
     table->touchRaiseSlideEvent(table->getSlider(), engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
     ASSERT_TRUE(h.tap(table->getConfirmButton()));
+  }
+
+  // One player told to have entered, once per (status, table index) in
+  // order: whatever the repeats, he is listed once and sits once, as the
+  // latest arrival says. `openTable` opens the table of the user, A and B.
+  void expectRepeatedArrivalsSeatOnce(const std::function<void()>& openTable) {
+    const std::int64_t E = 5000000009LL;
+    const struct {
+      const char* what;
+      std::vector<std::pair<int, int>> arrivals;  // (status, table index)
+    } cases[] = {
+        {"twice playing", {{1, 3}, {1, 3}}},
+        {"three times", {{1, 3}, {1, 3}, {1, 3}}},
+        {"waiting, then playing", {{2, 3}, {1, 3}}},
+        {"at another index", {{1, 3}, {1, 4}}},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      openTable();
+      for (const auto& [status, index] : k.arrivals) {
+        auto* r = new BINPlayerEnterRoomResponse();
+        r->set_responsecode(true);
+        r->set_enterroomstatus(status);
+        *r->mutable_player() = player(E, index);
+        reply(r, 1009);
+      }
+      int records = 0, seats = 0, nodes = 0;
+      for (const auto& p : table->getPlayers()) records += p.userId() == E;
+      for (const auto* a : table->getSeats()) seats += a->getUserId() == E;
+      harness::Harness::walk(table, [&](engine::Node* n) {
+        auto* a = dynamic_cast<Avatar*>(n);
+        nodes += a && a->getUserId() == E;
+      });
+      EXPECT_EQ(records, 1);
+      EXPECT_EQ(seats, 1);
+      EXPECT_EQ(nodes, 1);
+      for (auto p : table->getPlayers()) {
+        if (p.userId() != E) continue;
+        EXPECT_EQ(p.isPlayer(), k.arrivals.back().first == 1);
+        EXPECT_EQ(p.getTableIndex(), k.arrivals.back().second);
+      }
+      // He leaves once and is gone.
+      auto* gone = new BINPlayerExitRoomResponse();
+      gone->set_responsecode(true);
+      gone->set_exituserid(E);
+      reply(gone, 1014);
+      EXPECT_EQ(table->findAvatarOfPlayer(E), nullptr);
+    }
+  }
+
+  // Two match ends in a row: after the second, each seat shows the mark
+  // its lists give it, none left from the first; the chips of the pot fly
+  // to the second's winners alone (when the table pays winners so).
+  void expectMarksOfTheLatestMatchEnd(const std::function<void()>& openTable, bool paysWinners) {
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+      const char* what;
+      Ids won, lost, drew;
+      const char* mine;  // the marks of the user, A and B
+      const char* a;
+      const char* b;
+    } cases[] = {
+        {"A named by neither list", {B}, {me}, {}, "lose", "", "win"},
+        {"A drew", {}, {}, {A}, "", "draw", ""},
+        {"everybody's turned round", {me}, {A, B}, {}, "win", "lose", "lose"},
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      openTable();
+      matchEnd(Ids{A}, Ids{B}, Ids{me});
+      h.advance(6500);  // the first marks are over
+      matchEnd(k.won, k.lost, k.drew);
+      const std::pair<std::int64_t, std::string> expected[] = {{me, k.mine}, {A, k.a}, {B, k.b}};
+      for (const auto& [id, mark] : expected) {
+        Avatar* seat = table->findAvatarOfPlayer(id);
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(marksOf(seat), mark) << id;
+      }
+      h.advance(550);  // the chips are where they flew
+      for (const auto& [id, mark] : expected) {
+        const bool paid = paysWinners && mark == "win";
+        EXPECT_EQ(chipsAt(table->findAvatarOfPlayer(id)->getPosition()), paid ? 4 : 0) << id;
+      }
+    }
+  }
+  void matchEnd(const std::vector<std::int64_t>& won, const std::vector<std::int64_t>& lost,
+                const std::vector<std::int64_t>& drew) {
+    auto* r = new BINMatchEndResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    for (std::int64_t id : won) r->add_winninguserids(id);
+    for (std::int64_t id : lost) r->add_losinguserids(id);
+    for (std::int64_t id : drew) r->add_drawuserids(id);
+    reply(r, 1017);
+  }
+  // The result marks shown on a seat, "win", "lose", "draw", joined by "+".
+  static std::string marksOf(engine::Node* seat) {
+    std::string out;
+    harness::Harness::walk(seat, [&](engine::Node* n) {
+      auto* s = dynamic_cast<engine::Sprite*>(n);
+      if (!s || !harness::Harness::visibleInTree(s)) return;
+      const std::string& name = s->getImageName();
+      auto ends = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      for (const auto& [picture, mark] : {std::pair<const char*, const char*>{"bkg_thang.txt", "win"},
+                                          {"bkg_thua.txt", "lose"},
+                                          {"sprite_draw.txt", "draw"}}) {
+        if (ends(picture)) out += (out.empty() ? "" : "+") + std::string(mark);
+      }
+    });
+    return out;
+  }
+  // The chips of a throw lying at that point.
+  int chipsAt(engine::Vec2 at) {
+    int n = 0;
+    for (engine::Node* child : table->getChildren()) {
+      auto* s = dynamic_cast<engine::Sprite*>(child);
+      n += s && s->getImageName().find("chip") != std::string::npos && s->getPosition().distance(at) < 1;
+    }
+    return n;
   }
 
   Scene* table = nullptr;

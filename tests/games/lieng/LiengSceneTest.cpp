@@ -88,6 +88,14 @@ TEST_F(LiengSceneTest, ReadyRepliesRestartOneCountdown) {
   EXPECT_EQ(table->getSeats().size(), 3u);
 }
 
+TEST_F(LiengSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
+}
+
+TEST_F(LiengSceneTest, ResultMarksAndWinningsComeFromTheLatestMatchEnd) {
+  expectMarksOfTheLatestMatchEnd([this] { open({player(me, 0), player(A, 1), player(B, 2)}); }, true);
+}
+
 TEST_F(LiengSceneTest, DealPeekAndMatchBegin) {
   openFour();
   startMatch(me, {{"currentCards", "1,2,3"},
@@ -136,6 +144,43 @@ TEST_F(LiengSceneTest, DealPeekAndMatchBegin) {
   EXPECT_TRUE(table->getRaiseButton()->isEnabled());
   EXPECT_TRUE(table->getCallButton()->isEnabled());
   EXPECT_TRUE(handPlate(me));
+}
+
+TEST_F(LiengSceneTest, APeekEndedBeforeTheMatchBeganLeavesTheTableClear) {
+  const struct {
+    const char* what;
+    bool ends, prepares;
+  } cases[] = {
+      {"match end, then a new match", true, true},
+      {"a new match at once", false, true},
+      {"match end", true, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    openFour();
+    startMatch(A, {{"currentCards", "1,2,3"}});
+    h.advance(700);
+    ASSERT_EQ(table->getPeekDimmer()->getOpacity(), 200);
+    if (k.ends) {
+      auto* r = new BINMatchEndResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(11);
+      reply(r, 1017);
+    }
+    if (k.prepares) {
+      auto* p = new BINPrepareNewMatchResponse();
+      p->set_responsecode(true);
+      p->set_countdowntimer(10000);
+      reply(p, 1019);
+    }
+    h.advance(700);
+    EXPECT_EQ(table->getPeekDimmer()->getOpacity(), 0);
+    EXPECT_LT(table->getPeekPlate()->getPositionX(), engine::Director::getInstance()->getVisibleOrigin().x);
+    EXPECT_FALSE(table->getFlipButton()->isVisible());
+    // Ended, the own cards lie open in the row; a new match takes them away.
+    EXPECT_EQ(table->getOwnCardSprites().size(), k.prepares ? 0u : 3u);
+    for (BaCayCardSprite* s : table->getOwnCardSprites()) EXPECT_FLOAT_EQ(s->getPositionY(), table->posYCard());
+  }
 }
 
 TEST_F(LiengSceneTest, OwnCardListsAreCheckedAndBounded) {

@@ -223,20 +223,28 @@ TEST(BettingRules, CallAmount) {
 }
 
 TEST(BettingRules, CardListsAreChecked) {
+  using Ids = std::optional<std::vector<int>>;
+  // The strict form refuses a repeat; the distinct form keeps each id once.
   const struct {
     const char* text;
-    std::optional<std::vector<int>> ids;
-  } cases[] = {{"1,52,7", std::vector<int>{1, 52, 7}},
-               {"", std::vector<int>{}},
-               {"3,9", std::vector<int>{3, 9}},
-               {"0,4,5", std::nullopt},
-               {"4,53", std::nullopt},
-               {"4,4,5", std::nullopt},
-               {"1,2,3,4", std::nullopt},
-               {"1,,2", std::nullopt},
-               {"x", std::nullopt},
-               {"99999999999999999999", std::nullopt}};
-  for (const auto& k : cases) EXPECT_EQ(betting::parseCardIds(k.text, 3, "test"), k.ids) << k.text;
+    Ids ids, distinct;
+  } cases[] = {{"1,52,7", std::vector<int>{1, 52, 7}, std::vector<int>{1, 52, 7}},
+               {"", std::vector<int>{}, std::vector<int>{}},
+               {"3,9", std::vector<int>{3, 9}, std::vector<int>{3, 9}},
+               {"0,4,5", std::nullopt, std::nullopt},
+               {"4,53", std::nullopt, std::nullopt},
+               {"4,4,5", std::nullopt, std::vector<int>{4, 5}},
+               {"9,4,9,4,9,5", std::nullopt, std::vector<int>{9, 4, 5}},
+               {"4,4,53", std::nullopt, std::nullopt},
+               {"1,2,3,4", std::nullopt, std::nullopt},
+               {"1,2,2,3,4", std::nullopt, std::nullopt},
+               {"1,,2", std::nullopt, std::nullopt},
+               {"x", std::nullopt, std::nullopt},
+               {"99999999999999999999", std::nullopt, std::nullopt}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(betting::parseCardIds(k.text, 3, "test"), k.ids) << k.text;
+    EXPECT_EQ(betting::parseDistinctCardIds(k.text, 3, "test"), k.distinct) << k.text;
+  }
 }
 
 class PeekCardTest : public harness::MainLayerTest {

@@ -169,6 +169,64 @@ TEST_F(MauBinhTest, TheViewOpensWithLabelsWarningAndTheHighlight) {
   ASSERT_TRUE(harness::saveScreenshot(dir + "/arrangement.png"));
 }
 
+// The arrangement view fits the visible height with the warning banner
+// above its three-card branch, keeping the view's proportions.
+TEST_F(MauBinhTest, TheArrangementViewFitsTheVisibleHeight) {
+  for (int n = 1; n <= 52; ++n) {
+    char frame[16];
+    std::snprintf(frame, sizeof frame, "%02dx.png", n);
+    registerPictureSize(frame, 110, 164);  // the card's own proportions
+  }
+  registerPictureSize("effect_lung.txt", 420, 64);
+  const struct {
+    const char* what;
+    float frameHeight, designHeight;  // a 2560 wide frame, a 1280 wide design
+    bool fullWidth;                   // the cards keep W / 12
+  } cases[] = {
+      {"1280 x 640 visible", 1280, 720, false},
+      {"1280 x 960 visible", 1920, 960, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    engine::View* view = engine::View::create("maubinh");
+    view->setFrameSize(2560, k.frameHeight);
+    view->setDesignResolutionSize(1280, k.designHeight, engine::ResolutionPolicy::NO_BORDER);
+    engine::Director::getInstance()->setOpenGLView(view);
+    const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
+    const engine::Size v = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect screen(o.x, o.y, v.width, v.height);
+    openTwo();
+    dealt(wrongOrderHand());
+    engine::Sprite* banner = table->getWarningBanner();
+    ASSERT_TRUE(banner->isVisible());
+    const engine::Rect bannerBox = banner->getBoundingBox();
+    EXPECT_GE(bannerBox.getMinY(), screen.getMinY());
+    EXPECT_LE(bannerBox.getMaxY(), screen.getMaxY());
+    const auto& rows = table->getBranchSprites();
+    const engine::Rect first = rows[0][0]->getBoundingBox();
+    const float w = first.size.width;
+    EXPECT_NEAR(first.size.height, w * Card::kHeightRatio, 0.05);
+    if (k.fullWidth) {
+      EXPECT_NEAR(w, v.width / 12, 0.01);
+    } else {
+      EXPECT_LT(w, v.width / 12);
+    }
+    for (std::size_t r = 0; r < 3; ++r) {
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        const engine::Rect box = rows[r][c]->getBoundingBox();
+        EXPECT_GE(box.getMinX(), screen.getMinX()) << r << c;
+        EXPECT_LE(box.getMaxX(), screen.getMaxX()) << r << c;
+        EXPECT_GE(box.getMinY(), screen.getMinY()) << r << c;
+        EXPECT_LE(box.getMaxY(), screen.getMaxY()) << r << c;
+        EXPECT_LE(box.getMaxY(), bannerBox.getMinY() + 0.01f) << r << c;  // the banner lies above
+        // The same card grid, only smaller: columns a card apart, rows 1.2 cards.
+        EXPECT_NEAR(box.getMinX() - first.getMinX(), w * static_cast<float>(c), 0.05) << r << c;
+        EXPECT_NEAR(box.getMinY() - first.getMinY(), 1.2f * first.size.height * static_cast<float>(r), 0.05) << r << c;
+      }
+    }
+  }
+}
+
 TEST_F(MauBinhTest, WarningClasses) {
   struct Case {
     const char* what;
@@ -285,6 +343,49 @@ TEST_F(MauBinhTest, OnlyTheFirstSwapAfterAConfirmedFinishSaysNotFinished) {
   // Another user's finish marks his seat only.
   turnReply(kOther, "isFinishArrange");
   EXPECT_EQ(table->getFinishTurn(), MauBinhScene::kArranging);
+}
+
+// Once the deadline's request went out the hand is locked: no button
+// shows or acts, a late confirmation opens nothing, and the next match
+// unlocks it.
+TEST_F(MauBinhTest, TheDeadlineLocksTheHandAndTakesTheButtons) {
+  const int buttons[] = {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag};
+  const struct {
+    const char* what;
+    bool finishedFirst;  // the server confirmed a finish before the deadline
+  } cases[] = {{"still arranging", false}, {"finished before", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    senders.sent.clear();
+    openTwo();
+    dealt(wrongOrderHand(), 6000);
+    if (k.finishedFirst) {
+      table->buttonPressed(MauBinhScene::kFinishTag);
+      turnReply(kMe, "isFinishArrange");
+    }
+    h.advance(3500);
+    ASSERT_EQ(table->getFinishTurn(), MauBinhScene::kDeadlinePassed);
+    const std::size_t sent = turns().size();
+    const std::vector<int> locked = table->getHand();
+    for (int tag : buttons) EXPECT_FALSE(table->getButton(tag)->isVisible()) << tag;
+    for (int tag : buttons) {
+      table->buttonPressed(tag);
+      h.frames(1);
+    }
+    EXPECT_EQ(turns().size(), sent);
+    EXPECT_EQ(table->getHand(), locked);
+    turnReply(kMe, "isFinishArrange");
+    turnReply(kMe, "isNotFinishArrange");
+    for (int tag : buttons) EXPECT_FALSE(table->getButton(tag)->isVisible()) << tag;
+    EXPECT_EQ(table->getFinishTurn(), MauBinhScene::kDeadlinePassed);
+    // The next match arranges again.
+    dealt(equalBranchesHand(), 60000);
+    EXPECT_TRUE(table->getButton(MauBinhScene::kFinishTag)->isVisible());
+    table->buttonPressed(MauBinhScene::kFinishTag);
+    h.frames(1);
+    ASSERT_EQ(turns().size(), sent + 1);
+    EXPECT_EQ(turns().back()[0], (std::pair<std::string, std::string>{"arrangeStatus", "isFinishArrange"}));
+  }
 }
 
 TEST_F(MauBinhTest, SelfRowsCountTheOriginOnceAndCentreEachRow) {

@@ -19,6 +19,7 @@
 #include "NetworkManager.h"
 #include "PlaySceneHooks.h"
 #include "TableSenders.h"
+#include "UIKit.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"

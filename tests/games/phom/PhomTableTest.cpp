@@ -316,7 +316,7 @@ TEST_F(PhomTableTest, LeaveRegistrationShowsAndCancels) {
   cancel->set_responsecode(true);
   cancel->set_cancelexituserid(kMe);
   reply(cancel, 1020);
-  EXPECT_TRUE(harness::showsText(h.scene(), "TXT_CANCEL_EXITROOM"));
+  EXPECT_TRUE(harness::showsText(h.scene(), kit::text("TXT_CANCEL_EXITROOM")));
 }
 
 TEST_F(PhomTableTest, PreparingTheNextMatchClearsTheTable) {

@@ -36,10 +36,12 @@ class PhomTurnsTest : public PhomTableTest {
     h.advance(2000);
   }
 
-  void turn(std::int64_t current, std::int64_t next, const Args& args, bool accepted = true) {
+  // `zone` -1: the reply names no zone.
+  void turn(std::int64_t current, std::int64_t next, const Args& args, bool accepted = true,
+            int zone = PhomScene::kZone) {
     auto* r = new BINTurnResponse();
     r->set_responsecode(accepted);
-    r->set_zoneid(PhomScene::kZone);
+    if (zone >= 0) r->set_zoneid(zone);
     r->set_currentturnuserid(current);
     r->set_nextturnuserid(next);
     r->set_matchend(false);
@@ -162,10 +164,51 @@ TEST_F(PhomTurnsTest, ButtonsSendTheTurnsTheServerAllows) {
   }
   // Tags no button carries: readiness without a seat and the start.
   senders.sent.clear();
-  table->actionButtonCallback(PhomScene::kReadyTag);
-  table->actionButtonCallback(PhomScene::kStartTag);
+  engine::Node* ready = engine::Node::create();
+  ready->setTag(PhomScene::kReadyTag);
+  engine::Node* start = engine::Node::create();
+  start->setTag(PhomScene::kStartTag);
+  table->menuCallBack(ready, engine::ui::Widget::TouchEventType::ENDED);
+  table->menuCallBack(start, engine::ui::Widget::TouchEventType::ENDED);
   ASSERT_EQ(senders.types(), (std::vector<int>{1021, 1010}));
   EXPECT_EQ(senders.all<BINReadyToPlayRequest>(1021)[0]->tableindex(), -1);
+  // Only the end of a touch acts.
+  senders.sent.clear();
+  for (auto type : {engine::ui::Widget::TouchEventType::BEGAN, engine::ui::Widget::TouchEventType::MOVED,
+                    engine::ui::Widget::TouchEventType::CANCELED}) {
+    table->menuCallBack(table->getActionButton(PhomScene::kDrawTag), type);
+  }
+  table->menuCallBack(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+  EXPECT_TRUE(senders.sent.empty());
+}
+
+// The turn and match-end polls take their reply from the queue themselves.
+TEST_F(PhomTurnsTest, TheTurnAndMatchEndPollsTakeTheirReplies) {
+  dealt();
+  table->turnResponseHandler();
+  table->matchEndResponseHandler();
+  auto* r = new BINTurnResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(PhomScene::kZone);
+  r->set_currentturnuserid(kLan);
+  r->set_nextturnuserid(kMe);
+  for (const auto& [k, v] : Args{{"action", "1"}, {"turnCards", "24"}}) {
+    BINMapFieldEntry* e = r->add_args();
+    e->set_key(k);
+    e->set_value(v);
+  }
+  harness::queueReply(r, 1011, serial);
+  table->matchEndResponseHandler();
+  EXPECT_TRUE(table->getTrashPile(3).empty());
+  table->turnResponseHandler();
+  EXPECT_EQ(values(table->getTrashPile(3)), std::vector<int>{24});
+  auto* end = new BINMatchEndResponse();
+  end->set_responsecode(true);
+  end->set_zoneid(PhomScene::kZone);
+  end->set_countdowntimer(3000);
+  harness::queueReply(end, 1017, serial);
+  table->matchEndResponseHandler();
+  EXPECT_NE(h.find(PhomScene::kMatchEndLayerTag), nullptr);
 }
 
 TEST_F(PhomTurnsTest, AThrowTheUserMayEatShowsDrawAndEatAndMarksTheCard) {
@@ -215,6 +258,26 @@ TEST_F(PhomTurnsTest, AThrowTheUserMayEatShowsDrawAndEatAndMarksTheCard) {
   EXPECT_FALSE(table->getTrashPile(3)[1]->getChildByTag(OtherCardSprite::kHiddenTag)->isVisible());
   // Without eating allowed the card is not marked.
   EXPECT_FALSE(marked(table->getTrashPile(3)[1]));
+}
+
+// The zone field is optional: a turn without one is this table's.
+TEST_F(PhomTurnsTest, ATurnNamingNoZoneIsTheTables) {
+  const struct {
+    const char* what;
+    int zone;
+    bool applied;
+  } cases[] = {
+      {"the table's zone", PhomScene::kZone, true},
+      {"no zone", -1, true},
+      {"another game's zone", 5, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    dealt();
+    turn(kLan, kMe, {{"action", "1"}, {"turnCards", "24"}, {"nextAction", "2"}}, true, k.zone);
+    EXPECT_EQ(values(table->getTrashPile(3)), k.applied ? std::vector<int>{24} : std::vector<int>{});
+    EXPECT_EQ(visible(PhomScene::kDrawTag), k.applied);
+  }
 }
 
 TEST_F(PhomTurnsTest, TheUsersThrowsAndDraws) {
@@ -389,7 +452,7 @@ TEST_F(PhomTurnsTest, TheTurnBookkeepingAndTheHandGroupings) {
   EXPECT_EQ(hand(5)->getChildByTag(PhomScene::kSendMarkTag), nullptr);
   // The warning and a refused reply.
   turn(kMe, kMinh, {{"action", "1"}, {"turnCards", "44"}, {"isPivot", "true"}});
-  EXPECT_TRUE(harness::showsText(h.scene(), "TXT_WARNING1"));
+  EXPECT_TRUE(harness::showsText(h.scene(), kit::text("TXT_WARNING1")));
   const std::int64_t previous = table->getPreviousTurnUserId();
   turn(kLan, kMe, {{"action", "1"}, {"turnCards", "31"}}, false);
   EXPECT_EQ(table->getPreviousTurnUserId(), previous);

@@ -213,9 +213,34 @@ TEST_F(PokerSceneTest, CommunityCardsLayOnlyNewIdsInTheNextPlaces) {
   EXPECT_EQ(table->getCommunityValues(), (std::vector<int>{8, 9}));
   table->prepareCommunityCard({1, 2, 3, 4, 5});
   EXPECT_EQ(table->getCommunityValues(), (std::vector<int>{8, 9, 1, 2, 3}));
-  // A list with a repeat from the server is refused whole.
-  turn(C, D, {{"communityCard", "20,20"}});
-  EXPECT_EQ(table->getCommunityValues().size(), 5u);
+  // A full row takes nothing more from the server.
+  turn(C, D, {{"communityCard", "20,21"}});
+  EXPECT_EQ(table->getCommunityValues(), (std::vector<int>{8, 9, 1, 2, 3}));
+}
+
+TEST_F(PokerSceneTest, AServerListWithARepeatLaysEachCardOnce) {
+  const struct {
+    const char* before;  // on the table already, "" for none
+    const char* list;
+    std::vector<int> laid;
+  } cases[] = {
+      {"", "20,20,31", {20, 31}},
+      {"5,17,30", "5,17,30,30,44", {5, 17, 30, 44}},
+      {"", "8,8,8,8,8,8,9", {8, 9}},
+      {"5", "5,6,7,8,8,9", {5, 6, 7, 8, 9}},
+      // Not a card, or six different ones: the list is refused.
+      {"", "8,8,0", {}},
+      {"", "1,2,3,3,4,5,6", {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.list);
+    openFive();
+    startMatch(A, {});
+    if (*k.before) turn(A, B, {{"communityCard", k.before}});
+    turn(B, C, {{"communityCard", k.list}});
+    EXPECT_EQ(table->getCommunityValues(), k.laid);
+    EXPECT_EQ(table->getCommunityCards().size(), k.laid.size());
+  }
 }
 
 TEST_F(PokerSceneTest, MoneyBoxesAreAntesOnlyBeforeTheFirstTurn) {
@@ -362,6 +387,10 @@ TEST_F(PokerSceneTest, AnExitThatLeavesOnePlayerRemovesTheCountdown) {
   }
   EXPECT_EQ(table->getPlayers().size(), 1u);
   EXPECT_TRUE(table->isCreateRoom());
+}
+
+TEST_F(PokerSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
 }
 
 TEST_F(PokerSceneTest, ShowdownFlipsAndMarksTheWinningFive) {

@@ -405,10 +405,103 @@ TEST_F(TienLenTable, PlaySkipAndSuggestionSendWhatIsRaised) {
   h.tap(sprite(t, c(3, 0)));
   h.frames(1);
   EXPECT_EQ(raised(), (std::vector<int>{c(3, 0), c(3, 2)}));
-  EXPECT_TRUE(t->getCardsToBeat().empty());
+  // A later tap of the same turn only toggles its card; the pair stays to beat.
+  h.tap(sprite(t, c(10, 0)));
+  h.frames(1);
+  EXPECT_EQ(raised(), (std::vector<int>{c(3, 0), c(3, 2), c(10, 0)}));
+  EXPECT_EQ(t->getCardsToBeat(), (std::vector<int>{c(1, 0), c(1, 1)}));
   tapButton(h, t->getSkipButton());
   EXPECT_TRUE(raised().empty());
   EXPECT_EQ(turnsSent().back(), (std::pair<std::string, std::string>("passUp", "true")));
+}
+
+// A tap while another seat is to act must not cost the user his turn's
+// dimming, suggestion or automatic pass.
+TEST_F(TienLenTable, ATapOutOfTurnLeavesTheUsersTurnIntact) {
+  struct Case {
+    const char* what;
+    std::vector<int> hand;
+    std::vector<int> leftPlays;
+    bool tapFirst;
+    std::vector<int> lit;
+    bool playShown, passDue;
+  };
+  const std::vector<int> spades = {c(0, 0), c(1, 0), c(2, 0)};
+  const std::vector<int> aceOfHearts = {c(11, 3)};
+  const std::vector<int> twoCards = {c(0, 0), c(1, 0)};
+  const std::vector<int> tripleFives = {c(2, 1), c(2, 2), c(2, 3)};
+  const Case cases[] = {
+      {"an ace, no tap", spades, aceOfHearts, false, {}, false, false},
+      {"an ace, a tap before the turn", spades, aceOfHearts, true, {}, false, false},
+      {"a triple against two cards, no tap", twoCards, tripleFives, false, {}, false, true},
+      {"a triple against two cards, a tap before the turn", twoCards, tripleFives, true, {}, false, true},
+      {"a single the hand beats, a tap before the turn", spades, {c(0, 3)}, true, {c(1, 0), c(2, 0)}, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    open();
+    deal(list(k.hand));
+    turn(kLeft, kTop, {arg("turnCards", list(k.leftPlays))});
+    if (k.tapFirst) {
+      h.tap(sprite(t, k.hand[0]));
+      h.frames(1);
+      h.tap(sprite(t, k.hand[0]));
+      h.frames(1);
+      ASSERT_TRUE(raised().empty());
+    }
+    turn(kTop, kMe, {arg("passUp", "true")});
+    EXPECT_EQ(t->getCardsToBeat(), k.leftPlays);
+    EXPECT_EQ(lit(), k.lit);
+    EXPECT_EQ(t->getPlayButton()->isVisible(), k.playShown);
+    EXPECT_EQ(t->isAutoPassDue(), k.passDue);
+  }
+  // The first tap of the user's own turn still suggests, the second only toggles.
+  open();
+  deal(list({c(0, 0), c(3, 0), c(3, 2), c(8, 1)}));
+  turn(kLeft, kTop, {arg("turnCards", list({c(1, 0), c(1, 1)}))});
+  h.tap(sprite(t, c(8, 1)));
+  h.frames(1);
+  h.tap(sprite(t, c(8, 1)));
+  h.frames(1);
+  turn(kTop, kMe, {arg("passUp", "true")});
+  h.tap(sprite(t, c(3, 0)));
+  h.frames(1);
+  EXPECT_EQ(raised(), (std::vector<int>{c(3, 0), c(3, 2)}));
+  h.tap(sprite(t, c(0, 0)));
+  h.frames(1);
+  EXPECT_EQ(raised(), (std::vector<int>{c(0, 0), c(3, 0), c(3, 2)}));
+}
+
+// A kept reply's last play is what the next player must beat, whoever acts.
+TEST_F(TienLenTable, ReEntryKeepsTheCardsToBeatForALaterTurn) {
+  struct Case {
+    const char* what;
+    std::int64_t current;
+    std::vector<int> lastTurn;
+    std::vector<int> lit;
+    bool play;
+  } cases[] = {
+      {"another seat to act, an ace on the table", kTop, {c(11, 3)}, {}, false},
+      {"another seat to act, a single the hand beats", kTop, {c(0, 3)}, {c(1, 0), c(2, 0)}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto kept = std::make_unique<BINEnterRoomResponse>();
+    kept->set_responsecode(true);
+    kept->set_zoneid(5);
+    kept->set_roomisplaying(true);
+    kept->set_enterroomstatus(3);
+    kept->set_currentturnuserid(k.current);
+    *kept->add_args() = arg("currentCards", list({c(0, 0), c(1, 0), c(2, 0)}));
+    *kept->add_args() = arg("lastTurnCards", list(k.lastTurn));
+    open({}, 5, false, "", std::move(kept));
+    EXPECT_EQ(t->getCardsToBeat(), k.lastTurn);
+    turn(kTop, kMe, {arg("passUp", "true")});
+    EXPECT_EQ(t->getCardsToBeat(), k.lastTurn);
+    EXPECT_EQ(lit(), k.lit);
+    EXPECT_EQ(t->getPlayButton()->isVisible(), k.play);
+    EXPECT_TRUE(t->getSkipButton()->isVisible());
+  }
 }
 
 TEST_F(TienLenTable, ReEntryRebuildsTheRunningMatch) {

@@ -251,6 +251,63 @@ TEST_F(XitoSceneTest, OneTapOneFlipUntilTheServerAnswers) {
   EXPECT_EQ(turnRequests().size(), 2u);
 }
 
+TEST_F(XitoSceneTest, AChoiceCutShortByTheMatchLeavesNoDimmerOrBanner) {
+  const struct {
+    const char* what;
+    bool ends, prepares;
+  } cases[] = {
+      {"a new match", false, true},
+      {"the match end", true, false},
+      {"the match end, then a new match", true, true},
+  };
+  const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
+  const float W = engine::Director::getInstance()->getVisibleSize().width;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    openChoice("9,40");
+    ASSERT_EQ(table->getDimLayer()->getOpacity(), 200);
+    ASSERT_GT(table->getBanner()->getPositionX(), o.x);
+    if (k.ends) matchEnd({{"currentCards", cardMap({{me, "9,40"}, {A, "1,21"}})}});
+    if (k.prepares) {
+      auto* p = new BINPrepareNewMatchResponse();
+      p->set_responsecode(true);
+      p->set_countdowntimer(10000);
+      reply(p, 1019);
+    }
+    h.advance(500);
+    EXPECT_EQ(table->getDimLayer()->getOpacity(), 0);
+    EXPECT_LT(table->getBanner()->getPositionX(), o.x);
+    EXPECT_FALSE(table->isChoiceOpen());
+    // Ended, the two cards lie open in the own row and take no tap.
+    ASSERT_EQ(table->getChoiceCards().size(), k.prepares ? 0u : 2u);
+    for (std::size_t i = 0; i < table->getChoiceCards().size(); ++i) {
+      CardSelectToFlip* c = table->getChoiceCards()[i];
+      EXPECT_FLOAT_EQ(c->getPositionX(), o.x + 0.48f * W + static_cast<float>(i) * table->cardWidth() / 2);
+      EXPECT_FALSE(c->isHiddenShown());
+      EXPECT_FALSE(h.tap(c));
+    }
+    EXPECT_TRUE(turnRequests().empty());
+  }
+}
+
+TEST_F(XitoSceneTest, AnotherStartReplacesTheChoiceCards) {
+  // A repeated start, or one whose preparation never came: the new cards
+  // replace the old, none left under them.
+  for (const char* second : {"9,40", "12,33"}) {
+    SCOPED_TRACE(second);
+    openChoice("9,40");
+    startMatch(0, {{"currentCards", second}});
+    h.advance(700);
+    EXPECT_EQ(choiceIds(), (second == std::string("9,40") ? std::vector<int>{9, 40} : std::vector<int>{12, 33}));
+    int onTable = 0;
+    for (CardSelectToFlip* c : h.findAll<CardSelectToFlip>()) onTable += c->getParent() == table;
+    EXPECT_EQ(onTable, 2);
+    EXPECT_TRUE(h.tap(table->getChoiceCards()[0]));
+    EXPECT_EQ(turnRequests().size(), 1u);
+    senders.sent.clear();
+  }
+}
+
 TEST_F(XitoSceneTest, TheAnteAndCoversOnlyWithoutANamedFirstTurn) {
   for (std::int64_t first : {std::int64_t(0), A}) {
     SCOPED_TRACE(first);
@@ -392,6 +449,10 @@ TEST_F(XitoSceneTest, TheActionRowSendsXiToTurns) {
   table->onEventTypeConfirm(999, 2, 0);
   EXPECT_EQ(turnRequests(), (std::vector<Args>{{{"turnXiToType", "1"}, {"turnXiToMoney", "3000"}}, {{"turnXiToType", "2"}}}));
   EXPECT_EQ(senders.all<BINTurnRequest>(1011).front()->zoneid(), 2);
+}
+
+TEST_F(XitoSceneTest, ARepeatedArrivalSeatsThePlayerOnce) {
+  expectRepeatedArrivalsSeatOnce([this] { open({player(me, 0), player(A, 1), player(B, 2)}); });
 }
 
 TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {

@@ -18,6 +18,7 @@
 #include "match_end.pb.h"
 #include "prepare_new_match.pb.h"
 #include "ready_to_play.pb.h"
+#include "start_match.pb.h"
 #include "update_money.pb.h"
 #include "xocdia/XocDiaSoiCauPopup.h"
 #include "xocdia/XocDiaTrend.h"
@@ -196,6 +197,42 @@ TEST_F(XocDiaPlayTest, ATapOnAGateBetsBuysSellsOrIsRefused) {
         for (const char* key : {"DENIED_BET", "DONTRECEIVE", "NOT_ENOUGH_MONEY"}) EXPECT_FALSE(showing(t(key)));
         break;
     }
+  }
+}
+
+TEST_F(XocDiaPlayTest, TheBetIsTheRingedChipsWhateverTheReadyRepliesSay) {
+  // The own ready reply starts the user again on the first chip; another's
+  // changes nothing. Either way the ring shows what a tap bets.
+  const struct {
+    int chosen;  // the tag of the chip tapped first
+    bool ownReady;
+    int ringed;  // the tag the ring ends on
+    std::int64_t bet;
+  } cases[] = {
+      {2, true, 0, 1000},
+      {3, true, 0, 1000},
+      {XocXocScene::kAllInTag, true, 0, 1000},
+      {2, false, 2, 25000},
+      {XocXocScene::kAllInTag, false, XocXocScene::kAllInTag, 50000},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.chosen) + (k.ownReady ? " own ready" : " another's ready"));
+    senders.sent.clear();
+    ASSERT_TRUE(open(withMe()));
+    matchBegin(15000);
+    ASSERT_TRUE(h.tap(table->getChipBar()->getChildByTag(k.chosen)));
+    auto* r = new BINReadyToPlayResponse();
+    r->set_responsecode(true);
+    r->set_readyuserid(k.ownReady ? me : 301);
+    r->set_tableindex(k.ownReady ? 2 : 1);
+    reply(r, 1021);
+    h.advance(2100);
+    engine::Node* ring = table->getChipBar()->getChildByTag(XocXocScene::kRingTag);
+    EXPECT_EQ(ring->getPosition(), table->getChipBar()->getChildByTag(k.ringed)->getPosition());
+    h.tap(table->findGateById(10));
+    const auto bets = senders.all<BINBetRequest>(1031);
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0]->betmoney(), k.bet);
   }
 }
 
@@ -400,6 +437,54 @@ TEST_F(XocDiaPlayTest, TheStripKeepsTheNewest32AndCountsAll) {
   EXPECT_EQ(table->getResultHistory(), before);
   EXPECT_EQ(table->getEvenCount() + table->getOddCount(), 33);
   EXPECT_TRUE(blinkingGates().empty());
+}
+
+TEST_F(XocDiaPlayTest, AMatchEndWithoutAResultShowsNoCoins) {
+  for (bool playedBefore : {true, false}) {
+    SCOPED_TRACE(playedBefore ? "after a match and its preparation" : "at a table just opened");
+    ASSERT_TRUE(open(withMe()));
+    if (playedBefore) {
+      turn({{"action", "7"}, {"diceValue", "3"}});
+      matchEnd();
+      h.advance(1000);
+      prepare();
+      h.advance(1000);
+    }
+    matchEnd();
+    h.advance(1000);
+    for (engine::Sprite* c : table->getCoins()) EXPECT_FALSE(harness::Harness::visibleInTree(c));
+  }
+}
+
+TEST_F(XocDiaPlayTest, TheOpeningStageEndsWithItsMatch) {
+  // A money update in the next betting window only moves balances: no
+  // repricing, no payout flying.
+  for (bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared ? "a new match prepared" : "a new match started without a preparation");
+    ASSERT_TRUE(open(withMe()));
+    turn({{"action", "7"}, {"diceValue", "2"}});
+    matchEnd();
+    money(me, 300000, 248003);
+    h.advance(2000);
+    if (prepared) {
+      prepare();
+    } else {
+      auto* r = new BINStartMatchResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(zone());
+      reply(r, 1010);
+    }
+    h.advance(2000);
+    matchBegin(15000);
+    const std::vector<std::int64_t> steps = table->getBetSteps();
+    money(me, 5000000, 4700000);
+    EXPECT_EQ(table->getOwnMoney(), 5000000);
+    EXPECT_EQ(flyingGroups(), 0);
+    EXPECT_EQ(table->getBetSteps(), steps);
+    // Nor does a match end without a result show the last one's coins.
+    matchEnd();
+    for (engine::Sprite* c : table->getCoins()) EXPECT_FALSE(harness::Harness::visibleInTree(c));
+  }
 }
 
 TEST_F(XocDiaPlayTest, APreparationWithTheBowlAtRestOnlyResetsGatesAndFlags) {

@@ -297,16 +297,15 @@ void ThreeCardsScene::playerEnterRoomResponse() {
     return;
   }
   if (!r->has_player()) return;
-  players.push_back(betting::recordOf<ThreeCardPlayer>(r->player()));
-  betting::setPlaying(players.back(), r->enterroomstatus() == 1);
+  auto [record, unseated] = listArrival(r->player(), r->enterroomstatus() == 1);
   // The newcomer takes the first slot of the placement order nobody holds.
   const int seatsHere = std::min<int>(capacity, static_cast<int>(AVATARPOS.size()));
-  for (int n = 0; n < seatsHere; ++n) {
+  for (int n = 0; unseated && n < seatsHere; ++n) {
     const int slot = AVATARPOS[static_cast<std::size_t>(n)];
     const bool held =
         std::any_of(seats.begin(), seats.end(), [&](const ThreeCardAvatar* a) { return a->getPositionIndex() == slot; });
     if (held) continue;
-    if (players.back().getTableIndex() >= 0) setPositionPlayer(players.back(), n);
+    if (record->getTableIndex() >= 0) setPositionPlayer(*record, n);
     break;
   }
   const int cd = r->changeownerroomcd();
@@ -330,8 +329,7 @@ void ThreeCardsScene::prepareNewMatchResponse() {
   if (r->responsecode()) {
     // Chips already paid out left the list; a pot nobody won goes too.
     clearChipStacks();
-    peek.removeCards();
-    peek.rest();
+    peek.clear();
     ownCards.clear();
     tableHands.clear();
     if (compareButton) compareButton->setVisible(false);
@@ -452,9 +450,8 @@ void ThreeCardsScene::updateMoneyResponse() {
   auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
   if (!r) return;
   showMessage(r->message());
-  if (!r->has_zoneid()) return;
-  const int zone = r->zoneid();
-  const bool ownZone = zone == Common::getInstance()->getZoneId();
+  const int zone = replyZone(*r);
+  const bool ownZone = isForThisTable(*r);
   if (!ownZone && zone != betting::kTaiXiuZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
     return;
@@ -541,8 +538,8 @@ void ThreeCardsScene::matchEndResponse() {
   showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
   if (Avatar* host = findAvatarOfPlayer(ownerUserId)) host->resetProcessCircleBar();
-  handleWinLose({r->winninguserids().begin(), r->winninguserids().end()},
-                {r->losinguserids().begin(), r->losinguserids().end()});
+  ownChoiceEnds();
+  handleWinLose(*r);
   for (const BINMapFieldEntry& e : r->args()) {
     if (e.key() != "winBetContributeChicken") continue;
     if (auto winner = velkro::parseInt64(e.value())) {
@@ -639,7 +636,15 @@ void ThreeCardsScene::sortCard(std::vector<int> ids) {
   peek.deal(ownCards, cardWidth());
 }
 
+void ThreeCardsScene::ownChoiceEnds() {
+  // Cards nobody compared open where the comparison would have put them.
+  if (peek.isPiled()) peek.open(cardWidth(), posYCard());
+  if (compareButton) compareButton->setVisible(false);
+}
+
 void ThreeCardsScene::latBai() {
+  // Already compared: the cards line up without the peek's dimmer and plate.
+  peek.rest();
   const std::vector<BaCayCardSprite*>& sprites = peek.sprites();
   const float cw = cardWidth();
   const float n = static_cast<float>(sprites.size());

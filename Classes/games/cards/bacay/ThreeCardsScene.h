@@ -117,6 +117,7 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   // The players sorted, then seated in the placement order.
   void displayInfoRemainCard() override;
   void readyCountdown(int milliseconds) override;
+  void ownChoiceEnds() override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
   void setHost(std::int64_t userId);
   void askForHost(const std::string& message, int code);

@@ -35,30 +35,51 @@ std::optional<std::int64_t> callAmount(std::int64_t highestBet, std::int64_t own
   return std::min(highestBet - ownBet, cash);
 }
 
-std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t maxCount, const char* what) {
+namespace {
+
+std::optional<std::vector<int>> cardIds(std::string_view text, std::size_t maxCount, const char* what,
+                                        bool repeatsDropped) {
   auto ids = velkro::parseIntList(text);
   if (!ids) {
     engine::log("%s: card list \"%.*s\" is malformed", what, static_cast<int>(std::min<std::size_t>(text.size(), 64)),
                 text.data());
     return std::nullopt;
   }
-  if (ids.value().size() > maxCount) {
+  if (!repeatsDropped && ids.value().size() > maxCount) {
     engine::log("%s: %zu cards, at most %zu expected", what, ids.value().size(), maxCount);
     return std::nullopt;
   }
   std::bitset<Card::kMaxId + 1> seen;
   std::vector<int> out;
-  out.reserve(ids.value().size());
+  out.reserve(std::min(ids.value().size(), maxCount));
   for (std::int64_t id : ids.value()) {
-    if (!Card::isValidId(static_cast<int>(std::clamp<std::int64_t>(id, -1, Card::kMaxId + 1))) ||
-        seen.test(static_cast<std::size_t>(id))) {
-      engine::log("%s: card %lld is not a card or repeats", what, static_cast<long long>(id));
+    if (!Card::isValidId(static_cast<int>(std::clamp<std::int64_t>(id, -1, Card::kMaxId + 1)))) {
+      engine::log("%s: %lld is not a card", what, static_cast<long long>(id));
+      return std::nullopt;
+    }
+    if (seen.test(static_cast<std::size_t>(id))) {
+      if (repeatsDropped) continue;
+      engine::log("%s: card %lld repeats", what, static_cast<long long>(id));
+      return std::nullopt;
+    }
+    if (out.size() == maxCount) {
+      engine::log("%s: more than %zu different cards", what, maxCount);
       return std::nullopt;
     }
     seen.set(static_cast<std::size_t>(id));
     out.push_back(static_cast<int>(id));
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t maxCount, const char* what) {
+  return cardIds(text, maxCount, what, false);
+}
+
+std::optional<std::vector<int>> parseDistinctCardIds(std::string_view text, std::size_t maxCount, const char* what) {
+  return cardIds(text, maxCount, what, true);
 }
 
 std::vector<int> bestGroupIds(const std::vector<int>& cards) {

@@ -29,6 +29,10 @@ std::optional<std::int64_t> callAmount(std::int64_t highestBet, std::int64_t own
 // `what`).
 std::optional<std::vector<int>> parseCardIds(std::string_view text, std::size_t maxCount, const char* what);
 
+// The same, for a list where a repeat is harmless (the community cards): each
+// id is kept once, where it first appears; at most `maxCount` different ids.
+std::optional<std::vector<int>> parseDistinctCardIds(std::string_view text, std::size_t maxCount, const char* what);
+
 // The ids of a hand's best group, as the stud tables lift them: the first
 // group of a pair, three or four of a kind or a flush; the first two of two
 // pairs or a full house; nothing for a high card, a straight, a straight

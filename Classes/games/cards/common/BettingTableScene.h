@@ -223,6 +223,28 @@ class BettingTableScene : public PlayCardScene {
       return;
     }
   }
+  // An arriving player's record. A player already listed (a repeated
+  // arrival) is replaced, never listed twice; his seat stays when it still
+  // fits the record, else it goes. The record, and whether it wants a seat.
+  std::pair<Record*, bool> listArrival(const BINPlayer& player, bool playing) {
+    Record fresh = betting::recordOf<Record>(player);
+    betting::setPlaying(fresh, playing);
+    auto same = std::find_if(players.begin(), players.end(),
+                             [&](const Record& p) { return p.userId() == fresh.userId(); });
+    if (same == players.end()) {
+      players.push_back(std::move(fresh));
+      return {&players.back(), true};
+    }
+    Seat* seat = seatOf(fresh.userId());
+    const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
+    if (fits) {
+      fresh.setPostion(same->getPosition());
+    } else if (seat) {
+      removeSeat(fresh.userId());
+    }
+    *same = std::move(fresh);
+    return {&*same, !fits};
+  }
   void removePlayer(std::int64_t userId) {
     players.erase(std::remove_if(players.begin(), players.end(), [&](const Record& p) { return p.userId() == userId; }),
                   players.end());
@@ -245,22 +267,31 @@ class BettingTableScene : public PlayCardScene {
       a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
     }
   }
+  // A match end: the user's choice over his own cards (the peek, the card
+  // to turn) is over, made or not; nothing of it stays over the table.
+  virtual void ownChoiceEnds() {}
   // A winner's seat takes its winnings (chips, where the table throws them).
   virtual void payWinner(Avatar* seat) { (void)seat; }
-  void handleWinLose(const std::vector<std::int64_t>& winners, const std::vector<std::int64_t>& losers) {
+  // The marks of one match end, from its lists alone: a loss, a win (and
+  // the winnings) or a draw. A player the lists do not name shows nothing,
+  // whatever an earlier match end said of him.
+  void handleWinLose(const BINMatchEndResponse& reply) {
+    auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (Record& p : players) {
-      if (std::find(winners.begin(), winners.end(), p.userId()) != winners.end()) p.setWin(true);
-      if (std::find(losers.begin(), losers.end(), p.userId()) != losers.end()) p.setWin(false);
-    }
-    for (Record& p : players) {
+      const std::int64_t id = p.userId();
+      const bool lost = named(reply.losinguserids(), id);
+      const bool won = !lost && named(reply.winninguserids(), id);
+      p.setWin(won);
       if (!p.isPlayer()) continue;
-      Avatar* a = findAvatarOfPlayer(p.userId());
+      Avatar* a = findAvatarOfPlayer(id);
       if (!a) continue;
-      if (p.isWin()) {
+      if (lost) {
+        a->setLose(betting::kResultSeconds);
+      } else if (won) {
         a->setWin(betting::kResultSeconds);
         payWinner(a);
-      } else {
-        a->setLose(betting::kResultSeconds);
+      } else if (named(reply.drawuserids(), id)) {
+        a->setDraw(betting::kResultSeconds);
       }
     }
   }
@@ -534,10 +565,8 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->has_player()) return;
     const int status = r->enterroomstatus();
     if (enterStatusChecked() && status != 1 && status != 2) return;
-    auto& players = this->players;
-    players.push_back(betting::recordOf<Record>(r->player()));
-    betting::setPlaying(players.back(), status == 1);
-    seatEntered(players.back());
+    auto [record, unseated] = this->listArrival(r->player(), status == 1);
+    if (unseated) seatEntered(*record);
     if (status == 1 && this->getCurrentSizePlayers() > 1 && r->changeownerroomcd() > 0) {
       this->replaceCountDown(r->changeownerroomcd());
     }
@@ -601,14 +630,14 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
     showBtnPlayerAction(false);
+    this->ownChoiceEnds();
     for (Seat* a : this->seats) {
       if (!a->isPlayer()) continue;
       a->resetProcessCircleBar();
       this->hiddenPlayStatus(a->getUserId());
       a->setBetMoney(0);
     }
-    this->handleWinLose({r->winninguserids().begin(), r->winninguserids().end()},
-                        {r->losinguserids().begin(), r->losinguserids().end()});
+    this->handleWinLose(*r);
     matchEndShown(*r);
     setMoneyBetTable(0);
   }
@@ -616,9 +645,8 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
     if (!r) return;
     if (!r->message().empty()) this->showMessage(r->message());
-    if (!r->has_zoneid()) return;
-    const int zone = r->zoneid();
-    const bool ownZone = zone == Common::getInstance()->getZoneId();
+    const int zone = this->replyZone(*r);
+    const bool ownZone = this->isForThisTable(*r);
     if (!ownZone) {
       if (Common::inMiniGame(zone)) this->handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
       if (zone != betting::kTaiXiuZone) return;

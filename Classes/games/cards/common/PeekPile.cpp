@@ -41,6 +41,7 @@ float PeekPile::plateWidth() const {
 }
 
 void PeekPile::rest() {
+  piled = false;
   if (dim) {
     dim->stopAllActions();
     dim->setOpacity(0);
@@ -55,6 +56,12 @@ void PeekPile::rest() {
 void PeekPile::removeCards() {
   for (BaCayCardSprite* s : cards) s->removeFromParent();
   cards.clear();
+  piled = false;
+}
+
+void PeekPile::clear() {
+  removeCards();
+  rest();
 }
 
 void PeekPile::createCards(const std::vector<Card>& values, float cardWidth) {
@@ -71,6 +78,7 @@ void PeekPile::createCards(const std::vector<Card>& values, float cardWidth) {
 
 void PeekPile::deal(const std::vector<Card>& values, float cw) {
   createCards(values, cw);
+  piled = true;
   const float W = visible.width, H = visible.height;
   const float n = static_cast<float>(cards.size());
   for (std::size_t k = 0; k < cards.size(); ++k) {
@@ -94,6 +102,7 @@ void PeekPile::deal(const std::vector<Card>& values, float cw) {
 }
 
 void PeekPile::open(float cw, float rowY) {
+  piled = false;
   if (dim) {
     dim->stopAllActions();
     dim->runAction(engine::FadeTo::create(0.2f, 0));

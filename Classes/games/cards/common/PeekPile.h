@@ -38,6 +38,10 @@ class PeekPile {
   void removeCards();
   // The dimmer and the plate back at rest at once.
   void rest();
+  // A new match: no cards, the dimmer and the plate at rest.
+  void clear();
+  // Dealt and not yet opened: the cards lie in the pile under the dimmer.
+  bool isPiled() const { return piled; }
 
   const std::vector<BaCayCardSprite*>& sprites() const { return cards; }
   engine::LayerColor* dimmer() const { return dim; }
@@ -52,4 +56,5 @@ class PeekPile {
   engine::LayerColor* dim = nullptr;
   engine::Sprite* plateSprite = nullptr;
   std::vector<BaCayCardSprite*> cards;
+  bool piled = false;
 };

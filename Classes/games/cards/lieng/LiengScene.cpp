@@ -80,9 +80,10 @@ void LiengScene::setPositionPlayer(LiengPlayer& player, int) {
 // --- the match ---
 
 void LiengScene::clearTableCards() {
-  peek.removeCards();
+  peek.clear();
   ownCards.clear();
   ownCardsOpen = false;
+  if (flipButton) flipButton->setVisible(false);
 }
 
 void LiengScene::newMatchSeat(LiengAvatar* seat) { seat->hideCard(); }
@@ -222,6 +223,7 @@ void LiengScene::flipOwnCards() {
 void LiengScene::latBai(std::vector<int> ids) {
   ownCards.clear();
   for (int id : ids) ownCards.emplace_back(id);
+  peek.rest();
   peek.createCards(ownCards, cardWidth());
   const float cw = cardWidth();
   const std::vector<BaCayCardSprite*>& sprites = peek.sprites();

@@ -68,6 +68,7 @@ class LiengScene : public RaiseTableScene<LiengAvatar, LiengPlayer> {
   // button of this table carries.
   void menuTag(int tag) override;
   void clearTableCards() override;
+  void ownChoiceEnds() override { flipOwnCards(); }
   void newMatchSeat(LiengAvatar* seat) override;
   void beforeStartArgs() override;
   void matchArg(const std::string& key, const std::string& value) override;

@@ -360,7 +360,11 @@ void MauBinhScene::cancelFinishSortCard() {
 
 void MauBinhScene::sendTurnRequest() {
   finishSortCard(false);
+  // The hand is locked from here to the next match.
   finishTurn = kDeadlinePassed;
+  for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
+    if (b) b->setVisible(false);
+  }
   auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
   for (auto& branch : branchSprites) {
     for (MauBinhCardSprite* s : branch) {
@@ -461,14 +465,16 @@ void MauBinhScene::buttonPressed(int tag) {
       table::senders().getReadyToPlayMessageFromServer(kZone, roomIndex, -1);
       break;
     case kFinishTag:
+      if (finishTurn == kDeadlinePassed) break;
       finishSortCard(false);
       showCardSprite(false);
       showCardSelf(true);
       break;
     case kAutoArrangeTag:
-      suggestSortCard();
+      if (finishTurn != kDeadlinePassed) suggestSortCard();
       break;
     case kReArrangeTag:
+      if (finishTurn == kDeadlinePassed) break;
       if (reArrangeButton) reArrangeButton->setVisible(false);
       if (autoArrangeButton) autoArrangeButton->setVisible(true);
       if (finishButton) finishButton->setVisible(true);
@@ -512,13 +518,15 @@ void MauBinhScene::startMatchResponseHandler() {
   auto reply = takeReply<BINStartMatchResponse>(message_type::kStartMatch);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
+  if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   clearResults();
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
   if (hasDeadline) matchCountDownTime = reply->countdowntimer();
   nextPing = 0;
+  // A new arrangement: nothing of the last match's finish or lock holds.
+  finishTurn = kArranging;
   // Without a deadline nothing is timed: the finish button reports.
   timer.start(engine::Clock::elapsedSeconds(), hasDeadline ? reply->countdowntimer() : 0);
   const int ms = reply->has_countdowntimer() ? std::max(0, reply->countdowntimer()) : 0;
@@ -538,13 +546,15 @@ void MauBinhScene::turnResponseHandler() {
   if (!reply) return;
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kTurn)) return;
+  if (routedElsewhere(reply.get(), message_type::kTurn)) return;
   if (!reply->responsecode()) return;
   for (const BINMapFieldEntry& e : reply->args()) {
     auto who = velkro::parseInt64(e.key());
     if (!who) continue;
     const bool finished = e.value() == kFinishArrange;
     if (who.value() == myUserId()) {
+      // After the deadline nothing reopens the locked hand.
+      if (finishTurn == kDeadlinePassed) continue;
       finishTurn = finished ? kFinished : kArranging;
       if (reArrangeButton) reArrangeButton->setVisible(finished);
       if (finishButton) finishButton->setVisible(!finished);
@@ -629,6 +639,7 @@ void MauBinhScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       selfRows[r].push_back(card);
     }
   }
+  finishTurn = kArranging;
   addSpriteCards();
   matchCountDownTime = remainingMs;
   nextPing = 0;

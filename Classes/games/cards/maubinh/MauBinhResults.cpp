@@ -64,7 +64,7 @@ void MauBinhScene::matchEndResponseHandler() {
   auto reply = takeReply<BINMatchEndResponse>(message_type::kMatchEnd);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kMatchEnd)) return;
+  if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
   for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
     if (b) b->setVisible(false);
@@ -297,7 +297,7 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid() && forwardIfMiniGame(reply->zoneid(), reply.get(), kPrepareNewMatch)) return;
+  if (routedElsewhere(reply.get(), kPrepareNewMatch)) return;
   if (!reply->responsecode()) return;
   // Invitations again on the seats nobody holds.
   for (int seat = 0; seat < capacity; ++seat) {

@@ -83,7 +83,14 @@ void MauBinhScene::onExit() { PlayScene::onExit(); }
 
 float MauBinhScene::cardWidth() const { return 0.075f * visibleSize.width; }
 
-float MauBinhScene::dragCardWidth() const { return visibleSize.width / 12; }
+float MauBinhScene::dragCardWidth() const {
+  // W / 12, unless the three rows (up to 4.2 card heights) and the warning
+  // banner above them would not fit the visible height: then the whole view
+  // shrinks alike.
+  const float banner = warningBanner ? warningBanner->getContentSize().height : 0.f;
+  const float fit = (visibleSize.height - banner) / (kViewHeightInCards * Card::kHeightRatio);
+  return std::max(0.f, std::min(visibleSize.width / 12, fit));
+}
 
 std::int64_t MauBinhScene::myUserId() const { return Common::getInstance()->getUserId(); }
 
@@ -106,13 +113,13 @@ void MauBinhScene::initMenu() {
   const float H = visibleSize.height;
   const float ox = visibleOrigin.x;
   const float oy = visibleOrigin.y;
-  const float cw = cardWidth();
 
   warningBanner = MSprite::create(kEffects + "effect_lung.txt");
   if (warningBanner) {
     const engine::Size bs = warningBanner->getContentSize();
     warningBanner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    warningBanner->setPosition(ox + W / 2, oy + cw * Card::kHeightRatio * 4.2f + bs.height / 2);
+    // Just above the three-card branch, never over it.
+    warningBanner->setPosition(ox + W / 2, oy + dragCardWidth() * Card::kHeightRatio * kViewHeightInCards + bs.height / 2);
     warningBanner->setVisible(false);
     addChild(warningBanner, kWarningZOrder);
     // Two glints cross the banner once, one each way.
@@ -308,12 +315,6 @@ void MauBinhScene::restartCountDown(int ms) {
   addCountDown(ms / 1000, true);
 }
 
-bool MauBinhScene::forwardIfMiniGame(int zone, google::protobuf::Message* reply, int typeId) {
-  if (zone == kZone) return false;
-  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
-  return true;
-}
-
 // --- per frame ---
 
 void MauBinhScene::update(float dt) {
@@ -432,23 +433,24 @@ void MauBinhScene::betResponse() {
   auto reply = takeReply<BINBetResponse>(message_type::kBet);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kBet);
+  routedElsewhere(reply.get(), message_type::kBet);
 }
 
 void MauBinhScene::matchBeginResponse() {
   auto reply = takeReply<BINMatchBeginResponse>(message_type::kMatchBegin);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid()) forwardIfMiniGame(reply->zoneid(), reply.get(), message_type::kMatchBegin);
+  routedElsewhere(reply.get(), message_type::kMatchBegin);
 }
 
 void MauBinhScene::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->has_zoneid() ? reply->zoneid() : kZone;
+  const int zone = replyZone(*reply);
+  const bool ownZone = isForThisTable(*reply);
   constexpr int kTaiXiuZone = 17;
-  if (zone != kZone) {
+  if (!ownZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     if (zone != kTaiXiuZone) return;
   }
@@ -470,7 +472,7 @@ void MauBinhScene::updateMoneyResponse() {
     Avatar* a = findAvatarOfPlayer(box.userid());
     if (!a) continue;
     a->setMoney(box.currentmoney());
-    if (zone == kZone && box.displaychangemoney() != 0) {
+    if (ownZone && box.displaychangemoney() != 0) {
       if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
         rising->setPosition(a->getPosition() + engine::Vec2(0, a->getHeight() * a->getScaleY() / 2));
         addChild(rising, 42);

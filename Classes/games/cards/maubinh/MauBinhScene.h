@@ -51,6 +51,9 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kDeadlinePassed = 2;
   // Depths.
   static constexpr int kWarningZOrder = 37;
+  // The arrangement view's rows reach this many card heights above the
+  // visible bottom; the warning banner sits right above them.
+  static constexpr float kViewHeightInCards = 4.2f;
   static constexpr int kLabelZOrder = 35;
   static constexpr int kButtonZOrder = 21;
   static constexpr int kOverlayZOrder = 20;
@@ -82,6 +85,7 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
 #pragma clang diagnostic pop
 #endif
   // The draggable cards' width.
+  // The draggable cards' width: it sizes the whole arrangement view.
   float dragCardWidth() const;
 
   void initMenu() override;
@@ -152,6 +156,7 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   const std::vector<engine::Node*>& getKeptEffects() const { return keptEffects; }
 
   const char* kind() const override { return "MauBinhScene"; }
+  int tableZone() const override { return kZone; }
 
  protected:
   MauBinhScene() = default;
@@ -171,7 +176,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void stopCountDownLabel();
   void startCountDownLabel(int seconds);
   void runArrangementTimer();
-  bool forwardIfMiniGame(int zone, google::protobuf::Message* reply, int typeId);
   engine::Vec2 coverTarget(Avatar* avatar) const;
   std::int64_t myUserId() const;
 

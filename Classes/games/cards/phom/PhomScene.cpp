@@ -61,8 +61,6 @@ std::int64_t userIdOf(const Player& p) { return velkro::parseInt64(p.getID()).va
 
 std::int64_t me() { return Common::getInstance()->getUserId(); }
 
-bool ownZone(int zone) { return zone == PhomScene::kZone; }
-
 }  // namespace
 
 // --- construction ---
@@ -143,10 +141,8 @@ void PhomScene::layoutInit() {
       continue;
     }
     if (engine::Label* title = b->getTitleRenderer()) title->enableOutline(s.outline, 2);
-    const int tag = s.tag;
-    b->addTouchEventListener([this, tag](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-      if (type == engine::ui::Widget::TouchEventType::ENDED) actionButtonCallback(tag);
-    });
+    b->addTouchEventListener(
+        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { menuCallBack(sender, type); });
     addChild(b);
     *s.slot = b;
   }
@@ -599,12 +595,12 @@ void PhomScene::update(float dt) {
   readyToPlayResponse();
   changeRuleResponse();
   cancelExitAfterMatchEndResponse();
-  turnResponse();
+  turnResponseHandler();
   betResponse();
   updateMoneyResponse();
   startMatchResponse();
   matchBeginResponse();
-  matchEndResponse();
+  matchEndResponseHandler();
 }
 
 void PhomScene::playerEnterRoomResponse() {
@@ -742,14 +738,11 @@ void PhomScene::cancelExitAfterMatchEndResponse() {
   if (id == me()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
 }
 
-void PhomScene::turnResponse() {
+void PhomScene::turnResponseHandler() {
   auto reply = takeReply<BINTurnResponse>(kTurn);
   if (!reply) return;
   showMessage(reply->message());
-  if (!ownZone(reply->zoneid())) {
-    if (Common::inMiniGame(reply->zoneid())) handlerMessageMiniGame(reply->zoneid(), reply.get(), kTurn);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kTurn)) return;
   applyTurn(*reply);
 }
 
@@ -757,16 +750,16 @@ void PhomScene::betResponse() {
   auto reply = takeReply<BINBetResponse>(kBet);
   if (!reply) return;
   showMessage(reply->message());
-  if (reply->has_zoneid() && Common::inMiniGame(reply->zoneid()))
-    handlerMessageMiniGame(reply->zoneid(), reply.get(), kBet);
+  routedElsewhere(reply.get(), kBet);
 }
 
 void PhomScene::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->zoneid();
-  if (!ownZone(zone)) {
+  const int zone = replyZone(*reply);
+  const bool ownZone = isForThisTable(*reply);
+  if (!ownZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kUpdateMoney);
     // A Tai Xiu win or loss is the players' money too.
     if (zone != kTaiXiuZone) return;
@@ -789,7 +782,7 @@ void PhomScene::updateMoneyResponse() {
     Avatar* avatar = findAvatarOfPlayer(box.userid());
     if (!avatar) continue;
     avatar->setMoney(box.currentmoney());
-    if (box.displaychangemoney() == 0 || !ownZone(zone)) continue;
+    if (box.displaychangemoney() == 0 || !ownZone) continue;
     if (engine::Label* change = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
       const engine::Vec2 at = avatar->getPosition();
       change->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -803,10 +796,7 @@ void PhomScene::startMatchResponse() {
   auto reply = takeReply<BINStartMatchResponse>(kStartMatch);
   if (!reply) return;
   showMessage(reply->message());
-  if (!ownZone(reply->zoneid())) {
-    if (Common::inMiniGame(reply->zoneid())) handlerMessageMiniGame(reply->zoneid(), reply.get(), kStartMatch);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   clearResults();
@@ -860,10 +850,7 @@ void PhomScene::matchBeginResponse() {
   auto reply = takeReply<BINMatchBeginResponse>(kMatchBegin);
   if (!reply) return;
   showMessage(reply->message());
-  if (!ownZone(reply->zoneid())) {
-    if (Common::inMiniGame(reply->zoneid())) handlerMessageMiniGame(reply->zoneid(), reply.get(), kMatchBegin);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kMatchBegin)) return;
   if (!reply->responsecode()) return;
   if (isUserPlaying() && btnThrow) btnThrow->setVisible(firstTurnUserId == me());
   if (Avatar* first = findAvatarOfPlayer(firstTurnUserId)) {
@@ -872,13 +859,10 @@ void PhomScene::matchBeginResponse() {
   }
 }
 
-void PhomScene::matchEndResponse() {
+void PhomScene::matchEndResponseHandler() {
   auto reply = takeReply<BINMatchEndResponse>(kMatchEnd);
   if (!reply) return;
   showMessage(reply->message());
-  if (!ownZone(reply->zoneid())) {
-    if (Common::inMiniGame(reply->zoneid())) handlerMessageMiniGame(reply->zoneid(), reply.get(), kMatchEnd);
-    return;
-  }
+  if (routedElsewhere(reply.get(), kMatchEnd)) return;
   applyMatchEnd(*reply);
 }

@@ -21,6 +21,7 @@
 #include "CardSprite.h"
 #include "PhomPlayer.h"
 #include "PlayScene.h"
+#include "engine/Widgets.h"
 #include "player.pb.h"
 
 class BINEnterRoomResponse;
@@ -113,8 +114,10 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void onEventCardSpriteMove(int number, float x, float y, bool lowered) override;
 
   // --- the turns ---
-  // The action buttons' one callback, by tag (also 117 ready and 244 start).
-  void actionButtonCallback(int tag);
+  // The action buttons' one callback, by the sender's tag (also 117 ready
+  // and 244 start); acts when the touch ends.
+  using PlayScene::menuCallBack;
+  void menuCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void throwCard();
   void pickCard();
   void eatCard();
@@ -134,6 +137,9 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   engine::Vec2 meldBase(Avatar* avatar);
   // The rebuild from a kept enter-room reply; run once by initGame.
   void enterRoomResponseHandler(const BINEnterRoomResponse& reply);
+  // The polls of the turn (1011) and the match end (1017), run by update.
+  void turnResponseHandler();
+  void matchEndResponseHandler();
 
   void layoutInit();
   void initGame();
@@ -210,6 +216,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   std::int64_t getNextTurnUserId() const { return nextTurnUserId; }
 
   const char* kind() const override { return "PhomScene"; }
+  int tableZone() const override { return kZone; }
 
  protected:
   PhomScene() = default;
@@ -263,12 +270,10 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void playerExitAfterMatchEndResponse();
   void readyToPlayResponse();
   void cancelExitAfterMatchEndResponse();
-  void turnResponse();
   void betResponse();
   void updateMoneyResponse();
   void startMatchResponse();
   void matchBeginResponse();
-  void matchEndResponse();
 
   void applyStartMatchArgument(const std::string& key, const std::string& value, bool& dealt);
   void showDeck(bool visible);

@@ -46,8 +46,11 @@ bool validSeat(int seat) { return seat >= 0 && seat < PhomScene::kPiles; }
 
 // --- the buttons ---
 
-void PhomScene::actionButtonCallback(int tag) {
-  switch (tag) {
+void PhomScene::menuCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+  if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node) return;
+  switch (node->getTag()) {
     case kReadyTag:
       table::senders().getReadyToPlayMessageFromServer(kZone, PlayScene::getRoomIndex(), -1);
       break;

@@ -203,7 +203,9 @@ void PokerScene::afterStartMatch() {
 
 void PokerScene::turnArg(const std::string& key, const std::string& value, StudAvatar*) {
   if (key != "communityCard") return;
-  if (auto ids = betting::parseCardIds(value, kCommunityCards, "poker community cards")) prepareCommunityCard(*ids);
+  if (auto ids = betting::parseDistinctCardIds(value, kCommunityCards, "poker community cards")) {
+    prepareCommunityCard(*ids);
+  }
 }
 
 void PokerScene::matchEndArgs(const BINMatchEndResponse& reply) {
@@ -255,7 +257,7 @@ void PokerScene::reEntryArg(const std::string& key, const std::string& value) {
       }
     }
   } else if (key == "communityCard") {
-    if (auto ids = betting::parseCardIds(value, kCommunityCards, "poker re-entry community")) {
+    if (auto ids = betting::parseDistinctCardIds(value, kCommunityCards, "poker re-entry community")) {
       prepareCommunityCard(*ids);
     }
   }

@@ -105,14 +105,6 @@ void TLMienNam::onExit() {
 
 std::int64_t TLMienNam::me() const { return Common::getInstance()->getUserId(); }
 
-bool TLMienNam::ownZone(int zone) const { return zone == Common::getInstance()->getZoneId(); }
-
-bool TLMienNam::routedAway(bool hasZone, int zone, google::protobuf::Message* reply, int typeId) {
-  if (!hasZone || ownZone(zone)) return false;
-  if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply, typeId);
-  return true;
-}
-
 // --- controls ---
 
 void TLMienNam::initMenu() {
@@ -358,11 +350,10 @@ void TLMienNam::prepareNewMatchResponseHandler() {
 }
 
 void TLMienNam::resetMatch() {
-  cancelAutoPass();
+  resetTurn();
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->showPassUp(false);
   }
-  cardsToBeat.clear();
   for (TLMNPlayer& p : players) p.setNumberCard(0);
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->setNumberCard(0);
@@ -376,6 +367,12 @@ void TLMienNam::resetMatch() {
   piles.clear();
   for (auto& covers : dealtCovers) covers.clear();
   enterRoomResponse.reset();
+}
+
+void TLMienNam::resetTurn() {
+  cancelAutoPass();
+  cardsToBeat.clear();
+  tapSuggested = false;
 }
 
 void TLMienNam::playerEnterRoomResponseHandler() {
@@ -440,16 +437,16 @@ void TLMienNam::betResponseHandler() {
   auto reply = takeReply<BINBetResponse>(message_type::kBet);
   if (!reply) return;
   showMessage(reply->message());
-  routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kBet);
+  routedElsewhere(reply.get(), message_type::kBet);
 }
 
 void TLMienNam::updateMoneyResponseHandler() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = reply->zoneid();
-  const bool tableZone = !reply->has_zoneid() || ownZone(zone);
-  if (!tableZone) {
+  const int zone = replyZone(*reply);
+  const bool ownZone = isForThisTable(*reply);
+  if (!ownZone) {
     if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
     if (zone != kTaiXiuZone) return;
   }
@@ -471,7 +468,7 @@ void TLMienNam::updateMoneyResponseHandler() {
     Avatar* a = findAvatarOfPlayer(box.userid());
     if (!a) continue;
     a->setMoney(box.currentmoney());
-    if (box.displaychangemoney() != 0 && tableZone) {
+    if (box.displaychangemoney() != 0 && ownZone) {
       if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
         rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
         addChild(rising, kSeatZOrder);
@@ -485,10 +482,11 @@ void TLMienNam::startMatchResponseHandler() {
   if (!reply) return;
   matchRunning = reply->responsecode();
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kStartMatch)) return;
+  if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
-  // A new match: no winner of the last one counts any more.
+  // A new match: nothing of the last one's turns or winners counts any more.
+  resetTurn();
   for (TLMNPlayer& p : players) p.setWin(false);
   clearResults();
   while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
@@ -520,7 +518,7 @@ void TLMienNam::matchBeginResponseHandler() {
   auto reply = takeReply<BINMatchBeginResponse>(message_type::kMatchBegin);
   if (!reply) return;
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kMatchBegin)) return;
+  if (routedElsewhere(reply.get(), message_type::kMatchBegin)) return;
   if (!reply->responsecode()) return;
   matchCountDownTime = reply->countdowntimer();
   if (playButton) playButton->setVisible(isMe(firstTurnUserId));
@@ -600,6 +598,7 @@ void TLMienNam::showInitCard() {
 
 void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
   if (!reply) return;
+  resetTurn();
   if (reply->has_currentturnuserid()) currentTurnUserId = reply->currentturnuserid();
   if (reply->enterroomstatus() == 2 && reply->roomisplaying()) showNotifyWating();
   if (reply->has_owneruserid()) setOwner(reply->owneruserid());
@@ -627,8 +626,9 @@ void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
       // these: they are laid on the table as they lie, and the counts come
       // with "cardRemainingCount".
       if (!ids.empty()) moveCardToCenter(ids, false, nullptr);
+      // Whoever acts now, these are what the next play must beat.
+      cardsToBeat = ids;
       if (isMe(currentTurnUserId)) {
-        cardsToBeat = ids;
         if (ids.empty()) {
           if (playButton) playButton->setVisible(true);
           if (skipButton) skipButton->setVisible(false);

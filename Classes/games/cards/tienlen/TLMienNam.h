@@ -177,10 +177,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
  private:
   std::int64_t me() const;
   bool isMe(std::int64_t userId) const { return userId != 0 && userId == me(); }
-  bool ownZone(int zone) const;
-  // A reply of another zone: to the mini-game router when it is one of
-  // those; true when the reply is not this table's.
-  bool routedAway(bool hasZone, int zone, google::protobuf::Message* reply, int typeId);
   void setOwner(std::int64_t ownerId);
   void replaceCountDown(int ms);
   std::vector<int> cardTagToInts() const;
@@ -190,6 +186,9 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   // The buttons after another seat's play when the own player is next.
   void offerAnswer(const std::vector<int>& toBeat);
   void cancelAutoPass();
+  // Forgets the turn in progress: the cards to beat, the tap's suggestion
+  // and a pending automatic pass.
+  void resetTurn();
   void sendTurn(const std::vector<BINMapFieldEntry>& args);
   void showPassToast();
   engine::Node* coverLayer(std::uint8_t alpha, int z, float staySeconds, float fadeSeconds);
@@ -217,5 +216,7 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   bool hiddenCardRemainingCount = false;
   bool previousWinnerGoFirst = false;
   bool autoPassDue = false;
+  // A tap of this turn has already raised a suggestion.
+  bool tapSuggested = false;
   std::int64_t ownerUserId = 0;
 };

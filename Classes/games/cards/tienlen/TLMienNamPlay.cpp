@@ -156,7 +156,9 @@ void TLMienNam::onEventCardSpriteMove(int cardId, float, float, bool wasRaised) 
       deselectButton->setVisible(false);
     }
   }
-  if (cardsToBeat.empty()) return;
+  // Only the first tap of a turn suggests; the cards to beat stay, since
+  // the turn's dimming and automatic pass are measured against them.
+  if (cardsToBeat.empty() || tapSuggested) return;
   TLMNCardHandler* rules = TLMNCardHandler::getInstance();
   const std::vector<int> candidates = rules->getAllSuggessCard(cardTagToInts(), cardsToBeat);
   const std::vector<int> answer = rules->findSuggessCardByTurn(candidates, cardsToBeat, cardId);
@@ -168,7 +170,7 @@ void TLMienNam::onEventCardSpriteMove(int cardId, float, float, bool wasRaised) 
       s->setMoveDown();
     }
   }
-  cardsToBeat.clear();
+  tapSuggested = true;
 }
 
 // --- the turn reply ---
@@ -199,10 +201,11 @@ void TLMienNam::turnResponseHandler() {
   if (!reply) return;
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kTurn)) return;
+  if (routedElsewhere(reply.get(), message_type::kTurn)) return;
   if (!reply->responsecode()) return;
   // Whatever was pending belongs to the turn this reply closes.
   cancelAutoPass();
+  tapSuggested = false;
   turnCountDownTime = reply->countdowntimer();
   matchEnd = reply->matchend();
   currentTurnUserId = reply->currentturnuserid();
@@ -376,7 +379,7 @@ void TLMienNam::matchEndResponseHandler() {
   if (!reply) return;
   showMessage(reply->message());
   matchEnd = reply->responsecode();
-  if (routedAway(reply->has_zoneid(), reply->zoneid(), reply.get(), message_type::kMatchEnd)) return;
+  if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
   cancelAutoPass();
   matchRunning = false;

@@ -105,6 +105,8 @@ void XitoScene::turnRefused() {
 }
 
 void XitoScene::sortCard(std::vector<int> cards) {
+  // New own cards replace the choice cards of any earlier start.
+  removeChoiceCards();
   ownCards.clear();
   for (int id : cards) ownCards.emplace_back(id);
   showInitCard();
@@ -155,6 +157,7 @@ void XitoScene::showInitCard() {
 }
 
 void XitoScene::latBai(std::vector<int> cards) {
+  removeChoiceCards();
   ownCards.clear();
   for (int id : cards) ownCards.emplace_back(id);
   for (std::size_t i = 0; i < ownCards.size(); ++i) createCards(static_cast<int>(i));
@@ -165,18 +168,30 @@ void XitoScene::latBai(std::vector<int> cards) {
   flipPending = false;
 }
 
-void XitoScene::showCurrentCard(std::vector<int> faceUp) {
-  choiceOpen = false;
-  flipPending = false;
+void XitoScene::hideChoiceDisplay(float seconds) {
   if (dimLayer) {
     dimLayer->stopAllActions();
-    dimLayer->runAction(engine::FadeTo::create(0.2f, 0));
+    if (seconds > 0) {
+      dimLayer->runAction(engine::FadeTo::create(seconds, 0));
+    } else {
+      dimLayer->setOpacity(0);
+    }
   }
   if (banner) {
     banner->stopAllActions();
-    banner->runAction(
-        engine::MoveTo::create(0.2f, engine::Vec2(visibleOrigin.x - bannerWidth(), banner->getPositionY())));
+    const engine::Vec2 away(visibleOrigin.x - bannerWidth(), banner->getPositionY());
+    if (seconds > 0) {
+      banner->runAction(engine::MoveTo::create(seconds, away));
+    } else {
+      banner->setPosition(away);
+    }
   }
+}
+
+void XitoScene::showCurrentCard(std::vector<int> faceUp) {
+  choiceOpen = false;
+  flipPending = false;
+  hideChoiceDisplay(0.2f);
   // The hidden card goes first, darkened.
   auto hidden = std::find_if(choiceCards.begin(), choiceCards.end(),
                              [&](CardSelectToFlip* c) { return !listed(faceUp, c->getCard().getValue()); });
@@ -192,7 +207,11 @@ void XitoScene::showCurrentCard(std::vector<int> faceUp) {
     }
     first->showHidden(true);
   }
-  if (choiceCards.empty() || !findAvatarOfPlayer(me())) return;
+  if (!findAvatarOfPlayer(me())) return;
+  layOwnRow(true);
+}
+
+void XitoScene::layOwnRow(bool animated) {
   const float cw = cardWidth();
   for (std::size_t i = 0; i < choiceCards.size(); ++i) {
     CardSelectToFlip* c = choiceCards[i];
@@ -200,7 +219,7 @@ void XitoScene::showCurrentCard(std::vector<int> faceUp) {
     c->stopAllActions();
     const engine::Vec2 to(visibleOrigin.x + 0.48f * visibleSize.width + fi * cw / 2, posYCard());
     const float scale = c->getWidth() > 0 ? cw / c->getWidth() : c->getScale();
-    if (i == 0) {
+    if (i == 0 || !animated) {
       c->setPosition(to);
       c->setScale(scale);
     } else {
@@ -208,6 +227,15 @@ void XitoScene::showCurrentCard(std::vector<int> faceUp) {
     }
     c->removeEvents();
   }
+}
+
+void XitoScene::ownChoiceEnds() {
+  if (!choiceOpen) return;
+  // The match ended before a card was turned: both lie open in the row.
+  choiceOpen = false;
+  flipPending = false;
+  hideChoiceDisplay(0.2f);
+  layOwnRow(false);
 }
 
 // --- deals ---
@@ -294,13 +322,18 @@ std::vector<std::pair<std::int64_t, std::vector<int>>> XitoScene::cardMap(const 
   return out;
 }
 
-void XitoScene::clearTableCards() {
+void XitoScene::removeChoiceCards() {
   for (CardSelectToFlip* c : choiceCards) {
     if (c->getParent()) c->removeFromParent();
   }
   choiceCards.clear();
   choiceOpen = false;
   flipPending = false;
+}
+
+void XitoScene::clearTableCards() {
+  removeChoiceCards();
+  hideChoiceDisplay(0);
 }
 
 void XitoScene::startMatchArg(const std::string& key, const std::string& value) {

@@ -75,6 +75,7 @@ class XitoScene : public StudTableScene, public OnEvenListener<int> {
   const char* turnMoneyKey() const override { return "turnXiToMoney"; }
   StudAvatar* createSeat() override;
   void clearTableCards() override;
+  void ownChoiceEnds() override;
   void startMatchArg(const std::string& key, const std::string& value) override;
   void afterStartMatch() override;
   bool nextTurnZeroResets() const override { return true; }
@@ -89,6 +90,12 @@ class XitoScene : public StudTableScene, public OnEvenListener<int> {
   // The (user id, ids) entries of a card map argument; bad lists are skipped.
   static std::vector<std::pair<std::int64_t, std::vector<int>>> cardMap(const std::string& value, const char* what);
   void flipUps(const std::string& value, bool reEntry);
+  // The own choice cards leave the table; the choice is closed.
+  void removeChoiceCards();
+  // The dimmer and the banner leave, over `seconds` or at once.
+  void hideChoiceDisplay(float seconds);
+  // The own cards into the own row, half a card apart, no longer tappable.
+  void layOwnRow(bool animated);
   float bannerWidth() const;
 
   engine::LayerColor* dimLayer = nullptr;

@@ -641,6 +641,15 @@ void XocXocScene::showChipClicked(const std::string& name) {
   }
 }
 
+void XocXocScene::selectChip(int index) {
+  allIn = false;
+  selectedChip = index;
+  currentChipValue = index >= 0 && index < static_cast<int>(betSteps.size()) ? betSteps[index] : 0;
+  engine::Node* chip = chipBar ? chipBar->getChildByTag(index) : nullptr;
+  engine::Node* ring = chipBar ? chipBar->getChildByTag(kRingTag) : nullptr;
+  if (chip && ring) ring->setPosition(chip->getPosition());
+}
+
 void XocXocScene::showTattayClicked() {
   if (!chipBar) return;
   for (int i = 0; i < xocdia::kChipCount; ++i) chipBar->getChildByTag(i);
@@ -791,24 +800,25 @@ void XocXocScene::showListResult(bool visible) {
 
 void XocXocScene::displayResult() {
   if (coins.size() < 4 || !plate) return;
+  // Without a result of this match there is nothing to show under the bowl.
+  if (diceValue < 0 || diceValue > 4) {
+    showListResult(false);
+    return;
+  }
   showListResult(true);
   const int a = engine::randomInt(0, 3);
   int b = engine::randomInt(0, 3);
   while (b == a) b = engine::randomInt(0, 3);
   bool red[4] = {false, false, false, false};
-  bool known = true;
   switch (diceValue) {
-    case 0: break;
     case 1: red[a] = true; break;
     case 2: red[a] = red[b] = true; break;
     case 3: std::fill(red, red + 4, true); red[a] = false; break;
     case 4: std::fill(red, red + 4, true); break;
-    default: known = false; break;
+    default: break;
   }
-  if (known) {
-    for (int i = 0; i < 4; ++i) {
-      MSprite::loadEnryptTexture(coins[i], kFolder + (red[i] ? "sprite_le.txt" : "sprite_chan.txt"));
-    }
+  for (int i = 0; i < 4; ++i) {
+    MSprite::loadEnryptTexture(coins[i], kFolder + (red[i] ? "sprite_le.txt" : "sprite_chan.txt"));
   }
   const Vec2 c = plate->getPosition();
   const float d = 0.9f * coins[0]->getContentSize().width;

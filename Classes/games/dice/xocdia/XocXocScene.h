@@ -122,6 +122,8 @@ class XocXocScene : public PlayScene {
   void chipCallBack(engine::Ref* chip, engine::ui::Widget::TouchEventType type);
   void tattayCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type);
   void showChipClicked(const std::string& name);
+  // The chip of that place in the bar: its value and the ring together.
+  void selectChip(int index);
   void showTattayClicked();
   int getChipType(std::int64_t amount) const;
   std::pair<std::int64_t, std::int64_t> getCountOfChip(std::int64_t amount, int unit) const;
@@ -229,6 +231,10 @@ class XocXocScene : public PlayScene {
   void removeMarks(std::vector<engine::Sprite*>& marks);
   void setHostButtons(bool registerShown, bool cancelShown);
   void openTrendBoard();
+
+  // A match's own state back to none: the stage, the dice value, the
+  // rescale, the marks and the trade flags (a new match prepared or started).
+  void newMatchState();
 
   // Polls, in the order update runs them.
   void prepareNewMatchResponse();

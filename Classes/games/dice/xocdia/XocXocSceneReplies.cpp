@@ -65,7 +65,9 @@ void XocXocScene::update(float dt) {
   matchEndResponseHandler();
 }
 
-bool XocXocScene::routedElsewhere(int replyZone, google::protobuf::Message* reply, int typeId) {
+bool XocXocScene::routedElsewhere(int, google::protobuf::Message* reply, int typeId) {
+  // A reply that names no zone is this table's.
+  const int replyZone = table::replyZone(*reply, zone);
   if (replyZone == zone) return false;
   if (Common::inMiniGame(replyZone)) handlerMessageMiniGame(replyZone, reply, typeId);
   return true;
@@ -162,7 +164,7 @@ void XocXocScene::readyToPlayResponse() {
       if (style.liveHostButtons && registerHostButton) registerHostButton->setVisible(true);
       Common* common = Common::getInstance();
       ownMoney = vipRoom ? common->getCash() : common->getGold();
-      currentChipValue = betSteps.empty() ? 0 : betSteps[0];
+      selectChip(0);
     }
     if (XocDiaPlayer* w = findWaiting(id)) {
       w->setTableIndex(r->tableindex());
@@ -238,8 +240,11 @@ void XocXocScene::startMatchResponseHandler() {
   if (!r) return;
   engine::log("start match response: %s", r->ShortDebugString().c_str());
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kStartMatch)) return;
+  if (routedElsewhere(r->zoneid(), r.get(), message_type::kStartMatch)) return;
   if (!r->responsecode() || !bowl || !plate) return;
+  // A start the preparation did not come before begins the match all the same.
+  newMatchState();
+  showListResult(false);
   bowl->stopAllActions();
   plate->stopAllActions();
   bowl->setPosition(plate->getPosition());
@@ -264,7 +269,7 @@ void XocXocScene::matchBeginResponseHandler() {
   if (!r) return;
   engine::log("match begin response:\n %s\n", r->ShortDebugString().c_str());
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kMatchBegin)) return;
+  if (routedElsewhere(r->zoneid(), r.get(), message_type::kMatchBegin)) return;
   if (!r->responsecode()) return;
   const int s = r->countdowntimer() / 1000;
   const bool playing = isUserPlaying();
@@ -281,7 +286,7 @@ void XocXocScene::turnResponseHandler() {
   if (!r) return;
   engine::log("turn response: %s", r->ShortDebugString().c_str());
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kTurn)) return;
+  if (routedElsewhere(r->zoneid(), r.get(), message_type::kTurn)) return;
   if (!r->responsecode()) return;
   bettingOpen = false;
   setVisibleBetButton(false);
@@ -408,7 +413,7 @@ void XocXocScene::betResponseHandler() {
   auto r = takeReply<BINBetResponse>(message_type::kBet);
   if (!r) return;
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kBet)) return;
+  if (routedElsewhere(r->zoneid(), r.get(), message_type::kBet)) return;
   if (!r->responsecode()) return;
   const int gate = r->has_bettype() ? r->bettype() : -1;
   const std::int64_t bettor = r->has_sourceuserid() ? r->sourceuserid() : 0;
@@ -485,7 +490,7 @@ void XocXocScene::matchEndResponseHandler() {
   if (!r) return;
   engine::log("match end response: %s", r->ShortDebugString().c_str());
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid() || routedElsewhere(r->zoneid(), r.get(), message_type::kMatchEnd)) return;
+  if (routedElsewhere(r->zoneid(), r.get(), message_type::kMatchEnd)) return;
   if (!r->responsecode() || !bowl || !plate) return;
   const float ph = plate->getContentSize().height;
   const int v = diceValue;
@@ -510,6 +515,12 @@ void XocXocScene::prepareNewMatchResponse() {
         engine::CallFunc::create([this] { showListResult(false); })));
   }
   for (UIXocDiaGate* g : gates) g->resetGate();
+  newMatchState();
+}
+
+void XocXocScene::newMatchState() {
+  // The opening stage pays out; it ends with its match.
+  stage = 0;
   diceValue = -1;
   rescaled = false;
   // No mark outlives its match on the screen.
@@ -524,8 +535,7 @@ void XocXocScene::updateMoneyResponseHandler() {
   auto r = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!r) return;
   showMessage(r->message(), 2.f);
-  if (!r->has_zoneid()) return;
-  const int replyZone = r->zoneid();
+  const int replyZone = table::replyZone(*r, zone);
   if (replyZone != zone) {
     if (Common::inMiniGame(replyZone)) handlerMessageMiniGame(replyZone, r.get(), message_type::kUpdateMoney);
     if (replyZone != kTaiXiuZone) return;

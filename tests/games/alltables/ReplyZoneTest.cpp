@@ -1,0 +1,68 @@
+// The zone field is optional in every reply: a reply that names none is the
+// table's own, at every table alike.
+#include "AllTablesFixture.h"
+
+#include "Common.h"
+#include "TableRules.h"
+#include "instant_message.pb.h"
+#include "turn.pb.h"
+#include "update_money.pb.h"
+
+namespace alltables {
+namespace {
+
+TEST(ReplyZone, AnAbsentZoneIsTheTables) {
+  BINTurnResponse named;
+  named.set_zoneid(17);
+  BINTurnResponse unnamed;
+  BINMoneyBox noZoneField;  // a message without a zone field at all
+  const struct {
+    const char* what;
+    const google::protobuf::Message* reply;
+    int zone;
+    bool forTable;
+  } cases[] = {
+      {"another zone", &named, 17, false},
+      {"no zone", &unnamed, 4, true},
+      {"no zone field", &noZoneField, 4, true},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(table::replyZone(*k.reply, 4), k.zone) << k.what;
+    EXPECT_EQ(table::replyForTable(*k.reply, 4), k.forTable) << k.what;
+  }
+  BINTurnResponse own;
+  own.set_zoneid(4);
+  EXPECT_TRUE(table::replyForTable(own, 4));
+}
+
+using AllTablesZone = AllTablesTest;
+
+// A money update moves the user's balance whether it names the table's zone
+// or none; another game's zone leaves it.
+TEST_F(AllTablesZone, AMoneyUpdateNamingNoZoneReachesTheUsersBalance) {
+  const struct {
+    const char* what;
+    int zone;  // -1: none; 0: the table's
+    bool applied;
+  } rows[] = {{"the table's zone", 0, true}, {"no zone", -1, true}, {"another game's zone", 99, false}};
+  for (const Table& t : tables()) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(t.name) + ", " + row.what);
+      ASSERT_NE(open(t.zone), nullptr);
+      auto* r = new BINUpdateMoneyResponse();
+      r->set_responsecode(true);
+      if (row.zone >= 0) r->set_zoneid(row.zone == 0 ? t.zone : row.zone);
+      BINMoneyBox* box = r->add_moneyboxes();
+      box->set_userid(kMe);
+      box->set_iscash(false);
+      box->set_currentmoney(1234567);
+      box->set_changemoney(-765433);
+      box->set_displaychangemoney(-765433);
+      reply(r, 1018);
+      EXPECT_EQ(Common::getInstance()->getGold(), row.applied ? 1234567 : 2000000);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace alltables
