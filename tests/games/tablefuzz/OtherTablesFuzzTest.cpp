@@ -622,6 +622,17 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
     };
     s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
+      // The arrangement, its dark overlay and its buttons only in a match.
+      if (!model.running) {
+        if (Session::shown(table->getChildByTag(MauBinhScene::kDarkOverlayTag))) {
+          return "choice-without-cards: the arrangement's dark overlay shows with no match running";
+        }
+        for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag}) {
+          if (Session::shown(table->getButton(tag))) {
+            return "action-buttons: button " + std::to_string(tag) + " shows with no match running";
+          }
+        }
+      }
       if (!model.running || model.countdown <= 0) return "";
       if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";
       for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {

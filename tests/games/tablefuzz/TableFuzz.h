@@ -266,7 +266,8 @@ class Session {
     std::map<int, int> asked;
     for (std::size_t i = step.opens ? sent.size() : sentBefore; i < sent.size(); ++i) {
       const int type = sent[i].typeId;
-      const bool automaticOk = automatic.count(type) && (!automaticNow || automaticNow());
+      // The table's update may send before it takes the step's reply.
+      const bool automaticOk = automatic.count(type) && (!automaticNow || automaticBefore || automaticNow());
       if (!step.asks.count(type) && !automaticOk) {
         return "unasked-request: " + std::to_string(type) + " sent after \"" + step.what + "\"";
       }
@@ -344,6 +345,7 @@ class Session {
       const std::size_t before = senders.sent.size();
       sentBefore = before;
       lateStep = s[i].late;
+      automaticBefore = !automaticNow || automaticNow();
       s[i].run();
       lateStep = false;
       std::string f = sharedChecks(s[i], before);
@@ -419,8 +421,10 @@ class Session {
   Told told;
   // Whether the step being played is a late reply of an ended match.
   bool lateStep = false;
-  // The requests sent before the step being checked.
+  // The requests sent before the step being checked, and whether the table
+  // could send on its own before it.
   std::size_t sentBefore = 0;
+  bool automaticBefore = true;
 
  private:
   void fresh() {

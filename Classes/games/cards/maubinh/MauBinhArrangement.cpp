@@ -522,6 +522,7 @@ void MauBinhScene::startMatchResponseHandler() {
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   clearResults();
+  closeArrangement();
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
   if (hasDeadline) matchCountDownTime = reply->countdowntimer();
   nextPing = 0;

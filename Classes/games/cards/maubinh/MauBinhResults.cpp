@@ -66,9 +66,8 @@ void MauBinhScene::matchEndResponseHandler() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
-  for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
-    if (b) b->setVisible(false);
-  }
+  // Nothing more is reported or opened for the match that ended.
+  closeArrangement();
   showCardSelf(false);
   showCardSprite(false);
   if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
@@ -293,6 +292,15 @@ void MauBinhScene::handleWinLose(const BINMatchEndResponse& reply) {
   }
 }
 
+void MauBinhScene::closeArrangement() {
+  unschedule("maubinh_arrangement_view");
+  timer.stop();
+  for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
+    if (b) b->setVisible(false);
+  }
+  showCardSprite(false);
+}
+
 void MauBinhScene::prepareNewMatchResponseHandler() {
   auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
   if (!reply) return;
@@ -319,8 +327,7 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   for (engine::Label* l : branchLabels) {
     if (l) l->setVisible(false);
   }
-  unschedule("maubinh_arrangement_view");
-  timer.stop();
+  closeArrangement();
   for (MauBinhPlayer& p : players) {
     if (p.isPlayer()) p.setStatus(MauBinhPlayer::kStatusNone);
   }

@@ -291,6 +291,7 @@ void PhomScene::showUCombination(engine::Vec2 start, int depth, float seconds) {
 
 void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   if (!reply.responsecode()) return;
+  matchClosed = true;
   // The marks come from this match end alone.
   clearResults();
   const int shown = reply.countdowntimer() / 1000 + 1;

@@ -659,6 +659,7 @@ void PhomScene::prepareNewMatchResponse() {
   }
   if (reply->countdowntimer() > 0) replaceCountDown(reply->countdowntimer());
   // A turn of the last match leaves nothing to press.
+  matchClosed = true;
   disableAllCardButton();
   clearTableCards();
   for (Avatar* a : avatars) {
@@ -742,7 +743,7 @@ void PhomScene::turnResponseHandler() {
   auto reply = takeReply<BINTurnResponse>(kTurn);
   if (!reply) return;
   showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kTurn)) return;
+  if (routedElsewhere(reply.get(), kTurn) || matchClosed) return;
   applyTurn(*reply);
 }
 
@@ -799,6 +800,7 @@ void PhomScene::startMatchResponse() {
   if (routedElsewhere(reply.get(), kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  matchClosed = false;
   clearResults();
   while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   if (reply->has_countdowntimer()) matchCountDownTime = reply->countdowntimer();

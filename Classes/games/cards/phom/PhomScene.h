@@ -317,4 +317,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   std::int64_t nextTurnUserId = 0;
   std::int64_t firstReleaseUserId = 0;
   std::int64_t ownerUserId = 0;
+  // A match end or a preparation came and no start since: a late turn of
+  // the ended match changes nothing.
+  bool matchClosed = false;
 };

@@ -344,6 +344,7 @@ void TLMienNam::roomOwnerChangedResponseHandler() {
 void TLMienNam::prepareNewMatchResponseHandler() {
   auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
   if (!reply || !reply->responsecode()) return;
+  matchClosed = true;
   resetMatch();
   changeOwnerRoomCd = reply->countdowntimer();
   if (changeOwnerRoomCd >= 1) replaceCountDown(changeOwnerRoomCd);
@@ -366,6 +367,9 @@ void TLMienNam::resetMatch() {
   }
   piles.clear();
   for (auto& covers : dealtCovers) covers.clear();
+  for (MButton* b : {playButton, skipButton, deselectButton}) {
+    if (b) b->setVisible(false);
+  }
   enterRoomResponse.reset();
 }
 
@@ -488,6 +492,7 @@ void TLMienNam::startMatchResponseHandler() {
   // A new match: nothing of the last one's turns or winners counts any more.
   resetTurn();
   for (TLMNPlayer& p : players) p.setWin(false);
+  matchClosed = false;
   clearResults();
   while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   matchEnd = false;

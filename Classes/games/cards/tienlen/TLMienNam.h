@@ -213,6 +213,9 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   int changeOwnerRoomCd = 0;
   std::vector<TLMNPlayer> players;
   bool matchRunning = false;
+  // A match end or a preparation came and no start since: a late turn of
+  // the ended match changes nothing.
+  bool matchClosed = false;
   bool hiddenCardRemainingCount = false;
   bool previousWinnerGoFirst = false;
   bool autoPassDue = false;

@@ -202,7 +202,7 @@ void TLMienNam::turnResponseHandler() {
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kTurn)) return;
-  if (!reply->responsecode()) return;
+  if (!reply->responsecode() || matchClosed) return;
   // Whatever was pending belongs to the turn this reply closes.
   cancelAutoPass();
   tapSuggested = false;
@@ -383,6 +383,7 @@ void TLMienNam::matchEndResponseHandler() {
   if (!reply->responsecode()) return;
   cancelAutoPass();
   matchRunning = false;
+  matchClosed = true;
   // Nothing is left to play, whether or not a last turn said so.
   for (MButton* b : {playButton, skipButton, deselectButton}) {
     if (b) b->setVisible(false);
