@@ -502,6 +502,22 @@ TEST_F(PhomFuzz, FoundSequencesShowWhatTheServerTold) {
                   }},
                  {"a repeated arrival shows the balance the server gives",
                   [&](Plot& p) { p.enter(seatRecord(kLan, 1, 300000, 400000), 1); }},
+                 {"a late turn of an ended match brings no turn buttons",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    BINTurnResponse r = p.turnReply(kLan, kMe, false, 20000);
+                    addArg(r, "action", "1");
+                    addArg(r, "turnCards", "37");
+                    addArg(r, "nextAction", "2,3");
+                    p.lateTurn("Lan throws, the user to draw or eat", r);
+                  }},
+                 {"the shade of a match end leaves when the next match starts",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    start(p);
+                  }},
              });
 }
 
@@ -684,6 +700,25 @@ TEST_F(MauBinhFuzz, FoundSequencesShowWhatTheServerTold) {
                   }},
                  {"a repeated arrival shows the balance the server gives",
                   [&](Plot& p) { p.enter(seatRecord(kOther, 1, 300000, 400000), 1); }},
+                 {"a preparation during the arrangement closes it",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(3100);
+                    p.prepare();
+                  }},
+                 {"a new deal during the arrangement closes the last one",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(3100);
+                    deal(p);
+                  }},
+                 {"a match end before the arrangement opens keeps it shut and quiet",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(1000);
+                    p.end({kMe}, {kOther});
+                    p.wait(5000);
+                  }},
              });
 }
 
@@ -861,6 +896,18 @@ TEST_F(XocDiaFuzz, FoundSequencesShowWhatTheServerTold) {
              {
                  {"a repeated arrival shows the balance the server gives",
                   [](Plot& p) { p.enter(seatRecord(300, 0, 30000, 40000), 1); }},
+                 {"no bet goes in after the match end",
+                  [&](Plot& p) {
+                    p.begin(4000);
+                    p.end({}, {me});
+                    p.add(s.tap("gate 1", [this]() -> engine::Node* { return table->getGates()[1]; }, {kBet}));
+                  }},
+                 {"no bet goes in after the preparation of the next match",
+                  [&](Plot& p) {
+                    p.begin(4000);
+                    p.prepare(0);
+                    p.add(s.tap("gate 1", [this]() -> engine::Node* { return table->getGates()[1]; }, {kBet}));
+                  }},
              });
 }
 

@@ -142,6 +142,11 @@ class Plot {
     push(what, r, kTurn);
     lastTurn = seq.size() - 1;
   }
+  // A turn of the match that has just ended, arriving late.
+  void lateTurn(const std::string& what, BINTurnResponse& r) {
+    push("late: " + what, r, kTurn);
+    seq.back().late = true;
+  }
   BINMatchEndResponse endReply(const std::vector<std::int64_t>& players, bool draws = false) {
     BINMatchEndResponse r;
     r.set_responsecode(true);

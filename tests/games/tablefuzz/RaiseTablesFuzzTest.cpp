@@ -309,9 +309,19 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
       EXPECT_EQ(s.replay(p.seq), "") << name;
     }
   }
+  // A match ends; a turn of it naming the user comes after.
+  void lateTurnToMe(Plot& p) {
+    deal(p, this->A);
+    p.end({this->A}, {this->me, this->B});
+    BINTurnResponse r = p.turnReply(this->A, this->me);
+    addArg(r, typeKey(), "2");
+    addArg(r, "nextPlayerAction", "[1,2,3,4]");
+    p.lateTurn("a call, the user next", r);
+  }
   void deal(Plot& p, std::int64_t first) {
     BINStartMatchResponse r = p.startReply(first);
     addArg(r, "currentCards", joined(std::vector<int>{1, 2, 3, 4, 5}).substr(0, handSize() == 3 ? 5 : 3));
+    if (first == this->me) addArg(r, "nextPlayerAction", "[1,2,3,4]");
     p.push("start, first " + std::to_string(first), r, kStartMatch);
   }
 
@@ -360,6 +370,15 @@ TEST_F(LiengFuzz, FoundSequencesShowWhatTheServerTold) {
               p.end({A}, {me, B});
               deal(p, B);
             }},
+           {"a repeated arrival's seat shows the balance the server gives",
+            [this](Plot& p) { p.enter(seatRecord(A, 1, 300000, 400000), 1); }},
+           {"a late turn of an ended match brings no action row", [this](Plot& p) { lateTurnToMe(p); }},
+           {"a new match takes the action row of the last away",
+            [this](Plot& p) {
+              deal(p, me);
+              p.begin();
+              deal(p, B);
+            }},
        });
 }
 
@@ -378,7 +397,24 @@ class PokerFuzz : public RaiseFuzz<PokerScene> {
   void keptArgs(Plot& p, BINEnterRoomResponse& kept, int) override {
     addArg(kept, "communityCard", joined(dealt(p.rng, 3)));
   }
+  std::string communityChecks();
 };
+
+std::string PokerFuzz::communityChecks() {
+  const std::vector<int>& c = table->getCommunityValues();
+  std::set<int> distinct(c.begin(), c.end());
+  if (distinct.size() != c.size()) return "community-once: a community card lies twice";
+  if (c.size() > 5) return "community-once: more than five community cards";
+  return "";
+}
+
+// The stud tables read their turns in their own base.
+TEST_F(PokerFuzz, FoundSequencesShowWhatTheServerTold) {
+  rows([this](const BetModel&) { return communityChecks(); },
+       {
+           {"a late turn of an ended match brings no action row", [this](Plot& p) { lateTurnToMe(p); }},
+       });
+}
 
 TEST_F(PokerFuzz, EveryStepShowsWhatTheServerTold) {
   runFuzz("Poker", [this](const BetModel&) -> std::string {

@@ -35,8 +35,9 @@ struct TurnModel {
       next = r.matchend() ? 0 : r.nextturnuserid();
       for (const auto& e : r.args()) {
         if (e.key() == "turnCards") {
+          // The user never has his own play to beat.
           std::vector<int> ids;
-          if (table::parseCardList(e.value(), ids)) toBeat = ids;
+          if (table::parseCardList(e.value(), ids)) toBeat = r.currentturnuserid() == kMe ? std::vector<int>{} : ids;
         } else if (e.key() == "newTurn") {
           toBeat.clear();
         }
@@ -371,6 +372,36 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
        }},
       {"a repeated arrival shows the balance the server gives",
        [](Plot& p) { p.enter(seatRecord(kLeft, 1, 300000, 400000), 1); }},
+      {"a new match's preparation takes the play button away",
+       [](Plot& p) {
+         dealHand(p, kMe);
+         p.begin();
+         p.prepare();
+       }},
+      {"a late turn of an ended match brings no play button",
+       [](Plot& p) {
+         dealHand(p, kTop);
+         p.end({kTop}, {kMe, kLeft});
+         BINTurnResponse r = p.turnReply(kTop, kMe);
+         addArg(r, "passUp", "true");
+         p.lateTurn("the top seat passes to the user", r);
+       }},
+      {"a match begin after the first turn leaves the buttons to the turns",
+       [](Plot& p) {
+         dealHand(p, kMe);
+         plays(p, kMe, kLeft, 1);
+         p.begin();
+       }},
+      {"a new round for another seat takes the user's buttons away",
+       [](Plot& p) {
+         dealHand(p, kTop);
+         BINTurnResponse pass = p.turnReply(kTop, kMe);
+         addArg(pass, "passUp", "true");
+         p.pushTurn("the top seat passes to the user", pass);
+         BINTurnResponse round = p.turnReply(kLeft, kLeft);
+         addArg(round, "newTurn", "true");
+         p.pushTurn("a new round for the left seat", round);
+       }},
   };
   for (const auto& [name, build] : rows) {
     Rng rng(1);

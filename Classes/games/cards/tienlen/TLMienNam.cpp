@@ -496,6 +496,7 @@ void TLMienNam::startMatchResponseHandler() {
   clearResults();
   while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   matchEnd = false;
+  currentTurnUserId = nextTurnUserId = 0;
   if (reply->has_countdowntimer() && reply->countdowntimer() >= 0) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
   for (const BINMapFieldEntry& e : reply->args()) {
@@ -526,6 +527,8 @@ void TLMienNam::matchBeginResponseHandler() {
   if (routedElsewhere(reply.get(), message_type::kMatchBegin)) return;
   if (!reply->responsecode()) return;
   matchCountDownTime = reply->countdowntimer();
+  // A begin that comes after the first turn leaves the buttons to the turns.
+  if (nextTurnUserId != 0) return;
   if (playButton) playButton->setVisible(isMe(firstTurnUserId));
   if (skipButton) skipButton->setVisible(false);
   if (Avatar* a = findAvatarOfPlayer(firstTurnUserId)) {

@@ -210,6 +210,11 @@ void TLMienNam::turnResponseHandler() {
   matchEnd = reply->matchend();
   currentTurnUserId = reply->currentturnuserid();
   nextTurnUserId = reply->nextturnuserid();
+  // Another seat is to act, whatever the table thought before.
+  if (!isMe(nextTurnUserId)) {
+    if (playButton) playButton->setVisible(false);
+    if (skipButton) skipButton->setVisible(false);
+  }
   if (Avatar* a = findAvatarOfPlayer(currentTurnUserId)) a->resetProcessCircleBar();
 
   if (reply->args_size() > 0) {
