@@ -372,6 +372,17 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
        }},
       {"a repeated arrival shows the balance the server gives",
        [](Plot& p) { p.enter(seatRecord(kLeft, 1, 300000, 400000), 1); }},
+      {"the shade of a match end leaves when the next match starts",
+       [](Plot& p) {
+         dealHand(p, kLeft);
+         BINMatchEndResponse r;
+         r.set_responsecode(true);
+         r.set_zoneid(5);
+         r.add_winninguserids(kLeft);
+         addArg(r, "cardRemaining", "{\"102\":\"3,8,13\"}");
+         p.pushEnd(r);
+         dealHand(p, kTop);
+       }},
       {"a new match's preparation takes the play button away",
        [](Plot& p) {
          dealHand(p, kMe);
