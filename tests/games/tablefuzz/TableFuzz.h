@@ -258,6 +258,7 @@ class Session {
       auto* a = dynamic_cast<Avatar*>(n);
       if (!a || a->getUserId() == 0 || !shown(a)) return;
       if (++seats[a->getUserId()] == 2 && out.empty()) out = "seated-once: " + std::to_string(a->getUserId()) + " sits twice";
+      if (out.empty() && !seated(a->getUserId())) out = "seated-once: " + std::to_string(a->getUserId()) + " sits after leaving";
       if (out.empty()) out = marks(a);
       if (out.empty()) out = balance(a);
     });
