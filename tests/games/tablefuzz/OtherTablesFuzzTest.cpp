@@ -161,7 +161,8 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
           running = true;
           dealtCards = false;
         } else if (k < 36) {
-          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 3);
+          // The host changes: asked of a player, offered, or done.
+          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 1 + pick(rng, 3));
         } else {
           idle(p, C, 3, newcomer, {me, A, B}, A, 0);
         }
@@ -223,6 +224,8 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return true; };
     s.choiceDim = [this]() -> engine::Node* { return table ? table->getPeekPile().dimmer() : nullptr; };
+    // The betting tables apply the boxes of the playing players only.
+    s.boxApplies = [this](std::int64_t id) { return table && table->findPlayer(id) != nullptr; };
     s.generate = [&](Rng& rng) {
       Sequence seq = generate(s, rng);
       Step& first = seq.front();

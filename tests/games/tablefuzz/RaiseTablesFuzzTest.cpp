@@ -125,6 +125,10 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
           p.money(order());
         } else if (k < 92) {
           p.exitAfterMatch(this->B);
+        } else if (k < 95) {
+          // B leaves between matches (the owner passing on) and comes back.
+          p.exit(this->B, chance(rng, 50) ? this->A : 0);
+          if (chance(rng, 70)) p.enter(seatRecord(this->B, 2), chance(rng, 50) ? 1 : 2);
         } else {
           p.wait(500 + pick(rng, 4000));
         }
@@ -261,6 +265,8 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     s.layer = [this]() -> engine::Node* { return this->table; };
     s.choiceDim = [this]() -> engine::Node* { return choiceDim(); };
     s.roomIsCash = [] { return true; };
+    // The betting tables apply the boxes of the playing players only.
+    s.boxApplies = [this](std::int64_t id) { return this->table && this->table->findPlayer(id) != nullptr; };
     s.generate = [this, &s](Rng& rng) {
       Sequence seq = generate(s, rng);
       for (Step& step : seq) {
