@@ -97,8 +97,6 @@ struct Told {
   bool resultsShowable = false;
   // (user, cash) -> the latest balance the server gave.
   std::map<std::pair<std::int64_t, bool>, std::int64_t> money;
-  int matchEnds = 0;
-  int starts = 0;
 };
 
 // One step of a sequence: a reply, a pause or a tap; `asks` are the request
@@ -212,12 +210,10 @@ class Session {
       told.losers = {r.losinguserids().begin(), r.losinguserids().end()};
       told.draws = {r.drawuserids().begin(), r.drawuserids().end()};
       told.resultsShowable = true;
-      ++told.matchEnds;
     } else if (typeId == kStartMatch) {
       const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
       if (!r.responsecode() || !ownZone(r.has_zoneid(), r.zoneid())) return;
       told.resultsShowable = false;
-      ++told.starts;
       startStep = true;
     } else if (typeId == kUpdateMoney) {
       const auto& r = dynamic_cast<const BINUpdateMoneyResponse&>(m);
