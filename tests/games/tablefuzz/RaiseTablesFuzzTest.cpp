@@ -46,7 +46,7 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
   virtual void endArgs(Plot&, BINMatchEndResponse&) {}
   // Re-entry: the table status and the args of the kept reply.
   virtual void keptArgs(Plot&, BINEnterRoomResponse&, int) {}
-  virtual std::vector<int> keptStatuses() const { return {0, 1, 2}; }
+  virtual std::vector<int> keptStatuses() const { return {0, 1, 2, 8}; }
   // Taps of the table's own (the flip).
   virtual void ownTaps(Session&, Plot&) {}
   // The dim layer of the user's own choice, if the table has one.

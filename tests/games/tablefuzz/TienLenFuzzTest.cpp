@@ -104,6 +104,9 @@ class TienLenFuzz : public tienlentest::TableTest {
       addArg(kept, "lastTurnCards", joined(g.toBeat));
       addArg(kept, "turnCdRemaining", "9000");
       addArg(kept, "cardRemainingCount", "{\"101\":7,\"102\":4}");
+      // The room's rules as kept: hidden counts turn the automatic pass off.
+      if (chance(rng, 30)) addArg(kept, "hiddenCardRemainingCount", "true");
+      if (chance(rng, 30)) addArg(kept, "previousWinnerGoFirst", "true");
       p.add(s.opening("re-enter, " + std::to_string(g.hand.size()) + " cards, " + std::to_string(g.turn) +
                           " to act on " + joined(g.toBeat),
                       [this, &s, kept] {
