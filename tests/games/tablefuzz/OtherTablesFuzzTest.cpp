@@ -87,6 +87,10 @@ void idle(Plot& p, std::int64_t newcomerId, int newcomerIndex, bool& newcomer, c
     p.owner(oneOf(p.rng, ids));
   } else if (k < 52 && newcomer) {
     p.ready(newcomerId, newcomerIndex);
+  } else if (k < 56) {
+    // The end of a match whose start went missing.
+    BINMatchEndResponse e = p.endReply(ids, p.zone == 12);
+    p.pushEnd(e);
   } else if (k < 62) {
     p.staleTurn();
   } else if (k < 72) {

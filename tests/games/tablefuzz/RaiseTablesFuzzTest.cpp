@@ -123,6 +123,11 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
           p.repeatLast();
         } else if (k < 88) {
           p.money(order());
+        } else if (k < 90) {
+          // The end of a match whose start went missing.
+          BINMatchEndResponse e = p.endReply(order());
+          endArgs(p, e);
+          p.pushEnd(e);
         } else if (k < 92) {
           p.exitAfterMatch(this->B);
         } else if (k < 95) {
@@ -375,6 +380,12 @@ TEST_F(LiengFuzz, FoundSequencesShowWhatTheServerTold) {
               deal(p, A);
               p.end({A}, {me, B});
               deal(p, B);
+            }},
+           {"a second match end shows its own marks only",
+            [this](Plot& p) {
+              deal(p, A);
+              p.end({A}, {me, B});
+              p.end({B}, {me, A});
             }},
            {"a repeated arrival's seat shows the balance the server gives",
             [this](Plot& p) { p.enter(seatRecord(A, 1, 300000, 400000), 1); }},

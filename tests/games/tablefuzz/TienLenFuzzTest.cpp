@@ -141,6 +141,8 @@ class TienLenFuzz : public tienlentest::TableTest {
           p.owner(oneOf(rng, std::vector<std::int64_t>{kMe, kLeft, kTop}));
         } else if (k < 64 && g.newcomerIn) {
           p.ready(kNewcomer, 3);
+        } else if (k < 68) {
+          end(p, g);  // the end of a match whose start went missing
         } else if (k < 72) {
           p.staleTurn();
         } else if (k < 80) {
