@@ -239,6 +239,8 @@ class BettingTableScene : public PlayCardScene {
     const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
     if (fits) {
       fresh.setPostion(same->getPosition());
+      // The seat stays and shows the balance of the record that replaces it.
+      seat->setMoney(fresh.getMoney(vipRoom));
     } else if (seat) {
       removeSeat(fresh.userId());
     }
@@ -276,6 +278,8 @@ class BettingTableScene : public PlayCardScene {
   // the winnings) or a draw. A player the lists do not name shows nothing,
   // whatever an earlier match end said of him.
   void handleWinLose(const BINMatchEndResponse& reply) {
+    // The marks an earlier match end put up go first.
+    clearResults();
     auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (Record& p : players) {
       const std::int64_t id = p.userId();
@@ -528,6 +532,9 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   }
 
   int tableStatus = 0;
+  // A match end or a new match's preparation came and no start since: a
+  // late turn of the ended match changes nothing.
+  bool matchEnded = false;
 
  private:
   void roomOwnerChangedResponse() {
@@ -578,6 +585,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
     if (!r) return;
     if (r->responsecode()) {
+      matchEnded = true;
       allowedActions.clear();
       this->replaceCountDown(r->countdowntimer());
       clearTableCards();
@@ -599,6 +607,12 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
     this->removeChildByTag(PlayScene::kCountDownTag);
+    this->clearResults();
+    // Whatever the last match left to press goes with it.
+    matchEnded = false;
+    allowedActions.clear();
+    showBtnPlayerAction(false);
+    showRaise(false);
     setFirstTurnUserId(r->firstturnuserid());
     this->restartRing(r->firstturnuserid(), r->countdowntimer());
     beforeStartArgs();
@@ -628,6 +642,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r) return;
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
+    matchEnded = true;
     showBtnPlayerAction(false);
     this->ownChoiceEnds();
     for (Seat* a : this->seats) {
