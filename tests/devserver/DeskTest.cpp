@@ -29,6 +29,7 @@
 #include "iap.pb.h"
 #include "instant_message.pb.h"
 #include "login.pb.h"
+#include "open_id_login.pb.h"
 #include "lookup_game_history.pb.h"
 #include "lookup_money_history.pb.h"
 #include "mail.pb.h"
@@ -418,6 +419,17 @@ TEST_F(DeskTest, EveryScreenRequestGetsItsReplyWithTheFixturesData) {
        expect<BINIAPConfigResponse>([](const auto& r) { EXPECT_GE(r.iapproducts_size(), 1); })},
       {"video bonuses", 1247, [] { return typed(1); }, "BINAdsBonusConfigResponse",
        expect<BINAdsBonusConfigResponse>([](const auto& r) { EXPECT_GE(r.bonuses_size(), 1); })},
+      {"a video's bonus", 1248, [] { return bodyOf<BINAdsBonusRequest>([](auto& m) { m.set_adstype(1); }); }, "BINAdsBonusResponse",
+       expect<BINAdsBonusResponse>([](const auto& r) {
+         EXPECT_TRUE(r.responsecode());
+         EXPECT_GT(r.cashbonus(), 0);
+       })},
+      {"an account link", 1254, [] { return bodyOf<BINOpenIdConnectRequest>([](auto& m) { m.set_channel(1); m.set_openid("x"); }); },
+       "BINOpenIdConnectResponse",
+       expect<BINOpenIdConnectResponse>([](const auto& r) {
+         EXPECT_FALSE(r.responsecode());
+         EXPECT_FALSE(r.message().empty());
+       })},
       {"gold packages", 1243, [] { return typed(1); }, "BINGoldConfigResponse",
        expect<BINGoldConfigResponse>([](const auto& r) { EXPECT_GE(r.goldproducts_size(), 1); })},
       {"cash to gold", 1236, [] { return typed(1); }, "BINExchangeC2GConfigResponse",
@@ -618,6 +630,18 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
          EXPECT_FALSE(t.reply<BINRedeemGiftCodeResponse>(1221, code("VELKRO2026")).success());
        },
        "1", "2"},
+      {"a store purchase pays once", cash,
+       [](DeskTest& t) {
+         const std::string body = bodyOf<BINCompleteIAPRequest>([](auto& m) {
+           m.set_pid(2);
+           m.set_productid("vk.cash.32");
+           m.set_packagename("vn.velkro");
+           m.set_purchasetoken("token-1");
+         });
+         EXPECT_TRUE(t.reply<BINCompleteIAPResponse>(1242, body).responsecode());
+         EXPECT_FALSE(t.reply<BINCompleteIAPResponse>(1242, body).responsecode());
+       },
+       "2500000", "2532000"},
       {"a topped-up card", cash, [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseMoneyResponse>(1217, card("VMS", 50000)).responsecode()); },
        "2500000", "2550000"},
       {"a bought gold package",

@@ -15,6 +15,8 @@
 
 #include "ServerWire.h"
 #include "initialize.pb.h"
+#include "enter_room.pb.h"
+#include "enter_zone.pb.h"
 #include "login.pb.h"
 #include "ping.pb.h"
 
@@ -205,6 +207,39 @@ TEST_F(LoopbackTest, RefusesAWrongPasswordAndKeepsTheConnection) {
 
   client.ping();
   client.expectNext(8888);
+}
+
+// The connection drops during a match: the next connection's login goes
+// back to the table, which is still playing.
+TEST_F(LoopbackTest, AMatchOutlivesADroppedConnection) {
+  {
+    RawClient first(server_->port());
+    first.send(1001, "", loginBody(kPassword));
+    BINLoginResponse login;
+    ASSERT_NO_FATAL_FAILURE(first.expectNext(1001, &login));
+    BINEnterZoneRequest zone;
+    zone.set_zoneid(5);
+    first.send(1005, login.sessionid(), zone.SerializeAsString());
+    ASSERT_NO_FATAL_FAILURE(first.expectNext(1005));
+    BINEnterRoomRequest room;
+    room.set_zoneid(5);
+    room.set_roomindex(0);
+    room.set_password("");
+    first.send(1008, login.sessionid(), room.SerializeAsString());
+    ASSERT_NO_FATAL_FAILURE(first.expectNext(1008));
+  }
+  for (int i = 0; i < 100 && logLines("the match is kept") == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(logLines("the match is kept"), 1u);
+  RawClient second(server_->port());
+  second.send(1001, "", loginBody(kPassword));
+  BINLoginResponse login;
+  ASSERT_NO_FATAL_FAILURE(second.expectNext(1001, &login));
+  EXPECT_TRUE(login.hasplayingmatch());
+  BINEnterRoomResponse back;
+  ASSERT_NO_FATAL_FAILURE(second.expectNext(1008, &back));
+  EXPECT_TRUE(back.roomisplaying());
+  EXPECT_EQ(back.zoneid(), 5);
+  EXPECT_EQ(logLines("takes over the kept match"), 1u);
 }
 
 TEST_F(LoopbackTest, UnknownTypesGetNothingAndAreLoggedOnce) {

@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
+#include "create_room.pb.h"
 #include "enter_room.pb.h"
+#include "invite_to_play.pb.h"
+#include "kick_player_out.pb.h"
+#include "lock_room.pb.h"
+#include "send_text_emoticon.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "filter_room.pb.h"
@@ -155,11 +161,170 @@ struct Case {
 
 // A game the server has switched off is missing from the initialize reply
 // and refused on entering, with its zone, so the client can clear it.
+// A login while the match at the user's table still runs goes back to it:
+// the login says so and the table's enter-room reply follows with the
+// match's state so far; the rest of the match still comes. Every table.
+TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
+  const struct {
+    int zone;
+    const char* stateKey;  // an argument the table rebuilds itself from
+  } tables[] = {{1, "lastTurnCards"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
+                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "currentCards"},
+                {15, "currentHostUserId"}, {21, "totalBetGate"}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.zone);
+    session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+    login();
+    seatAt(t.zone, 0);
+    const std::vector<Reply> before = session_.takeDue(Millis(3000));
+    ASSERT_TRUE(session_.matchRunning());
+    const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(3000));
+    ASSERT_EQ(again.replies.size(), 2u);
+    EXPECT_TRUE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
+    const auto& back = as<BINEnterRoomResponse>(again.replies[1]);
+    EXPECT_TRUE(back.responsecode());
+    EXPECT_EQ(back.zoneid(), t.zone);
+    EXPECT_TRUE(back.roomisplaying());
+    EXPECT_EQ(back.roomplay().roomindex(), 0);
+    std::set<std::string> keys;
+    for (const auto& a : back.args()) keys.insert(a.key());
+    EXPECT_EQ(keys.count(t.stateKey), 1u);
+    sid_ = as<BINLoginResponse>(again.replies[0]).sessionid();
+    // What was sent before is not sent again; the match goes on.
+    std::vector<std::uint16_t> later;
+    for (const Reply& r : session_.takeDue(Millis(100000))) later.push_back(r.typeId);
+    EXPECT_FALSE(later.empty());
+  }
+  // Tien Len: the hand the user was dealt and the single on the table.
+  session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+  login();
+  seatAt(5, 0);
+  session_.takeDue(Millis(6000));
+  const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(6000));
+  ASSERT_EQ(again.replies.size(), 2u);
+  const auto& back = as<BINEnterRoomResponse>(again.replies[1]);
+  std::map<std::string, std::string> args;
+  for (const auto& a : back.args()) args[a.key()] = a.value();
+  EXPECT_EQ(args["currentCards"], "2,7,10,15,19,24,28,33,37,41,44,47,50");
+  EXPECT_EQ(args["lastTurnCards"], "6");
+  EXPECT_EQ(back.currentturnuserid(), Session::kUserId);
+}
+
+// Once the match is over, a login starts in the lobby again.
+TEST_F(SessionTest, ALoginAfterTheMatchStartsInTheLobby) {
+  login();
+  seatAt(5, 0);
+  session_.takeDue(Millis(6000));
+  BINTurnRequest pass;
+  pass.set_zoneid(5);
+  pass.set_roomindex(0);
+  BINMapFieldEntry* e = pass.add_args();
+  e->set_key("passUp");
+  e->set_value("true");
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, pass.SerializeAsString(), Millis(6000)).replies.at(0)).responsecode());
+  EXPECT_TRUE(session_.matchRunning());
+  session_.takeDue(Millis(100000));
+  EXPECT_FALSE(session_.matchRunning());
+  const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(100000));
+  ASSERT_EQ(again.replies.size(), 1u);
+  EXPECT_FALSE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
+}
+
+// The table's other requests, seated at a Tien Len table that Minh Béo
+// owns: what a guest may do is answered, the owner's tools are refused.
+TEST_F(SessionTest, TheTablesOtherRequestsAreAnswered) {
+  login();
+  seatAt(5, 0);
+  const struct {
+    const char* name;
+    std::uint16_t type;
+    std::string body;
+    bool accepted;
+  } cases[] = {
+      {"an emoticon at a player", 1025,
+       [] {
+         BINSendTextEmoticonRequest m;
+         m.set_zoneid(5);
+         m.set_textemoticonid(3);
+         m.set_targetuserid(200001);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"players to invite", 1027,
+       [] {
+         BINLookUpUserToInviteRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_maxresult(10);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"an invitation", 1028,
+       [] {
+         BINInviteToRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.add_targetuserids(200004);
+         return m.SerializeAsString();
+       }(),
+       true},
+      {"locking the table", 1022,
+       [] {
+         BINLockRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_lock(true);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"kicking a player", 1023,
+       [] {
+         BINKickPlayerOutRequest m;
+         m.set_zoneid(5);
+         m.set_roomindex(0);
+         m.set_kickeduserid(200002);
+         return m.SerializeAsString();
+       }(),
+       false},
+      {"a new table", 1007,
+       [] {
+         BINCreateRoomRequest m;
+         m.set_zoneid(5);
+         m.set_roomgroupid(1);
+         m.set_viproom(false);
+         return m.SerializeAsString();
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = send(c.type, c.body);
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_EQ(out.replies[0].typeId, c.type);
+    const auto& m = *out.replies[0].message;
+    EXPECT_TRUE(m.IsInitialized());
+    EXPECT_EQ(m.GetReflection()->GetBool(m, m.GetDescriptor()->FindFieldByName("responseCode")), c.accepted);
+  }
+  // The players to invite are online and not at the table.
+  BINLookUpUserToInviteRequest ask;
+  ask.set_zoneid(5);
+  ask.set_roomindex(0);
+  const Outcome asked = send(1027, ask.SerializeAsString());
+  const auto& suggested = as<BINLookUpUserToInviteResponse>(asked.replies.at(0));
+  ASSERT_GT(suggested.suggestusers_size(), 0);
+  for (const auto& u : suggested.suggestusers()) {
+    EXPECT_TRUE(u.isonline());
+    EXPECT_NE(u.userid(), 200001);
+    EXPECT_NE(u.userid(), 200002);
+  }
+}
+
 TEST_F(SessionTest, ASwitchedOffGameIsNeitherOfferedNorEntered) {
   Settings settings{"demo", kPassword};
   settings.disabledZones = {20};
   session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
-  const auto& init = as<BINInitializeResponse>(send(1111, initializeBody()).replies.at(0));
+  const Outcome initialized = send(1111, initializeBody());
+  const auto& init = as<BINInitializeResponse>(initialized.replies.at(0));
   const std::set<int> zones(init.enablegameids().begin(), init.enablegameids().end());
   EXPECT_EQ(zones.count(20), 0u);
   EXPECT_EQ(zones.count(19), 1u);

@@ -138,6 +138,12 @@ void LoopbackServer::run() {
       if (open) open = flush(c);
       if (!open) {
         log("connection " + std::to_string(c.number) + " closed");
+        if (c.session.loggedIn() && c.session.matchRunning()) {
+          // The match goes on without the user, who may come back to it.
+          kept_ = std::make_unique<Session>(std::move(c.session));
+          keptSince_ = now();
+          log("connection " + std::to_string(c.number) + ": the match is kept for the user's return");
+        }
         connections_.erase(it);
       }
     }
@@ -158,6 +164,13 @@ void LoopbackServer::accept() {
     const int number = ++accepted_;
     connections_[number] = std::make_unique<Connection>(fd, number, options_.settings, options_.newSessionId);
     log("connection " + std::to_string(number) + " opened");
+    if (kept_ && now() - keptSince_ <= kKeptMatch) {
+      // What fell due meanwhile has happened at the table unseen.
+      kept_->skipDue(now());
+      connections_[number]->session = std::move(*kept_);
+      log("connection " + std::to_string(number) + " takes over the kept match");
+    }
+    kept_.reset();
   }
 }
 

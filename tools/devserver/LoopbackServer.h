@@ -44,6 +44,8 @@ class LoopbackServer {
   static constexpr std::size_t kMaxConnections = 16;
   // A client that leaves this much unread is dropped.
   static constexpr std::size_t kMaxPendingOutput = 8u << 20;
+  // How long a dropped connection's running match waits for the user.
+  static constexpr Millis kKeptMatch = Millis(120000);
 
  private:
   struct Connection;
@@ -64,6 +66,10 @@ class LoopbackServer {
   std::map<int, std::unique_ptr<Connection>> connections_;  // by connection number
   int accepted_ = 0;
   std::set<int> unknownTypesLogged_;
+  // The session of a connection that dropped during a match, for the next
+  // connection to take over, and when it dropped.
+  std::unique_ptr<Session> kept_;
+  Millis keptSince_{0};
   bool platformLogged_ = false;
   std::chrono::steady_clock::time_point start_;
 };

@@ -66,6 +66,13 @@ class Session {
   std::optional<Millis> nextDue() const;
 
   bool loggedIn() const { return loggedIn_; }
+  // A match runs at the user's table: pushes of it are still to come. Such
+  // a session is kept when the connection drops, and the next login goes
+  // back to the table.
+  bool matchRunning() const;
+  // What fell due while no connection was there happens without being
+  // sent.
+  void skipDue(Millis now) { takeDue(now); }
   std::int64_t cash() const { return cash_; }
   std::int64_t gold() const { return gold_; }
 
@@ -106,11 +113,17 @@ class Session {
   void enterRoom(const std::string& body, Outcome& out, Millis now);
   void enterRoomGroup(const std::string& body, Outcome& out, Millis now);
   void seat(int zoneId, const Table* table, Outcome& out, Millis now);
+  // The enter-room reply of the seat: the table and who sits there.
+  std::shared_ptr<BINEnterRoomResponse> seating() const;
+  // The enter-room reply of a user back at a running match.
+  void reenter(Outcome& out);
   void exitRoom(const std::string& body, Outcome& out);
   void cancelExit(const std::string& body, Outcome& out);
   void chat(const std::string& body, Outcome& out);
   void chatHistoryOf(const std::string& body, Outcome& out);
   void jar(const std::string& body, Outcome& out);
+  // Emoticons, invitations and the owner's tools; false for other types.
+  bool tableRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
   // A mini-game's spins and histories (the slots, the wheel, the Tai Xiu
   // boards); false when not of such a zone.
   bool miniGameRequest(std::uint16_t typeId, const std::string& body, Outcome& out);
@@ -130,6 +143,7 @@ class Session {
   std::unique_ptr<TaiXiu> taiXiu_;  // while the Tai Xiu overlay is open
   std::unique_ptr<Round> round_;  // the scripted match of the seat's game, if it has one
   RoundTable roundTable_;
+  std::vector<RoundReply> happened_;  // the round's pushes so far, for a re-entry
   int visits_ = 0;
   int jarRequests_ = 0;
   std::uint64_t order_ = 0;

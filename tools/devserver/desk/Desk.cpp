@@ -7,6 +7,7 @@
 #include "cash_transfer.pb.h"
 #include "filter_top_user.pb.h"
 #include "iap.pb.h"
+#include "open_id_login.pb.h"
 #include "purchase_money.pb.h"
 #include "update_money.pb.h"
 #include "update_user_info.pb.h"
@@ -133,11 +134,14 @@ const std::vector<Desk::Row>& Desk::rows() {
       {1235, &BINCashTransferResponse::default_instance(), &Desk::transfer},
       {1236, &BINExchangeC2GConfigResponse::default_instance(), &Desk::cashToGoldConfig},
       {1241, &BINIAPConfigResponse::default_instance(), &Desk::iapConfig},
+      {1242, &BINCompleteIAPResponse::default_instance(), &Desk::completeIap},
       {1243, &BINGoldConfigResponse::default_instance(), &Desk::goldConfig},
       {1244, &BINPurchaseGoldResponse::default_instance(), &Desk::purchaseGold},
       {1245, &BINUserStatusResponse::default_instance(), &Desk::userStatus},
       {1247, &BINAdsBonusConfigResponse::default_instance(), &Desk::adsBonusConfig},
+      {1248, &BINAdsBonusResponse::default_instance(), &Desk::adsBonus},
       {1252, &BINQuestInfoResponse::default_instance(), &Desk::questInfo},
+      {1254, &BINOpenIdConnectResponse::default_instance(), &Desk::openIdConnect},
       {1253, &BINClaimQuestBonusResponse::default_instance(), &Desk::claimQuest},
       {1256, &BINQuestNotificationResponse::default_instance(), &Desk::questNotification},
       {1259, &BINEventRacingRankResponse::default_instance(), &Desk::eventRanking},

@@ -54,6 +54,8 @@ class Desk {
   bool autoDenyInvitation() const { return autoDeny_; }
   const std::string& password() const { return password_; }
   int unreadMails() const;
+  // The other players the server knows (the fixtures' cards).
+  const std::vector<BINUserInfo>& players() const { return players_; }
 
   // The user's profile as the server keeps it, with the balances of now.
   BINUserInfo me(Purse purse) const;
@@ -89,6 +91,7 @@ class Desk {
   void updateSetting(const std::string& body, Purse purse, Outcome& out);
   void verifyConfig(const std::string& body, Purse purse, Outcome& out);
   void verify(const std::string& body, Purse purse, Outcome& out);
+  void openIdConnect(const std::string& body, Purse purse, Outcome& out);
 
   // Events and quests (DeskEvents.cpp).
   void eventRanking(const std::string& body, Purse purse, Outcome& out);
@@ -104,6 +107,8 @@ class Desk {
   void smsConfig(const std::string& body, Purse purse, Outcome& out);
   void iapConfig(const std::string& body, Purse purse, Outcome& out);
   void adsBonusConfig(const std::string& body, Purse purse, Outcome& out);
+  void adsBonus(const std::string& body, Purse purse, Outcome& out);
+  void completeIap(const std::string& body, Purse purse, Outcome& out);
   void usdtConfig(const std::string& body, Purse purse, Outcome& out);
   void goldConfig(const std::string& body, Purse purse, Outcome& out);
   void purchaseGold(const std::string& body, Purse purse, Outcome& out);
@@ -161,6 +166,7 @@ class Desk {
   std::int64_t nextLogId_ = 900000;
   std::string captchaKey_;
   int captchas_ = 0;
+  std::set<std::string> iapTokens_;  // a store purchase pays once
 };
 
 }  // namespace devserver

@@ -5,6 +5,7 @@
 
 #include "Session.h"
 #include "filter_top_user.pb.h"
+#include "open_id_login.pb.h"
 #include "update_user_info.pb.h"
 #include "update_user_setting.pb.h"
 #include "verify.pb.h"
@@ -303,6 +304,16 @@ void Desk::verify(const std::string& body, Purse, Outcome& out) {
   }
   out.replies.push_back({1232, r});
   out.note = std::string("1232 verify ") + (r->responsecode() ? "accepted" : "refused");
+}
+
+void Desk::openIdConnect(const std::string& body, Purse, Outcome& out) {
+  BINOpenIdConnectRequest req;
+  if (!req.ParseFromString(body)) return;
+  auto r = std::make_shared<BINOpenIdConnectResponse>();
+  r->set_responsecode(false);
+  r->set_message("Máy chủ thử không liên kết được tài khoản Facebook hay Google.");
+  out.replies.push_back({1254, r});
+  out.note = "1254 account link refused";
 }
 
 }  // namespace devserver

@@ -114,6 +114,53 @@ void Desk::usdtConfig(const std::string& body, Purse, Outcome& out) {
   out.note = "1262 usdt rates: " + std::to_string(r->usdtproducts_size());
 }
 
+void Desk::adsBonus(const std::string& body, Purse purse, Outcome& out) {
+  BINAdsBonusRequest req;
+  if (!req.ParseFromString(body)) return;
+  BINAdsBonusConfigResponse config;
+  if (!fixture("adsBonusConfig", config, 1248, out)) return;
+  const auto& bonuses = config.bonuses();
+  const auto it = std::find_if(bonuses.begin(), bonuses.end(), [&](const BINAdsBonus& b) { return b.adstype() == req.adstype(); });
+  auto r = std::make_shared<BINAdsBonusResponse>();
+  r->set_responsecode(it != bonuses.end());
+  if (it == bonuses.end()) {
+    r->set_message("Không có phần thưởng cho video này.");
+  } else {
+    r->set_cashbonus(it->cashbonus());
+    r->set_goldbonus(it->goldbonus());
+  }
+  out.replies.push_back({1248, r});
+  if (it != bonuses.end()) {
+    if (it->cashbonus() > 0) moveCash(purse, it->cashbonus(), "ADS", "Thưởng xem video", out);
+    if (it->goldbonus() > 0) moveGold(purse, it->goldbonus(), out);
+  }
+  out.note = std::string("1248 video bonus ") + (r->responsecode() ? "paid" : "refused");
+}
+
+void Desk::completeIap(const std::string& body, Purse purse, Outcome& out) {
+  BINCompleteIAPRequest req;
+  if (!req.ParseFromString(body)) return;
+  BINIAPConfigResponse config;
+  if (!fixture("iapConfig", config, 1242, out)) return;
+  const auto& products = config.iapproducts();
+  const auto it = std::find_if(products.begin(), products.end(), [&](const BINIAP& p) { return p.pid() == req.pid(); });
+  auto r = std::make_shared<BINCompleteIAPResponse>();
+  r->set_responsecode(false);
+  if (it == products.end()) {
+    r->set_message("Gói nạp không tồn tại.");
+  } else if (req.purchasetoken().empty() || req.purchasetoken().size() > 4 * kMaxSecretBytes ||
+             !iapTokens_.insert(req.purchasetoken()).second) {
+    r->set_message("Giao dịch không hợp lệ hoặc đã được ghi nhận.");
+  } else {
+    r->set_responsecode(true);
+    r->set_message("Nạp thành công " + zup(it->cashvalue()) + ".");
+  }
+  out.replies.push_back({1242, r});
+  if (r->responsecode()) moveCash(purse, it->cashvalue(), "IAP", "Nạp qua cửa hàng", out);
+  // The purchase token stays out of the log.
+  out.note = std::string("1242 store purchase ") + (r->responsecode() ? "paid" : "refused");
+}
+
 // --- gold for cash ---
 
 void Desk::goldConfig(const std::string& body, Purse, Outcome& out) {

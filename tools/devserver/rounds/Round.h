@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GameData.h"
+#include "enter_room.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
 #include "update_money.pb.h"
@@ -57,6 +58,12 @@ class Round {
   // it either; `note` is one log line and never holds a secret.
   virtual bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table,
                       std::vector<RoundReply>& out, std::string& note) = 0;
+  // The state of the running match for a user who comes back to the table:
+  // the arguments of the enter-room reply, from the pushes that have fallen
+  // due so far (oldest first). By default the cards games' ones: the dealt
+  // hand, the remaining counts, the cards on the table and the turn's time.
+  virtual void reentry(const std::vector<RoundReply>& happened, const RoundTable& table,
+                       BINEnterRoomResponse& reply) const;
 };
 
 // --- what the rounds share ---

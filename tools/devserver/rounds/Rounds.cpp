@@ -129,3 +129,73 @@ std::unique_ptr<Round> makeRound(int zoneId) {
 }
 
 }  // namespace devserver
+
+namespace devserver {
+
+namespace {
+
+std::string argValue(const google::protobuf::RepeatedPtrField<BINMapFieldEntry>& args, const std::string& key) {
+  for (const auto& e : args) {
+    if (e.key() == key) return e.value();
+  }
+  return "";
+}
+
+std::vector<std::string> pieces(const std::string& list) {
+  std::vector<std::string> out;
+  std::string piece;
+  for (char c : list + ",") {
+    if (c != ',') {
+      piece += c;
+    } else if (!piece.empty()) {
+      out.push_back(piece);
+      piece.clear();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Round::reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const {
+  std::vector<std::string> hand;
+  std::string counts, onTable;
+  std::int64_t next = 0;
+  int turnMs = 0;
+  bool dealt = false;
+  for (const RoundReply& r : happened) {
+    if (const auto* start = dynamic_cast<const BINStartMatchResponse*>(r.message.get()); start && start->responsecode()) {
+      dealt = true;
+      hand = pieces(argValue(start->args(), "currentCards"));
+      counts = argValue(start->args(), "cardRemainingCount");
+      onTable.clear();
+      next = start->firstturnuserid();
+      turnMs = start->countdowntimer();
+    } else if (const auto* turn = dynamic_cast<const BINTurnResponse*>(r.message.get()); turn && turn->responsecode()) {
+      const std::string played = argValue(turn->args(), "turnCards");
+      if (!played.empty()) {
+        onTable = played;
+        if (turn->currentturnuserid() == t.userId) {
+          for (const std::string& card : pieces(played)) hand.erase(std::remove(hand.begin(), hand.end(), card), hand.end());
+        }
+      }
+      if (turn->has_nextturnuserid()) next = turn->nextturnuserid();
+      if (turn->has_countdowntimer()) turnMs = turn->countdowntimer();
+    }
+  }
+  if (!dealt) return;
+  if (next != 0) reply.set_currentturnuserid(next);
+  auto add = [&](const std::string& key, const std::string& value) {
+    BINMapFieldEntry* e = reply.add_args();
+    e->set_key(key);
+    e->set_value(value);
+  };
+  std::string cards;
+  for (const std::string& c : hand) cards += (cards.empty() ? "" : ",") + c;
+  if (!cards.empty()) add("currentCards", cards);
+  if (!counts.empty()) add("cardRemainingCount", counts);
+  add("lastTurnCards", onTable);
+  if (turnMs > 0) add("turnCdRemaining", std::to_string(turnMs));
+}
+
+}  // namespace devserver

@@ -136,6 +136,35 @@ class XocDiaRound : public Round {
     return out;
   }
 
+  // Back at the table: the host, the gates' totals, the user's own bets and,
+  // once the bowl is open, the result; the strip of earlier results.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable&, BINEnterRoomResponse& reply) const override {
+    std::int64_t host = -1;
+    std::map<int, std::int64_t> totals, mine;
+    std::string dice;
+    for (const RoundReply& r : happened) {
+      if (const auto* h = dynamic_cast<const BINChangeHostResponse*>(r.message.get())) {
+        if (h->responsecode()) host = h->hostid();
+      } else if (const auto* b = dynamic_cast<const BINBetResponse*>(r.message.get()); b && b->responsecode()) {
+        if (b->sourceuserid() != userId_) totals[b->bettype()] += b->betmoney();
+      } else if (const auto* t = dynamic_cast<const BINTurnResponse*>(r.message.get())) {
+        for (const auto& e : t->args()) {
+          if (e.key() == "diceValue") dice = e.value();
+        }
+      }
+    }
+    // The user's bets, extra bets included, are the round's own count.
+    for (const auto& [gate, stake] : own_) {
+      mine[gate] = stake;
+      totals[gate] += stake;
+    }
+    addArg(reply.mutable_args(), "resultHistorys", "1,3,0,2,4,1," + std::string(dice.empty() ? "2" : dice));
+    addArg(reply.mutable_args(), "currentHostUserId", std::to_string(host));
+    addArg(reply.mutable_args(), "totalBetGate", gateAmounts(totals));
+    addArg(reply.mutable_args(), "totalPlayerBetGate", gateAmounts(mine));
+    if (!dice.empty()) addArg(reply.mutable_args(), "diceValue", dice);
+  }
+
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     switch (typeId) {
