@@ -130,7 +130,11 @@ int main(int argc, char** argv) {
       const fs::path thumb = fs::path(name) / "thumbs" / shot.file.filename();
       const std::string caption = escaped(name) + ": " + escaped(shot.file.stem().string());
       body += "<figure><a href=\"" + href(full) + "\">";
-      if (thumbnail(shot.file, root / thumb)) {
+      // A thumbnail newer than its picture is kept: the walks not run this
+      // time keep theirs.
+      std::error_code none;
+      const bool fresh = fs::exists(root / thumb, none) && fs::last_write_time(root / thumb, none) >= shot.taken;
+      if (fresh || thumbnail(shot.file, root / thumb)) {
         body += "<img src=\"" + href(thumb) + "\" alt=\"" + caption + "\" width=\"" + std::to_string(kThumbWidth) + "\">";
       } else {
         std::fprintf(stderr, "e2e_gallery: cannot read %s\n", shot.file.c_str());

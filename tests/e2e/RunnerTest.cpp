@@ -106,7 +106,9 @@ TEST_F(Runner, TheTreeGivesTheMailButtonsPathAndATapOnItOpensTheMailbox) {
       << runner->output();
 
   const fs::path shots = e2e::galleryFolder("Mailbox");
-  ASSERT_EQ(play("mail", toTheLobby() + "tap " + mail + "\nwait-visible HỘP THƯ\nscreenshot mailbox.png\ntree\n" +
+  ASSERT_EQ(play("mail", toTheLobby() + "tap " + mail + "\nwait-visible HỘP THƯ\n" +
+                             // The frame slides in and the lobby dims.
+                             "sleep 0.5\nscreenshot mailbox.png\ntree\n" +
                              "tap 2000 193\nsleep 1\nquit\n",
                  {}, shots),
             std::optional<int>(0))
@@ -149,15 +151,15 @@ TEST_F(Runner, TheExitStatusSaysWhetherTheWalkFinished) {
     int status;
     const char* line;  // a transcript line, when one is expected
   } cases[] = {
-      {"quit", "wait-scene LoginScene 60\nquit\nsleep 100\n", "60", 0, "quit"},
+      {"quit", "sleep 0.2\nquit\nsleep 100\n", "60", 0, "quit"},
       // Nothing left when the time is up: finished.
-      {"ended", "wait-scene LoginScene 60\nsleep 0.2\n", "6", 0, nullptr},
-      {"waiting", "wait-scene LoginScene 60\nwait-scene NoSuchScene 600\nquit\n", "6", 3,
-       "script cut short by --seconds 6 at line 2: wait-scene NoSuchScene 600"},
-      // A typed text is never in the transcript, not even when cut short.
-      {"sleeping", "wait-scene LoginScene 60\ntype 2000 7 = hunter22\nsleep 600\nquit\n", "6", 3,
-       "script cut short by --seconds 6 at line 3: sleep 600"},
+      {"ended", "sleep 0.2\n", "4", 0, nullptr},
+      {"waiting", "sleep 0.2\nwait-scene NoSuchScene 600\nquit\n", "4", 3,
+       "script cut short by --seconds 4 at line 2: wait-scene NoSuchScene 600"},
+      {"sleeping", "sleep 0.2\nsleep 600\nquit\n", "4", 3, "script cut short by --seconds 4 at line 2: sleep 600"},
       {"failing", "wait-scene NoSuchScene 1\nquit\n", "60", 1, "script line 1: no scene NoSuchScene in time"},
+      // A typed text is never in the transcript, not even when it fails.
+      {"typing", "type 2000 7 = hunter22\nquit\n", "60", 1, "script line 1: no edit box at 2000 7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -303,17 +303,28 @@ class ScriptPlayer {
           break;
         }
         case runner::Command::Kind::Tap: {
+          // A person waits until the button is there and nothing lies over
+          // it (a passing notice), and aims at it: the walk must hit what
+          // they would.
           engine::Node* node = findPath(c.tags);
-          if (!node) return fail(c, "nothing at " + pathText(c.tags));
+          if (!node) {
+            if (waited >= c.seconds) return fail(c, "nothing at " + pathText(c.tags) + " in time");
+            done = false;
+            break;
+          }
           const engine::Size s = node->getContentSize();
           const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
           auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-          // A person aims at the button; the walk must hit what they would.
           const std::vector<engine::Node*> reached = dispatcher->probeTouch(at);
           if (std::find(reached.begin(), reached.end(), node) == reached.end()) {
+            if (waited < c.seconds) {
+              done = false;
+              break;
+            }
             return fail(c, "a tap at the centre of " + pathText(c.tags) + " reaches " +
                                (reached.empty() ? std::string("nothing") : reached.front()->kind()) +
-                               (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())));
+                               (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())) +
+                               " until the end of its wait");
           }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);

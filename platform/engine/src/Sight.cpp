@@ -153,8 +153,9 @@ double pictureAlpha(Texture2D* texture, const Rect& rect, const Size& size, cons
   const int w = image->getWidth(), h = image->getHeight();
   const double u = rect.origin.x + local.x / size.width * rect.size.width;
   const double v = rect.origin.y + (1.0 - local.y / size.height) * rect.size.height;
-  const int px = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
-  const int py = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
+  if (!std::isfinite(u) || !std::isfinite(v) || w <= 0 || h <= 0) return -1;
+  const int px = static_cast<int>(std::clamp(std::floor(u), 0.0, double(w - 1)));
+  const int py = static_cast<int>(std::clamp(std::floor(v), 0.0, double(h - 1)));
   return data[(std::size_t(py) * w + px) * 4 + 3] / 255.0;
 }
 
@@ -210,7 +211,8 @@ std::vector<Vec2> samplePoints(const Node* node, const std::vector<Rect>& boxes)
   const auto* label = dynamic_cast<const Label*>(node);
   for (const Rect& b : boxes) {
     const float step = label ? std::max(1.f, text::advance(label->getFontSize()) / 2) : b.size.width / 8.f;
-    const int columns = std::clamp(step > 0 ? static_cast<int>(std::ceil(b.size.width / step)) : 1, 1, 64);
+    const double wanted = step > 0 ? std::ceil(double(b.size.width) / step) : 1.0;
+    const int columns = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0, 64.0)) : 1;
     const int rows = label ? 3 : 4;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
@@ -292,8 +294,8 @@ Sight Survey::judge(int i) const {
   const Rect view(director->getVisibleOrigin(), director->getVisibleSize());
   if (!inside(view, world)) {
     const bool partly = world.intersectsRect(view);
-    return verdict(Sight::Verdict::OutsideView, std::string(partly ? "partly " : "") + "outside the visible area " +
-                                                    formatBox(view) + ", its box " + formatBox(world));
+    return verdict(Sight::Verdict::OutsideView, std::string("its box ") + formatBox(world) + " lies " +
+                                                    (partly ? "partly" : "wholly") + " beyond " + formatBox(view));
   }
 
   for (int j = i; j >= 0; j = entries_[static_cast<std::size_t>(j)].parent) {
