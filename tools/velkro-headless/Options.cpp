@@ -135,6 +135,8 @@ const char* usage() {
          "its timeout (default 15 s) passes.\n"
          "  tap PATH                 tap the node's centre, once it is there and a tap would reach it (not\n"
          "                           another node over it)\n"
+         "  tap-text TEXT            tap the centre of a label holding TEXT once a person sees it (a row\n"
+         "                           of a list, a tab without a tag)\n"
          "  type PATH = TEXT         put TEXT into the edit box and press return; TEXT may be $NAME (the\n"
          "                           environment variable NAME) or - (one line of standard input): the way\n"
          "                           to pass a password; a typed text is never printed\n"
@@ -218,6 +220,11 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       if (!(line >> c.text)) return fail("wait-scene needs a scene kind");
       std::string t;
       if (line >> t && !parseNumber(t, c.seconds)) return fail("bad timeout " + t);
+    } else if (word == "tap-text") {
+      c.kind = Command::Kind::TapText;
+      c.seconds = kDefaultWaitSeconds;
+      c.text = rest();
+      if (c.text.empty()) return fail("tap-text needs a text");
     } else if (word == "wait-text" || word == "wait-visible") {
       c.kind = word == "wait-text" ? Command::Kind::WaitText : Command::Kind::WaitVisible;
       c.seconds = kDefaultWaitSeconds;
@@ -261,6 +268,7 @@ std::string describe(const Command& c) {
   };
   switch (c.kind) {
     case Command::Kind::Tap: return "tap" + path();
+    case Command::Kind::TapText: return "tap-text " + c.text;
     case Command::Kind::Type: return "type" + path();
     case Command::Kind::WaitScene: return "wait-scene " + c.text + " " + number(c.seconds);
     case Command::Kind::WaitText: return "wait-text " + c.text;

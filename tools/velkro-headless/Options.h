@@ -36,11 +36,11 @@ const char* usage();
 // One step of the input script.
 struct Command {
   enum class Kind {
-    Tap, Type, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
+    Tap, TapText, Type, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
   };
   Kind kind = Kind::Sleep;
   std::vector<int> tags;   // Tap, Type, WaitShown: the tag path from the running scene
-  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible: text;
+  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible, TapText: text;
                            // Screenshot: file
   double seconds = 0;      // Sleep; Wait*: timeout
   int line = 0;

@@ -31,6 +31,7 @@
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
+#include "engine/ProtectedChildren.h"
 #include "PlayScene.h"
 #include "Popup.h"
 #include "PopupMessageBox.h"
@@ -80,6 +81,22 @@ void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
 
 using runner::pathText;
 using runner::textsOf;
+
+// Whether `node` is `target` or has it below, its widget parts included
+// (a button's own title has no parent).
+bool holdsNode(const engine::Node* node, const engine::Node* target, int depth = 0) {
+  if (node == target) return true;
+  if (!node || depth > 64) return false;
+  for (const engine::Node* child : node->getChildren()) {
+    if (holdsNode(child, target, depth + 1)) return true;
+  }
+  if (const auto* owner = dynamic_cast<const engine::ProtectedChildren*>(node)) {
+    for (const engine::Node* part : owner->getProtectedChildren()) {
+      if (holdsNode(part, target, depth + 1)) return true;
+    }
+  }
+  return false;
+}
 
 engine::Node* findPath(const std::vector<int>& tags) {
   return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
@@ -329,6 +346,46 @@ class ScriptPlayer {
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
           say("tap " + pathText(c.tags));
+          break;
+        }
+        case runner::Command::Kind::TapText: {
+          // What a person reads is what they tap: the last seen label with
+          // the text (drawn on top), at its centre, once a tap reaches a
+          // node there.
+          const std::vector<engine::LabelSight>& found = sights(c.text);
+          const engine::Label* label = nullptr;
+          engine::Vec2 at;
+          for (const engine::LabelSight& s : found) {
+            if (!s.sight.seen()) continue;
+            label = s.label;
+            at = engine::Vec2(s.sight.box.getMidX(), s.sight.box.getMidY());
+          }
+          auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+          // The tap must reach the label or what holds it (a neighbour or
+          // a popup's dimmer taking it is a miss).
+          const engine::Node* reached = nullptr;
+          bool holds = false;
+          if (label) {
+            const std::vector<engine::Node*> hits = dispatcher->probeTouch(at);
+            reached = hits.empty() ? nullptr : hits.front();
+            for (const engine::Node* n : hits) holds = holds || holdsNode(n, label);
+          }
+          if (!holds) {
+            if (waited >= c.seconds) {
+              if (!label) sayWhyUnseen(c.text);
+              return fail(c, !label ? "\"" + c.text + "\" not where a person sees it in time"
+                                    : "a tap on \"" + c.text + "\" reaches " +
+                                          (reached ? std::string(reached->kind()) + " tag " +
+                                                         std::to_string(reached->getTag())
+                                                   : std::string("nothing")) +
+                                          " until the end of its wait");
+            }
+            done = false;
+            break;
+          }
+          dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
+          dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
+          say("tap-text " + c.text);
           break;
         }
         case runner::Command::Kind::Type: {
