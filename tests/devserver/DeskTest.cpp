@@ -659,7 +659,13 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
          t.login(kPassword);
          return std::to_string(t.loginReply.userinfo().avatarid());
        },
-       [](DeskTest& t) { t.send(1200, edit(5, "3", "11")); }, "3", "11"},
+       [](DeskTest& t) {
+         // The picker's numbers; a picture number outside them is refused.
+         EXPECT_FALSE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "11")).responsecode());
+         EXPECT_FALSE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "100022")).responsecode());
+         EXPECT_TRUE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "100011")).responsecode());
+       },
+       "3", "100011"},
       {"a password edit in the next login",
        [](DeskTest& t) {
          t.login("newpass99");

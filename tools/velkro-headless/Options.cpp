@@ -140,6 +140,7 @@ const char* usage() {
          "  type PATH = TEXT         put TEXT into the edit box and press return; TEXT may be $NAME (the\n"
          "                           environment variable NAME) or - (one line of standard input): the way\n"
          "                           to pass a password; a typed text is never printed\n"
+         "  type-in HINT = TEXT      the same for the shown edit box whose placeholder is HINT\n"
          "  wait-scene KIND [SECS]   wait until the screen is KIND (LoginScene, ShowGame, SceneTable, ...)\n"
          "  wait-text TEXT           wait until a shown label holds TEXT (labels joined with \" | \" match too)\n"
          "  wait-visible TEXT        wait until a label holding TEXT is where a person sees it: inside the\n"
@@ -220,6 +221,15 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       if (!(line >> c.text)) return fail("wait-scene needs a scene kind");
       std::string t;
       if (line >> t && !parseNumber(t, c.seconds)) return fail("bad timeout " + t);
+    } else if (word == "type-in") {
+      // type-in PLACEHOLDER = TEXT: an edit box without a tag, by what it shows empty.
+      c.kind = Command::Kind::TypeIn;
+      c.seconds = kDefaultWaitSeconds;
+      const std::string r = rest();
+      const std::size_t eq = r.find(" = ");
+      if (eq == std::string::npos || eq == 0) return fail("type-in needs 'placeholder = text'");
+      c.text = r.substr(0, eq);
+      c.value = r.substr(eq + 3);
     } else if (word == "tap-text") {
       c.kind = Command::Kind::TapText;
       c.seconds = kDefaultWaitSeconds;
@@ -269,6 +279,7 @@ std::string describe(const Command& c) {
   switch (c.kind) {
     case Command::Kind::Tap: return "tap" + path();
     case Command::Kind::TapText: return "tap-text " + c.text;
+    case Command::Kind::TypeIn: return "type-in " + c.text;
     case Command::Kind::Type: return "type" + path();
     case Command::Kind::WaitScene: return "wait-scene " + c.text + " " + number(c.seconds);
     case Command::Kind::WaitText: return "wait-text " + c.text;

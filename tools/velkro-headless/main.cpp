@@ -98,6 +98,18 @@ bool holdsNode(const engine::Node* node, const engine::Node* target, int depth =
   return false;
 }
 
+// The first shown edit box below `node` whose placeholder is `hint`.
+engine::ui::EditBox* editBoxWithHint(engine::Node* node, const std::string& hint, int depth = 0) {
+  if (!node || !node->isVisible() || depth > 64) return nullptr;
+  if (auto* box = dynamic_cast<engine::ui::EditBox*>(node)) {
+    if (box->getPlaceHolder() == hint) return box;
+  }
+  for (engine::Node* child : node->getChildren()) {
+    if (engine::ui::EditBox* box = editBoxWithHint(child, hint, depth + 1)) return box;
+  }
+  return nullptr;
+}
+
 engine::Node* findPath(const std::vector<int>& tags) {
   return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
 }
@@ -386,6 +398,20 @@ class ScriptPlayer {
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
           say("tap-text " + c.text);
+          break;
+        }
+        case runner::Command::Kind::TypeIn: {
+          engine::ui::EditBox* box = editBoxWithHint(engine::Director::getInstance()->getRunningScene(), c.text);
+          if (!box) {
+            if (waited >= c.seconds) return fail(c, "no edit box showing \"" + c.text + "\" in time");
+            done = false;
+            break;
+          }
+          std::string value;
+          if (!resolve(c.value, value)) return fail(c, "no value for the text");
+          box->setText(value);
+          if (box->getDelegate()) box->getDelegate()->editBoxReturn(box);
+          say("type-in " + c.text);
           break;
         }
         case runner::Command::Kind::Type: {
