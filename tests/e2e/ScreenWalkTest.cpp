@@ -67,7 +67,7 @@ ScreenWalk readWalk(const fs::path& script) {
 std::vector<ScreenWalk> screenWalks() {
   std::vector<ScreenWalk> walks;
   std::istringstream list(VELKRO_WALK_SCRIPTS);
-  for (std::string file; std::getline(list, file, ';');) {
+  for (std::string file; std::getline(list, file, ',');) {
     if (!file.empty()) walks.push_back(readWalk(fs::path(VELKRO_WALKS_DIR) / file));
   }
   std::sort(walks.begin(), walks.end(), [](const ScreenWalk& a, const ScreenWalk& b) { return a.name < b.name; });

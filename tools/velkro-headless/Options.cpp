@@ -137,6 +137,7 @@ const char* usage() {
          "                           another node over it)\n"
          "  tap-text TEXT            tap the centre of a label holding TEXT once a person sees it (a row\n"
          "                           of a list, a tab without a tag)\n"
+         "  tap-name NAME            tap the first shown node named NAME (tree prints names), as tap does\n"
          "  type PATH = TEXT         put TEXT into the edit box and press return; TEXT may be $NAME (the\n"
          "                           environment variable NAME) or - (one line of standard input): the way\n"
          "                           to pass a password; a typed text is never printed\n"
@@ -230,11 +231,11 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       if (eq == std::string::npos || eq == 0) return fail("type-in needs 'placeholder = text'");
       c.text = r.substr(0, eq);
       c.value = r.substr(eq + 3);
-    } else if (word == "tap-text") {
-      c.kind = Command::Kind::TapText;
+    } else if (word == "tap-text" || word == "tap-name") {
+      c.kind = word == "tap-text" ? Command::Kind::TapText : Command::Kind::TapName;
       c.seconds = kDefaultWaitSeconds;
       c.text = rest();
-      if (c.text.empty()) return fail("tap-text needs a text");
+      if (c.text.empty()) return fail(word + " needs a text");
     } else if (word == "wait-text" || word == "wait-visible") {
       c.kind = word == "wait-text" ? Command::Kind::WaitText : Command::Kind::WaitVisible;
       c.seconds = kDefaultWaitSeconds;
@@ -279,6 +280,7 @@ std::string describe(const Command& c) {
   switch (c.kind) {
     case Command::Kind::Tap: return "tap" + path();
     case Command::Kind::TapText: return "tap-text " + c.text;
+    case Command::Kind::TapName: return "tap-name " + c.text;
     case Command::Kind::TypeIn: return "type-in " + c.text;
     case Command::Kind::Type: return "type" + path();
     case Command::Kind::WaitScene: return "wait-scene " + c.text + " " + number(c.seconds);

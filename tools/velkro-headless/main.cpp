@@ -110,6 +110,25 @@ engine::ui::EditBox* editBoxWithHint(engine::Node* node, const std::string& hint
   return nullptr;
 }
 
+// The first shown node named `name` below `node`, breadth first.
+engine::Node* shownNamed(engine::Node* node, const std::string& name) {
+  std::vector<engine::Node*> level{node};
+  for (int depth = 0; depth < 64 && !level.empty(); ++depth) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      if (!n || !n->isVisible()) continue;
+      if (n != node && n->getName() == name) return n;
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
+std::string aim(const runner::Command& c) {
+  return c.kind == runner::Command::Kind::TapName ? "the node named " + c.text : pathText(c.tags);
+}
+
 engine::Node* findPath(const std::vector<int>& tags) {
   return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
 }
@@ -331,13 +350,16 @@ class ScriptPlayer {
           if (!done && waited >= c.seconds) return fail(c, "nothing shown at " + pathText(c.tags) + " in time");
           break;
         }
-        case runner::Command::Kind::Tap: {
+        case runner::Command::Kind::Tap:
+        case runner::Command::Kind::TapName: {
           // A person waits until the button is there and nothing lies over
           // it (a passing notice), and aims at it: the walk must hit what
           // they would.
-          engine::Node* node = findPath(c.tags);
+          engine::Node* node = c.kind == runner::Command::Kind::Tap
+                                   ? findPath(c.tags)
+                                   : shownNamed(engine::Director::getInstance()->getRunningScene(), c.text);
           if (!node) {
-            if (waited >= c.seconds) return fail(c, "nothing at " + pathText(c.tags) + " in time");
+            if (waited >= c.seconds) return fail(c, "nothing at " + aim(c) + " in time");
             done = false;
             break;
           }
@@ -350,14 +372,14 @@ class ScriptPlayer {
               done = false;
               break;
             }
-            return fail(c, "a tap at the centre of " + pathText(c.tags) + " reaches " +
+            return fail(c, "a tap at the centre of " + aim(c) + " reaches " +
                                (reached.empty() ? std::string("nothing") : reached.front()->kind()) +
                                (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())) +
                                " until the end of its wait");
           }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
-          say("tap " + pathText(c.tags));
+          say(c.kind == runner::Command::Kind::Tap ? "tap " + pathText(c.tags) : "tap-name " + c.text);
           break;
         }
         case runner::Command::Kind::TapText: {
