@@ -5,6 +5,7 @@
 #include "Replies.h"
 #include "ServerWire.h"
 #include "Session.h"
+#include "desk/Desk.h"
 
 #include <gtest/gtest.h>
 
@@ -738,6 +739,24 @@ TEST_F(DeskTest, MovedMoneyComesWithAMoneyUpdate) {
   EXPECT_EQ(boxes, (std::vector<std::pair<bool, std::int64_t>>{{true, 2510000}, {false, 15500000}}));
   EXPECT_EQ(session.cash(), 2510000);
   EXPECT_EQ(session.gold(), 15500000);
+}
+
+// What the session adds is dated when it happens, not at 1970: the lists
+// show the time.
+TEST_F(DeskTest, WhatTheSessionAddsIsDatedNow) {
+  const std::int64_t before = Desk::wallMillis();
+  ASSERT_TRUE(reply<BINExchangeAssetResponse>(1224, asset(12)).responsecode());
+  ASSERT_TRUE(reply<BINRedeemGiftCodeResponse>(1221, code("VELKRO2026")).success());
+  const std::int64_t after = Desk::wallMillis();
+  const std::vector<std::pair<const char*, std::int64_t>> times{
+      {"redemption", reply<BINExchangeAssetHistoryResponse>(1226, paged(0, 10)).exchangehistories(0).requestedtime()},
+      {"gift code", reply<BINRedeemGiftCodeHistoryResponse>(1222, paged(0, 10)).giftcodes(0).redeemtime()},
+      {"money log", reply<BINLookUpMoneyHistoryResponse>(1214, moneyLogs()).moneylogs(0).insertedtime()},
+  };
+  for (const auto& [what, time] : times) {
+    EXPECT_GE(time, before) << what;
+    EXPECT_LE(time, after) << what;
+  }
 }
 
 // Without a valid session id every one of these requests is refused under

@@ -395,14 +395,16 @@ class ScriptPlayer {
             at = engine::Vec2(s.sight.box.getMidX(), s.sight.box.getMidY());
           }
           auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-          // The tap must reach the label or what holds it (a neighbour or
-          // a popup's dimmer taking it is a miss).
+          // The tap must reach the label, what holds it or a node beside
+          // it (a popup's dimmer or another screen taking it is a miss).
           const engine::Node* reached = nullptr;
           bool holds = false;
           if (label) {
             const std::vector<engine::Node*> hits = dispatcher->probeTouch(at);
             reached = hits.empty() ? nullptr : hits.front();
-            for (const engine::Node* n : hits) holds = holds || holdsNode(n, label);
+            // A label laid over a button beside it (a list's row) counts too.
+            const engine::Node* parent = label->getParent();
+            for (const engine::Node* n : hits) holds = holds || holdsNode(n, label) || (parent && holdsNode(parent, n));
           }
           if (!holds) {
             if (waited >= c.seconds) {

@@ -46,6 +46,9 @@ class Desk {
   static std::shared_ptr<google::protobuf::Message> refusal(std::uint16_t typeId, const std::string& text);
   // The desk's type ids and the class of each one's reply.
   static const std::map<std::uint16_t, const google::protobuf::Message*>& replyClasses();
+  // Milliseconds since 1970 on the machine's clock: the time written on
+  // what the session adds (a money log, a sent mail, a redemption).
+  static std::int64_t wallMillis();
 
   // What the login and the tables show of the user.
   const std::string& displayName() const { return me_.displayname(); }
