@@ -69,5 +69,35 @@ TEST(CommandLine, ErrorsNeverEchoAPasswordArgument) {
   }
 }
 
+// The data folder and the switched-off games.
+TEST(CommandLine, ReadsTheFixturesFolderAndTheGamesSwitchedOff) {
+  const auto noEnv = [](const char*) -> const char* { return nullptr; };
+  const auto noFile = [](const std::string&, std::string&) { return false; };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string dir;
+    std::vector<int> zones;
+    bool error;
+  } cases[] = {
+      {"neither", {}, "", {}, false},
+      {"a folder", {"--fixtures", "/srv/fixtures"}, "/srv/fixtures", {}, false},
+      {"a folder without its name", {"--fixtures"}, "", {}, true},
+      {"an empty folder name", {"--fixtures", ""}, "", {}, true},
+      {"two games off", {"--disable-zone", "20", "--disable-zone", "18"}, "", {20, 18}, false},
+      {"a zone that is no number", {"--disable-zone", "wheel"}, "", {}, true},
+      {"a zone out of range", {"--disable-zone", "1000"}, "", {}, true},
+      {"a zone without its number", {"--disable-zone"}, "", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine cl = parseCommandLine(c.args, noEnv, noFile);
+    EXPECT_EQ(!cl.error.empty(), c.error) << cl.error;
+    if (c.error) continue;
+    EXPECT_EQ(cl.fixturesDir, c.dir);
+    EXPECT_EQ(cl.disabledZones, c.zones);
+  }
+}
+
 }  // namespace
 }  // namespace devserver

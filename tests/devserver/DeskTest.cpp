@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -471,6 +472,8 @@ TEST_F(DeskTest, EveryScreenRequestGetsItsReplyWithTheFixturesData) {
          EXPECT_FALSE(r.responsecode());
          EXPECT_FALSE(r.message().empty());
        })},
+      {"a transfer of more than anybody has", 1235, [] { return transfer(INT64_MAX, kFriend, "k", "c"); }, "BINCashTransferResponse",
+       expect<BINCashTransferResponse>([](const auto& r) { EXPECT_FALSE(r.responsecode()); })},
       {"the security check's captcha", 5555, [] { return std::string(); }, "BINCaptchaResponse",
        expect<BINCaptchaResponse>([](const auto& r) {
          EXPECT_FALSE(r.captcha().securitykey().empty());
@@ -645,6 +648,9 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
        "2500000", "2532000"},
       {"a topped-up card", cash, [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseMoneyResponse>(1217, card("VMS", 50000)).responsecode()); },
        "2500000", "2550000"},
+      {"a topped-up card with its promotion", cash,
+       [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseMoneyResponse>(1217, card("VTT", 50000)).responsecode()); },
+       "2500000", "2555000"},
       {"a bought gold package",
        [](DeskTest& t) { return std::to_string(t.reply<BINExchangeGoldHistoryResponse>(1228, paged(0, 10)).exchangehistories_size()); },
        [](DeskTest& t) { EXPECT_TRUE(t.reply<BINPurchaseGoldResponse>(1244, product(2)).responsecode()); }, "1", "2"},
@@ -772,6 +778,38 @@ TEST_F(DeskTest, AWrongSessionIsRefusedUnderTheRequestsType) {
     const auto* d = r->GetDescriptor();
     EXPECT_FALSE(r->GetReflection()->GetBool(*r, d->FindFieldByName("responseCode")));
   }
+}
+
+// Without the fixture a reply is made from, the request is refused with a
+// reason, in its own reply class (not the fixture's).
+TEST_F(DeskTest, AMissingFixtureIsRefusedInTheRequestsOwnClass) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "devserver-empty-fixtures";
+  fs::create_directories(dir);
+  for (const std::string& file : Fixtures::files()) std::ofstream(dir / file) << "{}";
+  std::string error;
+  Settings settings{"demo", kPassword};
+  settings.fixtures = Fixtures::load(dir.string(), error);
+  ASSERT_TRUE(settings.fixtures) << error;
+  session = Session(settings, [] { return std::string("sid-desk"); });
+  login(kPassword);
+  const struct {
+    std::uint16_t type;
+    std::string body;
+  } requests[] = {{1217, card("VTT", 50000)}, {1244, product(1)}, {1235, transfer(20000, kFriend, "", "")},
+                  {1221, code("TANTHU")},   {1230, typed(1)},   {5555, ""},
+                  {1201, top(1)},           {1260, eventId(1)}};
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.type);
+    ReplyPtr reply = decoded(send(r.type, r.body), r.type);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetTypeName(), Desk::replyClasses().at(r.type)->GetTypeName());
+    const auto* d = reply->GetDescriptor();
+    EXPECT_FALSE(reply->GetReflection()->GetBool(*reply, d->FindFieldByName("responseCode")));
+    EXPECT_FALSE(reply->GetReflection()->GetString(*reply, d->FindFieldByName("message")).empty());
+  }
+  EXPECT_EQ(session.cash(), 2500000);
+  fs::remove_all(dir);
 }
 
 // A fixture file that does not read keeps the devserver from starting with

@@ -168,8 +168,8 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
   const struct {
     int zone;
     const char* stateKey;  // an argument the table rebuilds itself from
-  } tables[] = {{1, "lastTurnCards"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
-                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "currentCards"},
+  } tables[] = {{1, "betNormalMoney"}, {2, "currentCards"}, {3, "currentCards"}, {4, "currentCards"},
+                {5, "currentCards"},  {6, "currentCards"}, {11, "currentCards"}, {12, "firstBranch"},
                 {15, "currentHostUserId"}, {21, "totalBetGate"}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.zone);
@@ -185,10 +185,16 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
     EXPECT_TRUE(back.responsecode());
     EXPECT_EQ(back.zoneid(), t.zone);
     EXPECT_TRUE(back.roomisplaying());
+    EXPECT_EQ(back.enterroomstatus(), 3);  // a player back in the match, not a viewer
     EXPECT_EQ(back.roomplay().roomindex(), 0);
-    std::set<std::string> keys;
-    for (const auto& a : back.args()) keys.insert(a.key());
-    EXPECT_EQ(keys.count(t.stateKey), 1u);
+    std::map<std::string, std::string> state;
+    for (const auto& a : back.args()) state[a.key()] = a.value();
+    EXPECT_EQ(state.count(t.stateKey), 1u);
+    // The betting tables read a hand by its player.
+    if (t.zone == 2 || t.zone == 3 || t.zone == 11) {
+      EXPECT_EQ(state["currentCards"].rfind("{\"" + std::to_string(Session::kUserId) + "\":\"", 0), 0u)
+          << state["currentCards"];
+    }
     sid_ = as<BINLoginResponse>(again.replies[0]).sessionid();
     // What was sent before is not sent again; the match goes on.
     std::vector<std::uint16_t> later;
@@ -208,6 +214,75 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
   EXPECT_EQ(args["currentCards"], "2,7,10,15,19,24,28,33,37,41,44,47,50");
   EXPECT_EQ(args["lastTurnCards"], "6");
   EXPECT_EQ(back.currentturnuserid(), Session::kUserId);
+}
+
+// The solo Tien Len table (zone 6): the user and Minh Béo alone; he leads,
+// the user answers and he goes out with the two of hearts.
+TEST_F(SessionTest, TheSoloTienLenTableIsForTwo) {
+  login();
+  ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(6)).replies.at(0)).responsecode());
+  const Outcome entered = send(1008, enterRoomBody(6, 0));
+  const auto& room = as<BINEnterRoomResponse>(entered.replies.at(0));
+  ASSERT_TRUE(room.responsecode());
+  EXPECT_EQ(room.roomplay().roomcapacity(), 2);
+  ASSERT_EQ(room.playingplayers_size(), 2);
+  EXPECT_EQ(room.playingplayers(0).userid(), 200001);
+  std::vector<Reply> dealt = session_.takeDue(Millis(6000));
+  std::vector<std::uint16_t> types;
+  for (const Reply& r : dealt) {
+    if (r.typeId != 1215 && r.typeId != 1018 && r.typeId != 2222) types.push_back(r.typeId);
+  }
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{1010, 1016, 1011}));
+  for (const Reply& r : dealt) {
+    if (r.typeId == 1011) {
+      EXPECT_EQ(as<BINTurnResponse>(r).nextturnuserid(), Session::kUserId);
+    }
+    // Nobody but the two of them speaks.
+    if (r.typeId == 1215) {
+      EXPECT_EQ(as<BINInstantMessageResponse>(r).senderuserid(), 200001);
+    }
+  }
+  BINTurnRequest play;
+  play.set_zoneid(6);
+  play.set_roomindex(0);
+  BINMapFieldEntry* card = play.add_args();
+  card->set_key("turnCards");
+  card->set_value("7");
+  ASSERT_TRUE(as<BINTurnResponse>(send(1011, play.SerializeAsString(), Millis(6000)).replies.at(0)).responsecode());
+  bool ended = false;
+  for (const Reply& r : session_.takeDue(Millis(20000))) {
+    if (r.typeId != 1017) continue;
+    ended = true;
+    const auto& end = as<BINMatchEndResponse>(r);
+    ASSERT_EQ(end.winninguserids_size(), 1);
+    EXPECT_EQ(end.winninguserids(0), 200001);
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The Tai Xiu overlay has a room chat of its own: its history and the
+// user's lines are answered while it is open, and refused once it closes.
+TEST_F(SessionTest, TheTaiXiuOverlaysChatIsAnsweredWhileItIsOpen) {
+  login();
+  BINInstantMessageHistoryRequest history;
+  history.set_scope(2);
+  EXPECT_FALSE(as<BINInstantMessageHistoryResponse>(send(1255, history.SerializeAsString()).replies.at(0)).responsecode());
+  ASSERT_TRUE(as<BINEnterZoneResponse>(send(1005, enterZoneBody(17)).replies.at(0)).responsecode());
+  const Outcome lines = send(1255, history.SerializeAsString());
+  const auto& h = as<BINInstantMessageHistoryResponse>(lines.replies.at(0));
+  EXPECT_TRUE(h.responsecode());
+  EXPECT_EQ(h.zoneid(), 17);
+  EXPECT_GT(h.instantmessages_size(), 0);
+  const Outcome said = send(1215, chatBody(17, "Tài đi anh em!"));
+  const auto& line = as<BINInstantMessageResponse>(said.replies.at(0));
+  EXPECT_TRUE(line.responsecode());
+  EXPECT_EQ(line.instantmessage(), "Tài đi anh em!");
+  EXPECT_EQ(line.senderuserid(), Session::kUserId);
+  BINExitRoomRequest leave;
+  leave.set_zoneid(17);
+  leave.set_roomindex(0);
+  send(1012, leave.SerializeAsString());
+  EXPECT_FALSE(as<BINInstantMessageResponse>(send(1215, chatBody(17, "còn ai không?")).replies.at(0)).responsecode());
 }
 
 // Once the match is over, a login starts in the lobby again.

@@ -49,8 +49,7 @@ bool readFile(const std::string& path, std::string& content, std::string& error)
 }  // namespace
 
 const std::vector<std::string>& Fixtures::files() {
-  static const std::vector<std::string> kFiles = {"account.json", "wallet.json", "taixiu.json", "wheel.json",
-                                                  "xocdia.json"};
+  static const std::vector<std::string> kFiles = {"account.json", "wallet.json", "taixiu.json", "wheel.json"};
   return kFiles;
 }
 

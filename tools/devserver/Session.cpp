@@ -1,5 +1,6 @@
 #include "Session.h"
 #include "SessionParts.h"
+#include "Secrets.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,17 +30,6 @@ namespace devserver {
 using namespace session;
 
 namespace {
-
-bool sameSecret(const std::string& a, const std::string& b) {
-  unsigned char diff = a.size() == b.size() ? 0 : 1;
-  const std::size_t n = std::max(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-    const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-    diff |= x ^ y;
-  }
-  return diff == 0;
-}
 
 bool isDecimal(const std::string& s) {
   return !s.empty() && s.size() <= 9 &&

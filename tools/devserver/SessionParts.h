@@ -59,7 +59,6 @@ inline const char* const kBadRequest = "Yêu cầu không hợp lệ.";
 inline const char* const kNoSession = "Phiên đăng nhập không hợp lệ, vui lòng đăng nhập lại.";
 inline const char* const kNotInTable = "Bạn không ở trong bàn này.";
 
-
 template <class M>
 std::shared_ptr<M> make() {
   return std::make_shared<M>();
@@ -72,9 +71,6 @@ void refuse(Outcome& out, std::uint16_t typeId, const std::string& message) {
   r->set_message(message);
   out.replies.push_back({typeId, r});
 }
-
-// Compares without stopping at the first difference, so that the time taken
-// says nothing about how much of a secret matched.
 
 void fillRoomConfig(BINRoomConfig* c, const Table& t);
 void fillRoomPlay(BINRoomPlay* r, const Table& t);

@@ -308,6 +308,7 @@ bool Session::matchRunning() const {
 void Session::reenter(Outcome& out) {
   auto r = seating();
   r->set_roomisplaying(true);
+  r->set_enterroomstatus(3);  // a player back in the match
   for (BINPlayer& p : *r->mutable_playingplayers()) p.set_ready(true);
   round_->reentry(happened_, roundTable(), *r);
   out.replies.push_back({kEnterRoom, r});

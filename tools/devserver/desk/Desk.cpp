@@ -193,9 +193,8 @@ bool Desk::handle(std::uint16_t typeId, const std::string& body, Purse purse, Ou
 
 bool Desk::fixture(const std::string& name, google::protobuf::Message& m, std::uint16_t typeId, Outcome& out) const {
   if (fixtures_ && fixtures_->get(name, m)) return true;
-  std::shared_ptr<google::protobuf::Message> refusal(m.New());
-  setAnswer(*refusal, false, kNoData);
-  out.replies.push_back({typeId, refusal});
+  // In the reply class of the request, which need not be the fixture's.
+  out.replies.push_back({typeId, refusal(typeId, kNoData)});
   out.note = std::to_string(typeId) + ": fixture " + name + " missing";
   return false;
 }

@@ -3,6 +3,7 @@
 #include "desk/Desk.h"
 #include "desk/Paging.h"
 
+#include "Secrets.h"
 #include "Session.h"
 #include "filter_top_user.pb.h"
 #include "open_id_login.pb.h"
@@ -226,7 +227,7 @@ void Desk::updateUserInfo(const std::string& body, Purse, Outcome& out) {
         if (v.size() < 9 || v.size() > 13) refusal = "Số điện thoại không hợp lệ.";
         break;
       case kPassword:
-        if (e.oldvalue() != password_) {
+        if (!sameSecret(e.oldvalue(), password_)) {
           refusal = "Mật khẩu cũ không đúng.";
         } else if (v.size() < 6 || (e.has_confirmvalue() && e.confirmvalue() != v)) {
           refusal = "Mật khẩu mới không hợp lệ.";

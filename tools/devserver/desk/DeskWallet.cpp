@@ -24,6 +24,9 @@ constexpr std::int64_t kCashToGoldRatio = 100;
 
 std::string zup(std::int64_t amount) { return std::to_string(amount) + " Zup"; }
 
+// A card pays its cash value and its promotion on top, as the top-up lists it.
+std::int64_t cardCash(const BINCardProduct& p) { return std::int64_t(p.cashvalue()) * (100 + p.promotion()) / 100; }
+
 }  // namespace
 
 // --- top-up offers ---
@@ -60,16 +63,16 @@ void Desk::purchaseMoney(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Mã xác nhận không đúng.");
   } else {
     r->set_responsecode(true);
-    r->set_message("Nạp thẻ thành công: +" + zup(product->cashvalue()) + ".");
+    r->set_message("Nạp thẻ thành công: +" + zup(cardCash(*product)) + ".");
   }
   out.replies.push_back({1217, r});
   if (r->responsecode()) {
-    moveCash(purse, product->cashvalue(), "TOPUP", "Nạp thẻ " + req.provider(), out);
+    moveCash(purse, cardCash(*product), "TOPUP", "Nạp thẻ " + req.provider(), out);
     BINPurchaseCashHistory h;
     h.set_logid(++nextLogId_);
     h.set_userid(userId_);
     h.set_username(userName_);
-    h.set_cashvalue(product->cashvalue());
+    h.set_cashvalue(cardCash(*product));
     h.set_currentcash(purse.cash);
     h.set_purchasedtime(wallMillis());
     purchases_.insert(purchases_.begin(), h);
@@ -400,7 +403,10 @@ void Desk::transfer(const std::string& body, Purse purse, Outcome& out) {
   if (!req.ParseFromString(body)) return;
   BINCashTransferConfigResponse config;
   if (!fixture("cashTransferConfig", config, 1235, out)) return;
-  const std::int64_t fee = req.cashvalue() > 0 ? req.cashvalue() * config.tax() / 100 : 0;
+  // The fee is reckoned only on an amount the balance could cover, so that
+  // no amount a client sends can overflow it.
+  const bool coverable = req.cashvalue() > 0 && req.cashvalue() <= purse.cash;
+  const std::int64_t fee = coverable ? req.cashvalue() * std::max(0, config.tax()) / 100 : 0;
   const BINUserInfo* to = player(req.targetuserid());
   auto r = std::make_shared<BINCashTransferResponse>();
   r->set_responsecode(false);
@@ -408,7 +414,7 @@ void Desk::transfer(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Người nhận không tồn tại.");
   } else if (req.cashvalue() < config.mincashtransfer()) {
     r->set_message("Số tiền chuyển tối thiểu là " + zup(config.mincashtransfer()) + ".");
-  } else if (req.cashvalue() + fee > purse.cash) {
+  } else if (!coverable || req.cashvalue() + fee > purse.cash) {
     r->set_message("Bạn không đủ Zup để chuyển.");
   } else if (config.enablesecuritycheck() && (req.usersecuritykey().empty() || req.usersecuritykey().size() > kMaxSecretBytes ||
                                               req.captchasecuritykey() != captchaKey_ || req.captcha().empty())) {

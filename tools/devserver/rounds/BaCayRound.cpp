@@ -39,6 +39,8 @@ std::shared_ptr<BINBetResponse> betReply(std::int64_t source, int type, std::int
 
 class BaCayRound : public Round {
  public:
+  bool handsByUser() const override { return true; }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     std::vector<RoundReply> out;
@@ -53,6 +55,28 @@ class BaCayRound : public Round {
     out.push_back({2600, kBet, betReply(second, kBetChicken, m)});
     chicken_ = m;
     return out;
+  }
+
+  // Back at the table: the dealt hand (once the bets are in), the host,
+  // each player's bet with the host and in the chicken pot, and the betting
+  // time while it runs.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const override {
+    Round::reentry(happened, t, reply);
+    const std::string second = std::to_string(regular(1).userId);
+    const std::string me = std::to_string(t.userId);
+    auto add = [&](const std::string& key, const std::string& value) {
+      BINMapFieldEntry* e = reply.add_args();
+      e->set_key(key);
+      e->set_value(value);
+    };
+    add("hostPlayer", std::to_string(regular(0).userId));
+    add("betNormalMoney", "{\"" + second + "\":" + std::to_string(3 * t.table.minBet) + ",\"" + me +
+                              "\":" + std::to_string(bet_) + "}");
+    add("chickenBet", std::to_string(chicken_));
+    add("betChickenMoney", "{\"" + second + "\":true}");
+    // The compare button belongs to a dealt hand.
+    if (dealt_) add("isAlreadyFlipUpCard", compared_ ? "true" : "false");
+    if (!dealt_) add("startMatchCdRemaining", std::to_string(kBettingMs));
   }
 
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,

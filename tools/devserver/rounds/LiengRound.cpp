@@ -28,6 +28,8 @@ const char* const kUserPointText = "7 điểm";
 
 class LiengRound : public Round {
  public:
+  bool handsByUser() const override { return true; }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     pot_ = m * (kRegularCount + 1);

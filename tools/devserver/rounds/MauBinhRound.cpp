@@ -101,6 +101,26 @@ class MauBinhRound : public Round {
     return out;
   }
 
+  // Back at the table while the hands are arranged: the user's three
+  // branches as last sent (or as dealt) and the time left to arrange.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable&, BINEnterRoomResponse& reply) const override {
+    const bool dealt = std::any_of(happened.begin(), happened.end(), [](const RoundReply& r) { return r.typeId == 1010; });
+    if (!dealt) return;
+    for (int b = 0; b < 3; ++b) {
+      BINMapFieldEntry* e = reply.add_args();
+      e->set_key(kBranchKeys[b]);
+      e->set_value(branchText(userHand_, b));
+    }
+    BINMapFieldEntry* left = reply.add_args();
+    left->set_key("startMatchCdRemaining");
+    left->set_value(std::to_string(compared_ ? 0 : kArrangeMs));
+    if (!compared_) {
+      BINMapFieldEntry* status = reply.add_args();
+      status->set_key("tableStatus");
+      status->set_value("isArrange");
+    }
+  }
+
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& table, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != 1011) return false;

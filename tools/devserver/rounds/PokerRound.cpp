@@ -32,6 +32,8 @@ const char* const kRegularHands[kRegularCount] = {"Đôi", "Mậu thầu"};
 
 class PokerRound : public Round {
  public:
+  bool handsByUser() const override { return true; }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     pot_ = m * (kRegularCount + 1);

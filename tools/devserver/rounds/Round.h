@@ -64,6 +64,11 @@ class Round {
   // hand, the remaining counts, the cards on the table and the turn's time.
   virtual void reentry(const std::vector<RoundReply>& happened, const RoundTable& table,
                        BINEnterRoomResponse& reply) const;
+
+ protected:
+  // The betting tables read a hand as {"<user id>":"<cards>"}, the others
+  // as the list alone.
+  virtual bool handsByUser() const { return false; }
 };
 
 // --- what the rounds share ---

@@ -192,7 +192,7 @@ void Round::reentry(const std::vector<RoundReply>& happened, const RoundTable& t
   };
   std::string cards;
   for (const std::string& c : hand) cards += (cards.empty() ? "" : ",") + c;
-  if (!cards.empty()) add("currentCards", cards);
+  if (!cards.empty()) add("currentCards", handsByUser() ? "{" + idKey(t.userId) + "\"" + cards + "\"}" : cards);
   if (!counts.empty()) add("cardRemainingCount", counts);
   add("lastTurnCards", onTable);
   if (turnMs > 0) add("turnCdRemaining", std::to_string(turnMs));

@@ -34,6 +34,8 @@ std::string entry(std::int64_t id, const std::string& cards) { return idKey(id) 
 
 class XiToRound : public Round {
  public:
+  bool handsByUser() const override { return true; }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     pot_ = m * (kRegularCount + 1);
