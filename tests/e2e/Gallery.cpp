@@ -1,7 +1,5 @@
-// Builds the walks' gallery: every walk's screenshots (one folder per walk
-// under the gallery folder) as thumbnails on one page, each linking its
-// full picture and naming its walk. Run once the walks are done.
-//   e2e_gallery FOLDER     writes FOLDER/index.html and FOLDER/<walk>/thumbs/
+#include "Gallery.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "engine/Image.h"
 
+namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,17 +94,12 @@ struct Shot {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: e2e_gallery FOLDER\n");
-    return 2;
-  }
-  const fs::path root = argv[1];
+bool writeGallery(const fs::path& root, int& screens) {
   std::error_code error;
   fs::create_directories(root, error);
   std::vector<fs::path> walks;
   for (const auto& entry : fs::directory_iterator(root, error)) {
-    if (entry.is_directory()) walks.push_back(entry.path());
+    if (entry.is_directory(error)) walks.push_back(entry.path());
   }
   std::sort(walks.begin(), walks.end());
 
@@ -114,7 +108,7 @@ int main(int argc, char** argv) {
   for (const fs::path& walk : walks) {
     std::vector<Shot> shots;
     for (const auto& entry : fs::directory_iterator(walk, error)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".png") {
+      if (entry.is_regular_file(error) && entry.path().extension() == ".png") {
         shots.push_back({entry.path(), entry.last_write_time(error)});
       }
     }
@@ -126,7 +120,7 @@ int main(int argc, char** argv) {
     const std::string name = walk.filename().string();
     body += "<section><h2 id=\"" + escaped(name) + "\">" + escaped(name) + "</h2>\n";
     for (const Shot& shot : shots) {
-      const fs::path full = fs::relative(shot.file, root);
+      const fs::path full = fs::path(name) / shot.file.filename();
       const fs::path thumb = fs::path(name) / "thumbs" / shot.file.filename();
       const std::string caption = escaped(name) + ": " + escaped(shot.file.stem().string());
       body += "<figure><a href=\"" + href(full) + "\">";
@@ -155,10 +149,12 @@ int main(int argc, char** argv) {
       << "<h1>Velkro walks: " << pictures << " screens</h1>\n"
       << (pictures == 0 ? std::string("<p>No walk has saved a screenshot yet.</p>\n") : body) << "</body></html>\n";
   out.close();
+  screens = pictures;
   if (!out) {
     std::fprintf(stderr, "e2e_gallery: cannot write %s\n", page.c_str());
-    return 1;
+    return false;
   }
-  std::printf("e2e_gallery: %d screens in %s\n", pictures, page.c_str());
-  return unreadable ? 1 : 0;
+  return unreadable == 0;
 }
+
+}  // namespace e2e

@@ -91,11 +91,16 @@ std::string pathOfPicture(const std::vector<std::string>& lines, const std::stri
   return std::string();
 }
 
-// What a person does: prints the lobby's tree, copies the mail button's
-// path from it, and taps that path in a walk of their own; the mailbox
-// opens and closes, and the transcript says so in order.
+// What a person does: prints the lobby's tree (here at the end of a run),
+// copies the mail button's path from it, and taps that path in a walk of
+// their own; the mailbox opens and closes, and the transcript says so in
+// order.
 TEST_F(Runner, TheTreeGivesTheMailButtonsPathAndATapOnItOpensTheMailbox) {
-  ASSERT_EQ(play("tree", toTheLobby() + "tree\nquit\n"), std::optional<int>(0)) << runner->output();
+  // The lobby's loading layer takes every tap while it is up (the tree
+  // says so); a person waits for it to go.
+  ASSERT_EQ(play("tree", toTheLobby() + "sleep 1.5\nquit\n", {"--print-tree"}), std::optional<int>(0))
+      << runner->output();
+  e2e::expectInOrder(lines(), {"quit", "tree of ShowGame", "stopped"}, runner->output());
   const std::vector<std::string> tree = e2e::withPrefix(lines(), "  ");
   const std::string mail = pathOfPicture(tree, "sg_homthu");
   ASSERT_FALSE(mail.empty()) << runner->output();
@@ -114,7 +119,7 @@ TEST_F(Runner, TheTreeGivesTheMailButtonsPathAndATapOnItOpensTheMailbox) {
             std::optional<int>(0))
       << runner->output();
   const std::vector<std::string> walked = lines();
-  EXPECT_NE(pathOfPicture(e2e::withPrefix(walked, "  "), "btn_close"), "") << runner->output();
+  EXPECT_EQ(pathOfPicture(e2e::withPrefix(walked, "  "), "btn_close"), "2000 193") << runner->output();
   e2e::expectInOrder(walked, {"tap " + mail, "popup PopupMail: HỘP THƯ", "seen HỘP THƯ", "tap 2000 193",
                               "closed popup PopupMail", "quit"},
                      runner->output());

@@ -1,7 +1,9 @@
 // velkro-headless: runs the client on the headless engine in real time, so a
 // person can use it without a phone. It prints what a player would see (one
-// line per scene change, toast, message box and dialog), saves wireframe
-// screenshots on request and replays an input script.
+// line per scene change, toast, message box, dialog and popup), saves
+// wireframe screenshots on request and replays an input script; its exit
+// status says whether the script finished.
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <typeinfo>
 
 #include "AppDelegate.h"
 #include "AppRegistry.h"
@@ -159,6 +162,17 @@ std::string popupTitle(engine::Node* popup) {
   return std::string();
 }
 
+// The class a node is, as its source names it (kind() is left to each
+// class, and not every popup sets it).
+std::string className(engine::Node* n) {
+  const char* mangled = typeid(*n).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : mangled;
+  std::free(name);
+  return out;
+}
+
 bool isPopup(engine::Node* n) {
   return dynamic_cast<UIPopup*>(n) || dynamic_cast<Popup*>(n) || dynamic_cast<MPopup*>(n);
 }
@@ -189,7 +203,7 @@ class Observer {
         line = std::string("dialog ") + n->kind() + ": " + textsOf(n);
       } else if (isPopup(n) && n->isVisibleInTree()) {
         const std::string title = popupTitle(n);
-        line = std::string("popup ") + n->kind() + (title.empty() ? std::string() : ": " + title);
+        line = "popup " + className(n) + (title.empty() ? std::string() : ": " + title);
       } else {
         return;
       }
