@@ -419,6 +419,17 @@ class ScriptPlayer {
             // A label laid over a button beside it (a list's row) counts too.
             const engine::Node* parent = label->getParent();
             for (const engine::Node* n : hits) holds = holds || holdsNode(n, label) || (parent && holdsNode(parent, n));
+            // A name under a player's picture: the picture it belongs to
+            // takes the tap at its own centre.
+            for (const engine::Node* up = parent; !holds && up && up->getParent(); up = up->getParent()) {
+              const engine::Size box = up->getContentSize();
+              const engine::Vec2 centre = up->convertToWorldSpace(engine::Vec2(box.width / 2, box.height / 2));
+              const std::vector<engine::Node*> there = dispatcher->probeTouch(centre);
+              if (std::find(there.begin(), there.end(), up) != there.end()) {
+                holds = true;
+                at = centre;
+              }
+            }
           }
           if (!holds) {
             if (waited >= c.seconds) {
