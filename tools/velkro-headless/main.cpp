@@ -458,8 +458,8 @@ class ScriptPlayer {
           }
           std::string value;
           if (!resolve(c.value, value)) return fail(c, "no value for the text");
-          box->setText(value);
-          if (box->getDelegate()) box->getDelegate()->editBoxReturn(box);
+          // As a person does: editing begins, the text goes in, return ends it.
+          box->replaceText(value);
           say("type-in " + c.text);
           break;
         }
@@ -468,8 +468,8 @@ class ScriptPlayer {
           if (!box) return fail(c, "no edit box at " + pathText(c.tags));
           std::string value;
           if (!resolve(c.text, value)) return fail(c, "no value for the text");
-          box->setText(value);
-          if (box->getDelegate()) box->getDelegate()->editBoxReturn(box);
+          // As a person does: editing begins, the text goes in, return ends it.
+          box->replaceText(value);
           say("type " + pathText(c.tags));  // never the text: it may be a password
           break;
         }
