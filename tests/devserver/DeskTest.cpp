@@ -747,6 +747,20 @@ TEST_F(DeskTest, MovedMoneyComesWithAMoneyUpdate) {
   EXPECT_EQ(session.gold(), 15500000);
 }
 
+// An account started unnamed logs in with its account name as display
+// name (the lobby then asks for one); a name edit replaces it.
+TEST(DeskUnnamedTest, AnUnnamedAccountLogsInUnderItsAccountName) {
+  Settings settings{"demo", kPassword};
+  settings.unnamed = true;
+  Session session(settings, [] { return std::string("sid-unnamed"); });
+  BINLoginRequest m;
+  m.set_username("demo");
+  m.set_password(kPassword);
+  const Outcome out = session.handle(1001, "", m.SerializeAsString(), Millis(0));
+  ASSERT_FALSE(out.replies.empty());
+  EXPECT_EQ(as<BINLoginResponse>(out.replies[0]).userinfo().displayname(), "demo");
+}
+
 // What the session adds is dated when it happens, not at 1970: the lists
 // show the time.
 TEST_F(DeskTest, WhatTheSessionAddsIsDatedNow) {

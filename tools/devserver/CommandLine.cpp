@@ -19,12 +19,13 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }  // namespace
 
 const char* usage() {
-  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]...\n"
+  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--unnamed]\n"
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
          "  --fixtures DIR        read the screens' data files from DIR (default: the source tree's)\n"
          "  --disable-zone N      the game of zone N is switched off for the client (repeatable)\n"
+         "  --unnamed             the account's display name is its account name, as a new one's\n"
          "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
 
@@ -60,6 +61,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::fu
       }
       cl.disabledZones.push_back(zone);
       ++i;
+    } else if (a == "--unnamed") {
+      cl.unnamed = true;
     } else if (a == "--fixtures") {
       if (!hasValue || args[i + 1].empty()) {
         cl.error = "--fixtures needs a folder";

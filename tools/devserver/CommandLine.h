@@ -13,6 +13,7 @@ struct CommandLine {
   std::string password = "demo1234";  // never logged; six bytes or more, as the login screen asks
   std::string fixturesDir;  // empty: the fixtures of the source tree
   std::vector<int> disabledZones;  // games switched off in the initialize reply
+  bool unnamed = false;  // the account has no display name yet: the lobby asks for one
   bool help = false;
   std::string error;  // set when the command line cannot be used
 };

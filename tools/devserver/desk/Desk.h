@@ -52,6 +52,7 @@ class Desk {
 
   // What the login and the tables show of the user.
   const std::string& displayName() const { return me_.displayname(); }
+  void setDisplayName(const std::string& name) { me_.set_displayname(name); }
   int avatarId() const { return me_.avatarid(); }
   bool autoReady() const { return autoReady_; }
   bool autoDenyInvitation() const { return autoDeny_; }
