@@ -277,15 +277,21 @@ MButton* MButton::createExtendsIconSetting(Size size, std::string iconPath, std:
   button->setTag(tag);
   const float w = button->getWidth();
   const float h = button->getHeight();
+  float textEnd = 0.95f * w;
   if (withToggle) {
     if (engine::Sprite* toggle = MSprite::create(togglePath)) {
       toggle->setTag(kSettingToggleTag);
       toggle->setPosition(0.9f * w - toggle->getContentSize().width, h / 2 - toggle->getContentSize().height / 2);
       button->addChild(toggle);
+      textEnd = toggle->getPositionX() - 0.02f * w;
     }
   }
   if (engine::Label* label = MLabel::create(text, 0.5f * h, false)) {
-    label->setPosition(0.225f * w, h / 2 - label->getContentSize().height / 2);
+    // A long title shrinks to end before the switch rather than run under it.
+    const float room = textEnd - 0.225f * w;
+    const float width = label->getContentSize().width;
+    if (room > 0.f && width > room) label->setScale(room / width);
+    label->setPosition(0.225f * w, h / 2 - label->getScaleY() * label->getContentSize().height / 2);
     button->addChild(label);
   }
   if (engine::Sprite* icon = MSprite::create(iconPath)) {

@@ -346,6 +346,12 @@ void UIPopup::setTab(std::vector<std::string> titles, int initialTab) {
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const int index = static_cast<int>(i);
     MButton* button = MButton::createWithSize(kTabButton, tab, titles[i], index);
+    // A long title takes a smaller font rather than run into its neighbours.
+    if (Label* title = button->getTitleLabel()) {
+      const float width = title->getContentSize().width;
+      const float room = 0.92f * tab.width;
+      if (width > room) button->setTitleFontSize(title->getFontSize() * room / width);
+    }
     button->setName(tabName(index));
     button->setPosition(Vec2((static_cast<float>(i) + 0.5f) * tab.width, 0.6f * tab.height));
     button->addTouchEventListener(

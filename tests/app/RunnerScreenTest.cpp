@@ -139,4 +139,46 @@ TEST(RunnerScript, ReadsTheScreenCommandsAndTellsThemBackWithoutTypedText) {
   EXPECT_NE(error.find("wait-visible needs a text"), std::string::npos) << error;
 }
 
+// The commands that find what to tap or type into by what a person sees:
+// a label's text, a node's name, an edit box's placeholder. A typed text
+// is never told back.
+TEST(RunnerScript, ReadsTheCommandsThatAimByWhatIsShown) {
+  std::vector<runner::Command> cmds;
+  std::string error;
+  ASSERT_TRUE(runner::parseScript("tap-text Vua Tài Xỉu\ntap-name register\ntype-in Mật khẩu cũ = $VELKRO_DEMO_PASSWORD\n"
+                                  "type-in a = b = c\n",
+                                  cmds, error))
+      << error;
+  ASSERT_EQ(cmds.size(), 4u);
+  EXPECT_EQ(cmds[0].kind, runner::Command::Kind::TapText);
+  EXPECT_EQ(cmds[0].text, "Vua Tài Xỉu");
+  EXPECT_EQ(cmds[1].kind, runner::Command::Kind::TapName);
+  EXPECT_EQ(cmds[1].text, "register");
+  EXPECT_EQ(cmds[2].kind, runner::Command::Kind::TypeIn);
+  EXPECT_EQ(cmds[2].text, "Mật khẩu cũ");
+  EXPECT_EQ(cmds[2].value, "$VELKRO_DEMO_PASSWORD");
+  // The first " = " ends the placeholder; the rest is the text.
+  EXPECT_EQ(cmds[3].text, "a");
+  EXPECT_EQ(cmds[3].value, "b = c");
+  for (const runner::Command& c : cmds) EXPECT_DOUBLE_EQ(c.seconds, runner::kDefaultWaitSeconds);
+  const char* told[] = {"tap-text Vua Tài Xỉu", "tap-name register", "type-in Mật khẩu cũ", "type-in a"};
+  for (std::size_t i = 0; i < cmds.size(); ++i) EXPECT_EQ(runner::describe(cmds[i]), told[i]);
+
+  const struct {
+    const char* script;
+    const char* error;
+  } bad[] = {
+      {"tap-text\n", "tap-text needs a text"},
+      {"tap-name\n", "tap-name needs a text"},
+      {"type-in Mật khẩu cũ\n", "type-in needs 'placeholder = text'"},
+      {"type-in = secret\n", "type-in needs 'placeholder = text'"},
+  };
+  for (const auto& b : bad) {
+    cmds.clear();
+    error.clear();
+    EXPECT_FALSE(runner::parseScript(b.script, cmds, error)) << b.script;
+    EXPECT_NE(error.find(b.error), std::string::npos) << b.script << ": " << error;
+  }
+}
+
 }  // namespace

@@ -110,5 +110,14 @@ TEST(CommandLine, DropsDuringAMatchOnlyWhenAsked) {
   EXPECT_EQ(asked.disabledZones, std::vector<int>{20});
 }
 
+TEST(CommandLineTest, AnUnnamedAccountIsAskedFor) {
+  const auto none = [](const char*) -> const char* { return nullptr; };
+  const auto noFile = [](const std::string&, std::string&) { return false; };
+  EXPECT_FALSE(parseCommandLine({}, none, noFile).unnamed);
+  const CommandLine cl = parseCommandLine({"--unnamed", "--port", "0"}, none, noFile);
+  EXPECT_TRUE(cl.error.empty()) << cl.error;
+  EXPECT_TRUE(cl.unnamed);
+}
+
 }  // namespace
 }  // namespace devserver

@@ -676,7 +676,13 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
          t.login(kPassword);
          return std::to_string(t.loginReply.userinfo().avatarid());
        },
-       [](DeskTest& t) { t.send(1200, edit(5, "3", "11")); }, "3", "11"},
+       [](DeskTest& t) {
+         // The picker's numbers; a picture number outside them is refused.
+         EXPECT_FALSE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "11")).responsecode());
+         EXPECT_FALSE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "100022")).responsecode());
+         EXPECT_TRUE(t.reply<BINUpdateUserInfoResponse>(1200, edit(5, "3", "100011")).responsecode());
+       },
+       "3", "100011"},
       {"a password edit in the next login",
        [](DeskTest& t) {
          t.login("newpass99");
@@ -761,6 +767,38 @@ TEST_F(DeskTest, OwnWheelTurnsCarryATimeInTheHistory) {
   ASSERT_TRUE(isMillis(r.histories(0).second())) << r.histories(0).second();
   ASSERT_TRUE(isMillis(r.histories(1).second())) << r.histories(1).second();
   EXPECT_GT(std::stoll(r.histories(0).second()), std::stoll(r.histories(1).second()));  // newest first
+}
+
+// An account started unnamed logs in with its account name as display
+// name (the lobby then asks for one); a name edit replaces it.
+TEST(DeskUnnamedTest, AnUnnamedAccountLogsInUnderItsAccountName) {
+  Settings settings{"demo", kPassword};
+  settings.unnamed = true;
+  Session session(settings, [] { return std::string("sid-unnamed"); });
+  BINLoginRequest m;
+  m.set_username("demo");
+  m.set_password(kPassword);
+  const Outcome out = session.handle(1001, "", m.SerializeAsString(), Millis(0));
+  ASSERT_FALSE(out.replies.empty());
+  EXPECT_EQ(as<BINLoginResponse>(out.replies[0]).userinfo().displayname(), "demo");
+}
+
+// What the session adds is dated when it happens, not at 1970: the lists
+// show the time.
+TEST_F(DeskTest, WhatTheSessionAddsIsDatedNow) {
+  const std::int64_t before = Desk::wallMillis();
+  ASSERT_TRUE(reply<BINExchangeAssetResponse>(1224, asset(12)).responsecode());
+  ASSERT_TRUE(reply<BINRedeemGiftCodeResponse>(1221, code("VELKRO2026")).success());
+  const std::int64_t after = Desk::wallMillis();
+  const std::vector<std::pair<const char*, std::int64_t>> times{
+      {"redemption", reply<BINExchangeAssetHistoryResponse>(1226, paged(0, 10)).exchangehistories(0).requestedtime()},
+      {"gift code", reply<BINRedeemGiftCodeHistoryResponse>(1222, paged(0, 10)).giftcodes(0).redeemtime()},
+      {"money log", reply<BINLookUpMoneyHistoryResponse>(1214, moneyLogs()).moneylogs(0).insertedtime()},
+  };
+  for (const auto& [what, time] : times) {
+    EXPECT_GE(time, before) << what;
+    EXPECT_LE(time, after) << what;
+  }
 }
 
 // Without a valid session id every one of these requests is refused under

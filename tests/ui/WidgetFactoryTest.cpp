@@ -140,6 +140,24 @@ TEST_F(ButtonTest, settingsRowLaysOutIconCaptionAndToggle) {
   EXPECT_EQ(plain->getChildByTag(MButton::kSettingToggleTag), nullptr);
 }
 
+TEST_F(ButtonTest, aLongSettingsCaptionEndsBeforeTheToggle) {
+  const std::string caption = "T\xE1\xBB\xAB ch\xE1\xBB\x91i l\xE1\xBB\x9Di m\xE1\xBB\x9Di c\xE1\xBB\xA7" "a b\xE1\xBA\xA1n b\xC3\xA8";
+  MButton* row = MButton::createExtendsIconSetting(Size(400, 80), "icon.png", "toggle.png", caption, 9, true);
+  ASSERT_NE(row, nullptr);
+  engine::Node* toggle = row->getChildByTag(MButton::kSettingToggleTag);
+  ASSERT_NE(toggle, nullptr);
+  bool sawCaption = false;
+  for (engine::Node* child : row->getChildren()) {
+    if (harness::Harness::text(child) != caption) continue;
+    sawCaption = true;
+    const float right = child->getPositionX() + child->getScaleX() * child->getContentSize().width;
+    EXPECT_LT(right, toggle->getPositionX());
+    // Still centred on the row.
+    EXPECT_FLOAT_EQ(child->getPositionY() + child->getScaleY() * child->getContentSize().height / 2, 40.f);
+  }
+  EXPECT_TRUE(sawCaption);
+}
+
 TEST_F(ButtonTest, tappingReportsTheTagToTheScreen) {
   MButton* button = MButton::create(kBlue, "OK", 224);
   int tapped = -1;

@@ -19,7 +19,7 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }  // namespace
 
 const char* usage() {
-  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--drop-during-match]\n"
+  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--drop-during-match] [--unnamed]\n"
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
@@ -27,6 +27,7 @@ const char* usage() {
          "  --disable-zone N      the game of zone N is switched off for the client (repeatable)\n"
          "  --drop-during-match   close the user's connection once, when a match at the table starts,\n"
          "                        so that the client comes back to the kept match\n"
+         "  --unnamed             the account's display name is its account name, as a new one's\n"
          "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
 
@@ -64,6 +65,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::fu
       ++i;
     } else if (a == "--drop-during-match") {
       cl.dropDuringMatch = true;
+    } else if (a == "--unnamed") {
+      cl.unnamed = true;
     } else if (a == "--fixtures") {
       if (!hasValue || args[i + 1].empty()) {
         cl.error = "--fixtures needs a folder";

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string fixturesDir;  // empty: the fixtures of the source tree
   std::vector<int> disabledZones;  // games switched off in the initialize reply
   bool dropDuringMatch = false;  // the user's connection is closed once when a match starts
+  bool unnamed = false;  // the account has no display name yet: the lobby asks for one
   bool help = false;
   std::string error;  // set when the command line cannot be used
 };

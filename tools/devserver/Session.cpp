@@ -48,6 +48,7 @@ Session::Session(Settings settings, std::function<std::string()> newSessionId)
              SlotMachine(SlotMachine::kMiniThreeCards)} {
   if (!settings_.fixtures) settings_.fixtures = Fixtures::standard();
   desk_ = std::make_unique<Desk>(settings_.fixtures, kUserId, settings_.userName, settings_.password);
+  if (settings_.unnamed) desk_->setDisplayName(settings_.userName);
   wheel_ = std::make_unique<LuckyWheel>(settings_.fixtures);
 }
 

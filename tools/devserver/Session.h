@@ -32,6 +32,8 @@ struct Settings {
   // Games the initialize reply leaves out and entering refuses, as a
   // server does with a game it has switched off.
   std::set<int> disabledZones = {};
+  // The display name starts as the account name (a new account's).
+  bool unnamed = false;
 };
 
 // One reply or push, to be written as one record.

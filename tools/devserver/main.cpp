@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   devserver::LoopbackServer::Options options;
   options.settings.fixtures = fixtures;
   options.settings.disabledZones.insert(cl.disabledZones.begin(), cl.disabledZones.end());
+  options.settings.unnamed = cl.unnamed;
   options.port = cl.port;
   options.dropDuringMatch = cl.dropDuringMatch;
   options.settings.password = cl.password;

@@ -135,9 +135,13 @@ const char* usage() {
          "its timeout (default 15 s) passes.\n"
          "  tap PATH                 tap the node's centre, once it is there and a tap would reach it (not\n"
          "                           another node over it)\n"
+         "  tap-text TEXT            tap the centre of a label holding TEXT once a person sees it (a row\n"
+         "                           of a list, a tab without a tag)\n"
+         "  tap-name NAME            tap the first shown node named NAME (tree prints names), as tap does\n"
          "  type PATH = TEXT         put TEXT into the edit box and press return; TEXT may be $NAME (the\n"
          "                           environment variable NAME) or - (one line of standard input): the way\n"
          "                           to pass a password; a typed text is never printed\n"
+         "  type-in HINT = TEXT      the same for the shown edit box whose placeholder is HINT\n"
          "  wait-scene KIND [SECS]   wait until the screen is KIND (LoginScene, ShowGame, SceneTable, ...)\n"
          "  wait-text TEXT           wait until a shown label holds TEXT (labels joined with \" | \" match too)\n"
          "  wait-visible TEXT        wait until a label holding TEXT is where a person sees it: inside the\n"
@@ -218,6 +222,20 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       if (!(line >> c.text)) return fail("wait-scene needs a scene kind");
       std::string t;
       if (line >> t && !parseNumber(t, c.seconds)) return fail("bad timeout " + t);
+    } else if (word == "type-in") {
+      // type-in PLACEHOLDER = TEXT: an edit box without a tag, by what it shows empty.
+      c.kind = Command::Kind::TypeIn;
+      c.seconds = kDefaultWaitSeconds;
+      const std::string r = rest();
+      const std::size_t eq = r.find(" = ");
+      if (eq == std::string::npos || eq == 0) return fail("type-in needs 'placeholder = text'");
+      c.text = r.substr(0, eq);
+      c.value = r.substr(eq + 3);
+    } else if (word == "tap-text" || word == "tap-name") {
+      c.kind = word == "tap-text" ? Command::Kind::TapText : Command::Kind::TapName;
+      c.seconds = kDefaultWaitSeconds;
+      c.text = rest();
+      if (c.text.empty()) return fail(word + " needs a text");
     } else if (word == "wait-text" || word == "wait-visible") {
       c.kind = word == "wait-text" ? Command::Kind::WaitText : Command::Kind::WaitVisible;
       c.seconds = kDefaultWaitSeconds;
@@ -261,6 +279,9 @@ std::string describe(const Command& c) {
   };
   switch (c.kind) {
     case Command::Kind::Tap: return "tap" + path();
+    case Command::Kind::TapText: return "tap-text " + c.text;
+    case Command::Kind::TapName: return "tap-name " + c.text;
+    case Command::Kind::TypeIn: return "type-in " + c.text;
     case Command::Kind::Type: return "type" + path();
     case Command::Kind::WaitScene: return "wait-scene " + c.text + " " + number(c.seconds);
     case Command::Kind::WaitText: return "wait-text " + c.text;

@@ -36,12 +36,14 @@ const char* usage();
 // One step of the input script.
 struct Command {
   enum class Kind {
-    Tap, Type, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
+    Tap, TapText, TapName, Type, TypeIn, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
   };
   Kind kind = Kind::Sleep;
   std::vector<int> tags;   // Tap, Type, WaitShown: the tag path from the running scene
-  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible: text;
+  std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible, TapText: text; TapName: name;
+                           // TypeIn: the box's placeholder, then the text in `value`
                            // Screenshot: file
+  std::string value;       // TypeIn: the text (or its source)
   double seconds = 0;      // Sleep; Wait*: timeout
   int line = 0;
 };

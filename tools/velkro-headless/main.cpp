@@ -34,6 +34,7 @@
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "Options.h"
+#include "engine/ProtectedChildren.h"
 #include "PlayScene.h"
 #include "Popup.h"
 #include "PopupMessageBox.h"
@@ -83,6 +84,53 @@ void walk(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
 
 using runner::pathText;
 using runner::textsOf;
+
+// Whether `node` is `target` or has it below, its widget parts included
+// (a button's own title has no parent).
+bool holdsNode(const engine::Node* node, const engine::Node* target, int depth = 0) {
+  if (node == target) return true;
+  if (!node || depth > 64) return false;
+  for (const engine::Node* child : node->getChildren()) {
+    if (holdsNode(child, target, depth + 1)) return true;
+  }
+  if (const auto* owner = dynamic_cast<const engine::ProtectedChildren*>(node)) {
+    for (const engine::Node* part : owner->getProtectedChildren()) {
+      if (holdsNode(part, target, depth + 1)) return true;
+    }
+  }
+  return false;
+}
+
+// The first shown edit box below `node` whose placeholder is `hint`.
+engine::ui::EditBox* editBoxWithHint(engine::Node* node, const std::string& hint, int depth = 0) {
+  if (!node || !node->isVisible() || depth > 64) return nullptr;
+  if (auto* box = dynamic_cast<engine::ui::EditBox*>(node)) {
+    if (box->getPlaceHolder() == hint) return box;
+  }
+  for (engine::Node* child : node->getChildren()) {
+    if (engine::ui::EditBox* box = editBoxWithHint(child, hint, depth + 1)) return box;
+  }
+  return nullptr;
+}
+
+// The first shown node named `name` below `node`, breadth first.
+engine::Node* shownNamed(engine::Node* node, const std::string& name) {
+  std::vector<engine::Node*> level{node};
+  for (int depth = 0; depth < 64 && !level.empty(); ++depth) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      if (!n || !n->isVisible()) continue;
+      if (n != node && n->getName() == name) return n;
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
+std::string aim(const runner::Command& c) {
+  return c.kind == runner::Command::Kind::TapName ? "the node named " + c.text : pathText(c.tags);
+}
 
 engine::Node* findPath(const std::vector<int>& tags) {
   return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
@@ -316,13 +364,16 @@ class ScriptPlayer {
           if (!done && waited >= c.seconds) return fail(c, "nothing shown at " + pathText(c.tags) + " in time");
           break;
         }
-        case runner::Command::Kind::Tap: {
+        case runner::Command::Kind::Tap:
+        case runner::Command::Kind::TapName: {
           // A person waits until the button is there and nothing lies over
           // it (a passing notice), and aims at it: the walk must hit what
           // they would.
-          engine::Node* node = findPath(c.tags);
+          engine::Node* node = c.kind == runner::Command::Kind::Tap
+                                   ? findPath(c.tags)
+                                   : shownNamed(engine::Director::getInstance()->getRunningScene(), c.text);
           if (!node) {
-            if (waited >= c.seconds) return fail(c, "nothing at " + pathText(c.tags) + " in time");
+            if (waited >= c.seconds) return fail(c, "nothing at " + aim(c) + " in time");
             done = false;
             break;
           }
@@ -335,14 +386,81 @@ class ScriptPlayer {
               done = false;
               break;
             }
-            return fail(c, "a tap at the centre of " + pathText(c.tags) + " reaches " +
+            return fail(c, "a tap at the centre of " + aim(c) + " reaches " +
                                (reached.empty() ? std::string("nothing") : reached.front()->kind()) +
                                (reached.empty() ? std::string() : " tag " + std::to_string(reached.front()->getTag())) +
                                " until the end of its wait");
           }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
-          say("tap " + pathText(c.tags));
+          say(c.kind == runner::Command::Kind::Tap ? "tap " + pathText(c.tags) : "tap-name " + c.text);
+          break;
+        }
+        case runner::Command::Kind::TapText: {
+          // What a person reads is what they tap: the last seen label with
+          // the text (drawn on top), at its centre, once a tap reaches a
+          // node there.
+          const std::vector<engine::LabelSight>& found = sights(c.text);
+          const engine::Label* label = nullptr;
+          engine::Vec2 at;
+          for (const engine::LabelSight& s : found) {
+            if (!s.sight.seen()) continue;
+            label = s.label;
+            at = engine::Vec2(s.sight.box.getMidX(), s.sight.box.getMidY());
+          }
+          auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+          // The tap must reach the label, what holds it or a node beside
+          // it (a popup's dimmer or another screen taking it is a miss).
+          const engine::Node* reached = nullptr;
+          bool holds = false;
+          if (label) {
+            const std::vector<engine::Node*> hits = dispatcher->probeTouch(at);
+            reached = hits.empty() ? nullptr : hits.front();
+            // A label laid over a button beside it (a list's row) counts too.
+            const engine::Node* parent = label->getParent();
+            for (const engine::Node* n : hits) holds = holds || holdsNode(n, label) || (parent && holdsNode(parent, n));
+            // A name under a player's picture: the picture it belongs to
+            // takes the tap at its own centre.
+            for (const engine::Node* up = parent; !holds && up && up->getParent(); up = up->getParent()) {
+              const engine::Size box = up->getContentSize();
+              const engine::Vec2 centre = up->convertToWorldSpace(engine::Vec2(box.width / 2, box.height / 2));
+              const std::vector<engine::Node*> there = dispatcher->probeTouch(centre);
+              if (std::find(there.begin(), there.end(), up) != there.end()) {
+                holds = true;
+                at = centre;
+              }
+            }
+          }
+          if (!holds) {
+            if (waited >= c.seconds) {
+              if (!label) sayWhyUnseen(c.text);
+              return fail(c, !label ? "\"" + c.text + "\" not where a person sees it in time"
+                                    : "a tap on \"" + c.text + "\" reaches " +
+                                          (reached ? std::string(reached->kind()) + " tag " +
+                                                         std::to_string(reached->getTag())
+                                                   : std::string("nothing")) +
+                                          " until the end of its wait");
+            }
+            done = false;
+            break;
+          }
+          dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
+          dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
+          say("tap-text " + c.text);
+          break;
+        }
+        case runner::Command::Kind::TypeIn: {
+          engine::ui::EditBox* box = editBoxWithHint(engine::Director::getInstance()->getRunningScene(), c.text);
+          if (!box) {
+            if (waited >= c.seconds) return fail(c, "no edit box showing \"" + c.text + "\" in time");
+            done = false;
+            break;
+          }
+          std::string value;
+          if (!resolve(c.value, value)) return fail(c, "no value for the text");
+          // As a person does: editing begins, the text goes in, return ends it.
+          box->replaceText(value);
+          say("type-in " + c.text);
           break;
         }
         case runner::Command::Kind::Type: {
@@ -350,7 +468,7 @@ class ScriptPlayer {
           if (!box) return fail(c, "no edit box at " + pathText(c.tags));
           std::string value;
           if (!resolve(c.text, value)) return fail(c, "no value for the text");
-          // As a person does: the field opens, takes the text, and return closes it.
+          // As a person does: editing begins, the text goes in, return ends it.
           box->replaceText(value);
           say("type " + pathText(c.tags));  // never the text: it may be a password
           break;

@@ -280,10 +280,8 @@ NodeCaptCha* NodeCaptCha::create() {
 bool NodeCaptCha::init() {
   if (!Popup::init()) return false;
   setTag(kTag);
-  frameSprite = MSprite::create("04910a2468a41b03ffbbd060af6c3801/content_view.txt");
-  if (!frameSprite) return false;
-  frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
-  contentLayer->addChild(frameSprite);
+  // Centred like every framed popup.
+  if (!placeFrame("04910a2468a41b03ffbbd060af6c3801/content_view.txt")) return false;
   const float W = frameSprite->getContentSize().width;
   const float H = frameSprite->getContentSize().height;
   auto listen = [this](MButton* button) {

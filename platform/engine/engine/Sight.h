@@ -24,6 +24,9 @@ struct Sight {
   std::string why;
   // Covered: the share of the box under opaque pictures drawn later, 0..1.
   float coveredShare = 0.f;
+  // Seen: where it is drawn on the screen (a widget's own label has no
+  // parent to work this out from).
+  Rect box;
 
   bool seen() const { return verdict == Verdict::Seen; }
 };

@@ -284,6 +284,8 @@ class LoadingBar : public Widget {
 
   void loadTexture(const std::string& name, TextureResType texType = TextureResType::LOCAL);
   const std::string& getTextureName() const { return textureName_; }
+  // The loaded picture, null when none loaded.
+  SpriteFrame* getFrame() const { return texture_; }
   // Clamped to [0, 100].
   void setPercent(float percent);
   float getPercent() const { return percent_; }

@@ -251,10 +251,23 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
   } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
     if (!box->getBackground()) pictureBox(c, size, std::string(), color, alpha);
   } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
-    pictureBox(c, size, bar->getTextureName(), color, alpha);
     const double w = size.width * bar->getPercent() / 100.0;
-    fillPart(c, bar->getDirection() == ui::LoadingBar::Direction::LEFT ? 0 : size.width - w, 0, w, size.height, color,
-             0.5 * alpha);
+    const double x = bar->getDirection() == ui::LoadingBar::Direction::LEFT ? 0 : size.width - w;
+    // A loaded picture shows as far as the bar is filled; only a missing one
+    // is drawn as a named box.
+    SpriteFrame* frame = bar->getFrame();
+    bool drawn = false;
+    if (frame && !frame->isRotated()) {
+      cairo_save(c.cr);
+      cairo_rectangle(c.cr, x, 0, w, size.height);
+      cairo_clip(c.cr);
+      drawn = drawTexture(c, frame->getTexture(), frame->getRect(), size, alpha, color);
+      cairo_restore(c.cr);
+    }
+    if (!drawn) {
+      pictureBox(c, size, bar->getTextureName(), color, alpha);
+      fillPart(c, x, 0, w, size.height, color, 0.5 * alpha);
+    }
   } else if (auto* slider = dynamic_cast<ui::Slider*>(node)) {
     pictureBox(c, size, slider->getBarImage(), color, alpha);
     const double x = size.width * slider->getPercent() / std::max(1, slider->getMaxPercent());

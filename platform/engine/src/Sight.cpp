@@ -321,7 +321,7 @@ Sight Survey::judge(int i) const {
     if (!e.world.apply(Rect(0, 0, s.width, s.height)).intersectsRect(world)) continue;
     candidates.push_back(static_cast<int>(k));
   }
-  if (candidates.empty() || points.empty()) return Sight{Sight::Verdict::Seen, std::string(), 0.f};
+  if (candidates.empty() || points.empty()) return Sight{Sight::Verdict::Seen, std::string(), 0.f, world};
   std::unordered_map<int, int> hits;
   int covered = 0;
   for (const Vec2& p : points) {
@@ -336,7 +336,7 @@ Sight Survey::judge(int i) const {
     covered += hidden ? 1 : 0;
   }
   const float share = static_cast<float>(covered) / static_cast<float>(points.size());
-  if (share < kSightCoveredShare) return Sight{Sight::Verdict::Seen, std::string(), share};
+  if (share < kSightCoveredShare) return Sight{Sight::Verdict::Seen, std::string(), share, world};
   const auto top = std::max_element(hits.begin(), hits.end(), [&](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second
                                 : entries_[static_cast<std::size_t>(a.first)].order <

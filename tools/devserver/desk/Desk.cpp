@@ -1,5 +1,7 @@
 #include "desk/Desk.h"
 
+#include <chrono>
+
 #include "Session.h"
 
 #include "bonus.pb.h"
@@ -197,13 +199,18 @@ bool Desk::fixture(const std::string& name, google::protobuf::Message& m, std::u
   return false;
 }
 
+std::int64_t Desk::wallMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 void Desk::moveCash(Purse purse, std::int64_t change, const std::string& kind, const std::string& description,
                     Outcome& out) {
   const std::int64_t before = purse.cash;
   purse.cash += change;
   BINMoneyLog log;
   log.set_logid(++nextLogId_);
-  log.set_insertedtime(0);
+  log.set_insertedtime(wallMillis());
   log.set_lastmoney(before);
   log.set_changemoney(change);
   log.set_currentmoney(purse.cash);

@@ -46,9 +46,13 @@ class Desk {
   static std::shared_ptr<google::protobuf::Message> refusal(std::uint16_t typeId, const std::string& text);
   // The desk's type ids and the class of each one's reply.
   static const std::map<std::uint16_t, const google::protobuf::Message*>& replyClasses();
+  // Milliseconds since 1970 on the machine's clock: the time written on
+  // what the session adds (a money log, a sent mail, a redemption).
+  static std::int64_t wallMillis();
 
   // What the login and the tables show of the user.
   const std::string& displayName() const { return me_.displayname(); }
+  void setDisplayName(const std::string& name) { me_.set_displayname(name); }
   int avatarId() const { return me_.avatarid(); }
   bool autoReady() const { return autoReady_; }
   bool autoDenyInvitation() const { return autoDeny_; }

@@ -121,7 +121,7 @@ void Desk::sendMail(const std::string& body, Purse, Outcome& out) {
     m.set_recipientusername(to ? to->username() : "admin");
     m.set_title(req.title());
     m.set_body(req.body());
-    m.set_senttime(0);
+    m.set_senttime(wallMillis());
     m.set_readed(true);
     sent_.insert(sent_.begin(), m);
     r->set_responsecode(true);

@@ -27,7 +27,9 @@ constexpr int kAvatar = 5;
 constexpr int kPassword = 6;
 
 constexpr std::size_t kMaxNameBytes = 48;
-constexpr int kMaxAvatarId = 100;
+// The built-in pictures' numbers.
+constexpr int kMinAvatarId = 100000;
+constexpr int kMaxAvatarId = 100021;
 
 // Orders of the ranking: the richest (1, 7), the most wins (4, 8), gold (6).
 bool rankBefore(int orderBy, const BINUserInfo& a, const BINUserInfo& b) {
@@ -219,7 +221,7 @@ void Desk::updateUserInfo(const std::string& body, Purse, Outcome& out) {
         if (v.empty() || v.size() > kMaxNameBytes) refusal = "Tên hiển thị không hợp lệ.";
         break;
       case kAvatar:
-        if (!digitsOnly(v) || v.size() > 3 || std::stoi(v) > kMaxAvatarId) refusal = "Ảnh đại diện không hợp lệ.";
+        if (!digitsOnly(v) || v.size() != 6 || std::stoi(v) < kMinAvatarId || std::stoi(v) > kMaxAvatarId) refusal = "Ảnh đại diện không hợp lệ.";
         break;
       case kPhone:
         if (v.size() < 9 || v.size() > 13) refusal = "Số điện thoại không hợp lệ.";

@@ -74,7 +74,7 @@ void Desk::purchaseMoney(const std::string& body, Purse purse, Outcome& out) {
     h.set_username(userName_);
     h.set_cashvalue(cardCash(*product));
     h.set_currentcash(purse.cash);
-    h.set_purchasedtime(0);
+    h.set_purchasedtime(wallMillis());
     purchases_.insert(purchases_.begin(), h);
   }
   // The card's serial and pin stay out of the log.
@@ -203,7 +203,7 @@ void Desk::purchaseGold(const std::string& body, Purse purse, Outcome& out) {
     h.set_username(userName_);
     h.set_cashvalue(it->cashvalue());
     h.set_goldvalue(it->goldvalue());
-    h.set_exchangedtime(0);
+    h.set_exchangedtime(wallMillis());
     goldExchanges_.insert(goldExchanges_.begin(), h);
   }
   out.note = "1244 gold package " + std::to_string(req.productid()) + (r->responsecode() ? " bought" : " refused");
@@ -293,7 +293,7 @@ void Desk::exchangeAsset(const std::string& body, Purse purse, Outcome& out) {
     moveCash(purse, -price, "EXCHANGE", "Đổi " + asset.assetname(), out);
     BINExchangeAsset h;
     h.set_type(asset.type());
-    h.set_requestedtime(0);
+    h.set_requestedtime(wallMillis());
     h.set_parvalue(asset.parvalue());
     h.set_amount(req.amount());
     h.set_cashvalue(price);
@@ -327,7 +327,7 @@ void Desk::usdtExchange(const std::string& body, Purse purse, Outcome& out) {
     moveCash(purse, -asset.cashvalue(), "EXCHANGE", "Rút " + asset.assetname(), out);
     BINExchangeAsset h;
     h.set_type(asset.type());
-    h.set_requestedtime(0);
+    h.set_requestedtime(wallMillis());
     h.set_parvalue(asset.parvalue());
     h.set_amount(1);
     h.set_cashvalue(asset.cashvalue());
@@ -367,7 +367,7 @@ void Desk::redeemGiftCode(const std::string& body, Purse purse, Outcome& out) {
     codesUsed_.insert(req.giftcode());
     BINGiftCode kept = *it;
     kept.set_redeemuserid(userId_);
-    kept.set_redeemtime(0);
+    kept.set_redeemtime(wallMillis());
     redeemed_.insert(redeemed_.begin(), kept);
     if (it->cash() > 0) moveCash(purse, it->cash(), "GIFTCODE", "Mã quà tặng", out);
     if (it->gold() > 0) moveGold(purse, it->gold(), out);
