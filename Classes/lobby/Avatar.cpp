@@ -372,7 +372,11 @@ void Avatar::setU(int type, int seconds) {
   removeAfter(node, seconds);
 }
 
-void Avatar::setDraw(int seconds) { removeAfter(coverBadge(MSprite::create(kBadge + "sprite_draw.txt"), 0), seconds); }
+void Avatar::setDraw(int seconds) {
+  engine::Node* node = coverBadge(MSprite::create(kBadge + "sprite_draw.txt"), 0);
+  node->setTag(kResultTag);
+  removeAfter(node, seconds);
+}
 
 void Avatar::setStatus(std::string path, int seconds) {
   engine::Sprite* s = MSprite::create(path);
@@ -385,7 +389,9 @@ void Avatar::setCong(int seconds) { removeAfter(coverBadge(MSprite::create(kBadg
 void Avatar::setLose(int seconds) {
   engine::Sprite* s = MSprite::create(kTable + "bkg_thua.txt");
   float dy = s ? -0.8f * s->getContentSize().height : 0;
-  removeAfter(coverBadge(s, dy), seconds - 0.5f);
+  engine::Node* node = coverBadge(s, dy);
+  node->setTag(kResultTag);
+  removeAfter(node, seconds - 0.5f);
 }
 
 void Avatar::showXong(bool show) {
@@ -461,8 +467,12 @@ void Avatar::setWin(int seconds) {
     sparkle->setScale(0.4f);
     node->addChild(sparkle);
   }
-  addChild(node);
+  addChild(node, 0, kResultTag);
   removeAfter(node, seconds + 0.8f);
+}
+
+void Avatar::clearResult() {
+  while (engine::Node* mark = getChildByTag(kResultTag)) mark->removeFromParent();
 }
 
 void Avatar::showPoint(int points) {

@@ -29,6 +29,8 @@ class Avatar : public engine::Node, public ChatSeat {
   static constexpr int kLastItemTag = 298;
   static constexpr int kXongTag = 10;
   static constexpr int kPassUpTag = 13;
+  // The win, lose and draw marks of a match end.
+  static constexpr int kResultTag = 14;
   // Picture ids from this one on show the first picture.
   static constexpr int kFirstUnknownPicture = 100022;
   static constexpr int kFallbackPicture = 100000;
@@ -90,6 +92,8 @@ class Avatar : public engine::Node, public ChatSeat {
   void setCong(int seconds);
   void setLose(int seconds);
   void setWin(int seconds);
+  // Takes the win, lose and draw marks off at once.
+  void clearResult();
   void showXong(bool show);
   void showPassUp(bool show);
   void showPoint(int points);

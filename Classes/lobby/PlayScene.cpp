@@ -753,6 +753,10 @@ void PlayScene::showHiddenTouch(float seconds) {
   blocker->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create()));
 }
 
+void PlayScene::clearResults() {
+  for (Avatar* a : avatars) a->clearResult();
+}
+
 void PlayScene::hiddenCardRemainingCount(std::vector<Avatar*>& seats) {
   for (Avatar* a : seats) {
     if (a) a->hideNumberCard(true);

@@ -93,6 +93,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   void addNemAnimation(Avatar* from, Avatar* to, int item);
   void showHiddenTouch(float seconds);
   void hiddenCardRemainingCount(std::vector<Avatar*>& seats);
+  // A new match starts: the marks of the last match end leave every seat.
+  void clearResults();
 
   void capture();
   void afterCaptured(bool ok, const std::string& path);

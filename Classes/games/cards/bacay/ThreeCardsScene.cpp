@@ -480,6 +480,7 @@ void ThreeCardsScene::startMatchResponse() {
   totalCardPoint.clear();
   maxCardType.clear();
   removeChildByTag(kCountDownTag);
+  clearResults();
   if (r->has_countdowntimer() && r->countdowntimer() >= 0) matchCountdown = r->countdowntimer();
   const bool playing = isUserPlaying();
   for (ThreeCardAvatar* a : seats) {

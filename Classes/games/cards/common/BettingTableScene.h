@@ -239,6 +239,8 @@ class BettingTableScene : public PlayCardScene {
     const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
     if (fits) {
       fresh.setPostion(same->getPosition());
+      // The seat stays and shows the balance of the record that replaces it.
+      seat->setMoney(fresh.getMoney(vipRoom));
     } else if (seat) {
       removeSeat(fresh.userId());
     }
@@ -528,6 +530,9 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   }
 
   int tableStatus = 0;
+  // A match end or a new match's preparation came and no start since: a
+  // late turn of the ended match changes nothing.
+  bool matchEnded = false;
 
  private:
   void roomOwnerChangedResponse() {
@@ -578,6 +583,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
     if (!r) return;
     if (r->responsecode()) {
+      matchEnded = true;
       allowedActions.clear();
       this->replaceCountDown(r->countdowntimer());
       clearTableCards();
@@ -599,6 +605,12 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
     this->removeChildByTag(PlayScene::kCountDownTag);
+    this->clearResults();
+    // Whatever the last match left to press goes with it.
+    matchEnded = false;
+    allowedActions.clear();
+    showBtnPlayerAction(false);
+    showRaise(false);
     setFirstTurnUserId(r->firstturnuserid());
     this->restartRing(r->firstturnuserid(), r->countdowntimer());
     beforeStartArgs();
@@ -628,6 +640,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
     if (!r) return;
     if (!r->message().empty()) this->showMessage(r->message());
     if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
+    matchEnded = true;
     showBtnPlayerAction(false);
     this->ownChoiceEnds();
     for (Seat* a : this->seats) {

@@ -137,7 +137,7 @@ void LiengScene::turnResponse() {
   auto r = takeReply<BINTurnResponse>(betting::kTurn);
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn) || !r->responsecode()) return;
+  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn) || !r->responsecode() || matchEnded) return;
   const std::int64_t next = r->nextturnuserid();
   setFirstTurnUserId(next);
   LiengAvatar* acting = seatOf(r->currentturnuserid());

@@ -521,6 +521,8 @@ void MauBinhScene::startMatchResponseHandler() {
   if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  clearResults();
+  closeArrangement();
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
   if (hasDeadline) matchCountDownTime = reply->countdowntimer();
   nextPing = 0;

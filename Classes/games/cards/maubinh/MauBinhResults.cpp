@@ -66,9 +66,8 @@ void MauBinhScene::matchEndResponseHandler() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
-  for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
-    if (b) b->setVisible(false);
-  }
+  // Nothing more is reported or opened for the match that ended.
+  closeArrangement();
   showCardSelf(false);
   showCardSprite(false);
   if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
@@ -266,6 +265,9 @@ void MauBinhScene::handleWinLose(const BINMatchEndResponse& reply) {
       if (p.userId() == id) p.setStatus(status);
     }
   };
+  // The marks come from this match end alone.
+  clearResults();
+  for (MauBinhPlayer& p : players) p.setStatus(MauBinhPlayer::kStatusNone);
   for (std::int64_t id : reply.winninguserids()) mark(id, MauBinhPlayer::kStatusWin);
   for (std::int64_t id : reply.losinguserids()) mark(id, MauBinhPlayer::kStatusLose);
   for (std::int64_t id : reply.drawuserids()) mark(id, MauBinhPlayer::kStatusDraw);
@@ -288,6 +290,15 @@ void MauBinhScene::handleWinLose(const BINMatchEndResponse& reply) {
         break;
     }
   }
+}
+
+void MauBinhScene::closeArrangement() {
+  unschedule("maubinh_arrangement_view");
+  timer.stop();
+  for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
+    if (b) b->setVisible(false);
+  }
+  showCardSprite(false);
 }
 
 void MauBinhScene::prepareNewMatchResponseHandler() {
@@ -316,8 +327,7 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   for (engine::Label* l : branchLabels) {
     if (l) l->setVisible(false);
   }
-  unschedule("maubinh_arrangement_view");
-  timer.stop();
+  closeArrangement();
   for (MauBinhPlayer& p : players) {
     if (p.isPlayer()) p.setStatus(MauBinhPlayer::kStatusNone);
   }

@@ -412,7 +412,13 @@ void MauBinhScene::playerEnterRoomResponse() {
   }
   if (!reply->has_player()) return;
   MauBinhPlayer p = convertFromBINPlayer(reply->player());
-  if (reply->enterroomstatus() == 1) {
+  auto listed = std::find_if(players.begin(), players.end(), [&](const MauBinhPlayer& q) { return q.getID() == p.getID(); });
+  if (listed != players.end()) {
+    // A repeated arrival keeps the one seat and takes the server's balances.
+    listed->setMoney(true, p.getCash());
+    listed->setMoney(false, p.getGold());
+    if (Avatar* a = findAvatarOfPlayer(reply->player().userid())) a->setMoney(vipRoom ? p.getCash() : p.getGold());
+  } else if (reply->enterroomstatus() == 1) {
     players.push_back(p);
     setPositionPlayer(players.back());
     if (getCurrentSizePlayers() >= 2 && reply->has_changeownerroomcd()) restartCountDown(reply->changeownerroomcd());

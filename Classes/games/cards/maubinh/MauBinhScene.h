@@ -114,6 +114,9 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void finishSortCard(bool ping);
   void showCardSelf(bool show);
   void showCardSprite(bool show);
+  // The arrangement of the last match closes: its timer, cards, overlay
+  // and buttons (a new match or its preparation came without a match end).
+  void closeArrangement();
   void sendTurnRequest();
   void sendSortedCard();
   void swapCardSprite(int branchA, int indexA, int branchB, int indexB);

@@ -270,7 +270,7 @@ void PhomScene::applyEnterRoomArgument(const std::string& key, const std::string
 
 void PhomScene::addAfter(engine::Node* node, int depth, float seconds) {
   if (!node) return;
-  addChild(node, depth);
+  addChild(node, depth, kMatchEndShowName);
   node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create()));
 }
 
@@ -291,6 +291,9 @@ void PhomScene::showUCombination(engine::Vec2 start, int depth, float seconds) {
 
 void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   if (!reply.responsecode()) return;
+  matchClosed = true;
+  // The marks come from this match end alone.
+  clearResults();
   const int shown = reply.countdowntimer() / 1000 + 1;
   const float D = static_cast<float>(shown);
   for (Avatar* a : avatars) {

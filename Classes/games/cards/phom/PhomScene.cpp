@@ -613,7 +613,14 @@ void PhomScene::playerEnterRoomResponse() {
   if (!reply->has_enterroomstatus()) return;
   const int status = reply->enterroomstatus();
   PhomPlayer player = PhomPlayer::convertFromBINPlayer(reply->has_player() ? reply->player() : BINPlayer());
-  if (userIdOf(player) != me()) {
+  auto listed = std::find_if(players.begin(), players.end(),
+                             [&](const PhomPlayer& p) { return userIdOf(p) == userIdOf(player); });
+  if (listed != players.end()) {
+    // A repeated arrival keeps the one seat and takes the server's balances.
+    listed->setMoney(true, player.getCash());
+    listed->setMoney(false, player.getGold());
+    if (Avatar* a = findAvatarOfPlayer(userIdOf(player))) a->setMoney(vipRoom ? player.getCash() : player.getGold());
+  } else if (userIdOf(player) != me()) {
     if (status == 1) {
       players.push_back(player);
       setPositionPlayer(players.back());
@@ -651,6 +658,9 @@ void PhomScene::prepareNewMatchResponse() {
     return;
   }
   if (reply->countdowntimer() > 0) replaceCountDown(reply->countdowntimer());
+  // A turn of the last match leaves nothing to press.
+  matchClosed = true;
+  disableAllCardButton();
   clearTableCards();
   for (Avatar* a : avatars) {
     if (a->isPlayer() && a->getUserId() != me()) a->hideCardCover(false);
@@ -733,7 +743,7 @@ void PhomScene::turnResponseHandler() {
   auto reply = takeReply<BINTurnResponse>(kTurn);
   if (!reply) return;
   showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kTurn)) return;
+  if (routedElsewhere(reply.get(), kTurn) || matchClosed) return;
   applyTurn(*reply);
 }
 
@@ -790,6 +800,9 @@ void PhomScene::startMatchResponse() {
   if (routedElsewhere(reply.get(), kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  matchClosed = false;
+  clearResults();
+  while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   if (reply->has_countdowntimer()) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
   // Every argument counts, however many the reply carries; the hand is

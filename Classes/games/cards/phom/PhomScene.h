@@ -75,6 +75,8 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kEffectZOrder = 41;
   static constexpr int kUCardZOrder = 32;
   static constexpr int kMatchEndLayerTag = 1017;
+  // What a match end shows for a while; a new match removes it.
+  static constexpr const char* kMatchEndShowName = "match_end_show";
   // The last turn's action before any turn.
   static constexpr int kNoAction = 8;
   // Other seats' cards and the draw pile, in card widths.
@@ -315,4 +317,7 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   std::int64_t nextTurnUserId = 0;
   std::int64_t firstReleaseUserId = 0;
   std::int64_t ownerUserId = 0;
+  // A match end or a preparation came and no start since: a late turn of
+  // the ended match changes nothing.
+  bool matchClosed = false;
 };

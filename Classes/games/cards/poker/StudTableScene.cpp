@@ -116,6 +116,7 @@ void StudTableScene::turnResponse() {
     turnRefused();
     return;
   }
+  if (matchEnded) return;
   const std::int64_t next = r->nextturnuserid();
   if (next > 0 || nextTurnZeroResets()) setFirstTurnUserId(next);
   StudAvatar* acting = seatOf(r->currentturnuserid());

@@ -344,6 +344,7 @@ void TLMienNam::roomOwnerChangedResponseHandler() {
 void TLMienNam::prepareNewMatchResponseHandler() {
   auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
   if (!reply || !reply->responsecode()) return;
+  matchClosed = true;
   resetMatch();
   changeOwnerRoomCd = reply->countdowntimer();
   if (changeOwnerRoomCd >= 1) replaceCountDown(changeOwnerRoomCd);
@@ -366,6 +367,9 @@ void TLMienNam::resetMatch() {
   }
   piles.clear();
   for (auto& covers : dealtCovers) covers.clear();
+  for (MButton* b : {playButton, skipButton, deselectButton}) {
+    if (b) b->setVisible(false);
+  }
   enterRoomResponse.reset();
 }
 
@@ -386,8 +390,14 @@ void TLMienNam::playerEnterRoomResponseHandler() {
   if (!reply->has_player()) return;
   TLMNPlayer player = convertFromBINPlayer(reply->player());
   const int status = reply->enterroomstatus();
-  if (!isMe(player.userId()) && (status == 1 || status == 2) && !findPlayer(player.userId()) &&
-      !findWaiting(player.userId())) {
+  TLMNPlayer* listed = findPlayer(player.userId());
+  if (!listed) listed = findWaiting(player.userId());
+  if (listed) {
+    // A repeated arrival keeps the seat and takes the server's balances.
+    listed->setMoney(true, player.getMoney(true));
+    listed->setMoney(false, player.getMoney(false));
+    if (Avatar* a = findAvatarOfPlayer(player.userId())) a->setMoney(player.getMoney(vipRoom));
+  } else if (!isMe(player.userId()) && (status == 1 || status == 2)) {
     player.setPlayer(status == 1);
     players.push_back(player);
     setPositionPlayer(players.back());
@@ -482,7 +492,11 @@ void TLMienNam::startMatchResponseHandler() {
   // A new match: nothing of the last one's turns or winners counts any more.
   resetTurn();
   for (TLMNPlayer& p : players) p.setWin(false);
+  matchClosed = false;
+  clearResults();
+  while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
   matchEnd = false;
+  currentTurnUserId = nextTurnUserId = 0;
   if (reply->has_countdowntimer() && reply->countdowntimer() >= 0) matchCountDownTime = reply->countdowntimer();
   if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
   for (const BINMapFieldEntry& e : reply->args()) {
@@ -513,6 +527,8 @@ void TLMienNam::matchBeginResponseHandler() {
   if (routedElsewhere(reply.get(), message_type::kMatchBegin)) return;
   if (!reply->responsecode()) return;
   matchCountDownTime = reply->countdowntimer();
+  // A begin that comes after the first turn leaves the buttons to the turns.
+  if (nextTurnUserId != 0) return;
   if (playButton) playButton->setVisible(isMe(firstTurnUserId));
   if (skipButton) skipButton->setVisible(false);
   if (Avatar* a = findAvatarOfPlayer(firstTurnUserId)) {

@@ -47,6 +47,8 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   static constexpr int kRulePanelZOrder = 53;
   static constexpr int kPassToastTag = 640;
   static constexpr int kPassToastZOrder = 55;
+  // The shades and effects of a match end; a new match removes them.
+  static constexpr const char* kMatchEndShowName = "match_end_show";
   static constexpr int kEatTag = 1001;
   static constexpr int kHiddenCountCode = 1008;
   static constexpr int kFirstTurnCode = 1009;
@@ -211,6 +213,9 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   int changeOwnerRoomCd = 0;
   std::vector<TLMNPlayer> players;
   bool matchRunning = false;
+  // A match end or a preparation came and no start since: a late turn of
+  // the ended match changes nothing.
+  bool matchClosed = false;
   bool hiddenCardRemainingCount = false;
   bool previousWinnerGoFirst = false;
   bool autoPassDue = false;

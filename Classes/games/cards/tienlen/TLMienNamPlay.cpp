@@ -202,7 +202,7 @@ void TLMienNam::turnResponseHandler() {
   engine::log("turn response: %s", reply->ShortDebugString().c_str());
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kTurn)) return;
-  if (!reply->responsecode()) return;
+  if (!reply->responsecode() || matchClosed) return;
   // Whatever was pending belongs to the turn this reply closes.
   cancelAutoPass();
   tapSuggested = false;
@@ -210,6 +210,11 @@ void TLMienNam::turnResponseHandler() {
   matchEnd = reply->matchend();
   currentTurnUserId = reply->currentturnuserid();
   nextTurnUserId = reply->nextturnuserid();
+  // Another seat is to act, whatever the table thought before.
+  if (!isMe(nextTurnUserId)) {
+    if (playButton) playButton->setVisible(false);
+    if (skipButton) skipButton->setVisible(false);
+  }
   if (Avatar* a = findAvatarOfPlayer(currentTurnUserId)) a->resetProcessCircleBar();
 
   if (reply->args_size() > 0) {
@@ -383,6 +388,12 @@ void TLMienNam::matchEndResponseHandler() {
   if (!reply->responsecode()) return;
   cancelAutoPass();
   matchRunning = false;
+  matchClosed = true;
+  // Nothing is left to play, whether or not a last turn said so.
+  for (MButton* b : {playButton, skipButton, deselectButton}) {
+    if (b) b->setVisible(false);
+  }
+  undimOwnCards();
   for (Avatar* a : avatars) {
     if (a->isPlayer()) a->showPassUp(false);
   }
@@ -398,6 +409,9 @@ void TLMienNam::matchEndResponseHandler() {
 }
 
 void TLMienNam::handleWinLose(const BINMatchEndResponse* reply) {
+  // The marks come from this match end alone.
+  clearResults();
+  for (TLMNPlayer& p : players) p.setWin(false);
   for (std::int64_t id : reply->winninguserids()) {
     if (TLMNPlayer* p = findPlayer(id)) p->setWin(true);
   }
@@ -503,7 +517,7 @@ engine::Node* TLMienNam::coverLayer(std::uint8_t alpha, int z, float staySeconds
   auto* layer = engine::LayerColor::create(engine::Color4B(0, 0, 0, alpha), visibleSize.width, visibleSize.height);
   if (!layer) return nullptr;
   layer->setPosition(visibleOrigin);
-  addChild(layer, z);
+  addChild(layer, z, kMatchEndShowName);
   layer->runAction(engine::Sequence::create(engine::DelayTime::create(staySeconds), engine::FadeOut::create(fadeSeconds),
                                             engine::RemoveSelf::create()));
   return layer;

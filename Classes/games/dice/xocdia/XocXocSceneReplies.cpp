@@ -92,6 +92,7 @@ void XocXocScene::playerEnterRoomResponse() {
   if (same != players.end()) {
     *same = player;
     record = &*same;
+    if (Avatar* seat = findAvatarOfPlayer(player.getUserId())) seat->setMoney(roomMoneyOf(*record));
   } else {
     players.push_back(player);
     record = &players.back();
@@ -491,6 +492,9 @@ void XocXocScene::matchEndResponseHandler() {
   showMessage(r->message(), 2.f);
   if (routedElsewhere(r->zoneid(), r.get(), message_type::kMatchEnd)) return;
   if (!r->responsecode() || !bowl || !plate) return;
+  // No bet goes in once the match has ended, whatever stage came before.
+  bettingOpen = false;
+  setVisibleBetButton(false);
   const float ph = plate->getContentSize().height;
   const int v = diceValue;
   bowl->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, Vec2(0, -0.6f * ph)),
@@ -526,6 +530,9 @@ void XocXocScene::newMatchState() {
   removeMarks(sellMarks);
   removeMarks(buyMarks);
   othersMayBuy = hostMaySell = false;
+  // The betting window opens with the match's begin, not before.
+  bettingOpen = false;
+  setVisibleBetButton(false);
 }
 
 // --- money ---

@@ -1,0 +1,914 @@
+// Ba Cay, Phom, Mau Binh and the Xoc Dia tables of zones 21 and 15 under
+// seeded reply sequences, each with the checks every table shares and its
+// own: Ba Cay's peek pile, Phom's turn buttons, Mau Binh's hand after the
+// arrangement deadline, Xoc Dia's chip value beside the ring.
+#include <algorithm>
+
+#include "MButton.h"
+#include "Plot.h"
+#include "bacay/ThreeCardsScene.h"
+#include "bet.pb.h"
+#include "betting/BettingTableFixture.h"
+#include "engine/Clock.h"
+#include "engine/Layer.h"
+#include "maubinh/MauBinhFixture.h"
+#include "phom/PhomTableFixture.h"
+#include "texts/GameTexts.h"
+#include "xocdia/XocDiaTableFixture.h"
+
+namespace {
+
+using namespace tablefuzz;
+
+bool settledDim(engine::Node* dim) {
+  return Session::shown(dim) && dim->getOpacity() > 0 && dim->getNumberOfRunningActions() == 0;
+}
+bool settledOnScreen(engine::Node* n) {
+  if (!Session::shown(n) || n->getNumberOfRunningActions() != 0) return false;
+  const engine::Vec2 at = n->convertToWorldSpace(engine::Vec2());
+  return at.x >= engine::Director::getInstance()->getVisibleOrigin().x - 1;
+}
+
+// Whose turn the table was told it is; whether a match runs.
+struct Turns {
+  std::int64_t next = 0;
+  bool running = false;
+  bool ended = false;
+  bool peek = false;
+  double startedMs = 0;
+  int countdown = 0;
+  // A late turn of an ended match changes nothing; any other turn after an
+  // end means the start went missing.
+  void observe(const google::protobuf::Message& m, int typeId, std::int64_t me, bool late) {
+    if (typeId == kStartMatch) {
+      const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
+      if (!r.responsecode()) return;
+      running = true;
+      ended = false;
+      next = r.firstturnuserid();
+      startedMs = engine::Clock::nowMs();
+      countdown = r.countdowntimer();
+      for (const auto& e : r.args()) peek = peek || e.key() == "currentCards";
+    } else if (typeId == kTurn) {
+      const auto& r = dynamic_cast<const BINTurnResponse&>(m);
+      if (!r.responsecode() || (ended && late)) return;
+      ended = false;
+      running = !r.matchend();
+      next = r.matchend() ? 0 : r.nextturnuserid();
+      if (r.matchend()) ended = true;
+      for (const auto& e : r.args()) {
+        if (e.key() == "currentCards" && e.value().find(std::to_string(me)) != std::string::npos) peek = false;
+      }
+    } else if (typeId == kMatchEnd || typeId == kPrepare) {
+      running = false;
+      ended = true;
+      next = 0;
+      peek = false;
+    }
+  }
+};
+
+// The replies every table shares while no match runs.
+void idle(Plot& p, std::int64_t newcomerId, int newcomerIndex, bool& newcomer, const std::vector<std::int64_t>& ids,
+          std::int64_t repeated, int repeatedIndex) {
+  const int k = pick(p.rng, 100);
+  if (k < 15) {
+    p.prepare();
+  } else if (k < 30) {
+    if (!newcomer) {
+      p.enter(seatRecord(newcomerId, newcomerIndex), chance(p.rng, 50) ? 1 : 2, 5000);
+    } else {
+      p.exit(newcomerId, chance(p.rng, 30) ? ids[1] : 0);
+    }
+    newcomer = !newcomer;
+  } else if (k < 38) {
+    p.enter(seatRecord(repeated, repeatedIndex), 1);
+  } else if (k < 46) {
+    p.owner(oneOf(p.rng, ids));
+  } else if (k < 52 && newcomer) {
+    p.ready(newcomerId, newcomerIndex);
+  } else if (k < 62) {
+    p.staleTurn();
+  } else if (k < 72) {
+    p.repeatLast();
+  } else if (k < 88) {
+    p.money(ids);
+  } else {
+    p.wait(500 + pick(p.rng, 4000));
+  }
+}
+
+// --- Ba Cay ---
+
+class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
+ protected:
+  BaCayFuzz() : BettingSceneTest(1) {}
+  void SetUp() override {
+    BettingSceneTest::SetUp();
+    harness::loadGameTexts();
+  }
+  std::vector<BINPlayer> playing() const {
+    return {bettingtest::player(me, 2), bettingtest::player(A, 0), bettingtest::player(B, 1)};
+  }
+  void openTable(const BINEnterRoomResponse* kept) {
+    Common::getInstance()->setOwnerUserId(A);
+    BettingSceneTest::open(playing(), kept, {}, 1000, false);
+  }
+  void bet(Plot& p, std::int64_t source, int type, std::int64_t money) {
+    BINBetResponse r;
+    r.set_responsecode(true);
+    p.zoned(r);
+    r.set_sourceuserid(source);
+    r.set_bettype(type);
+    r.set_betmoney(money);
+    p.push("bet " + std::to_string(source) + " type " + std::to_string(type) + " " + std::to_string(money), r, kBet);
+  }
+  Sequence generate(Session& s, Rng& rng) {
+    Plot p(s, rng, 1, me);
+    bool running = false, dealtCards = false, newcomer = false;
+    if (chance(rng, 30)) {
+      BINEnterRoomResponse kept;
+      kept.set_responsecode(true);
+      kept.set_zoneid(1);
+      kept.set_roomisplaying(true);
+      kept.set_enterroomstatus(3);
+      const std::vector<int> own = dealt(rng, 3);
+      const bool flipped = chance(rng, 50);
+      addArg(kept, "currentCards", "{\"" + std::to_string(me) + "\":\"" + joined(own) + "\"}");
+      addArg(kept, "isAlreadyFlipUpCard", flipped ? "true" : "false");
+      addArg(kept, "chickenBet", "3000");
+      addArg(kept, "hostPlayer", std::to_string(A));
+      p.add(s.opening(std::string("re-enter, cards ") + joined(own) + (flipped ? ", flipped" : ", in the peek pile"),
+                      [this, &s, kept] {
+                        openTable(&kept);
+                        s.seatedAtOpen(playing());
+                      }));
+      running = dealtCards = true;
+    } else {
+      p.add(s.opening("open", [this, &s] {
+        openTable(nullptr);
+        s.seatedAtOpen(playing());
+      }));
+    }
+    const int length = 12 + pick(rng, 30);
+    while (static_cast<int>(p.seq.size()) < length) {
+      const int k = pick(rng, 100);
+      if (!running) {
+        if (k < 30) {
+          BINStartMatchResponse r = p.startReply(0, 8000);
+          addArg(r, "sid", "1301");
+          p.push("start the betting", r, kStartMatch);
+          running = true;
+          dealtCards = false;
+        } else if (k < 36) {
+          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 3);
+        } else {
+          idle(p, C, 3, newcomer, {me, A, B}, A, 0);
+        }
+        continue;
+      }
+      if (k < 20) {
+        bet(p, oneOf(rng, std::vector<std::int64_t>{B, me}), 1 + pick(rng, 2), 1000 * (1 + pick(rng, 3)));
+      } else if (k < 32 && !dealtCards) {
+        BINStartMatchResponse r = p.startReply(0, 8000);
+        const std::vector<int> own = dealt(rng, 3);
+        addArg(r, "currentCards", joined(own));
+        addArg(r, "totalCardPoint", std::to_string(pick(rng, 10)));
+        addArg(r, "maxCardType", "điểm");
+        p.push("deal " + joined(own), r, kStartMatch);
+        dealtCards = true;
+      } else if (k < 44) {
+        const int t = pick(rng, 3);
+        if (t == 0) {
+          p.add(s.tap("compare", [this]() -> engine::Node* { return table ? table->getCompareButton() : nullptr; }, {kTurn}));
+        } else if (t == 1) {
+          p.add(s.tap("chicken", [this]() -> engine::Node* { return table ? table->getChickenButton() : nullptr; }, {kBet}));
+        } else {
+          p.add(s.tap("bet with the host", [this]() -> engine::Node* { return table ? table->getConfirmButton() : nullptr; },
+                      {kBet}));
+        }
+      } else if (k < 54 && dealtCards) {
+        BINTurnResponse r = p.turnReply(me, 0);
+        addArg(r, "currentCards", "{\"" + std::to_string(me) + "\":\"" + joined(dealt(rng, 3)) + "\",\"" +
+                                      std::to_string(B) + "\":\"" + joined(dealt(rng, 3)) + "\"}");
+        addArg(r, "totalCardPoint", "{\"" + std::to_string(me) + "\":5}");
+        p.pushTurn("the hands shown", r);
+      } else if (k < 64) {
+        BINMatchEndResponse e = p.endReply({me, B});
+        p.pushEnd(e);
+        running = false;
+      } else if (k < 70) {
+        p.repeatLast();
+      } else if (k < 80) {
+        p.money({me, A, B});
+      } else if (k < 84) {
+        p.prepare();
+        running = false;
+      } else if (k < 88) {
+        p.enter(seatRecord(B, 1), 1);
+      } else {
+        p.wait(300 + pick(rng, 3000));
+      }
+    }
+    return std::move(p.seq);
+  }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, 1, me);
+      Common::getInstance()->setCash(1000000);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return true; };
+    s.choiceDim = [this]() -> engine::Node* { return table ? table->getPeekPile().dimmer() : nullptr; };
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      Step& first = seq.front();
+      auto open = first.run;
+      const bool peeking = first.what.find("peek pile") != std::string::npos;
+      first.run = [this, open, peeking] {
+        open();
+        model.peek = peeking;
+        model.running = true;
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, me, s.lateStep); };
+    s.tableChecks = [&]() -> std::string {
+      const PeekPile& pile = table->getPeekPile();
+      if ((settledDim(pile.dimmer()) || settledOnScreen(pile.plate())) && !model.peek) {
+        return "peek-without-choice: the peek dimmer or plate shows with no cards to peek at";
+      }
+      if (Session::shown(table->getCompareButton()) && !model.running) {
+        return "action-buttons: compare shows with no match running";
+      }
+      return "";
+    };
+  }
+
+  Turns model;
+};
+
+TEST_F(BaCayFuzz, EveryStepShowsWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  s.fuzz("Ba Cay", 50);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(BaCayFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  auto betting = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(0, 8000);
+    p.push("start the betting", r, kStartMatch);
+  };
+  expectRows(s, 1, me, s.opening("open", [this, &s] {
+                 openTable(nullptr);
+                 s.seatedAtOpen(playing());
+               }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    betting(p);
+                    p.end({me}, {B});
+                    betting(p);
+                  }},
+             });
+}
+
+// --- Phom ---
+
+class PhomFuzz : public phomtest::PhomTableTest {
+ protected:
+  std::vector<BINPlayer> playing() const {
+    return {phomtest::player(phomtest::kMinh, "Minh", 0), phomtest::player(phomtest::kLan, "Lan", 1),
+            phomtest::player(phomtest::kMe, "Me", 2)};
+  }
+  Sequence generate(Session& s, Rng& rng) {
+    using phomtest::kLan;
+    using phomtest::kMe;
+    using phomtest::kMinh;
+    const std::int64_t kNew = 5000000009LL;
+    Plot p(s, rng, PhomScene::kZone, kMe);
+    const std::vector<std::int64_t> order{kMinh, kLan, kMe};
+    bool running = false, newcomer = false;
+    std::int64_t turn = 0;
+    if (chance(rng, 30)) {
+      turn = oneOf(rng, order);
+      BINEnterRoomResponse kept;
+      kept.set_responsecode(true);
+      kept.set_zoneid(PhomScene::kZone);
+      kept.set_enterroomstatus(3);
+      kept.set_roomisplaying(true);
+      kept.set_currentturnuserid(turn);
+      kept.set_owneruserid(kMinh);
+      const std::vector<int> own = dealt(rng, 9);
+      addArg(kept, "currentCards", joined(own));
+      addArg(kept, "mainCardCount", std::to_string(8 + pick(rng, 10)));
+      addArg(kept, "allTrashCards", "{\"" + std::to_string(kMinh) + "\":\"" + joined(dealt(rng, 2)) + "\"}");
+      addArg(kept, "turnCdRemaining", "9000");
+      if (turn == kMe) addArg(kept, "nextAction", chance(rng, 50) ? "2,3" : "1");
+      p.add(s.opening("re-enter, " + std::to_string(turn) + " to act, cards " + joined(own), [this, &s, kept] {
+        TableSceneArgs a;
+        a.roomIndex = 1;
+        a.playing = playing();
+        a.gameTag = PhomScene::kGameTag;
+        a.reply = &kept;
+        engine::Scene* scene = PhomScene::createScene(a);
+        h.run(scene);
+        table = dynamic_cast<PhomScene*>(scene->getChildByTag(2000));
+        s.seatedAtOpen(playing());
+      }));
+      running = true;
+    } else {
+      p.add(s.opening("open", [this, &s] {
+        open(playing());
+        s.seatedAtOpen(playing());
+      }));
+    }
+    const int length = 12 + pick(rng, 30);
+    while (static_cast<int>(p.seq.size()) < length) {
+      const int k = pick(rng, 100);
+      if (!running) {
+        if (k < 30) {
+          turn = oneOf(rng, order);
+          BINStartMatchResponse r = p.startReply(turn, 20000);
+          const std::vector<int> own = dealt(rng, turn == kMe ? 10 : 9);
+          addArg(r, "sid", "1042");
+          addArg(r, "mainCardCount", "23");
+          addArg(r, "firstRealeaseId", std::to_string(turn));
+          addArg(r, "currentCards", joined(own));
+          p.push("start, first " + std::to_string(turn) + ", cards " + joined(own), r, kStartMatch);
+          running = true;
+          if (chance(rng, 70)) p.begin(20000);
+        } else {
+          idle(p, kNew, 3, newcomer, order, kLan, 1);
+        }
+        continue;
+      }
+      if (k < 36) {
+        if (!turn) turn = oneOf(rng, order);
+        const std::int64_t next = order[static_cast<std::size_t>((std::find(order.begin(), order.end(), turn) - order.begin() + 1) % 3)];
+        const int action = oneOf(rng, std::vector<int>{1, 2, 3});
+        const bool throws = action == 1;
+        BINTurnResponse r = p.turnReply(turn, throws ? next : turn, false, 20000);
+        addArg(r, "action", std::to_string(action));
+        addArg(r, "turnCards", throws || action == 3 ? std::to_string(dealt(rng, 1).front()) : "");
+        if (action == 2) addArg(r, "mainCount", std::to_string(10 + pick(rng, 12)));
+        if (throws && next == kMe) addArg(r, "nextAction", "2,3");
+        p.pushTurn(std::to_string(turn) + " action " + std::to_string(action) + ", next " +
+                       std::to_string(throws ? next : turn),
+                   r);
+        if (throws) turn = next;
+      } else if (k < 54) {
+        const int tags[4] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag, PhomScene::kLayDownTag};
+        const char* names[4] = {"throw", "draw", "eat", "lay down"};
+        const int t = pick(rng, 6);
+        if (t >= 4) {
+          // A card of the hand, raised for the next throw or lay-down.
+          const int at = pick(rng, 10);
+          p.add(s.tap("hand card " + std::to_string(at), [this, at]() -> engine::Node* {
+                  if (!table || table->getHandSprites().size() <= static_cast<std::size_t>(at)) return nullptr;
+                  return table->getHandSprites()[static_cast<std::size_t>(at)];
+                }, {}));
+        } else {
+          const int tag = tags[t];
+          p.add(s.tap(names[t], [this, tag]() -> engine::Node* { return table ? table->getActionButton(tag) : nullptr; },
+                      {kTurn}));
+        }
+      } else if (k < 64) {
+        BINMatchEndResponse e = p.endReply(order);
+        p.pushEnd(e);
+        running = false;
+        turn = 0;
+      } else if (k < 70) {
+        p.repeatLast();
+      } else if (k < 80) {
+        p.money(order);
+      } else if (k < 84) {
+        p.prepare();
+        running = false;
+        turn = 0;
+      } else if (k < 88) {
+        p.enter(seatRecord(kLan, 1), 1);
+      } else {
+        p.wait(300 + pick(rng, 3000));
+      }
+    }
+    return std::move(p.seq);
+  }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, PhomScene::kZone, phomtest::kMe);
+      resetPlaySceneHooks();
+      Common::getInstance()->setOwnerUserId(phomtest::kMinh);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return false; };
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      auto open = seq.front().run;
+      seq.front().run = [this, open] {
+        open();
+        if (const BINEnterRoomResponse* kept = table ? table->getEnterRoomResponse() : nullptr) {
+          model.running = true;
+          model.next = kept->currentturnuserid();
+        }
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe, s.lateStep); };
+    s.tableChecks = [&]() -> std::string {
+      const int tags[3] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag};
+      for (int tag : tags) {
+        if (Session::shown(table->getActionButton(tag)) && (!model.running || model.next != phomtest::kMe)) {
+          return "action-buttons: button " + std::to_string(tag) + " shows while it is not the user's turn";
+        }
+      }
+      return "";
+    };
+  }
+
+  Turns model;
+};
+
+TEST_F(PhomFuzz, EveryStepShowsWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  s.fuzz("Phom", 50);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(PhomFuzz, FoundSequencesShowWhatTheServerTold) {
+  using phomtest::kLan;
+  using phomtest::kMe;
+  using phomtest::kMinh;
+  const std::int64_t kNew = 5000000009LL;
+  Session s(h, senders, serial);
+  configure(s);
+  auto start = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(kMe, 20000);
+    addArg(r, "mainCardCount", "23");
+    addArg(r, "currentCards", "1,2,9,10,11,15,30,40,52,21");
+    p.push("start, first the user", r, kStartMatch);
+  };
+  // The first of the order wins.
+  auto end = [](Plot& p, std::int64_t first, std::int64_t second) {
+    BINMatchEndResponse r;
+    r.set_responsecode(true);
+    r.set_zoneid(PhomScene::kZone);
+    r.set_countdowntimer(5000);
+    r.add_winninguserids(first);
+    r.add_losinguserids(second);
+    addArg(r, "orderEnding", "{\"" + std::to_string(first) + "\":\"1\",\"" + std::to_string(second) + "\":\"2\"}");
+    p.pushEnd(r);
+  };
+  expectRows(s, PhomScene::kZone, kMe, s.opening("open", [this, &s] {
+               open(playing());
+               s.seatedAtOpen(playing());
+             }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    start(p);
+                  }},
+                 {"a second match end shows its own marks only",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    end(p, kLan, kMinh);
+                  }},
+                 {"a new match takes the turn buttons of the last away",
+                  [&](Plot& p) {
+                    BINTurnResponse r = p.turnReply(kLan, kMe, false, 20000);
+                    addArg(r, "action", "1");
+                    addArg(r, "turnCards", "37");
+                    addArg(r, "nextAction", "2,3");
+                    p.pushTurn("Lan throws, the user to draw or eat", r);
+                    p.prepare();
+                  }},
+                 {"a repeated arrival keeps one seat",
+                  [&](Plot& p) {
+                    p.enter(seatRecord(kNew, 3), 2);
+                    p.enter(seatRecord(kNew, 3), 2);
+                  }},
+                 {"a repeated arrival shows the balance the server gives",
+                  [&](Plot& p) { p.enter(seatRecord(kLan, 1, 300000, 400000), 1); }},
+                 {"a late turn of an ended match brings no turn buttons",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    BINTurnResponse r = p.turnReply(kLan, kMe, false, 20000);
+                    addArg(r, "action", "1");
+                    addArg(r, "turnCards", "37");
+                    addArg(r, "nextAction", "2,3");
+                    p.lateTurn("Lan throws, the user to draw or eat", r);
+                  }},
+                 {"the shade of a match end leaves when the next match starts",
+                  [&](Plot& p) {
+                    start(p);
+                    end(p, kMinh, kLan);
+                    start(p);
+                  }},
+             });
+}
+
+// --- Mau Binh ---
+
+class MauBinhFuzz : public mbtest::MauBinhTest {
+ protected:
+  std::vector<BINPlayer> playing() const { return {mbtest::player(kMe, 0, "Tôi"), mbtest::player(kOther, 1, "Bạn")}; }
+  Sequence generate(Session& s, Rng& rng) {
+    Plot p(s, rng, MauBinhScene::kZone, kMe);
+    bool running = false, newcomer = false;
+    if (chance(rng, 30)) {
+      const std::vector<int> hand = tablefuzz::dealt(rng, 13);
+      const bool arranging = chance(rng, 70);
+      const int remaining = oneOf(rng, std::vector<int>{3000, 15000, 40000});
+      BINEnterRoomResponse kept;
+      kept.set_responsecode(true);
+      kept.set_zoneid(12);
+      kept.set_roomisplaying(true);
+      kept.set_enterroomstatus(3);
+      addArg(kept, MauBinhCardHandler::FIRST_BRANCH, joined({hand.begin(), hand.begin() + 5}));
+      addArg(kept, MauBinhCardHandler::CENTER_BRANCH, joined({hand.begin() + 5, hand.begin() + 10}));
+      addArg(kept, MauBinhCardHandler::LAST_BRANCH, joined({hand.begin() + 10, hand.end()}));
+      addArg(kept, "startMatchCdRemaining", std::to_string(remaining));
+      if (arranging) addArg(kept, "tableStatus", "isArrange");
+      p.add(s.opening(std::string("re-enter, ") + (arranging ? "arranging, " : "comparing, ") + std::to_string(remaining) +
+                          " ms left, hand " + joined(hand),
+                      [this, &s, kept] {
+                        open(playing(), {}, &kept);
+                        s.seatedAtOpen(playing());
+                      }));
+      running = true;
+    } else {
+      p.add(s.opening("open", [this, &s] {
+        open(playing());
+        s.seatedAtOpen(playing());
+      }));
+    }
+    const int length = 10 + pick(rng, 24);
+    while (static_cast<int>(p.seq.size()) < length) {
+      const int k = pick(rng, 100);
+      if (!running) {
+        if (k < 35) {
+          const int countdown = oneOf(rng, std::vector<int>{8000, 20000, 60000});
+          BINStartMatchResponse r = p.startReply(0, countdown);
+          const std::vector<int> own = tablefuzz::dealt(rng, 13);
+          addArg(r, "currentCards", joined(own));
+          p.push("deal " + joined(own) + ", " + std::to_string(countdown) + " ms to arrange", r, kStartMatch);
+          running = true;
+          p.wait(3100);
+        } else {
+          idle(p, kThird, 2, newcomer, {kMe, kOther}, kOther, 1);
+        }
+        continue;
+      }
+      if (k < 22) {
+        const int tags[3] = {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag};
+        const char* names[3] = {"finish", "auto-arrange", "re-arrange"};
+        const int t = pick(rng, 3);
+        const int tag = tags[t];
+        p.add(s.tap(names[t], [this, tag]() -> engine::Node* { return table ? table->getButton(tag) : nullptr; },
+                    {kTurn}));
+      } else if (k < 40) {
+        p.wait(2000 + pick(rng, 20000));  // up to past the deadline
+      } else if (k < 50) {
+        BINTurnResponse r = p.turnReply(0, 0, false, 0);
+        addArg(r, std::to_string(kOther), "true");
+        p.pushTurn("the other finished", r);
+      } else if (k < 60) {
+        BINMatchEndResponse e = p.endReply({kMe, kOther}, true);
+        p.pushEnd(e);
+        running = false;
+      } else if (k < 66) {
+        p.repeatLast();
+      } else if (k < 78) {
+        p.money({kMe, kOther});
+      } else if (k < 82) {
+        p.prepare();
+        running = false;
+      } else {
+        p.wait(300 + pick(rng, 3000));
+      }
+    }
+    return std::move(p.seq);
+  }
+
+  // The table, its model and its own checks.
+  void configure(Session& s) {
+    s.reset = [&] {
+      harness::seatUser(&senders, MauBinhScene::kZone, kMe);
+      Common::getInstance()->setOwnerUserId(0);
+      model = Turns{};
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return false; };
+    s.readsDraws = true;
+    s.replyFrames = 1;
+    s.automatic = {kTurn};  // the arrangement reports on the timer
+    s.automaticNow = [this] { return model.running; };
+    s.generate = [&](Rng& rng) {
+      Sequence seq = generate(s, rng);
+      auto open = seq.front().run;
+      seq.front().run = [this, open] {
+        open();
+        const BINEnterRoomResponse* kept = table ? table->getEnterRoomResponse() : nullptr;
+        if (!kept) return;
+        model.running = true;
+        model.startedMs = engine::Clock::nowMs();
+        bool arranging = false;
+        for (const auto& e : kept->args()) {
+          if (e.key() == "startMatchCdRemaining") model.countdown = std::atoi(e.value().c_str());
+          arranging = arranging || (e.key() == "tableStatus" && e.value() == "isArrange");
+        }
+        // Only an arrangement under way has a deadline to keep.
+        if (!arranging) model.countdown = 0;
+      };
+      return seq;
+    };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe, s.lateStep); };
+    s.tableChecks = [&]() -> std::string {
+      // The arrangement, its dark overlay and its buttons only in a match.
+      if (!model.running) {
+        if (Session::shown(table->getChildByTag(MauBinhScene::kDarkOverlayTag))) {
+          return "choice-without-cards: the arrangement's dark overlay shows with no match running";
+        }
+        for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag}) {
+          if (Session::shown(table->getButton(tag))) {
+            return "action-buttons: button " + std::to_string(tag) + " shows with no match running";
+          }
+        }
+      }
+      if (!model.running || model.countdown <= 0) return "";
+      if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";
+      for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {
+        if (Session::shown(table->getButton(tag))) {
+          return "locked-after-deadline: button " + std::to_string(tag) + " shows after the arrangement deadline";
+        }
+      }
+      return "";
+    };
+  }
+
+  Turns model;
+};
+
+TEST_F(MauBinhFuzz, EveryStepShowsWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  s.fuzz("Mau Binh", 40);
+}
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(MauBinhFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s);
+  auto deal = [](Plot& p) {
+    BINStartMatchResponse r = p.startReply(0, 60000);
+    addArg(r, "currentCards", joined(mbtest::oneSuitHand()));
+    p.push("deal", r, kStartMatch);
+  };
+  expectRows(s, MauBinhScene::kZone, kMe, s.opening("open", [this, &s] {
+               open(playing());
+               s.seatedAtOpen(playing());
+             }),
+             {
+                 {"the marks of a match end leave when the next match starts",
+                  [&](Plot& p) {
+                    p.end({kOther}, {kMe});
+                    deal(p);
+                  }},
+                 {"a second match end shows its own marks only",
+                  [&](Plot& p) {
+                    p.end({kMe}, {kOther});
+                    p.end({}, {kOther});
+                  }},
+                 {"a repeated arrival keeps one seat",
+                  [&](Plot& p) {
+                    p.enter(seatRecord(kThird, 2), 2);
+                    p.enter(seatRecord(kThird, 2), 2);
+                  }},
+                 {"a repeated arrival shows the balance the server gives",
+                  [&](Plot& p) { p.enter(seatRecord(kOther, 1, 300000, 400000), 1); }},
+                 {"a preparation during the arrangement closes it",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(3100);
+                    p.prepare();
+                  }},
+                 {"a new deal during the arrangement closes the last one",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(3100);
+                    deal(p);
+                  }},
+                 {"a match end before the arrangement opens keeps it shut and quiet",
+                  [&](Plot& p) {
+                    deal(p);
+                    p.wait(1000);
+                    p.end({kMe}, {kOther});
+                    p.wait(5000);
+                  }},
+             });
+}
+
+// --- Xoc Dia, zones 21 and 15 ---
+
+class XocDiaFuzz : public xocdia_test::XocXocSceneTest {
+ protected:
+  void bet(Plot& p, std::int64_t who, int gate, std::int64_t money) {
+    BINBetResponse r;
+    r.set_responsecode(true);
+    p.zoned(r);
+    r.set_sourceuserid(who);
+    r.set_bettype(gate);
+    r.set_betmoney(money);
+    addArg(r, "totalBetGate", std::to_string(money));
+    addArg(r, "totalPlayerBetGate", who == me ? std::to_string(money) : "0");
+    p.push("bet " + std::to_string(who) + " on " + std::to_string(gate) + " " + std::to_string(money), r, kBet);
+  }
+  Sequence generate(Session& s, Rng& rng, bool classic) {
+    const int zone = classic ? 15 : 21;
+    Plot p(s, rng, zone, me);
+    const std::vector<std::int64_t> ids{me, 300, 301};
+    bool newcomer = false;
+    std::string what = classic ? "open zone 15" : "open zone 21";
+    std::shared_ptr<BINEnterRoomResponse> kept;
+    if (chance(rng, 30)) {
+      kept = std::make_shared<BINEnterRoomResponse>();
+      kept->set_responsecode(true);
+      kept->set_zoneid(zone);
+      kept->set_roomisplaying(true);
+      kept->set_enterroomstatus(chance(rng, 70) ? 3 : 2);
+      const std::int64_t host = oneOf(rng, std::vector<std::int64_t>{me, 301, -1});
+      addArg(*kept, "currentHostUserId", std::to_string(host));
+      addArg(*kept, "resultHistorys", "1,2,0,3,4");
+      if (chance(rng, 50)) addArg(*kept, "diceValue", std::to_string(pick(rng, 5)));
+      addArg(*kept, "turnCdRemaining", "8000");
+      what += ", re-entered with host " + std::to_string(host) + " status " + std::to_string(kept->enterroomstatus());
+    }
+    p.add(s.opening(what, [this, &s, classic, kept] {
+      std::vector<BINPlayer> players = room(2);
+      players.insert(players.begin(), xocdia_test::binPlayer(me, "me", 50000, 2));
+      if (classic) {
+        openClassic(players, kConfig, 500, kept.get());
+      } else {
+        open(players, kConfig, kept.get());
+      }
+      s.seatedAtOpen(players);
+      if (!kept) return;
+      for (const auto& e : kept->args()) {
+        if (e.key() == "currentHostUserId") window.host = std::atoll(e.value().c_str());
+      }
+    }));
+    const int length = 14 + pick(rng, 30);
+    while (static_cast<int>(p.seq.size()) < length) {
+      const int k = pick(rng, 100);
+      if (k < 10) {
+        p.prepare(0);
+        if (chance(rng, 70)) {
+          BINStartMatchResponse r = p.startReply(0, 0);
+          p.push("start", r, kStartMatch);
+        }
+        if (chance(rng, 70)) p.begin(4000);
+      } else if (k < 22) {
+        bet(p, oneOf(rng, std::vector<std::int64_t>{300, 301}), oneOf(rng, std::vector<int>{0, 1, 3, 4, 10, 11}),
+            500 * (1 + pick(rng, 5)));
+      } else if (k < 36) {
+        const int chip = pick(rng, 4);
+        if (chance(rng, 50)) {
+          p.add(s.tap("chip " + std::to_string(chip),
+                      [this, chip]() -> engine::Node* { return table && table->getChipBar() ? table->getChipBar()->getChildByTag(chip) : nullptr; },
+                      {}));
+        } else {
+          const int g = pick(rng, 6);
+          p.add(s.tap("gate " + std::to_string(g),
+                      [this, g]() -> engine::Node* {
+                        return table && table->getGates().size() > static_cast<std::size_t>(g) ? table->getGates()[static_cast<std::size_t>(g)] : nullptr;
+                      },
+                      {kBet, kTurn}));  // a bet, or the buying of a gate on sale
+        }
+      } else if (k < 46) {
+        BINTurnResponse r = p.turnReply(0, 0, false, 0);
+        const int action = oneOf(rng, std::vector<int>{2, 4, 6, 7});
+        addArg(r, "action", std::to_string(action));
+        if (action == 7 && chance(rng, 80)) addArg(r, "diceValue", std::to_string(pick(rng, 5)));
+        p.pushTurn("stage " + std::to_string(action), r);
+      } else if (k < 54) {
+        BINMatchEndResponse e = p.endReply(ids);
+        p.pushEnd(e);
+      } else if (k < 60) {
+        p.ready(me, 2);  // the user's own ready
+      } else if (k < 64) {
+        p.host(oneOf(rng, std::vector<std::int64_t>{me, 301, -1}), 3);
+      } else {
+        idle(p, 302, 3, newcomer, ids, 300, 0);
+      }
+    }
+    return std::move(p.seq);
+  }
+
+  // Whether the user may bet now, as the server told.
+  struct Window {
+    bool open = false;
+    std::int64_t host = -1;
+  } window;
+
+  void configure(Session& s, bool classic) {
+    s.reset = [this, classic] {
+      window = Window{};
+      harness::seatUser(&senders, classic ? 15 : 21, me);
+      Common::getInstance()->setGold(50000);
+      Common::getInstance()->setCash(9000);
+    };
+    s.layer = [&]() -> engine::Node* { return table; };
+    s.roomIsCash = [] { return false; };
+    s.generate = [this, &s, classic](Rng& rng) { return generate(s, rng, classic); };
+    // A bet at this table takes its stake off the bettor's balance at once.
+    s.observer = [this, &s](const google::protobuf::Message& m, int typeId) {
+      // The betting window: from the match begin to the next stage or end.
+      if (typeId == kMatchBegin) {
+        const auto& r = dynamic_cast<const BINMatchBeginResponse&>(m);
+        if (r.responsecode() && s.ownZone(r.has_zoneid(), r.zoneid())) window.open = true;
+      } else if (typeId == kTurn || typeId == kMatchEnd || typeId == kPrepare) {
+        window.open = false;
+      } else if (typeId == 1033) {
+        const auto& r = dynamic_cast<const BINChangeHostResponse&>(m);
+        if (r.responsecode() && r.has_hostid()) window.host = r.hostid();
+      }
+      if (typeId != kBet) return;
+      const auto& r = dynamic_cast<const BINBetResponse&>(m);
+      if (!r.responsecode() || !s.ownZone(r.has_zoneid(), r.zoneid()) || r.betmoney() == 0) return;
+      auto it = s.told.money.find({r.sourceuserid(), false});
+      if (it != s.told.money.end()) it->second -= r.betmoney();
+    };
+    s.tableChecks = [&]() -> std::string {
+      for (std::size_t i = s.sentBefore; i < senders.sent.size(); ++i) {
+        if (senders.sent[i].typeId == kBet && (!window.open || window.host == me)) {
+          return "action-buttons: a bet was sent outside the betting window";
+        }
+      }
+      engine::Node* bar = table->getChipBar();
+      engine::Node* ring = bar ? bar->getChildByTag(XocXocScene::kRingTag) : nullptr;
+      if (!ring || table->isAllIn()) return "";
+      const std::vector<std::int64_t>& steps = table->getBetSteps();
+      for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
+        engine::Node* chip = bar->getChildByTag(i);
+        if (!chip || chip->getPosition().distance(ring->getPosition()) > 0.5f) continue;
+        if (table->getBetRatio() != steps[static_cast<std::size_t>(i)]) {
+          return "chip-value: the ring is on " + std::to_string(steps[static_cast<std::size_t>(i)]) + " but a bet stakes " +
+                 std::to_string(table->getBetRatio());
+        }
+      }
+      return "";
+    };
+  }
+  void run(bool classic) {
+    Session s(h, senders, serial);
+    configure(s, classic);
+    s.fuzz(classic ? "Xoc Dia 15" : "Xoc Dia 21", 40);
+  }
+};
+
+TEST_F(XocDiaFuzz, Zone21EveryStepShowsWhatTheServerTold) { run(false); }
+TEST_F(XocDiaFuzz, Zone15EveryStepShowsWhatTheServerTold) { run(true); }
+
+// Sequences the fuzzer found, kept as they were shrunk.
+TEST_F(XocDiaFuzz, FoundSequencesShowWhatTheServerTold) {
+  Session s(h, senders, serial);
+  configure(s, false);
+  expectRows(s, 21, me, s.opening("open zone 21", [this, &s] {
+               std::vector<BINPlayer> players = room(2);
+               players.insert(players.begin(), xocdia_test::binPlayer(me, "me", 50000, 2));
+               open(players);
+               s.seatedAtOpen(players);
+             }),
+             {
+                 {"a repeated arrival shows the balance the server gives",
+                  [](Plot& p) { p.enter(seatRecord(300, 0, 30000, 40000), 1); }},
+                 {"no bet goes in after the match end",
+                  [&](Plot& p) {
+                    p.begin(4000);
+                    p.end({}, {me});
+                    p.add(s.tap("gate 1", [this]() -> engine::Node* { return table->getGates()[1]; }, {kBet}));
+                  }},
+                 {"no bet goes in after the preparation of the next match",
+                  [&](Plot& p) {
+                    p.begin(4000);
+                    p.prepare(0);
+                    p.add(s.tap("gate 1", [this]() -> engine::Node* { return table->getGates()[1]; }, {kBet}));
+                  }},
+             });
+}
+
+}  // namespace
