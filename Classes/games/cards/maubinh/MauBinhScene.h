@@ -45,9 +45,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   static constexpr int kAutoArrangeTag = 2005;
   static constexpr int kReArrangeTag = 2006;
   static constexpr int kDarkOverlayTag = 111;
-  // The timer that deals the cards into the arrangement view; closing the
-  // view cancels it.
-  static constexpr const char* kArrangementDealKey = "maubinh_arrangement_view";
   // finishTurn.
   static constexpr int kArranging = 0;
   static constexpr int kFinished = 1;
@@ -168,6 +165,10 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   MauBinhScene() = default;
 
  private:
+  // The timer that deals the cards into the arrangement view; closing the
+  // view cancels it.
+  static constexpr const char* kArrangementDealKey = "maubinh_arrangement_view";
+
   MauBinhPlayer convertFromBINPlayer(const BINPlayer& p) const;
   void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
   void displayInfoRemainCard();
