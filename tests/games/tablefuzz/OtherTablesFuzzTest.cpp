@@ -87,6 +87,10 @@ void idle(Plot& p, std::int64_t newcomerId, int newcomerIndex, bool& newcomer, c
     p.owner(oneOf(p.rng, ids));
   } else if (k < 52 && newcomer) {
     p.ready(newcomerId, newcomerIndex);
+  } else if (k < 56) {
+    // The end of a match whose start went missing.
+    BINMatchEndResponse e = p.endReply(ids, p.zone == 12);
+    p.pushEnd(e);
   } else if (k < 62) {
     p.staleTurn();
   } else if (k < 72) {
@@ -161,7 +165,8 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
           running = true;
           dealtCards = false;
         } else if (k < 36) {
-          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 3);
+          // The host changes: asked of a player, offered, or done.
+          p.host(oneOf(rng, std::vector<std::int64_t>{me, A, B}), 1 + pick(rng, 3));
         } else {
           idle(p, C, 3, newcomer, {me, A, B}, A, 0);
         }
@@ -223,6 +228,8 @@ class BaCayFuzz : public bettingtest::BettingSceneTest<ThreeCardsScene> {
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return true; };
     s.choiceDim = [this]() -> engine::Node* { return table ? table->getPeekPile().dimmer() : nullptr; };
+    // The betting tables apply the boxes of the playing players only.
+    s.boxApplies = [this](std::int64_t id) { return table && table->findPlayer(id) != nullptr; };
     s.generate = [&](Rng& rng) {
       Sequence seq = generate(s, rng);
       Step& first = seq.front();
@@ -526,6 +533,23 @@ TEST_F(PhomFuzz, FoundSequencesShowWhatTheServerTold) {
 class MauBinhFuzz : public mbtest::MauBinhTest {
  protected:
   std::vector<BINPlayer> playing() const { return {mbtest::player(kMe, 0, "Tôi"), mbtest::player(kOther, 1, "Bạn")}; }
+  // A drag as a finger makes it, when both cards lie in the arrangement.
+  void dragCard(int from, int to) {
+    if (!table) return;
+    const auto& branches = table->getBranchSprites();
+    auto at = [&](int k) -> MauBinhCardSprite* {
+      const auto& row = branches[static_cast<std::size_t>(k / 5)];
+      return static_cast<std::size_t>(k % 5) < row.size() ? row[static_cast<std::size_t>(k % 5)] : nullptr;
+    };
+    MauBinhCardSprite* a = at(from);
+    MauBinhCardSprite* b = at(to);
+    if (!a || !b || !Session::shown(a) || !Session::shown(b)) return;
+    const engine::Vec2 target = harness::Harness::worldCenter(b);
+    h.touchBegan(harness::Harness::worldCenter(a));
+    h.touchMoved(target);
+    h.touchEnded(target);
+    h.frames(2);
+  }
   Sequence generate(Session& s, Rng& rng) {
     Plot p(s, rng, MauBinhScene::kZone, kMe);
     bool running = false, newcomer = false;
@@ -580,6 +604,13 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
         const int tag = tags[t];
         p.add(s.tap(names[t], [this, tag]() -> engine::Node* { return table ? table->getButton(tag) : nullptr; },
                     {kTurn}));
+      } else if (k < 30) {
+        // The user drags one card of the hand onto another.
+        const int from = pick(rng, 13), to = pick(rng, 13);
+        p.add(s.tap("drag card " + std::to_string(from) + " onto " + std::to_string(to), [this, from, to]() -> engine::Node* {
+                dragCard(from, to);
+                return nullptr;
+              }, {}));
       } else if (k < 40) {
         p.wait(2000 + pick(rng, 20000));  // up to past the deadline
       } else if (k < 50) {
@@ -610,6 +641,8 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
       harness::seatUser(&senders, MauBinhScene::kZone, kMe);
       Common::getInstance()->setOwnerUserId(0);
       model = Turns{};
+      lockedAt = -1;
+      lockedHand.clear();
     };
     s.layer = [&]() -> engine::Node* { return table; };
     s.roomIsCash = [] { return false; };
@@ -651,6 +684,13 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
       }
       if (!model.running || model.countdown <= 0) return "";
       if (engine::Clock::nowMs() < model.startedMs + model.countdown + 1000) return "";
+      // Past the deadline the hand stays as it was locked.
+      if (lockedAt != model.startedMs) {
+        lockedAt = model.startedMs;
+        lockedHand = table->getHand();
+      } else if (table->getHand() != lockedHand) {
+        return "locked-after-deadline: the hand changed after the arrangement deadline";
+      }
       for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {
         if (Session::shown(table->getButton(tag))) {
           return "locked-after-deadline: button " + std::to_string(tag) + " shows after the arrangement deadline";
@@ -661,6 +701,8 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
   }
 
   Turns model;
+  double lockedAt = -1;
+  std::vector<int> lockedHand;
 };
 
 TEST_F(MauBinhFuzz, EveryStepShowsWhatTheServerTold) {

@@ -46,7 +46,7 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
   virtual void endArgs(Plot&, BINMatchEndResponse&) {}
   // Re-entry: the table status and the args of the kept reply.
   virtual void keptArgs(Plot&, BINEnterRoomResponse&, int) {}
-  virtual std::vector<int> keptStatuses() const { return {0, 1, 2}; }
+  virtual std::vector<int> keptStatuses() const { return {0, 1, 2, 8}; }
   // Taps of the table's own (the flip).
   virtual void ownTaps(Session&, Plot&) {}
   // The dim layer of the user's own choice, if the table has one.
@@ -123,8 +123,17 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
           p.repeatLast();
         } else if (k < 88) {
           p.money(order());
+        } else if (k < 90) {
+          // The end of a match whose start went missing.
+          BINMatchEndResponse e = p.endReply(order());
+          endArgs(p, e);
+          p.pushEnd(e);
         } else if (k < 92) {
           p.exitAfterMatch(this->B);
+        } else if (k < 95) {
+          // B leaves between matches (the owner passing on) and comes back.
+          p.exit(this->B, chance(rng, 50) ? this->A : 0);
+          if (chance(rng, 70)) p.enter(seatRecord(this->B, 2), chance(rng, 50) ? 1 : 2);
         } else {
           p.wait(500 + pick(rng, 4000));
         }
@@ -261,6 +270,8 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     s.layer = [this]() -> engine::Node* { return this->table; };
     s.choiceDim = [this]() -> engine::Node* { return choiceDim(); };
     s.roomIsCash = [] { return true; };
+    // The betting tables apply the boxes of the playing players only.
+    s.boxApplies = [this](std::int64_t id) { return this->table && this->table->findPlayer(id) != nullptr; };
     s.generate = [this, &s](Rng& rng) {
       Sequence seq = generate(s, rng);
       for (Step& step : seq) {
@@ -369,6 +380,12 @@ TEST_F(LiengFuzz, FoundSequencesShowWhatTheServerTold) {
               deal(p, A);
               p.end({A}, {me, B});
               deal(p, B);
+            }},
+           {"a second match end shows its own marks only",
+            [this](Plot& p) {
+              deal(p, A);
+              p.end({A}, {me, B});
+              p.end({B}, {me, A});
             }},
            {"a repeated arrival's seat shows the balance the server gives",
             [this](Plot& p) { p.enter(seatRecord(A, 1, 300000, 400000), 1); }},

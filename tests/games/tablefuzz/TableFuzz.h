@@ -29,6 +29,7 @@
 #include "engine/Layer.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/Widgets.h"
 #include "enter_room.pb.h"
 #include "exit_room.pb.h"
 #include "harness/Harness.h"
@@ -96,8 +97,6 @@ struct Told {
   bool resultsShowable = false;
   // (user, cash) -> the latest balance the server gave.
   std::map<std::pair<std::int64_t, bool>, std::int64_t> money;
-  int matchEnds = 0;
-  int starts = 0;
 };
 
 // One step of a sequence: a reply, a pause or a tap; `asks` are the request
@@ -159,6 +158,8 @@ class Session {
   std::function<engine::Node*()> choiceDim;
   // Frames a reply step runs after queueing (the polls take one a frame).
   int replyFrames = 2;
+  // Whose money boxes the table applies (by default, every seated player's).
+  std::function<bool(std::int64_t)> boxApplies;
   // Whether the table reads the draw list; a table that does not shows
   // every playing player who did not win as losing.
   bool readsDraws = false;
@@ -209,19 +210,19 @@ class Session {
       told.losers = {r.losinguserids().begin(), r.losinguserids().end()};
       told.draws = {r.drawuserids().begin(), r.drawuserids().end()};
       told.resultsShowable = true;
-      ++told.matchEnds;
     } else if (typeId == kStartMatch) {
       const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
       if (!r.responsecode() || !ownZone(r.has_zoneid(), r.zoneid())) return;
       told.resultsShowable = false;
-      ++told.starts;
       startStep = true;
     } else if (typeId == kUpdateMoney) {
       const auto& r = dynamic_cast<const BINUpdateMoneyResponse&>(m);
       if (!r.responsecode()) return;
       if (!ownZone(r.has_zoneid(), r.zoneid()) && r.zoneid() != 17) return;
       for (const BINMoneyBox& b : r.moneyboxes()) {
-        if (seated(b.userid())) told.money[{b.userid(), b.iscash()}] = b.currentmoney();
+        if (seated(b.userid()) && (!boxApplies || boxApplies(b.userid()))) {
+          told.money[{b.userid(), b.iscash()}] = b.currentmoney();
+        }
       }
     } else if (typeId == kEnterRoom) {
       const auto& r = dynamic_cast<const BINPlayerEnterRoomResponse&>(m);
@@ -286,8 +287,9 @@ class Session {
         // A shade over the whole table (the last match's results) is gone.
         if (choiceDim && n == choiceDim()) return;
         if (dynamic_cast<engine::LayerColor*>(n) && n->getOpacity() > 0 && n->getContentSize().width >= screen.width &&
-            n->getContentSize().height >= screen.height) {
-          late = "past-match-start: a shade of the last match still covers the table";
+            n->getContentSize().height >= screen.height &&
+            !asks(n->getParent() && n->getParent() != root ? n->getParent() : n)) {
+          late = "past-match-start: a shade of the last match still covers the table: " + n->describe();
         }
       });
       if (!late.empty()) return late;
@@ -295,6 +297,12 @@ class Session {
     return "";
   }
 
+  // Whether a layer holds a button: a dialog, which is a choice of its own.
+  static bool asks(engine::Node* layer) {
+    bool button = false;
+    harness::Harness::walk(layer, [&](engine::Node* n) { button = button || dynamic_cast<engine::ui::Widget*>(n) != nullptr; });
+    return button;
+  }
   static std::string imageOf(const engine::Node* n) {
     auto* s = dynamic_cast<const engine::Sprite*>(n);
     return s ? s->getImageName() : std::string();

@@ -104,6 +104,9 @@ class TienLenFuzz : public tienlentest::TableTest {
       addArg(kept, "lastTurnCards", joined(g.toBeat));
       addArg(kept, "turnCdRemaining", "9000");
       addArg(kept, "cardRemainingCount", "{\"101\":7,\"102\":4}");
+      // The room's rules as kept: hidden counts turn the automatic pass off.
+      if (chance(rng, 30)) addArg(kept, "hiddenCardRemainingCount", "true");
+      if (chance(rng, 30)) addArg(kept, "previousWinnerGoFirst", "true");
       p.add(s.opening("re-enter, " + std::to_string(g.hand.size()) + " cards, " + std::to_string(g.turn) +
                           " to act on " + joined(g.toBeat),
                       [this, &s, kept] {
@@ -138,6 +141,8 @@ class TienLenFuzz : public tienlentest::TableTest {
           p.owner(oneOf(rng, std::vector<std::int64_t>{kMe, kLeft, kTop}));
         } else if (k < 64 && g.newcomerIn) {
           p.ready(kNewcomer, 3);
+        } else if (k < 68) {
+          end(p, g);  // the end of a match whose start went missing
         } else if (k < 72) {
           p.staleTurn();
         } else if (k < 80) {

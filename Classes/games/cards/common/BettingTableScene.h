@@ -276,6 +276,8 @@ class BettingTableScene : public PlayCardScene {
   // the winnings) or a draw. A player the lists do not name shows nothing,
   // whatever an earlier match end said of him.
   void handleWinLose(const BINMatchEndResponse& reply) {
+    // The marks an earlier match end put up go first.
+    clearResults();
     auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (Record& p : players) {
       const std::int64_t id = p.userId();
