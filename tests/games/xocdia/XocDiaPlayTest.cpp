@@ -637,6 +637,13 @@ TEST_F(XocDiaPlayTest, TheTrendButtonOpensTheBoardOfTheHistory) {
       const std::string dir = XOCDIA_SCREENSHOT_DIR;
       std::filesystem::create_directories(dir);
       ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_trend.png"));
+      // Every cell of both boards and their even and odd counts read.
+      for (engine::Node* cell : road) EXPECT_TRUE(harness::seen(cell)) << history;
+      for (engine::Node* cell : sequence) EXPECT_TRUE(harness::seen(cell)) << history;
+      for (engine::Label* count : {b->getRoadEvenLabel(), b->getRoadOddLabel(), b->getSequenceEvenLabel(),
+                                   b->getSequenceOddLabel()}) {
+        EXPECT_TRUE(harness::seen(count)) << count->getString();
+      }
     }
     // The close button takes it away.
     MButton* close = nullptr;
