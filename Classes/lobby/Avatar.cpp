@@ -17,6 +17,7 @@
 #include "engine/Particles.h"
 #include "engine/Touch.h"
 #include "NetworkManager.h"
+#include "Card.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ const std::string kBet = "8f87ede9789123d5785abbba0107c90a/";
 const char* kWinSparkle =
     "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/8b1a3b92e0a6004ec3568a4e20836ad6/"
     "win_sparkle.txt";
-constexpr const char* kCoverFrame = "card_cover.png";
 
 std::string itemPicture(int tag) {
   static const char* kNames[] = {"sprite_daibac", "sprite_dep", "sprite_beer",
@@ -218,7 +218,7 @@ void Avatar::loadCardCover(float width, int position, int count, bool hideOwnCou
   if (cardBack) cardBack->removeFromParent();
   if (cardRemainingBadge) cardRemainingBadge->removeFromParent();
   if (cardCountLabel) cardCountLabel->removeFromParent();
-  cardBack = engine::Sprite::createWithSpriteFrameName(kCoverFrame);
+  cardBack = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
   cardRemainingBadge = MSprite::create(kTable + "ic_card_remaining.txt");
   cardCountLabel = MLabel::create("0", picture->getContentSize().width * 0.24f, false);
   currentAvatar = false;

@@ -27,6 +27,8 @@ class Card {
   static std::string frameName(int number);
   // The frame of an id under a rule; an invalid id is logged and gives "".
   static std::string frameFor(int id, int (*rule)(int));
+  // The face-down picture every table deals and covers with.
+  static constexpr const char* coverFrame() { return "card_cover.png"; }
 
   Card() = default;
   explicit Card(int id) : value(id) {}

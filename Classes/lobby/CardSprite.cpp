@@ -7,10 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Touch.h"
+#include "Card.h"
 
 namespace {
 
-constexpr const char* kCoverFrame = "card_cover.png";
 constexpr const char* kHiddenFrame = "card_hidden.png";
 // Ba Cay: own cards are turned, not raised.
 constexpr int kThreeCardZone = 1;
@@ -50,7 +50,7 @@ CardSprite* CardSprite::createCard(Card card, int curentX, float width, CardSpri
     engine::log("card id %d is not a card (1..52); not drawn", card.getValue());
     return engine::autoreleaseIfInitialised(s, false);
   }
-  if (!s->initCard(kCoverFrame, card, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
+  if (!s->initCard(Card::coverFrame(), card, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
   s->flip = false;
   s->event = delegate;
   s->addEvents();
@@ -192,7 +192,7 @@ OtherCardSprite* OtherCardSprite::createSelf(int id, float width) {
 }
 
 OtherCardSprite* OtherCardSprite::createCardCover(float width) {
-  return build(kCoverFrame, 0, width, engine::Vec2(0, 0));
+  return build(Card::coverFrame(), 0, width, engine::Vec2(0, 0));
 }
 
 void OtherCardSprite::addHidden() {

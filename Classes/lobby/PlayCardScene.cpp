@@ -68,7 +68,7 @@ float PlayCardScene::posYCard() { return visibleOrigin.y + cardWidth() * Card::k
 engine::Vec2 PlayCardScene::getInitPos(PlayCardAvatar* seat, int index) {
   if (!seat) return engine::Vec2(0, 0);
   engine::Vec2 p(seat->getPositionX() - seat->getWidth() / 2, seat->getPositionY() - seat->getHeight() / 2);
-  const engine::Size cover = engine::PictureSizes::getInstance().sizeOf("card_cover.png");
+  const engine::Size cover = engine::PictureSizes::getInstance().sizeOf(Card::coverFrame());
   const float s = cover.width > 0 ? cardWidth() * cardScale / cover.width : 1.f;
   const engine::Vec2 first = seat->initPosCard(cover.height * s * 0.5f);
   p.x += first.x;

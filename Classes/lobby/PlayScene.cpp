@@ -93,6 +93,8 @@ PlaySceneHooks& playSceneHooks() {
 
 void resetPlaySceneHooks() { playSceneHooks() = PlaySceneHooks(); }
 
+std::int64_t PlayScene::me() { return Common::getInstance()->getUserId(); }
+
 int PlayScene::roomIndex = 0;
 std::string PlayScene::screenshotPathFormat = "/sdcard/screenshot_%lld.png";
 std::function<engine::Scene*(bool, int, bool, const std::string&)> PlayScene::roomListScene;

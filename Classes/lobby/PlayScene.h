@@ -140,6 +140,9 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
  protected:
   PlayScene() = default;
 
+  // The signed-in user, as every table compares seats and turns with it.
+  static std::int64_t me();
+
   void hideButtonInGame();
   void leaveTable();
   void hostBubble();

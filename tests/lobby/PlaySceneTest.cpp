@@ -504,7 +504,16 @@ TEST_F(PlaySceneTest, WireframeOfAFourSeatTable) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/four_seat_table.png";
   ASSERT_TRUE(harness::saveScreenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  // Every seat's name and balance, and the other player's card back with
+  // his count of cards.
+  for (std::int64_t id : {me, std::int64_t(42), std::int64_t(43), std::int64_t(44)}) {
+    Avatar* a = table->findAvatarOfPlayer(id);
+    ASSERT_NE(a, nullptr) << id;
+    EXPECT_TRUE(harness::seen(a->getNameLabel())) << id;
+    EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << id;
+  }
+  EXPECT_TRUE(harness::seen(table->findAvatarOfPlayer(42)->getCardCountLabel()));
+  EXPECT_EQ(table->findAvatarOfPlayer(42)->getCardCountLabel()->getString(), "13");
   engine::PictureSizes::getInstance().reset();
 }
 

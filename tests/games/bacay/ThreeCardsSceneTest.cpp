@@ -57,6 +57,14 @@ class ThreeCardsSceneTest : public bettingtest::BettingSceneTest<ThreeCardsScene
     Common::getInstance()->setOwnerUserId(host ? host : A);
     return BettingSceneTest::open(std::move(playing), kept, {}, minBet, (host ? host : A) == me);
   }
+  // A person reads every seat's name and balance.
+  void expectSeatsSeen() {
+    for (ThreeCardAvatar* a : table->getSeats()) {
+      EXPECT_TRUE(harness::seen(a->getNameLabel())) << a->getUserId();
+      EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << a->getUserId();
+    }
+  }
+
   ThreeCardsScene* openFour(std::int64_t host = 0, std::int64_t minBet = 1000) {
     return open({player(me, 2), player(A, 0), player(B, 1), player(C, 3)}, nullptr, host, minBet);
   }
@@ -533,10 +541,17 @@ TEST_F(ThreeCardsSceneTest, WireframeOfTheBettingPhase) {
   const std::string dir = BACAY_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/bacay_betting.png"));
+  expectSeatsSeen();
+  EXPECT_TRUE(harness::seesText(Common::numberFormatWithCommas(3000))) << "B's bet on the host";
   startMatch({{"currentCards", "5,22,40"}, {"totalCardPoint", "7"}, {"maxCardType", "điểm"}});
   h.advance(700);
   harness::expectButtonsReachable(h.scene());
   ASSERT_TRUE(harness::saveScreenshot(dir + "/bacay_peek.png"));
+  // The peek dims the table: the top card and the two ways to open it read.
+  EXPECT_TRUE(harness::seen(table->getOwnCardSprites().back()));
+  EXPECT_TRUE(harness::seen(table->getCompareButton()));
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_COMPARECARD")));
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_NAN_BAI")));
   auto* r = new BINTurnResponse();
   r->set_responsecode(true);
   r->set_zoneid(1);
@@ -547,7 +562,11 @@ TEST_F(ThreeCardsSceneTest, WireframeOfTheBettingPhase) {
   reply(r, 1011);
   h.advance(700);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/bacay_table.png"));
-  EXPECT_GT(std::filesystem::file_size(dir + "/bacay_table.png"), 1000u);
+  // Both shown hands with their points, the own cards laid open.
+  expectSeatsSeen();
+  // The points plate lies on the lower part of the middle card.
+  for (BaCayCardSprite* card : table->getOwnCardSprites()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f));
+  for (const char* points : {"7", "5", "điểm"}) EXPECT_TRUE(harness::seesText(points)) << points;
 }
 
 }  // namespace

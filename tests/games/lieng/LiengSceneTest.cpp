@@ -394,11 +394,29 @@ TEST_F(LiengSceneTest, WireframeOfAMatch) {
   const std::string dir = LIENG_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/lieng_peek.png"));
+  // The peek dims the table: the top card and its two ways to open it read.
+  EXPECT_TRUE(harness::seen(table->getOwnCardSprites().back()));
+  EXPECT_TRUE(harness::seen(table->getFlipButton()));
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_FLIPCARD")));
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_NAN_BAI")));
+
   matchBegin();
   turn(A, B, {{"turnLiengType", "2"}, {"currentMoneyBet", "1000"}});
   h.advance(700);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/lieng_table.png"));
-  EXPECT_GT(std::filesystem::file_size(dir + "/lieng_table.png"), 1000u);
+  // Every seat's name, balance and bet, the pot and the own hand with its
+  // points, over the dimmer that is gone now.
+  for (LiengAvatar* a : table->getSeats()) {
+    EXPECT_TRUE(harness::seen(a->getNameLabel())) << a->getUserId();
+    EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << a->getUserId();
+    EXPECT_TRUE(harness::seen(a->getBetLabel())) << a->getUserId();
+  }
+  EXPECT_TRUE(harness::seen(table->getPotLabel()));
+  EXPECT_TRUE(harness::seen(table->getOwnCardSprites().front()));
+  EXPECT_TRUE(harness::seen(table->getOwnCardSprites().back()));
+  EXPECT_TRUE(harness::seesText("điểm"));
+  EXPECT_TRUE(harness::seesText("7"));
+  EXPECT_FALSE(harness::seen(table->getFlipButton())) << "the cards are open";
 }
 
 }  // namespace

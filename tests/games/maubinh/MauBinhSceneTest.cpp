@@ -167,6 +167,20 @@ TEST_F(MauBinhTest, TheViewOpensWithLabelsWarningAndTheHighlight) {
   const std::string dir = MAUBINH_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/arrangement.png"));
+  // Over the darkened table: the thirteen cards (each at least up to the
+  // next one of its branch), the branch names, the warning, the time left
+  // and the buttons that end the arrangement.
+  for (int branch = 0; branch < 3; ++branch) {
+    for (MauBinhCardSprite* card : table->getBranchSprites()[static_cast<std::size_t>(branch)]) {
+      EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f)) << branch;
+    }
+    EXPECT_TRUE(harness::seen(table->getBranchLabel(branch))) << branch;
+  }
+  EXPECT_TRUE(harness::seen(table->getWarningLabel()));
+  EXPECT_TRUE(harness::seen(table->getCountDownLabel()));
+  for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag}) {
+    EXPECT_TRUE(harness::seen(table->getButton(tag))) << tag;
+  }
 }
 
 // The arrangement view fits the visible height with the warning banner

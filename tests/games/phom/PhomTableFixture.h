@@ -110,6 +110,20 @@ class PhomTableTest : public ::testing::Test {
     table = dynamic_cast<PhomScene*>(scene->getChildByTag(2000));
     return table;
   }
+  // A person reads every seat's name and balance and the corner of every
+  // card of the own hand.
+  void expectSeatsAndHandSeen() {
+    for (Avatar* a : table->getAvatars()) {
+      EXPECT_TRUE(harness::seen(a->getNameLabel())) << a->getUserId();
+      EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << a->getUserId();
+    }
+    ASSERT_FALSE(table->getHandSprites().empty());
+    for (CardSprite* card : table->getHandSprites()) {
+      EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f)) << card->getCard().getValue();
+    }
+    EXPECT_TRUE(harness::seen(table->getHandSprites().back()));
+  }
+
   PhomScene* openThree(bool vip = false) {
     return open({player(kMinh, "Minh", 0), player(kLan, "Lan", 1), player(kMe, "Me", 2)}, {}, vip);
   }

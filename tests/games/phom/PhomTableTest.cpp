@@ -415,7 +415,13 @@ TEST_F(PhomTableTest, WireframeOfADealtTable) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/phom_table.png";
   ASSERT_TRUE(harness::saveScreenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  expectSeatsAndHandSeen();
+  EXPECT_TRUE(harness::seen(table->getDeckLabel()));
+  EXPECT_EQ(table->getDeckLabel()->getString(), "23");
+  for (int tag : {PhomScene::kThrowTag, PhomScene::kEatTag}) {
+    EXPECT_TRUE(harness::seen(table->getActionButton(tag))) << tag;
+  }
+  EXPECT_TRUE(harness::seen(table->getHighlightArrow()));
 }
 
 }  // namespace

@@ -716,6 +716,26 @@ TEST_F(PhomTurnsTest, WireframeOfAMatchInPlay) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/phom_match.png";
   ASSERT_TRUE(harness::saveScreenshot(path));
+  expectSeatsAndHandSeen();
+  // Minh's two laid melds and the three cards thrown since; both lie packed,
+  // so of a card under another only its corner with rank and suit shows.
+  std::size_t melds = 0, thrown = 0;
+  for (int seat = 0; seat < 4; ++seat) {
+    for (const std::vector<OtherCardSprite*>& meld : table->getMelds(seat)) {
+      ++melds;
+      for (OtherCardSprite* card : meld) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.8f)) << seat;
+    }
+    for (OtherCardSprite* card : table->getTrashPile(seat)) {
+      ++thrown;
+      EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.8f)) << seat;
+    }
+  }
+  EXPECT_EQ(melds, 2u);
+  EXPECT_EQ(thrown, 3u);
+  // The user's turn: eat or draw.
+  for (int tag : {PhomScene::kEatTag, PhomScene::kDrawTag}) {
+    EXPECT_TRUE(harness::seen(table->getActionButton(tag))) << tag;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "NetworkManager.h"
 #include "TableSenders.h"
 #include "common/BettingRules.h"
+#include "maubinh/MauBinhCardHandler.h"
 #include "engine/Director.h"
 #include "engine/ProgressTimer.h"
 #include "enter_room.pb.h"
@@ -510,21 +511,31 @@ TEST_F(PokerSceneTest, ReEntryAppliesArgsInOrder) {
 }
 
 TEST_F(PokerSceneTest, BestGroupLiftsTheOwnCards) {
+  using H = MauBinhCardHandler;
   const struct {
+    const char* what;
     std::vector<int> hand;
+    int type;
     std::size_t lifted;
   } cases[] = {
-      {{1, 2, 9, 14, 30}, 2},    // one pair
-      {{1, 2, 9, 10, 30}, 4},    // two pairs
-      {{1, 2, 3, 14, 30}, 3},    // three of a kind
-      {{1, 5, 9, 13, 17}, 0},    // a straight
-      {{1, 9, 17, 25, 45}, 5},   // a flush
-      {{1, 2, 3, 9, 10}, 5},     // a full house
-      {{1, 2, 3, 4, 30}, 4},     // four of a kind
-      {{1, 2, 9, 14}, 0},        // four cards
-      {{1, 2, 9}, 2},            // three cards with a pair
+      {"one pair", {1, 2, 9, 14, 30}, H::kOnePair, 2},
+      {"two pairs", {1, 2, 9, 10, 30}, H::kTwoPair, 4},
+      {"three of a kind", {1, 2, 3, 14, 30}, H::kThreeOfAKind, 3},
+      {"a straight", {1, 6, 11, 16, 17}, H::kStraight, 0},
+      {"a flush", {1, 9, 17, 25, 45}, H::kFlush, 5},
+      {"a full house", {1, 2, 3, 9, 10}, H::kFullHouse, 5},
+      {"four of a kind", {1, 2, 3, 4, 30}, H::kFourOfAKind, 4},
+      {"a straight flush", {1, 5, 9, 13, 17}, H::kStraightFlush, 0},
+      {"four cards", {1, 2, 9, 14}, H::kNone, 0},
+      {"three cards with a pair", {1, 2, 9}, H::kOnePair, 2},
   };
-  for (const auto& k : cases) EXPECT_EQ(betting::bestGroupIds(k.hand).size(), k.lifted) << k.hand[2];
+  for (const auto& k : cases) {
+    // The case is the hand it says it is.
+    if (k.hand.size() == 5) {
+      EXPECT_EQ(H::getInstance()->getValue(k.hand).type, k.type) << k.what;
+    }
+    EXPECT_EQ(betting::bestGroupIds(k.hand).size(), k.lifted) << k.what;
+  }
   openFive();
   startMatch(A, {{"currentCards", "1,2"}});
   h.advance(900);
@@ -534,6 +545,7 @@ TEST_F(PokerSceneTest, BestGroupLiftsTheOwnCards) {
 }
 
 TEST_F(PokerSceneTest, WireframeOfAFiveSeatShowdown) {
+  harness::installPicturePack();
   ASSERT_TRUE(harness::loadGameTexts());
   openFive();
   startMatch(0, {{"currentCards", "49,50"}, {"totalMoneyBet", "5000"}, {"sid", "3001"}});
@@ -558,8 +570,23 @@ TEST_F(PokerSceneTest, WireframeOfAFiveSeatShowdown) {
   const std::string dir = POKER_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/poker_showdown.png"));
-  EXPECT_GT(std::filesystem::file_size(dir + "/poker_showdown.png"), 1000u);
-  EXPECT_TRUE(harness::showsText(table, "Thùng"));
+  // The showdown reads: the five community cards, every hand shown, the
+  // winner's hand named and his balance.
+  ASSERT_EQ(table->getCommunityCards().size(), 5u);
+  // The win mark lies on the lower part of each card of the winning five.
+  for (PokerCardSprite* card : table->getCommunityCards()) {
+    EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.6f)) << card->getImageName();
+  }
+  for (PokerCardSprite* card : table->getOwnCards()) {
+    EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f)) << card->getImageName();
+  }
+  for (std::int64_t id : {A, B, C, D}) {
+    ASSERT_EQ(seat(id)->getCards().size(), 2u) << id;
+    // Under the next card and the win mark the corner still shows.
+    for (MSprite* card : seat(id)->getCards()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.85f)) << id;
+  }
+  EXPECT_TRUE(harness::seesText("Thùng"));
+  EXPECT_TRUE(harness::seen(seat(A)->getMoneyLabel()));
 }
 
 }  // namespace

@@ -700,7 +700,25 @@ TEST_F(TienLenTable, WireframeOfADealtFourSeatTable) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/tienlen_dealt_table.png";
   ASSERT_TRUE(harness::saveScreenshot(path));
-  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  // What the user plays from: every seat with its name, balance and count
+  // of cards left, the card to beat, the whole hand and both buttons.
+  for (Avatar* a : t->getAvatars()) {
+    EXPECT_TRUE(harness::seen(a->getNameLabel())) << a->getUserId();
+    EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << a->getUserId();
+    if (a->getUserId() != kMe) {
+      EXPECT_TRUE(harness::seen(a->getCardCountLabel())) << a->getUserId();
+    }
+  }
+  ASSERT_FALSE(t->getPiles().empty());
+  for (OtherCardSprite* played : t->getPiles().back()) EXPECT_TRUE(harness::seen(played));
+  ASSERT_EQ(t->getHandSprites().size(), 13u);
+  // Each card shows at least its half with the corner; the last one whole.
+  for (CardSprite* card : t->getHandSprites()) {
+    EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f)) << card->getCard().getValue();
+  }
+  EXPECT_TRUE(harness::seen(t->getHandSprites().back()));
+  EXPECT_TRUE(harness::seen(t->getPlayButton()));
+  EXPECT_TRUE(harness::seen(t->getSkipButton()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/Layer.h"
 #include "enter_room.pb.h"
 #include "../betting/BettingTableFixture.h"
+#include "maubinh/MauBinhCardHandler.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -74,23 +75,30 @@ class XitoSceneTest : public bettingtest::BettingSceneTest<XitoScene> {
 };
 
 TEST_F(XitoSceneTest, BestGroupLiftsByHandType) {
+  using H = MauBinhCardHandler;
   const struct {
     const char* what;
     std::vector<int> hand;
+    int type;
     std::size_t lifted;
   } cases[] = {
-      {"a pair", {1, 2, 9, 14, 30}, 2},        {"two pairs", {1, 2, 9, 10, 30}, 4},
-      {"trips", {1, 2, 3, 14, 30}, 3},          {"a straight", {1, 5, 9, 13, 17}, 0},
-      {"a flush", {1, 9, 17, 25, 45}, 5},       {"a full house", {1, 2, 3, 9, 10}, 5},
-      {"quads", {1, 2, 3, 4, 30}, 4},           {"a straight flush", {1, 5, 9, 13, 17}, 0},
-      {"four cards", {1, 2, 9, 14}, 0},         {"three cards with a pair", {1, 2, 9}, 2},
+      {"a pair", {1, 2, 9, 14, 30}, H::kOnePair, 2},
+      {"two pairs", {1, 2, 9, 10, 30}, H::kTwoPair, 4},
+      {"trips", {1, 2, 3, 14, 30}, H::kThreeOfAKind, 3},
+      {"a straight", {1, 6, 11, 16, 17}, H::kStraight, 0},
+      {"a flush", {1, 9, 17, 25, 45}, H::kFlush, 5},
+      {"a full house", {1, 2, 3, 9, 10}, H::kFullHouse, 5},
+      {"quads", {1, 2, 3, 4, 30}, H::kFourOfAKind, 4},
+      {"a straight flush", {1, 5, 9, 13, 17}, H::kStraightFlush, 0},
+      {"four cards", {1, 2, 9, 14}, H::kNone, 0},
+      {"three cards with a pair", {1, 2, 9}, H::kOnePair, 2},
   };
-  // A straight flush in this numbering: five in a row of one suit.
-  std::vector<int> straightFlush;
-  for (int r = 0; r < 5; ++r) straightFlush.push_back(1 + 4 * r);
-  for (auto k : cases) {
+  for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    if (std::string(k.what) == "a straight flush") k.hand = straightFlush;
+    // The case is the hand it says it is.
+    if (k.hand.size() == 5) {
+      EXPECT_EQ(H::getInstance()->getValue(k.hand).type, k.type);
+    }
     openFive();
     std::string list;
     for (int id : k.hand) list += (list.empty() ? "" : ",") + std::to_string(id);
@@ -461,7 +469,11 @@ TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
   const std::string dir = XITO_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xito_choice.png"));
-  EXPECT_TRUE(harness::showsText(table, harness::gameText("TXT_CHON_BAI_LAT")));
+  // The choice dims the table: the two cards to choose from and the banner
+  // asking for one read over it.
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_CHON_BAI_LAT")));
+  ASSERT_EQ(table->getChoiceCards().size(), 2u);
+  for (CardSelectToFlip* card : table->getChoiceCards()) EXPECT_TRUE(harness::seen(card));
   harness::expectButtonsReachable(h.scene());
   turn(me, A, {{"flipUpCards", cardMap({{me, "50"}, {A, "21"}, {B, "22"}, {C, "23"}, {D, "24"}})}});
   turn(A, B, {{"turnXiToType", "6"}});
@@ -478,7 +490,17 @@ TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
            {{me, "Thú"}, {A, "Thùng"}, {B, "Mậu thầu"}, {C, "Mậu thầu"}, {D, "Đôi"}});
   h.advance(700);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xito_showdown.png"));
-  EXPECT_TRUE(harness::showsText(table, "Thùng"));
+  // Every seat's name and balance, the others' five cards, and the name of
+  // every hand.
+  for (std::int64_t id : {me, A, B, C, D}) {
+    EXPECT_TRUE(harness::seen(seat(id)->getNameLabel())) << id;
+    EXPECT_TRUE(harness::seen(seat(id)->getMoneyLabel())) << id;
+  }
+  for (std::int64_t id : {A, B, C, D}) {
+    ASSERT_EQ(seat(id)->getCards().size(), 5u) << id;
+    for (engine::Sprite* card : seat(id)->getCards()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.8f)) << id;
+  }
+  for (const char* hand : {"Thú", "Thùng", "Mậu thầu", "Đôi"}) EXPECT_TRUE(harness::seesText(hand)) << hand;
   harness::expectButtonsReachable(h.scene());
 }
 

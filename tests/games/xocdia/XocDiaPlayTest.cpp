@@ -637,6 +637,13 @@ TEST_F(XocDiaPlayTest, TheTrendButtonOpensTheBoardOfTheHistory) {
       const std::string dir = XOCDIA_SCREENSHOT_DIR;
       std::filesystem::create_directories(dir);
       ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_trend.png"));
+      // Every cell of both boards and their even and odd counts read.
+      for (engine::Node* cell : road) EXPECT_TRUE(harness::seen(cell)) << history;
+      for (engine::Node* cell : sequence) EXPECT_TRUE(harness::seen(cell)) << history;
+      for (engine::Label* count : {b->getRoadEvenLabel(), b->getRoadOddLabel(), b->getSequenceEvenLabel(),
+                                   b->getSequenceOddLabel()}) {
+        EXPECT_TRUE(harness::seen(count)) << count->getString();
+      }
     }
     // The close button takes it away.
     MButton* close = nullptr;
@@ -847,6 +854,19 @@ TEST_F(XocdiaClassicTest, WireframeOfTheBoardAtTheResult) {
   const std::string dir = XOCDIA_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_result.png"));
+  // The gates, the strip's even and odd counts, every seat's balance
+  // and the way to become the host. (Chips land where they fall, over a
+  // gate's totals too, so those are not asked for.)
+  // The opened bowl lies over the edge of the middle gates.
+  for (UIXocDiaGate* g : table->getGates()) EXPECT_TRUE(harness::seenAtLeastPartly(g, 0.5f)) << g->getTag();
+  EXPECT_TRUE(harness::seen(table->getEvenCountLabel()));
+  EXPECT_TRUE(harness::seen(table->getOddCountLabel()));
+  for (Avatar* a : table->getAvatars()) {
+    if (harness::Harness::visibleInTree(a)) {
+      EXPECT_TRUE(harness::seen(a->getMoneyLabel())) << a->getUserId();
+    }
+  }
+  EXPECT_TRUE(harness::seen(table->getRegisterHostButton()));
 }
 
 }  // namespace

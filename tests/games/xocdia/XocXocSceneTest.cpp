@@ -74,6 +74,13 @@ TEST_F(XocXocSceneTest, LaysOutTheBoardGatesAndChipBar) {
   const std::string dir = XOCDIA_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xocxoc_table.png"));
+  // Every gate, the small gates' ratios and each chip of the bar (the
+  // plate waits under the bowl).
+  for (UIXocDiaGate* g : table->getGates()) EXPECT_TRUE(harness::seen(g)) << g->getTag();
+  EXPECT_TRUE(harness::seen(table->findGateById(0)->getRatioLabel()));
+  for (int chip = 0; chip < static_cast<int>(table->getBetSteps().size()); ++chip) {
+    EXPECT_TRUE(harness::seen(table->getChipBar()->getChildByTag(chip))) << chip;
+  }
 }
 
 TEST_F(XocXocSceneTest, NineSeatsInSeatOrderTheRestOutside) {

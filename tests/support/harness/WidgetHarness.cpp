@@ -1,6 +1,7 @@
 #include "harness/WidgetHarness.h"
 
 #include <gtest/gtest.h>
+#include "engine/Sight.h"
 
 // Referenced from the link line so this file, and its reset hook, is always
 // part of a test that links the harness.
@@ -122,6 +123,43 @@ void registerPictureSizes(std::initializer_list<PictureSize> sizes) {
 bool saveScreenshot(const std::string& path) {
   engine::Image* image = engine::WireframeRenderer::renderRunningScene();
   return image && image->saveToFile(path, true);
+}
+
+namespace {
+
+::testing::AssertionResult sightResult(const engine::Sight& sight) {
+  // The reason names the verdict itself.
+  return ::testing::AssertionFailure() << (sight.why.empty() ? engine::toString(sight.verdict) : sight.why);
+}
+
+}  // namespace
+
+::testing::AssertionResult seen(const engine::Node* node) {
+  const engine::Sight sight = engine::sightOf(node);
+  if (sight.seen()) return ::testing::AssertionSuccess();
+  return sightResult(sight);
+}
+
+::testing::AssertionResult seenAtLeastPartly(const engine::Node* node, float coveredShare) {
+  const engine::Sight sight = engine::sightOf(node);
+  if (sight.seen() || (sight.verdict == engine::Sight::Verdict::Covered && sight.coveredShare <= coveredShare)) {
+    return ::testing::AssertionSuccess();
+  }
+  return sightResult(sight);
+}
+
+::testing::AssertionResult seesText(const std::string& text, const engine::Node* root) {
+  const std::vector<engine::LabelSight> found = engine::labelSights(text, root);
+  for (const engine::LabelSight& s : found) {
+    if (s.sight.seen()) return ::testing::AssertionSuccess();
+  }
+  auto failure = ::testing::AssertionFailure() << "\"" << text << "\"";
+  if (found.empty()) return failure << " is on no label";
+  for (const engine::LabelSight& s : found) {
+    failure << "\n  \"" << s.label->getString() << "\": "
+            << (s.sight.why.empty() ? engine::toString(s.sight.verdict) : s.sight.why);
+  }
+  return failure;
 }
 
 }  // namespace harness

@@ -135,8 +135,6 @@ class BettingTableScene : public PlayCardScene {
  protected:
   BettingTableScene() = default;
 
-  std::int64_t me() const { return Common::getInstance()->getUserId(); }
-
   Seat* seatOf(std::int64_t userId) {
     for (Seat* a : seats) {
       if (a->getUserId() == userId) return a;

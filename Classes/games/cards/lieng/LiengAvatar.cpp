@@ -2,10 +2,7 @@
 
 #include "MSprite.h"
 #include "engine/Actions.h"
-
-namespace {
-const char* const kCoverFrame = "card_cover.png";
-}
+#include "Card.h"
 
 LiengAvatar* LiengAvatar::create() {
   auto* a = new LiengAvatar();
@@ -21,7 +18,7 @@ void LiengAvatar::onExit() { PlayCardAvatar::onExit(); }
 
 void LiengAvatar::addCardCover(float width) {
   for (int i = 0; i < kCardCount; ++i) {
-    MSprite* cover = MSprite::createwithFrameName(kCoverFrame);
+    MSprite* cover = MSprite::createwithFrameName(Card::coverFrame());
     if (!cover) continue;
     cover->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const float w = cover->getContentSize().width;
@@ -47,7 +44,7 @@ void LiengAvatar::showCardCover() {
   for (MSprite* cover : covers) {
     if (!cover) continue;
     cover->stopAllActions();
-    cover->setSpriteFrame(kCoverFrame);
+    cover->setSpriteFrame(Card::coverFrame());
     cover->setVisible(true);
   }
 }

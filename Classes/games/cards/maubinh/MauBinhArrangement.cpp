@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kDealKey = "maubinh_arrangement_view";
 constexpr const char* kCountDownKey = "maubinh_countdown";
 constexpr const char* kFinishArrange = "isFinishArrange";
 
@@ -129,7 +128,7 @@ void MauBinhScene::distributeCardEffect() {
     addChild(pile, kCoverZOrder);
     pile->runAction(engine::Sequence::create(engine::DelayTime::create(1.3f), engine::RemoveSelf::create()));
   }
-  scheduleOnce([this](float) { addSpriteCards(); }, kDealToViewSeconds, kDealKey);
+  scheduleOnce([this](float) { addSpriteCards(); }, kDealToViewSeconds, kArrangementDealKey);
   if (findAvatarOfPlayer(myUserId())) {
     for (int seat = 0; seat < capacity; ++seat) showBtnInvite(seat, false);
   }

@@ -293,7 +293,7 @@ void MauBinhScene::handleWinLose(const BINMatchEndResponse& reply) {
 }
 
 void MauBinhScene::closeArrangement() {
-  unschedule("maubinh_arrangement_view");
+  unschedule(kArrangementDealKey);
   timer.stop();
   for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
     if (b) b->setVisible(false);

@@ -165,6 +165,10 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   MauBinhScene() = default;
 
  private:
+  // The timer that deals the cards into the arrangement view; closing the
+  // view cancels it.
+  static constexpr const char* kArrangementDealKey = "maubinh_arrangement_view";
+
   MauBinhPlayer convertFromBINPlayer(const BINPlayer& p) const;
   void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
   void displayInfoRemainCard();

@@ -5,10 +5,10 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Touch.h"
+#include "Card.h"
 
 namespace {
 
-constexpr const char* kCoverFrame = "card_cover.png";
 constexpr int kThreeCardZone = 1;
 constexpr int kPhomZone = 4;
 
@@ -46,7 +46,7 @@ PhomCardSprite* PhomCardSprite::createCard(Card c, int curentX, float width, Pho
     engine::log("card id %d is not a card (1..52); not drawn", c.getValue());
     return engine::autoreleaseIfInitialised(s, false);
   }
-  if (!s->initCard(kCoverFrame, c, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
+  if (!s->initCard(Card::coverFrame(), c, curentX, width)) return engine::autoreleaseIfInitialised(s, false);
   s->delegate = delegate;
   s->addEvents();
   return engine::autoreleaseIfInitialised(s, true);

@@ -32,8 +32,6 @@ const std::string kWinParticles =
     "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/8b1a3b92e0a6004ec3568a4e20836ad6/"
     "animation_win.txt";
 
-std::int64_t me() { return Common::getInstance()->getUserId(); }
-
 // The members of a parsed object; false for anything else.
 bool collectMembers(const rapidjson::Value& value, PhomScene::JSONPairs& out) {
   if (!value.IsObject()) return false;

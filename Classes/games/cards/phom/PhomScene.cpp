@@ -31,6 +31,7 @@
 #include "start_match.pb.h"
 #include "turn.pb.h"
 #include "update_money.pb.h"
+#include "Card.h"
 
 namespace {
 
@@ -58,8 +59,6 @@ const std::string kTableIcons = "50c999c80dda9d1475c8e52348d86e06/";
 const std::string kDeckIconPath = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9d1475c8e52348d86e06/ic_card_remaining.txt";
 
 std::int64_t userIdOf(const Player& p) { return velkro::parseInt64(p.getID()).valueOr(0); }
-
-std::int64_t me() { return Common::getInstance()->getUserId(); }
 
 }  // namespace
 
@@ -167,7 +166,7 @@ void PhomScene::layoutInit() {
   deckNode = engine::Node::create();
   deckNode->setPosition(MVec2(W / 2 - small / 2, H / 2 - Card::kHeightRatio * small / 2));
   for (int k = -3; k <= 0; ++k) {
-    engine::Sprite* back = engine::Sprite::createWithSpriteFrameName("card_cover.png");
+    engine::Sprite* back = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
     if (!back) continue;
     back->setAnchorPoint(engine::Vec2(0, 0));
     if (back->getContentSize().width > 0) back->setScale(small / back->getContentSize().width);

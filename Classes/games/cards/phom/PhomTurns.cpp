@@ -32,8 +32,6 @@ constexpr int kEatingFrames = 18;
 constexpr float kMeldMoveSeconds = 0.2f;
 const std::string kTurnBadge = "bb67766e4be5b9df88cdb2b5ada2b0b4/tailuot.txt";
 
-std::int64_t me() { return Common::getInstance()->getUserId(); }
-
 std::optional<int> cardOf(const std::string& text) {
   std::optional<std::vector<int>> ids = table::parseCardList(text);
   if (!ids || ids->size() != 1) return std::nullopt;

@@ -6,10 +6,10 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Touch.h"
+#include "Card.h"
 
 namespace {
 constexpr int kBaCayZone = 1;
-const char* const kCoverFrame = "card_cover.png";
 constexpr std::uint8_t kHiddenOpacity = 90;
 }  // namespace
 
@@ -44,7 +44,7 @@ PokerCardSprite* PokerCardSprite::create(Card card, int curentX, float width, Ca
 
 PokerCardSprite* PokerCardSprite::createCard(Card card, int curentX, float width, CardSpriteMoveDelegate* delegate) {
   if (!card.isValid()) return nullptr;
-  PokerCardSprite* s = make(card, kCoverFrame, width);
+  PokerCardSprite* s = make(card, Card::coverFrame(), width);
   if (!s) return nullptr;
   s->curentX = curentX;
   s->delegate = delegate;

@@ -12,10 +12,10 @@
 #include "engine/Scene.h"
 #include "match_end.pb.h"
 #include "poker/PokerEffects.h"
+#include "Card.h"
 
 namespace {
 
-const char* const kCoverFrame = "card_cover.png";
 constexpr int kShowdownStatus = 8;
 
 using cards::listed;
@@ -76,7 +76,7 @@ void PokerScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vec
       continue;
     }
     for (int k = 0; k < kHoleCards; ++k) {
-      MSprite* cover = MSprite::createwithFrameName(kCoverFrame);
+      MSprite* cover = MSprite::createwithFrameName(Card::coverFrame());
       if (!cover) continue;
       const float w = cover->getContentSize().width;
       if (w > 0) cover->setScale(cardScale * cw / w);

@@ -6,12 +6,7 @@
 #include "MSprite.h"
 #include "engine/Actions.h"
 #include "engine/Scene.h"
-
-namespace {
-
-const char* const kCoverFrame = "card_cover.png";
-
-}  // namespace
+#include "Card.h"
 
 engine::Scene* StudTableScene::openTable(StudTableScene* table, const TableSceneArgs& args) {
   return betting::openTable(args, table);
@@ -20,7 +15,7 @@ engine::Scene* StudTableScene::openTable(StudTableScene* table, const TableScene
 StudTableScene::~StudTableScene() = default;
 
 MSprite* StudTableScene::createDeck() {
-  MSprite* deck = MSprite::createwithFrameName(kCoverFrame);
+  MSprite* deck = MSprite::createwithFrameName(Card::coverFrame());
   engine::Sprite* plate = getPotPlate();
   if (!deck) return nullptr;
   const float w = deck->getContentSize().width;

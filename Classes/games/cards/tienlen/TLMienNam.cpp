@@ -103,7 +103,6 @@ void TLMienNam::onExit() {
   playerList.clear();
 }
 
-std::int64_t TLMienNam::me() const { return Common::getInstance()->getUserId(); }
 
 // --- controls ---
 

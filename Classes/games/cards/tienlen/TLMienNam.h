@@ -175,7 +175,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   TLMienNam() = default;
 
  private:
-  std::int64_t me() const;
   bool isMe(std::int64_t userId) const { return userId != 0 && userId == me(); }
   void setOwner(std::int64_t ownerId);
   void replaceCountDown(int ms);

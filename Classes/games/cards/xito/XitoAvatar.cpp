@@ -8,7 +8,6 @@
 #include "engine/Sprite.h"
 
 namespace {
-const char* const kCoverFrame = "card_cover.png";
 constexpr float kLift = 0.25f;
 }  // namespace
 
@@ -29,7 +28,7 @@ void XitoAvatar::addCardCover(float width, int count) {
   const int slot = getPositionIndex();
   const bool right = slot == 3 || slot == 4;
   for (int i = 0; i < count; ++i) {
-    engine::Sprite* cover = engine::Sprite::createWithSpriteFrameName(kCoverFrame);
+    engine::Sprite* cover = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
     if (!cover) continue;
     cover->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const float w = cover->getContentSize().width;

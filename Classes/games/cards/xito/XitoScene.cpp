@@ -19,10 +19,10 @@
 #include "engine/Scene.h"
 #include "enter_room.pb.h"
 #include "match_end.pb.h"
+#include "Card.h"
 
 namespace {
 
-const char* const kCoverFrame = "card_cover.png";
 const char* const kBannerPicture = "c338c2991921f6efe97bee4f31efeb4e/bg_latbai.txt";
 constexpr float kBannerScale = 1.5f;
 constexpr float kChoiceWidth = 0.12f;  // of the visible width
@@ -272,7 +272,7 @@ void XitoScene::distributeNextCard(std::vector<std::pair<std::int64_t, std::vect
       }
       const std::string face = Card(id).getActualName();
       if (face.empty()) continue;
-      MSprite* cover = MSprite::createwithFrameName(kCoverFrame);
+      MSprite* cover = MSprite::createwithFrameName(Card::coverFrame());
       if (!cover) continue;
       const float w = cover->getContentSize().width;
       if (w > 0) cover->setScale(kCoverFactor * cw / w);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Engine.h"
 #include "harness/Harness.h"
 
@@ -41,5 +43,15 @@ void registerPictureSizes(std::initializer_list<PictureSize> sizes);
 
 // The running scene as a wireframe picture, PNG or JPEG by the extension.
 bool saveScreenshot(const std::string& path);
+
+// A person sees the node on the running scene now; a failure says why not
+// (hidden, faded, outside the view, clipped, or under which picture).
+::testing::AssertionResult seen(const engine::Node* node);
+// The same, but up to `coveredShare` of it may lie under pictures drawn
+// later (a card of a fanned hand shows only its corner).
+::testing::AssertionResult seenAtLeastPartly(const engine::Node* node, float coveredShare);
+// Some label of the running scene (within `root`, when given) holding
+// `text` is seen; a failure lists each such label and why it is not.
+::testing::AssertionResult seesText(const std::string& text, const engine::Node* root = nullptr);
 
 }  // namespace harness
