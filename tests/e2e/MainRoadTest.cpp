@@ -370,14 +370,13 @@ const GameWalk kGameWalks[] = {
      "tap 2000 1111 5040 70\n"
      "wait-visible 3.210.987\n"  // the jackpot, from its room
      "tap 2000 800 809\n"
-     // The hand, once the last reel stops, and the win: both drawn under
-     // the card window for now; wait-visible once they are drawn above it.
-     "wait-text Đôi\n"
-     "wait-text +500\n"
+     // The hand, once the last reel stops, and the win, above the cards.
+     "wait-visible Đôi\n"
+     "wait-visible +500\n"
      "screenshot minipoker-result.png\n"
      "quit\n",
      {},
-     {"tap 2000 1111 5040 70", "seen 3.210.987", "tap 2000 800 809", "saw Đôi", "saw +500"},
+     {"tap 2000 1111 5040 70", "seen 3.210.987", "tap 2000 800 809", "seen Đôi", "seen +500"},
      {"1011 mini poker spin 1: stake 100, win 500"}},
 };
 
