@@ -60,14 +60,9 @@ void expectPhomTableAndDeal(const std::vector<std::string>& lines, const std::st
 class MainRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    fs::create_directories(dir / "data");
-    // Ten characters: within the login form's limit, and unlike anything
-    // the screens show, so a leak of it is found by a plain search.
-    password = "w" + std::to_string(100000000 + getpid() % 900000000);
+    dir = e2e::makeWalkFolder("velkro-e2e");
+    ASSERT_FALSE(dir.empty());
+    password = e2e::walkPassword('w');
   }
   void TearDown() override {
     runner.reset();

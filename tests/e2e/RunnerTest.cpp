@@ -35,11 +35,9 @@ std::string toTheLobby() {
 class Runner : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-runner-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    password = "r" + std::to_string(100000000 + getpid() % 900000000);
+    dir = e2e::makeWalkFolder("velkro-runner");
+    ASSERT_FALSE(dir.empty());
+    password = e2e::walkPassword('r');
     ASSERT_FALSE(toTheLobby().empty());
   }
   void TearDown() override {

@@ -77,12 +77,9 @@ std::vector<ScreenWalk> screenWalks() {
 class ScreenWalkTest : public ::testing::TestWithParam<ScreenWalk> {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-walk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    fs::create_directories(dir / "data");
-    password = "w" + std::to_string(100000000 + getpid() % 900000000);
+    dir = e2e::makeWalkFolder("velkro-walk");
+    ASSERT_FALSE(dir.empty());
+    password = e2e::walkPassword('w');
   }
   void TearDown() override {
     runner.reset();

@@ -1,8 +1,10 @@
 #include "Walk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -60,6 +62,18 @@ std::unique_ptr<Process> startDevserver(const std::string& password, const std::
   }
   return server;
 }
+
+std::filesystem::path makeWalkFolder(const std::string& prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return std::filesystem::path();
+  const std::filesystem::path folder = pattern;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder / "data", ignored);
+  return folder;
+}
+
+std::string walkPassword(char first) { return first + std::to_string(100000000 + getpid() % 900000000); }
 
 std::filesystem::path galleryFolder(const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(VELKRO_GALLERY_DIR) / name;

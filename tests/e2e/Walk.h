@@ -30,6 +30,16 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address,
                                         const std::vector<std::string>& args = {});
 
+// A new folder of its own under TMPDIR (or /tmp) for one walk, with an
+// empty "data" folder for the runner's stored settings; empty when it
+// could not be made.
+std::filesystem::path makeWalkFolder(const std::string& prefix);
+
+// A demo password for one run: ten characters, within the login form's
+// limit and unlike anything the screens show, so that a leak of it is
+// found by a plain search.
+std::string walkPassword(char first);
+
 // The gallery's folder for the walk `name`, emptied and made anew.
 std::filesystem::path galleryFolder(const std::string& name);
 
