@@ -442,7 +442,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   RaiseTableScene() = default;
 
   // --- what each table tells ---
-  virtual int tableZone() const = 0;
+  int tableZone() const override = 0;
   virtual const char* turnTypeKey() const = 0;
   virtual const char* turnMoneyKey() const = 0;
   virtual void menuTag(int tag) {
