@@ -57,19 +57,12 @@ void expectPhomTableAndDeal(const std::vector<std::string>& lines, const std::st
       << transcript;
 }
 
-class MainRoad : public ::testing::Test {
+class MainRoad : public ::testing::Test, protected e2e::WalkPlace {
  protected:
   void SetUp() override {
-    dir = e2e::makeWalkFolder("velkro-e2e");
-    ASSERT_FALSE(dir.empty());
-    password = e2e::walkPassword('w');
+    ASSERT_TRUE(open("velkro-e2e", 'w'));
   }
-  void TearDown() override {
-    runner.reset();
-    server.reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  void TearDown() override { close(); }
 
   // Starts the devserver on a port the system picks; its address.
   std::string startServer() {
@@ -106,11 +99,7 @@ class MainRoad : public ::testing::Test {
                                      std::string gallery = std::string());
   fs::path shotsDir;  // where walkLines put the screenshots
 
-  fs::path dir;
-  std::string password;
-  std::unique_ptr<Process> server;
   std::vector<std::string> serverArgs;  // the devserver's command line
-  std::unique_ptr<Process> runner;
 };
 
 // The transcript of one walk of `script` against a fresh devserver, with

@@ -32,20 +32,13 @@ std::string toTheLobby() {
   return lobby == std::string::npos ? std::string() : walk.substr(0, lobby);
 }
 
-class Runner : public ::testing::Test {
+class Runner : public ::testing::Test, protected e2e::WalkPlace {
  protected:
   void SetUp() override {
-    dir = e2e::makeWalkFolder("velkro-runner");
-    ASSERT_FALSE(dir.empty());
-    password = e2e::walkPassword('r');
+    ASSERT_TRUE(open("velkro-runner", 'r'));
     ASSERT_FALSE(toTheLobby().empty());
   }
-  void TearDown() override {
-    runner.reset();
-    server.reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  void TearDown() override { close(); }
 
   std::string serve() {
     if (server) return address;
@@ -72,11 +65,7 @@ class Runner : public ::testing::Test {
 
   std::vector<std::string> lines() const { return e2e::transcriptLines(runner->output()); }
 
-  fs::path dir;
-  std::string password;
   std::string address;
-  std::unique_ptr<Process> server;
-  std::unique_ptr<Process> runner;
 };
 
 // The tag path of the tree line that shows `picture`; empty when none does.

@@ -74,24 +74,13 @@ std::vector<ScreenWalk> screenWalks() {
   return walks;
 }
 
-class ScreenWalkTest : public ::testing::TestWithParam<ScreenWalk> {
+class ScreenWalkTest : public ::testing::TestWithParam<ScreenWalk>, protected e2e::WalkPlace {
  protected:
   void SetUp() override {
-    dir = e2e::makeWalkFolder("velkro-walk");
-    ASSERT_FALSE(dir.empty());
-    password = e2e::walkPassword('w');
+    ASSERT_TRUE(open("velkro-walk", 'w'));
   }
-  void TearDown() override {
-    runner.reset();
-    server.reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  void TearDown() override { close(); }
 
-  fs::path dir;
-  std::string password;
-  std::unique_ptr<e2e::Process> server;
-  std::unique_ptr<e2e::Process> runner;
 };
 
 TEST_P(ScreenWalkTest, ReachesItsEnd) {

@@ -63,17 +63,23 @@ std::unique_ptr<Process> startDevserver(const std::string& password, const std::
   return server;
 }
 
-std::filesystem::path makeWalkFolder(const std::string& prefix) {
+bool WalkPlace::open(const std::string& prefix, char passwordLead) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return std::filesystem::path();
-  const std::filesystem::path folder = pattern;
+  if (!mkdtemp(pattern.data())) return false;
+  dir = pattern;
   std::error_code ignored;
-  std::filesystem::create_directories(folder / "data", ignored);
-  return folder;
+  std::filesystem::create_directories(dir / "data", ignored);
+  password = passwordLead + std::to_string(100000000 + getpid() % 900000000);
+  return true;
 }
 
-std::string walkPassword(char first) { return first + std::to_string(100000000 + getpid() % 900000000); }
+void WalkPlace::close() {
+  runner.reset();
+  server.reset();
+  std::error_code ignored;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
 
 std::filesystem::path galleryFolder(const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(VELKRO_GALLERY_DIR) / name;

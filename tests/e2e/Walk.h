@@ -30,15 +30,22 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
 std::unique_ptr<Process> startDevserver(const std::string& password, const std::string& logFile, std::string& address,
                                         const std::vector<std::string>& args = {});
 
-// A new folder of its own under TMPDIR (or /tmp) for one walk, with an
-// empty "data" folder for the runner's stored settings; empty when it
-// could not be made.
-std::filesystem::path makeWalkFolder(const std::string& prefix);
-
-// A demo password for one run: ten characters, within the login form's
+// What every walk fixture holds: a folder of its own under TMPDIR (or
+// /tmp) with an empty "data" folder for the runner's stored settings, a
+// demo password for the run (ten characters, within the login form's
 // limit and unlike anything the screens show, so that a leak of it is
-// found by a plain search.
-std::string walkPassword(char first);
+// found by a plain search), and the two programs; closing stops them and
+// removes the folder.
+struct WalkPlace {
+  // False when the folder could not be made.
+  bool open(const std::string& prefix, char passwordLead);
+  void close();
+
+  std::filesystem::path dir;
+  std::string password;
+  std::unique_ptr<Process> server;
+  std::unique_ptr<Process> runner;
+};
 
 // The gallery's folder for the walk `name`, emptied and made anew.
 std::filesystem::path galleryFolder(const std::string& name);
