@@ -354,19 +354,25 @@ bool SceneTable::init() {
 void SceneTable::buildTopBar() {
   topBar = MSprite::create(std::string(kTopFolder) + "top_menu.txt");
   if (!topBar) return;
-  const engine::Size bar = topBar->getContentSize();
   topBar->setAnchorPoint(Vec2(0.5f, 1.f));
   topBar->setPosition(MVec2(visibleWidth / 2, visibleHeight));
   addChild(topBar);
-  auto listen = [this](MButton* b) {
-    b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { menuCallBack(s, t); });
-  };
+  addNameAndMoney(addBackAndAvatar());
+  configGameMoneyType();
+  addTopBarButtons();
+}
 
+void SceneTable::listenToMenu(MButton* button) {
+  button->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { menuCallBack(s, t); });
+}
+
+SceneTable::NameColumn SceneTable::addBackAndAvatar() {
+  const engine::Size bar = topBar->getContentSize();
   MButton* back = MButton::create(std::string(kButtonFolder) + "btn_back_tlmn.txt", kBackTag, false);
   if (back) {
     back->setAnchorPoint(Vec2(0, 0.5f));
     back->setPosition(Vec2(0.6f * back->getWidth(), bar.height / 2));
-    listen(back);
+    listenToMenu(back);
     topBar->addChild(back);
   }
   engine::Sprite* frame = MSprite::create(std::string(kAvatarFolder) + "under_avatar.txt");
@@ -383,13 +389,20 @@ void SceneTable::buildTopBar() {
       // avatar centred on it would run under the name.
       ab->setAnchorPoint(Vec2(0, 0.5f));
       ab->setPosition(Vec2(0, frame->getContentSize().height / 2));
-      listen(ab);
+      listenToMenu(ab);
       frame->addChild(ab);
       avatarButton = ab;
     }
     nameX = frame->getPositionX() + 0.66f * frame->getContentSize().width * 0.82f;
   }
   const float nameSize = frame ? frame->getContentSize().height * 0.82f / 3.f : bar.height / 3.f;
+  return {nameX, nameSize};
+}
+
+void SceneTable::addNameAndMoney(NameColumn column) {
+  const engine::Size bar = topBar->getContentSize();
+  const float nameX = column.x;
+  const float nameSize = column.fontSize;
   Common* common = Common::getInstance();
   if (engine::Label* name = MLabel::create(Common::getDisplayNameSubText(common->getDisplayName()), nameSize, false)) {
     name->setAnchorPoint(Vec2(0, 0));
@@ -410,7 +423,7 @@ void SceneTable::buildTopBar() {
       icon->setVisible(common->getServerAppVersion() >= 0);
       moneyPanel->addChild(icon);
     }
-    listen(moneyPanel);
+    listenToMenu(moneyPanel);
     topBar->addChild(moneyPanel);
   }
   if (engine::Sprite* cashPanel = MSprite::create(std::string(kTopFolder) + "showgame_bg_money.txt")) {
@@ -430,9 +443,11 @@ void SceneTable::buildTopBar() {
       cashPanel->addChild(cashLabel);
     }
   }
-  configGameMoneyType();
+}
 
-  // Right end leftwards: settings, fan page, top-up, events, mail, help.
+// Right end leftwards: settings, fan page, top-up, events, mail, help.
+void SceneTable::addTopBarButtons() {
+  const engine::Size bar = topBar->getContentSize();
   struct Right {
     const char* picture;
     int tag;
@@ -452,22 +467,23 @@ void SceneTable::buildTopBar() {
       x -= b->getWidth() + 0.1f * settingsWidth;
     }
     b->setPosition(Vec2(x, bar.height / 2 - b->getHeight() / 2));
-    listen(b);
+    listenToMenu(b);
     topBar->addChild(b);
     if (r.tag == kTopUpTag && Common::getInstance()->getGameMoneyType() == 2) b->setVisible(false);
-    if (r.tag == kMailTag) {
-      mailBadge = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/bg_songuoixem.txt");
-      if (mailBadge) {
-        mailBadge->setPosition(b->getWidth(), b->getHeight());
-        mailBadge->setVisible(false);
-        b->addChild(mailBadge);
-        mailBadgeLabel = MLabel::create("", 0.6f * mailBadge->getContentSize().height, false);
-        if (mailBadgeLabel) {
-          mailBadgeLabel->setPosition(mailBadge->getContentSize().width / 2, mailBadge->getContentSize().height / 2);
-          mailBadge->addChild(mailBadgeLabel);
-        }
-      }
-    }
+    if (r.tag == kMailTag) addMailBadge(b);
+  }
+}
+
+void SceneTable::addMailBadge(MButton* mail) {
+  mailBadge = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/bg_songuoixem.txt");
+  if (!mailBadge) return;
+  mailBadge->setPosition(mail->getWidth(), mail->getHeight());
+  mailBadge->setVisible(false);
+  mail->addChild(mailBadge);
+  mailBadgeLabel = MLabel::create("", 0.6f * mailBadge->getContentSize().height, false);
+  if (mailBadgeLabel) {
+    mailBadgeLabel->setPosition(mailBadge->getContentSize().width / 2, mailBadge->getContentSize().height / 2);
+    mailBadge->addChild(mailBadgeLabel);
   }
 }
 
@@ -488,9 +504,15 @@ void SceneTable::buildBottom() {
     addChild(title);
   }
 
-  auto listen = [this](MButton* b) {
-    b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { menuCallBack(s, t); });
-  };
+  const float quickHeight = addPlayButtons();
+  const float stripY = visibleHeight - 1.5f * barHeight - (title ? title->getContentSize().height : 0.f);
+  const float stripHeight = addTabStrip(stripY);
+  addRoomGrid(stripY - stripHeight - 1.5f * quickHeight, 1.5f * quickHeight);
+  addAttentionMark();
+}
+
+// Returns the height of the quick-play button, the grid's bottom margin.
+float SceneTable::addPlayButtons() {
   engine::Node* settings = topBar ? topBar->getChildByTag(kSettingTag) : nullptr;
   const float settingsWidth = settings ? settings->getContentSize().width : 0.f;
   MButton* quick = MButton::create(std::string(kButtonFolder) + "btn_choingay.txt", kQuickPlayTag, false);
@@ -498,18 +520,21 @@ void SceneTable::buildBottom() {
   if (quick) {
     quickHeight = quick->getHeight();
     quick->setPosition(MVec2(visibleWidth - 1.2f * quick->getWidth(), 0.24f * settingsWidth));
-    listen(quick);
+    listenToMenu(quick);
     addChild(quick);
     if (MButton* create = MButton::create(std::string(kButtonFolder) + "btn_taoban.txt", kCreateTag, false)) {
       create->setPosition(MVec2(visibleWidth - 1.1f * quick->getWidth() - 1.3f * create->getWidth(),
                                 0.24f * settingsWidth));
-      listen(create);
+      listenToMenu(create);
       addChild(create);
     }
   }
+  return quickHeight;
+}
 
+// Returns the strip's height.
+float SceneTable::addTabStrip(float stripY) {
   engine::Sprite* strip = MSprite::create(std::string(roomlist::kTableFolder) + "bg_btn_room.txt");
-  float stripY = visibleHeight - 1.5f * barHeight - (title ? title->getContentSize().height : 0.f);
   float stripHeight = 0;
   if (strip) {
     stripHeight = strip->getContentSize().height;
@@ -532,7 +557,7 @@ void SceneTable::buildBottom() {
       b->setPosition(Vec2(s.width / 2 + static_cast<float>(tabs[i].offset) * b->getWidth(), s.height / 2));
       b->setTitleText(tabs[i].title);
       b->setTitleFontSize(0.7f * b->getHeight());
-      listen(b);
+      listenToMenu(b);
       strip->addChild(b);
       tabButtons[i] = b;
     }
@@ -546,21 +571,26 @@ void SceneTable::buildBottom() {
     b->setTitleFontName(kit::font(active));
     b->setTitleColor(active ? engine::Color3B::BLACK : engine::Color3B::WHITE);
   }
+  return stripHeight;
+}
 
+void SceneTable::addRoomGrid(float height, float bottom) {
   roomGrid = engine::ui::ScrollView::create();
   if (roomGrid) {
     roomGrid->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     roomGrid->setScrollBarEnabled(false);
     roomGrid->setBounceEnabled(true);
     roomGrid->setInertiaScrollEnabled(true);
-    gridViewSize = engine::Size(0.9f * visibleWidth, std::max(0.f, stripY - stripHeight - 1.5f * quickHeight));
+    gridViewSize = engine::Size(0.9f * visibleWidth, std::max(0.f, height));
     roomGrid->setContentSize(gridViewSize);
     roomGrid->setInnerContainerSize(gridViewSize);
     gridInnerSize = gridViewSize;
-    roomGrid->setPosition(MVec2(0.05f * visibleWidth, 1.5f * quickHeight));
+    roomGrid->setPosition(MVec2(0.05f * visibleWidth, bottom));
     addChild(roomGrid);
   }
+}
 
+void SceneTable::addAttentionMark() {
   Common* common = Common::getInstance();
   if (!common->getAccountVerify() && common->isEnabledPurchaseCash()) {
     if (engine::Sprite* mark = MSprite::create(std::string(kAvatarFolder) + "attention.txt")) {

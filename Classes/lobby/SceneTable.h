@@ -237,8 +237,21 @@ class SceneTable : public BaseScene,
   SceneTable();
 
  private:
+  struct NameColumn {
+    float x;
+    float fontSize;
+  };
   void buildTopBar();
+  void listenToMenu(MButton* button);
+  NameColumn addBackAndAvatar();
+  void addNameAndMoney(NameColumn column);
+  void addTopBarButtons();
+  void addMailBadge(MButton* mail);
   void buildBottom();
+  float addPlayButtons();
+  float addTabStrip(float stripY);
+  void addRoomGrid(float height, float bottom);
+  void addAttentionMark();
   void sendFilter(int group);
   void rebuildGrid();
   void showRoomMoneyPrompt(const std::string& message);
