@@ -36,6 +36,44 @@ constexpr const char* kCancelPicture = "2f50106b77e4d94ca063bb8933539d4b/btn_huy
 constexpr const char* kNameIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_taikhoan.txt";
 constexpr const char* kPasswordIcon = "2f50106b77e4d94ca063bb8933539d4b/icon_matkhau.txt";
 
+struct FieldRow {
+  const char* icon;
+  bool password;
+  const char* placeholder;
+  int tag;
+};
+
+// One framed input row, its left edge at `at`; returns the box or null.
+engine::ui::EditBox* addFieldRow(engine::Node* panel, const FieldRow& row, engine::Vec2 at, engine::Size rowSize,
+                                 int maxLength, engine::ui::EditBoxDelegate* delegate) {
+  engine::Node* frame = MSprite::create(kRowPicture);
+  if (!frame) return nullptr;
+  frame->setAnchorPoint(engine::Vec2(0, 0));
+  frame->setPosition(at);
+  panel->addChild(frame);
+  float fieldX = 0;
+  if (engine::Node* icon = MSprite::create(row.icon)) {
+    icon->setAnchorPoint(engine::Vec2(0, 0));
+    icon->setPosition(20, rowSize.height / 2 - icon->getContentSize().height / 2);
+    frame->addChild(icon);
+    fieldX = icon->getPositionX() + icon->getContentSize().width;
+  }
+  const engine::Size fieldSize(rowSize.width * 0.8f, rowSize.height * 0.8f);
+  engine::ui::EditBox* box = row.password ? MEditBox::createPassword(fieldSize, rowSize.height / 3)
+                                          : MEditBox::create(fieldSize, rowSize.height / 3);
+  if (!box) return nullptr;
+  if (row.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
+  box->setPlaceHolder(getLanguageStringWithKey(row.placeholder));
+  box->setPlaceholderFont(kit::kFontBold, static_cast<float>(static_cast<int>(0.4f * rowSize.height)));
+  box->setMaxLength(maxLength);
+  box->setDelegate(delegate);
+  box->setTag(row.tag);
+  box->setAnchorPoint(engine::Vec2(0, 0.5f));
+  box->setPosition(fieldX + 25, rowSize.height / 2);
+  frame->addChild(box);
+  return box;
+}
+
 }  // namespace
 
 const char* checkRegisterForm(const std::string& name, const std::string& password, const std::string& confirmation) {
@@ -104,45 +142,18 @@ void RegisterScene::initMenu() {
   }
 
   struct Row {
-    const char* icon;
-    bool password;
-    const char* placeholder;
-    int tag;
-    engine::ui::EditBox** field;
+    FieldRow field;
+    engine::ui::EditBox** box;
   };
   const Row rows[] = {
-      {kNameIcon, false, "TXT_ENTERUSERNAME", kUserNameTag, &userNameField},
-      {kPasswordIcon, true, "TXT_PASSWORDS", kPasswordTag, &passwordField},
-      {kPasswordIcon, true, "TXT_ENTERPASSWORD1", kConfirmTag, &confirmField},
+      {{kNameIcon, false, "TXT_ENTERUSERNAME", kUserNameTag}, &userNameField},
+      {{kPasswordIcon, true, "TXT_PASSWORDS", kPasswordTag}, &passwordField},
+      {{kPasswordIcon, true, "TXT_ENTERPASSWORD1", kConfirmTag}, &confirmField},
   };
   float rowY = titleY - gap - 2 * f.height;
   for (const Row& row : rows) {
-    engine::Node* frame = MSprite::create(kRowPicture);
-    if (!frame) return;
-    frame->setAnchorPoint(engine::Vec2(0, 0));
-    frame->setPosition(x, rowY);
-    panel->addChild(frame);
-    float fieldX = 0;
-    if (engine::Node* icon = MSprite::create(row.icon)) {
-      icon->setAnchorPoint(engine::Vec2(0, 0));
-      icon->setPosition(20, f.height / 2 - icon->getContentSize().height / 2);
-      frame->addChild(icon);
-      fieldX = icon->getPositionX() + icon->getContentSize().width;
-    }
-    const engine::Size fieldSize(f.width * 0.8f, f.height * 0.8f);
-    engine::ui::EditBox* box = row.password ? MEditBox::createPassword(fieldSize, f.height / 3)
-                                            : MEditBox::create(fieldSize, f.height / 3);
-    if (!box) return;
-    if (row.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
-    box->setPlaceHolder(getLanguageStringWithKey(row.placeholder));
-    box->setPlaceholderFont(kit::kFontBold, static_cast<float>(static_cast<int>(0.4f * f.height)));
-    box->setMaxLength(kMaxLength);
-    box->setDelegate(this);
-    box->setTag(row.tag);
-    box->setAnchorPoint(engine::Vec2(0, 0.5f));
-    box->setPosition(fieldX + 25, f.height / 2);
-    frame->addChild(box);
-    *row.field = box;
+    *row.box = addFieldRow(panel, row.field, engine::Vec2(x, rowY), f, kMaxLength, this);
+    if (!*row.box) return;
     rowY = rowY - gap - 1.5f * f.height;
   }
   const float lastRowY = rowY + gap + 1.5f * f.height;
