@@ -210,16 +210,30 @@ void ShowGame::buildTopBar() {
   const engine::Size barSize = bar->getContentSize();
   bar->setPosition(MVec2(visibleWidth / 2 - barSize.width / 2, visibleHeight - barSize.height));
   addChild(bar);
-  auto onButton = [this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); };
-  const float midY = barSize.height / 2;
-  Common* common = Common::getInstance();
+  const AvatarBlock avatarBlock = addBackAndAvatar();
+  const float font = avatarBlock.height * kAvatarScale / 3;
+  const float nameRight = addNameBlock(avatarBlock.right + 0.1f * avatarBlock.height, font);
+  // Gold box after the name block on the bottom of the bar; cash box at the
+  // centre.
+  const float goldX = nameRight + 0.1f * avatarBlock.height;
+  addMoneyBoxes(goldX);
+  stretchGoldBox(goldX, addRightGroup());
+  addBottomBadges();
+}
 
+void ShowGame::listenToMenu(engine::ui::Widget* button) {
+  button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+}
+
+ShowGame::AvatarBlock ShowGame::addBackAndAvatar() {
+  engine::Node* bar = topBar;
+  const float midY = bar->getContentSize().height / 2;
   MButton* back = MButton::create(kBackPicture, kBackTag, false);
   float right = 0;
   if (back) {
     back->setAnchorPoint(engine::Vec2(0.f, 0.5f));
     back->setPosition(0.6f * back->getWidth(), midY);
-    back->addTouchEventListener(onButton);
+    listenToMenu(back);
     bar->addChild(back);
     right = back->getPositionX() + back->getWidth();
   }
@@ -235,19 +249,24 @@ void ShowGame::buildTopBar() {
     avatarHeight = frame->getContentSize().height;
     avatarRight = frame->getPositionX() + w / 2;
     char path[160];
-    std::snprintf(path, sizeof path, kAvatarFormat, common->getAvatarId());
+    std::snprintf(path, sizeof path, kAvatarFormat, Common::getInstance()->getAvatarId());
     if (MButton* picture = MButton::create(path, kAvatarTag, false)) {
       picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
       picture->setScale(kAvatarScale);
       picture->setPosition(frame->getPosition());
-      picture->addTouchEventListener(onButton);
+      listenToMenu(picture);
       bar->addChild(picture);
       avatar = picture;
     }
   }
+  return {avatarRight, avatarHeight};
+}
 
-  const float font = avatarHeight * kAvatarScale / 3;
-  const float nameX = avatarRight + 0.1f * avatarHeight;
+// The name over the id line; returns the block's right end.
+float ShowGame::addNameBlock(float nameX, float font) {
+  engine::Node* bar = topBar;
+  const float midY = bar->getContentSize().height / 2;
+  Common* common = Common::getInstance();
   displayNameLabel = MLabel::create(Common::getDisplayNameSubText(common->getDisplayName()), font, false);
   float nameRight = nameX;
   if (displayNameLabel) {
@@ -261,10 +280,14 @@ void ShowGame::buildTopBar() {
       nameRight = std::max(nameRight, nameX + idLabel->getContentSize().width);
     }
   }
+  return nameRight;
+}
 
-  // Gold box after the name block on the bottom of the bar; cash box at the
-  // centre.
-  const float goldX = nameRight + 0.1f * avatarHeight;
+void ShowGame::addMoneyBoxes(float goldX) {
+  engine::Node* bar = topBar;
+  const engine::Size barSize = bar->getContentSize();
+  const float midY = barSize.height / 2;
+  Common* common = Common::getInstance();
   goldBox = MButton::create(lobbyframe::kMoneyBoxPicture, kGoldBoxTag, false);
   if (goldBox) {
     goldBox->setPosition(goldX, 0);
@@ -303,15 +326,21 @@ void ShowGame::buildTopBar() {
       box->addChild(cashLabel);
     }
   }
+}
 
-  // The right group, from the settings button leftwards.
+// The right group, from the settings button leftwards; returns its left end.
+float ShowGame::addRightGroup() {
+  engine::Node* bar = topBar;
+  const engine::Size barSize = bar->getContentSize();
+  const float midY = barSize.height / 2;
+  Common* common = Common::getInstance();
   settingsButton = MButton::create(kSettingsPicture, kSettingsTag, false);
   float groupLeft = barSize.width;
   if (settingsButton) {
     const float sw = settingsButton->getContentSize().width;
     settingsButton->setAnchorPoint(engine::Vec2(0.f, 0.5f));
     settingsButton->setPosition(barSize.width - 1.6f * sw, midY);
-    settingsButton->addTouchEventListener(onButton);
+    listenToMenu(settingsButton);
     bar->addChild(settingsButton);
     groupLeft = settingsButton->getPositionX();
     const std::pair<const char*, int> left[] = {{kFanpagePicture, kFanpageTag}, {kTopUpPicture, kTopUpTag},
@@ -321,7 +350,7 @@ void ShowGame::buildTopBar() {
       if (!button) continue;
       button->setAnchorPoint(engine::Vec2(0.f, 0.5f));
       button->setPosition(groupLeft - 0.1f * sw - button->getWidth(), midY);
-      button->addTouchEventListener(onButton);
+      listenToMenu(button);
       bar->addChild(button);
       if (tag == kTopUpTag) topUpButton = button;
       if (tag == kEventsTag) {
@@ -331,13 +360,17 @@ void ShowGame::buildTopBar() {
       groupLeft = button->getPositionX();
     }
   }
+  return groupLeft;
+}
 
-  // With both currencies the gold box fills the room after the name block,
-  // up to the cash box (or the right group); its label keeps its shape.
-  const int moneyType = common->getGameMoneyType();
+// With both currencies the gold box fills the room after the name block,
+// up to the cash box (or the right group); its label keeps its shape.
+void ShowGame::stretchGoldBox(float goldX, float groupLeft) {
+  const float barWidth = topBar->getContentSize().width;
+  const int moneyType = Common::getInstance()->getGameMoneyType();
   if (goldBox && moneyType != 1 && moneyType != 2) {
     const float limit = cashBox && cashBox->getPositionX() > goldX ? cashBox->getPositionX() : groupLeft;
-    const float room = limit - 0.02f * barSize.width - goldX;
+    const float room = limit - 0.02f * barWidth - goldX;
     const float width = goldBox->getContentSize().width;
     if (width > 0 && room > 0) {
       const float scale = room / width;
@@ -345,8 +378,10 @@ void ShowGame::buildTopBar() {
       if (goldLabel) goldLabel->setScaleX(1.f / scale);
     }
   }
+}
 
-  // Badges on the mail and shop buttons of the bottom bar.
+// Badges on the mail and shop buttons of the bottom bar.
+void ShowGame::addBottomBadges() {
   auto badge = [](engine::Node* button, bool mail, engine::Sprite*& sprite, engine::Label*& label, const char* text) {
     if (!button) return;
     sprite = MSprite::create(kBadgePicture);

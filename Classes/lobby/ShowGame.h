@@ -209,7 +209,18 @@ class ShowGame : public BaseScene, public MiniGameIconDelegate, public OnEvenLis
   ShowGame();
 
  private:
+  struct AvatarBlock {
+    float right;
+    float height;
+  };
   void buildTopBar();
+  void listenToMenu(engine::ui::Widget* button);
+  AvatarBlock addBackAndAvatar();
+  float addNameBlock(float nameX, float font);
+  void addMoneyBoxes(float goldX);
+  float addRightGroup();
+  void stretchGoldBox(float goldX, float groupLeft);
+  void addBottomBadges();
   void buildHeadlineStrip();
   void buildAttentionMark();
   void buildSideButtons(const engine::Node* slotIcon);
