@@ -110,6 +110,31 @@ TEST(CommandLine, DropsDuringAMatchOnlyWhenAsked) {
   EXPECT_EQ(asked.disabledZones, std::vector<int>{20});
 }
 
+TEST(CommandLineTest, AKeptMatchNamesItsZone) {
+  const auto none = [](const char*) -> const char* { return nullptr; };
+  const auto noFile = [](const std::string&, std::string&) { return false; };
+  const struct {
+    std::vector<std::string> args;
+    int zone;
+    bool error;
+  } cases[] = {
+      {{}, 0, false},
+      {{"--kept-match", "21"}, 21, false},
+      {{"--kept-match"}, 0, true},
+      {{"--kept-match", "0"}, 0, true},
+      {{"--kept-match", "xoc"}, 0, true},
+      {{"--kept-match", "1000"}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "none" : c.args.back());
+    const CommandLine cl = parseCommandLine(c.args, none, noFile);
+    EXPECT_EQ(!cl.error.empty(), c.error) << cl.error;
+    if (!c.error) {
+      EXPECT_EQ(cl.keptMatchZone, c.zone);
+    }
+  }
+}
+
 TEST(CommandLineTest, AnUnnamedAccountIsAskedFor) {
   const auto none = [](const char*) -> const char* { return nullptr; };
   const auto noFile = [](const std::string&, std::string&) { return false; };

@@ -216,6 +216,48 @@ TEST_F(SessionTest, ALoginDuringAMatchGoesBackToTheTableWithItsState) {
   EXPECT_EQ(back.currentturnuserid(), Session::kUserId);
 }
 
+// A match kept from before the run (--kept-match): the first login goes
+// back to it with the state it reached, a later one starts in the lobby;
+// a zone without tables leaves the login in the lobby.
+TEST_F(SessionTest, AKeptMatchTakesTheFirstLoginToItsTable) {
+  const struct {
+    int zone;
+    bool back;
+  } cases[] = {{21, true}, {15, true}, {5, true}, {99, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    Settings settings{"demo", kPassword};
+    settings.keptMatchZone = c.zone;
+    session_ = Session(settings, [this] { return "sid-" + std::to_string(++ids_); });
+    const Outcome first = session_.handle(1001, "", loginBody("demo", kPassword), Millis(10000));
+    ASSERT_FALSE(first.replies.empty());
+    const auto& reply = as<BINLoginResponse>(first.replies[0]);
+    ASSERT_TRUE(reply.responsecode());
+    EXPECT_EQ(reply.hasplayingmatch(), c.back);
+    if (!c.back) {
+      EXPECT_EQ(first.replies.size(), 1u);
+      EXPECT_FALSE(session_.matchRunning());
+      continue;
+    }
+    ASSERT_EQ(first.replies.size(), 2u);
+    const auto& table = as<BINEnterRoomResponse>(first.replies[1]);
+    EXPECT_TRUE(table.responsecode());
+    EXPECT_EQ(table.zoneid(), c.zone);
+    EXPECT_TRUE(table.roomisplaying());
+    EXPECT_EQ(table.enterroomstatus(), 3);
+    // The match goes on from where it was: its next pushes still come.
+    sid_ = reply.sessionid();
+    EXPECT_FALSE(typesDue(Millis(100000)).empty());
+    // Once out of it, the next login is in the lobby.
+    BINLogoutRequest logout;
+    logout.set_dologout(true);
+    ASSERT_TRUE(as<BINLogoutResponse>(send(1004, logout.SerializeAsString(), Millis(100000)).replies.at(0)).responsecode());
+    const Outcome again = session_.handle(1001, "", loginBody("demo", kPassword), Millis(100000));
+    ASSERT_EQ(again.replies.size(), 1u);
+    EXPECT_FALSE(as<BINLoginResponse>(again.replies[0]).hasplayingmatch());
+  }
+}
+
 // The solo Tien Len table (zone 6): the user and Minh Béo alone; he leads,
 // the user answers and he goes out with the two of hearts.
 TEST_F(SessionTest, TheSoloTienLenTableIsForTwo) {

@@ -19,7 +19,7 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }  // namespace
 
 const char* usage() {
-  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--drop-during-match] [--unnamed]\n"
+  return "usage: devserver [--port N] [--password-file FILE] [--fixtures DIR] [--disable-zone N]... [--drop-during-match] [--kept-match N] [--unnamed]\n"
          "  Serves the demo account on 127.0.0.1 until SIGINT or SIGTERM.\n"
          "  --port N              listen on port N (default: one the system picks)\n"
          "  --password-file FILE  the demo account's password is the first line of FILE\n"
@@ -27,6 +27,8 @@ const char* usage() {
          "  --disable-zone N      the game of zone N is switched off for the client (repeatable)\n"
          "  --drop-during-match   close the user's connection once, when a match at the table starts,\n"
          "                        so that the client comes back to the kept match\n"
+         "  --kept-match N        the account starts seated at a running match in zone N (played there\n"
+         "                        before), so that its first login goes back to that table\n"
          "  --unnamed             the account's display name is its account name, as a new one's\n"
          "  DEVSERVER_DEMO_PASSWORD in the environment also sets it (default \"demo1234\").\n";
 }
@@ -62,6 +64,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::fu
         return cl;
       }
       cl.disabledZones.push_back(zone);
+      ++i;
+    } else if (a == "--kept-match") {
+      std::uint16_t zone = 0;
+      if (!hasValue || !parsePort(args[i + 1], zone) || zone == 0 || zone > 999) {
+        cl.error = "--kept-match needs a zone number";
+        return cl;
+      }
+      cl.keptMatchZone = zone;
       ++i;
     } else if (a == "--drop-during-match") {
       cl.dropDuringMatch = true;

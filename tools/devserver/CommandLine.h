@@ -15,6 +15,7 @@ struct CommandLine {
   std::vector<int> disabledZones;  // games switched off in the initialize reply
   bool dropDuringMatch = false;  // the user's connection is closed once when a match starts
   bool unnamed = false;  // the account has no display name yet: the lobby asks for one
+  int keptMatchZone = 0;  // the account starts with a running match at a table of this zone
   bool help = false;
   std::string error;  // set when the command line cannot be used
 };

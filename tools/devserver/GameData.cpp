@@ -79,7 +79,9 @@ std::string roomConfigOf(const Table& table) {
   std::string json = "{\"betSteps\":\"" + std::to_string(b) + "," + std::to_string(5 * b) + "," +
                      std::to_string(25 * b) + "," + std::to_string(50 * b) + "\"";
   json += ",\"betRatio\":{\"10\":1,\"11\":1,\"0\":15,\"4\":15,\"1\":3,\"3\":3}";
-  if (table.zoneId == 21) json += ",\"minBetOwnerRatio\":20";
+  // Zone 21 sizes its chips from the balance: a hundredth of a percent of
+  // the demo gold gives a first chip the user can bet.
+  if (table.zoneId == 21) json += ",\"minBetOwnerRatio\":0.01";
   json += ",\"enableSubBetGate\":true}";
   return json;
 }

@@ -85,6 +85,9 @@ struct Headline {
 };
 const std::vector<Headline>& headlines();
 constexpr int kHeadlineAfterLoginMs = 1000;
+// How long before the first login a kept match (--kept-match) began:
+// past its start, before the bets open.
+constexpr int kKeptMatchAgeMs = 1500;
 
 // The lobby's jackpots: the three jars of the 5x3 slot.
 constexpr int kJackpotZone = 25;

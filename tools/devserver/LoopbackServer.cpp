@@ -134,6 +134,8 @@ void LoopbackServer::run() {
       const short ev = fds[i + 2].revents;
       bool open = true;
       if (ev & (POLLIN | POLLHUP | POLLERR)) open = readFrom(c);
+      // The match kept from before the run is gone back to by the first login only.
+      if (c.session.loggedIn()) options_.settings.keptMatchZone = 0;
       if (open) deliverDue(c, now());
       if (open) open = flush(c);
       if (open && options_.dropDuringMatch && !droppedOnce_ && c.session.matchStarted() && c.output.empty()) {

@@ -229,6 +229,10 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
     out.note = "1001 login refused";
     return;
   }
+  if (settings_.keptMatchZone != 0) {
+    if (!sitAtKeptMatch(settings_.keptMatchZone, now)) out.note = "no table for the kept match; ";
+    settings_.keptMatchZone = 0;
+  }
   // A match still running at the user's table is gone back to; otherwise
   // the login starts in the lobby.
   const bool back = matchRunning();
@@ -270,7 +274,7 @@ void Session::login(const std::string& body, Outcome& out, Millis now) {
   r->set_enabletx(false);
   r->set_noticetext("Chào mừng bạn đến với máy chủ thử Velkro!");
   out.replies.push_back({kLogin, r});
-  out.note = "1001 login of " + settings_.userName + " accepted";
+  out.note += "1001 login of " + settings_.userName + " accepted";
   if (back) reenter(out);
 
   // The table's pushes go on; the lobby's start again.

@@ -34,6 +34,9 @@ struct Settings {
   std::set<int> disabledZones = {};
   // The display name starts as the account name (a new account's).
   bool unnamed = false;
+  // Not 0: the account already plays a match at a table of this zone (from
+  // another device), so the first login goes back to it. Once per session.
+  int keptMatchZone = 0;
 };
 
 // One reply or push, to be written as one record.
@@ -121,6 +124,9 @@ class Session {
   std::shared_ptr<BINEnterRoomResponse> seating() const;
   // The enter-room reply of a user back at a running match.
   void reenter(Outcome& out);
+  // Seats the user at the zone's first table the balance allows, with the
+  // match already under way there; false when there is none.
+  bool sitAtKeptMatch(int zoneId, Millis now);
   void exitRoom(const std::string& body, Outcome& out);
   void cancelExit(const std::string& body, Outcome& out);
   void chat(const std::string& body, Outcome& out);

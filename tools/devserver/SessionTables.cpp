@@ -265,6 +265,19 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   }
 }
 
+bool Session::sitAtKeptMatch(int zoneId, Millis now) {
+  const std::vector<Table> tables = tablesOf(zoneId);
+  const auto table = std::find_if(tables.begin(), tables.end(), [&](const Table& t) {
+    return !t.full() && balance(t.currency) >= t.minEnterMoney;
+  });
+  if (!findGame(zoneId) || table == tables.end()) return false;
+  // Seated a while ago: what was due since has happened without the user.
+  Outcome unseen;
+  seat(zoneId, &*table, unseen, now - Millis(kKeptMatchAgeMs));
+  skipDue(now);
+  return seat_.has_value();
+}
+
 std::shared_ptr<BINEnterRoomResponse> Session::seating() const {
   const Table& table = seat_->table;
   const int regulars = regularsAt(table.seats);

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   options.settings.fixtures = fixtures;
   options.settings.disabledZones.insert(cl.disabledZones.begin(), cl.disabledZones.end());
   options.settings.unnamed = cl.unnamed;
+  options.settings.keptMatchZone = cl.keptMatchZone;
   options.port = cl.port;
   options.dropDuringMatch = cl.dropDuringMatch;
   options.settings.password = cl.password;
