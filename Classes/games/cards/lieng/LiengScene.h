@@ -16,7 +16,7 @@
 #include "AppRegistry.h"
 #include "Card.h"
 #include "common/BaCayCardSprite.h"
-#include "common/BettingTableScene.h"
+#include "common/RaiseTableScene.h"
 #include "common/PeekPile.h"
 #include "lieng/LiengAvatar.h"
 #include "lieng/LiengPlayer.h"

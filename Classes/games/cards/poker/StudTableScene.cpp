@@ -113,7 +113,7 @@ void StudTableScene::turnResponse() {
   }
   if (matchEnded) return;
   const std::int64_t next = r->nextturnuserid();
-  if (next > 0 || nextTurnZeroResets()) setFirstTurnUserId(next);
+  if (next > 0 || studTraits.nextTurnZeroResets) setFirstTurnUserId(next);
   StudAvatar* acting = seatOf(r->currentturnuserid());
   if (acting) {
     acting->resetProcessCircleBar();
@@ -182,7 +182,7 @@ void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {
 
 void StudTableScene::moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) {
   // Before the first turn the seat's share of the pot is the ante.
-  if (!seat || box.iscash() != vipRoom || !ownZone || !antesFromMoneyBoxes() || getFirstTurnUserId() != 0) return;
+  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0) return;
   const std::int64_t change = box.displaychangemoney();
   seat->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
   seat->showStatusBet(bet::kAnte);
