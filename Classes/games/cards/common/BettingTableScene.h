@@ -74,6 +74,8 @@ struct TableTraits {
   // An arrival counts only with the status 1 (playing) or 2 (waiting);
   // otherwise any status but 1 is waiting.
   bool enterStatusChecked = false;
+  // A turn naming no next player (0) still names the first turn.
+  bool nextTurnZeroResets = false;
 };
 
 // Whether a record keeps a playing state beside the playing flag.

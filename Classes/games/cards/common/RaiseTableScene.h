@@ -10,7 +10,9 @@
 //   - `clearTableCards()`, `newMatchSeat()`: what a new match takes away;
 //   - `beforeStartArgs()`, `matchArg()`, `afterStartMatch()`: its part of a
 //     started match;
-//   - `matchBeginResponse()`, `turnResponse()`: the match's begin and turns;
+//   - `matchBeginResponse()`: the match's begin;
+//   - `turnPassed()`, `turnPot()`, `actionShown()`, `turnArg()`,
+//     `turnRefused()`: its part of a turn;
 //   - `matchEndShown()`, `moneyBoxApplied()`: its part of the match end and
 //     of a money update.
 #pragma once
@@ -85,7 +87,16 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   virtual void matchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
   virtual void afterStartMatch() {}
   virtual void matchBeginResponse() = 0;
-  virtual void turnResponse() = 0;
+  // A turn: the seat that acted gives up the turn; the pot's new amount;
+  // the acting seat's action badge shown; a key of the table's own; the
+  // server refused the user's turn request.
+  virtual void turnPassed(Seat* acting);
+  virtual void turnPot(std::int64_t pot) { setMoneyBetTable(pot); }
+  virtual void actionShown(Seat* acting, int code) { (void)acting, (void)code; }
+  virtual void turnArg(const std::string& key, const std::string& value, Seat* acting) {
+    (void)key, (void)value, (void)acting;
+  }
+  virtual void turnRefused() {}
   // What follows the results and precedes the emptied pot.
   virtual void matchEndShown(const BINMatchEndResponse& reply) = 0;
   // A money box applied to a seat of the own zone's update.
@@ -101,6 +112,9 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   bool reEntryBetArg(const std::string& key, const std::string& value, std::int64_t currentTurn, TurnTypes& turnTypes);
   // The turn types of a re-entry, each seat's badge.
   void showTurnTypes(const TurnTypes& turnTypes);
+  // A raise sends the others who called or raised (and, where told, who
+  // checked) back to act; all-in and fold stand.
+  void sendBackToAct(Seat* raiser, bool checkersToo);
 
   int tableStatus = 0;
   // A match end or a new match's preparation came and no start since: a
@@ -113,6 +127,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   void playerEnterRoomResponse();
   void prepareNewMatchResponse();
   void startMatchResponse();
+  void turnResponse();
   void betResponse();
   void matchEndResponse();
   void updateMoneyResponse();
@@ -271,6 +286,17 @@ void RaiseTableScene<Seat, Record>::showTurnTypes(const TurnTypes& turnTypes) {
   }
 }
 
+template <class Seat, class Record>
+void RaiseTableScene<Seat, Record>::sendBackToAct(Seat* raiser, bool checkersToo) {
+  for (Seat* other : this->seats) {
+    if (other == raiser || !other->isPlayer()) continue;
+    const int t = other->getTurnType();
+    if (t == bet::kCall || t == bet::kRaise || (checkersToo && t == bet::kCheck)) {
+      this->hiddenPlayStatus(other->getUserId());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The replies read alike
 
@@ -373,6 +399,51 @@ void RaiseTableScene<Seat, Record>::startMatchResponse() {
     }
   }
   afterStartMatch();
+}
+
+template <class Seat, class Record>
+void RaiseTableScene<Seat, Record>::turnPassed(Seat* acting) {
+  if (!acting) return;
+  acting->resetProcessCircleBar();
+  showBtnPlayerAction(false);
+  showRaise(false);
+}
+
+template <class Seat, class Record>
+void RaiseTableScene<Seat, Record>::turnResponse() {
+  auto r = takeReply<BINTurnResponse>(betting::kTurn);
+  if (!r) return;
+  if (!r->message().empty()) this->showMessage(r->message());
+  if (this->routedElsewhere(r->zoneid(), r.get(), betting::kTurn)) return;
+  if (!r->responsecode()) {
+    turnRefused();
+    return;
+  }
+  if (matchEnded) return;
+  const std::int64_t next = r->nextturnuserid();
+  if (next > 0 || this->traits.nextTurnZeroResets) setFirstTurnUserId(next);
+  Seat* acting = this->seatOf(r->currentturnuserid());
+  turnPassed(acting);
+  if (!r->matchend()) this->restartRing(next, r->countdowntimer());
+  for (const BINMapFieldEntry& e : r->args()) {
+    const std::string& key = e.key();
+    const std::string& value = e.value();
+    if (turnBetArg(key, value, next, acting)) {
+      continue;
+    } else if (key == "totalMoneyBet") {
+      turnPot(betting::number64(value, "totalMoneyBet"));
+    } else if (key == turnTypeKey()) {
+      if (!acting) continue;
+      const int code = velkro::parseInt32(value).valueOr(0);
+      if (code < bet::kRaise) continue;
+      acting->setPlayStatus(code);
+      this->showPlayStatus(code, acting);
+      actionShown(acting, code);
+    } else {
+      turnArg(key, value, acting);
+    }
+  }
+  if (r->args_size() > 0) showCall(next);
 }
 
 template <class Seat, class Record>

@@ -133,44 +133,17 @@ void LiengScene::matchBeginResponse() {
   }
 }
 
-void LiengScene::turnResponse() {
-  auto r = takeReply<BINTurnResponse>(betting::kTurn);
-  if (!r) return;
-  if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn) || !r->responsecode() || matchEnded) return;
-  const std::int64_t next = r->nextturnuserid();
-  setFirstTurnUserId(next);
-  LiengAvatar* acting = seatOf(r->currentturnuserid());
+void LiengScene::turnPassed(LiengAvatar* acting) {
+  // The own row hides even when the acting player has no seat here.
   if (acting) acting->resetProcessCircleBar();
   showBtnPlayerAction(false);
   showRaise(false);
-  if (!r->matchend()) restartRing(next, r->countdowntimer());
-  for (const BINMapFieldEntry& e : r->args()) {
-    const std::string& key = e.key();
-    const std::string& value = e.value();
-    if (turnBetArg(key, value, next, acting)) {
-      continue;
-    } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
-    } else if (key == "turnLiengType") {
-      if (!acting) continue;
-      const int code = velkro::parseInt32(value).valueOr(0);
-      if (code <= 0) continue;
-      acting->setPlayStatus(code);
-      showPlayStatus(code, acting);
-      if (code >= bet::kRaise && code <= bet::kAllIn) throwMoney(acting, true);
-      if (code == bet::kRaise) {
-        // A raise undoes the others' calls and raises; all-in, fold and check stand.
-        for (LiengAvatar* other : seats) {
-          if (other == acting || !other->isPlayer()) continue;
-          if (other->getTurnType() == bet::kRaise || other->getTurnType() == bet::kCall) {
-            hiddenPlayStatus(other->getUserId());
-          }
-        }
-      }
-    }
-  }
-  if (r->args_size() > 0) showCall(next);
+}
+
+void LiengScene::actionShown(LiengAvatar* acting, int code) {
+  if (code >= bet::kRaise && code <= bet::kAllIn) throwMoney(acting, true);
+  // Checkers stand at this table.
+  if (code == bet::kRaise) sendBackToAct(acting, /*checkersToo=*/false);
 }
 
 void LiengScene::matchEndShown(const BINMatchEndResponse& r) {

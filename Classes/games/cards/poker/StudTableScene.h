@@ -25,7 +25,7 @@ class Scene;
 
 // The fixed answers in which the stud tables differ.
 struct StudTraits {
-  // A next turn of 0 also names the first turn.
+  // A turn naming no next player (0) still names the first turn.
   bool nextTurnZeroResets = false;
   // Money boxes before the first turn are the antes.
   bool antesFromMoneyBoxes = true;
@@ -48,7 +48,8 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
 
  protected:
   explicit StudTableScene(StudTraits studTraits = {})
-      : RaiseTableScene({/*ownerMarkMoves=*/false, /*cancelToastNeedsSeat=*/true, /*enterStatusChecked=*/true}),
+      : RaiseTableScene({/*ownerMarkMoves=*/false, /*cancelToastNeedsSeat=*/true, /*enterStatusChecked=*/true,
+                         studTraits.nextTurnZeroResets}),
         studTraits(studTraits) {}
 
   // Fills a new table as the room list and the login scene hand it over,
@@ -59,11 +60,6 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
   virtual StudAvatar* createSeat() = 0;
   // Start match: a key of the table's own, then what follows the args.
   virtual void startMatchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
-  // The server refused the user's turn request.
-  virtual void turnRefused() {}
-  virtual void turnArg(const std::string& key, const std::string& value, StudAvatar* acting) {
-    (void)key, (void)value, (void)acting;
-  }
   // Match end: the table's args, and how many cards a hand name is centred over.
   virtual void matchEndArgs(const BINMatchEndResponse& reply) { (void)reply; }
   virtual int handCardCount(StudAvatar* seat) { (void)seat; return 2; }
@@ -88,7 +84,8 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
   void newMatchSeat(StudAvatar* seat) override;
   void matchArg(const std::string& key, const std::string& value) override;
   void matchBeginResponse() override;
-  void turnResponse() override;
+  void turnPot(std::int64_t pot) override { collectBets(pot); }
+  void actionShown(StudAvatar* acting, int code) override;
   void matchEndShown(const BINMatchEndResponse& reply) override;
   void moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) override;
 
