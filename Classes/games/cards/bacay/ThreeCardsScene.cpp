@@ -276,44 +276,28 @@ void ThreeCardsScene::changeHostResponse() {
   }
 }
 
-void ThreeCardsScene::playerExitRoomResponse() {
-  auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
-  if (!r) return;
-  if (r->responsecode()) {
-    removeChildByTag(kCountDownTag);
-    if (r->owneruserid() != 0) setHost(r->owneruserid());
-    removePlayer(r->exituserid());
-    if (getCurrentSizePlayers() == 1) BaseScene::dissmissPopupConfirm();
-    removeSeat(r->exituserid());
-  }
-  showMessage(r->message());
+void ThreeCardsScene::playerLeft() {
+  removeChildByTag(kCountDownTag);
+  if (getCurrentSizePlayers() == 1) BaseScene::dissmissPopupConfirm();
 }
 
-void ThreeCardsScene::playerEnterRoomResponse() {
-  auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
-  if (!r) return;
-  if (!r->responsecode()) {
-    showMessage(r->message());
-    return;
-  }
-  if (!r->has_player()) return;
-  auto [record, unseated] = listArrival(r->player(), r->enterroomstatus() == 1);
-  // The newcomer takes the first slot of the placement order nobody holds.
+void ThreeCardsScene::seatEntered(ThreeCardPlayer& player) {
   const int seatsHere = std::min<int>(capacity, static_cast<int>(AVATARPOS.size()));
-  for (int n = 0; unseated && n < seatsHere; ++n) {
+  for (int n = 0; n < seatsHere; ++n) {
     const int slot = AVATARPOS[static_cast<std::size_t>(n)];
     const bool held =
         std::any_of(seats.begin(), seats.end(), [&](const ThreeCardAvatar* a) { return a->getPositionIndex() == slot; });
     if (held) continue;
-    if (record->getTableIndex() >= 0) setPositionPlayer(*record, n);
-    break;
+    if (player.getTableIndex() >= 0) setPositionPlayer(player, n);
+    return;
   }
-  const int cd = r->changeownerroomcd();
-  if (getCurrentSizePlayers() > 1 && cd > 0) {
-    restartRing(ownerUserId, cd);
-    removeChildByTag(kCountDownTag);
-    addCountDown(cd / 1000, true);
-  }
+}
+
+void ThreeCardsScene::arrivalCountdown(int, int milliseconds) {
+  if (getCurrentSizePlayers() <= 1 || milliseconds <= 0) return;
+  restartRing(ownerUserId, milliseconds);
+  removeChildByTag(kCountDownTag);
+  addCountDown(milliseconds / 1000, true);
 }
 
 void ThreeCardsScene::clearChipStacks() {

@@ -12,7 +12,11 @@
 //   - `restartRing()`, `readyCountdown()`: how a ring and a ready player's
 //     countdown show;
 //   - `ownChoiceEnds()`, `payWinner()`: the match end's own cards and a
-//     winner's chips.
+//     winner's chips;
+//   - `seatEntered()`, `arrivalCountdown()`: a newcomer's seat and the
+//     countdown his arrival restarts;
+//   - `ownerLeftTo()`, `playerLeft()`: the new owner an exit names and
+//     what follows an exit.
 // `RaiseTableScene` (RaiseTableScene.h) adds the tables with the action row.
 #pragma once
 
@@ -142,6 +146,14 @@ class BettingTableScene : public PlayCardScene {
   virtual void ownChoiceEnds() {}
   // A winner's seat takes its winnings (chips, where the table throws them).
   virtual void payWinner(Avatar* seat) { (void)seat; }
+  // A newcomer's seat.
+  virtual void seatEntered(Record& player) = 0;
+  // An arrival with that status (1 playing) and owner countdown.
+  virtual void arrivalCountdown(int status, int milliseconds);
+  // The owner an exit names: his mark, and his bet shown as zero.
+  virtual void ownerLeftTo(std::int64_t userId);
+  // An exit is through: the countdown goes when one player is left.
+  virtual void playerLeft();
 
   // --- seats and records ---
   Seat* seatOf(std::int64_t userId);
@@ -177,6 +189,8 @@ class BettingTableScene : public PlayCardScene {
   void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
 
   // --- the room events alike at every betting table ---
+  void playerEnterRoomResponse();
+  void playerExitRoomResponse();
   void playerExitAfterMatchEndResponse();
   void readyToPlayResponse();
   void cancelExitAfterMatchEndResponse();
@@ -385,6 +399,55 @@ void BettingTableScene<Seat, Record>::applyMoneyBox(const BINMoneyBox& box, bool
 
 // ---------------------------------------------------------------------------
 // The room events alike at every betting table
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerEnterRoomResponse() {
+  auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
+  if (!r) return;
+  if (!r->responsecode()) {
+    showMessage(r->message());
+    return;
+  }
+  if (!r->has_player()) return;
+  const int status = r->enterroomstatus();
+  if (traits.enterStatusChecked && status != 1 && status != 2) return;
+  auto [record, unseated] = listArrival(r->player(), status == 1);
+  if (unseated) seatEntered(*record);
+  arrivalCountdown(status, r->changeownerroomcd());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::arrivalCountdown(int status, int milliseconds) {
+  if (status == 1 && getCurrentSizePlayers() > 1 && milliseconds > 0) replaceCountDown(milliseconds);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerExitRoomResponse() {
+  auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
+  if (!r) return;
+  if (r->responsecode()) {
+    if (r->owneruserid() != 0) ownerLeftTo(r->owneruserid());
+    removePlayer(r->exituserid());
+    removeSeat(r->exituserid());
+    playerLeft();
+  }
+  showMessage(r->message());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::ownerLeftTo(std::int64_t userId) {
+  setOwner(userId);
+  if (Seat* a = seatOf(userId)) {
+    a->showChuong(true);
+    // The server shows an owner's bet as zero when the owner changes.
+    a->setBetMoney(0);
+  }
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerLeft() {
+  if (getCurrentSizePlayers() <= 1) removeChildByTag(PlayScene::kCountDownTag);
+}
 
 template <class Seat, class Record>
 void BettingTableScene<Seat, Record>::playerExitAfterMatchEndResponse() {

@@ -6,7 +6,6 @@
 // Beyond the betting table's hooks a table tells:
 //   - its zone and the two keys of its turn request;
 //   - `menuTag()`: what its own buttons do;
-//   - `seatEntered()`: a newcomer's seat;
 //   - `clearTableCards()`, `newMatchSeat()`: what a new match takes away;
 //   - `beforeStartArgs()`, `matchArg()`, `afterStartMatch()`: its part of a
 //     started match;
@@ -80,7 +79,6 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   virtual const char* turnTypeKey() const = 0;
   virtual const char* turnMoneyKey() const = 0;
   virtual void menuTag(int tag);
-  virtual void seatEntered(Record& player) = 0;
   virtual void clearTableCards() = 0;
   virtual void newMatchSeat(Seat* seat) { (void)seat; }
   virtual void beforeStartArgs() {}
@@ -123,8 +121,6 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
 
  private:
   void roomOwnerChangedResponse();
-  void playerExitRoomResponse();
-  void playerEnterRoomResponse();
   void prepareNewMatchResponse();
   void startMatchResponse();
   void turnResponse();
@@ -179,9 +175,9 @@ template <class Seat, class Record>
 void RaiseTableScene<Seat, Record>::update(float dt) {
   PlayScene::update(dt);
   roomOwnerChangedResponse();
-  playerExitRoomResponse();
+  this->playerExitRoomResponse();
   this->playerExitAfterMatchEndResponse();
-  playerEnterRoomResponse();
+  this->playerEnterRoomResponse();
   prepareNewMatchResponse();
   startMatchResponse();
   matchBeginResponse();
@@ -307,44 +303,6 @@ void RaiseTableScene<Seat, Record>::roomOwnerChangedResponse() {
   this->setOwner(r->newowneruserid());
   if (Avatar* a = this->findAvatarOfPlayer(r->newowneruserid())) a->showChuong(true);
   if (r->changeownerroomcd() > 0) this->replaceCountDown(r->changeownerroomcd(), false);
-}
-
-template <class Seat, class Record>
-void RaiseTableScene<Seat, Record>::playerExitRoomResponse() {
-  auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
-  if (!r) return;
-  if (r->responsecode()) {
-    if (r->owneruserid() != 0) {
-      this->setOwner(r->owneruserid());
-      if (Seat* a = this->seatOf(r->owneruserid())) {
-        a->showChuong(true);
-        // The server shows an owner's bet as zero when the owner changes.
-        a->setBetMoney(0);
-      }
-    }
-    this->removePlayer(r->exituserid());
-    this->removeSeat(r->exituserid());
-    if (this->getCurrentSizePlayers() <= 1) this->removeChildByTag(PlayScene::kCountDownTag);
-  }
-  if (!r->message().empty()) this->showMessage(r->message());
-}
-
-template <class Seat, class Record>
-void RaiseTableScene<Seat, Record>::playerEnterRoomResponse() {
-  auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
-  if (!r) return;
-  if (!r->responsecode()) {
-    this->showMessage(r->message());
-    return;
-  }
-  if (!r->has_player()) return;
-  const int status = r->enterroomstatus();
-  if (this->traits.enterStatusChecked && status != 1 && status != 2) return;
-  auto [record, unseated] = this->listArrival(r->player(), status == 1);
-  if (unseated) seatEntered(*record);
-  if (status == 1 && this->getCurrentSizePlayers() > 1 && r->changeownerroomcd() > 0) {
-    this->replaceCountDown(r->changeownerroomcd());
-  }
 }
 
 template <class Seat, class Record>
