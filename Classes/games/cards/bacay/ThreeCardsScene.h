@@ -60,6 +60,8 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
 
   static engine::Scene* createScene(const TableSceneArgs& args);
   static ThreeCardsScene* create();
+  // The path of one of the table's pictures.
+  static std::string picture(const std::string& name);
 
   ~ThreeCardsScene() override;
   bool init() override;
