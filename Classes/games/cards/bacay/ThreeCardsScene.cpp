@@ -17,6 +17,7 @@
 #include "TextFormat.h"
 #include "bet.pb.h"
 #include "common/BettingTable.h"
+#include "common/UIMoneyTable.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -63,28 +64,16 @@ void ThreeCardsScene::initMenu() {
     addChild(compareButton, kOwnCardZOrder);
   }
 
-  chickenPlate = MSprite::create(picture("sprite_hienthi3.txt"));
+  // The chicken pot is a pot plate of the table's scale, centred on it.
+  UIMoneyTable chickenPot;
+  chickenPot.createPlate(this);
+  chickenPlate = chickenPot.getPotPlate();
+  chickenLabel = chickenPot.getPotLabel();
   if (chickenPlate) {
     const float scale = tablePicture ? tablePicture->getScale() : 1.f;
     const float centreX = tablePicture ? tablePicture->getBoundingBox().getMidX() : visibleOrigin.x + W / 2;
-    const engine::Size ps = chickenPlate->getContentSize();
-    chickenPlate->setAnchorPoint(engine::Vec2(0, 0));
     chickenPlate->setScale(scale);
-    chickenPlate->setPosition(centreX - ps.width * scale / 2, visibleOrigin.y + 0.65f * H);
-    addChild(chickenPlate);
-    float chipWidth = 0;
-    if (engine::Sprite* chip = MSprite::create("8f87ede9789123d5785abbba0107c90a/chip.txt")) {
-      chip->setAnchorPoint(engine::Vec2(0, 0));
-      chip->setPosition(0, 0);
-      chipWidth = chip->getContentSize().width;
-      chickenPlate->addChild(chip);
-    }
-    chickenLabel = MLabel::create("", 0.85f * ps.height, true);
-    if (chickenLabel) {
-      chickenLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      chickenLabel->setPosition(0.46f * ps.width + chipWidth / 2, 0.35f * ps.height);
-      chickenPlate->addChild(chickenLabel);
-    }
+    chickenPlate->setPosition(centreX - chickenPlate->getContentSize().width * scale / 2, visibleOrigin.y + 0.65f * H);
   }
 
   chickenButton = MButton::create(picture("sprite_gopga.txt"), kChickenTag, false);
