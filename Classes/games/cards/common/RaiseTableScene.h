@@ -102,7 +102,15 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
 
   void payWinner(Avatar* seat) override { throwMoney(seat, false); }
 
-  // --- helpers for the tables' turns and re-entries ---
+  // --- helpers for the tables' seats, turns and re-entries ---
+  // A new seat shows the player at his slot: centred, with his picture,
+  // name and money.
+  void loadSeat(Seat* avatar, Record& player, int slot);
+  // The loaded seat takes its place on the table.
+  void placeLoadedSeat(Seat* avatar, Record& player, int slot) {
+    this->placeSeat(avatar, slot, player.userId() == this->me() && player.isPlayer(),
+                    player.userId() == this->ownerUserId);
+  }
   // The turn keys the tables read alike: the own next actions and the
   // acting seat's bet; false for any other key.
   bool turnBetArg(const std::string& key, const std::string& value, std::int64_t next, Seat* acting);
@@ -221,7 +229,15 @@ void RaiseTableScene<Seat, Record>::throwMoney(Avatar* avatar, bool toPot) {
 }
 
 // ---------------------------------------------------------------------------
-// Helpers for the tables' turns and re-entries
+// Helpers for the tables' seats, turns and re-entries
+
+template <class Seat, class Record>
+void RaiseTableScene<Seat, Record>::loadSeat(Seat* avatar, Record& player, int slot) {
+  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  avatar->setIsCash(this->vipRoom);
+  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), this->moneyText(player),
+                     this->roomIndex, player.isPlayer());
+}
 
 template <class Seat, class Record>
 bool RaiseTableScene<Seat, Record>::turnBetArg(const std::string& key, const std::string& value, std::int64_t next,

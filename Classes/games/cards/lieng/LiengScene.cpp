@@ -69,12 +69,9 @@ void LiengScene::setPositionPlayer(LiengPlayer& player, int) {
 
   LiengAvatar* avatar = LiengAvatar::create();
   if (!avatar) return;
-  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  avatar->setIsCash(vipRoom);
-  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), moneyText(player), roomIndex,
-                     player.isPlayer());
+  loadSeat(avatar, player, slot);
   avatar->addCardCover(cardWidth() * cardScale);
-  placeSeat(avatar, slot, player.userId() == me() && player.isPlayer(), player.userId() == ownerUserId);
+  placeLoadedSeat(avatar, player, slot);
 }
 
 // --- the match ---

@@ -62,11 +62,8 @@ void StudTableScene::setPositionPlayer(PokerPlayer& player) {
 
   StudAvatar* avatar = createSeat();
   if (!avatar) return;
-  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  avatar->setIsCash(vipRoom);
-  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), moneyText(player), roomIndex,
-                     player.isPlayer());
-  placeSeat(avatar, slot, player.userId() == me() && player.isPlayer(), player.userId() == ownerUserId);
+  loadSeat(avatar, player, slot);
+  placeLoadedSeat(avatar, player, slot);
 }
 
 void StudTableScene::restartRing(std::int64_t userId, int milliseconds) {
