@@ -27,10 +27,7 @@ std::string ThreeCardsScene::picture(const std::string& name) { return "228f2adc
 
 constexpr std::array<int, 6> ThreeCardsScene::AVATARPOS;
 
-ThreeCardsScene* ThreeCardsScene::create() {
-  auto* s = new ThreeCardsScene();
-  return engine::autoreleaseIfInitialised(s, s->init());
-}
+ThreeCardsScene* ThreeCardsScene::create() { return betting::built(new ThreeCardsScene()); }
 
 engine::Scene* ThreeCardsScene::createScene(const TableSceneArgs& args) {
   return betting::openTable(args, new ThreeCardsScene());

@@ -16,10 +16,7 @@ constexpr std::size_t kHandSize = LiengAvatar::kCardCount;
 
 }  // namespace
 
-LiengScene* LiengScene::create() {
-  auto* s = new LiengScene();
-  return engine::autoreleaseIfInitialised(s, s->init());
-}
+LiengScene* LiengScene::create() { return betting::built(new LiengScene()); }
 
 engine::Scene* LiengScene::createScene(const TableSceneArgs& args) {
   return betting::openTable(args, new LiengScene());
