@@ -53,12 +53,12 @@ void LiengScene::menuTag(int tag) {
 
 void LiengScene::displayInfoRemainCard() {
   findOwnTableIndex();
-  for (std::size_t i = 0; i < players.size(); ++i) setPositionPlayer(players[i], static_cast<int>(i));
+  for (LiengPlayer& p : players) setPositionPlayer(p);
 }
 
-void LiengScene::seatEntered(LiengPlayer& player) { setPositionPlayer(player, static_cast<int>(players.size()) - 1); }
+void LiengScene::seatEntered(LiengPlayer& player) { setPositionPlayer(player); }
 
-void LiengScene::setPositionPlayer(LiengPlayer& player, int) {
+void LiengScene::setPositionPlayer(LiengPlayer& player) {
   const std::optional<int> place = slotFromOwnIndex(player);
   if (!place) return;
   const int slot = *place;

@@ -85,7 +85,7 @@ class LiengScene : public RaiseTableScene<LiengAvatar, LiengPlayer> {
  private:
   void displayInfoRemainCard() override;
   void seatEntered(LiengPlayer& player) override;
-  void setPositionPlayer(LiengPlayer& player, int index);
+  void setPositionPlayer(LiengPlayer& player);
 
   std::vector<Card> ownCards;
   PeekPile peek;
