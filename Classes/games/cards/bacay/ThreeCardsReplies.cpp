@@ -98,28 +98,24 @@ void ThreeCardsScene::arrivalCountdown(int, int milliseconds) {
   addCountDown(milliseconds / 1000, true);
 }
 
-void ThreeCardsScene::prepareNewMatchResponse() {
-  auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
-  if (!r) return;
-  if (r->responsecode()) {
-    // Chips already paid out left the list; a pot nobody won goes too.
-    clearChipStacks();
-    peek.clear();
-    ownCards.clear();
-    tableHands.clear();
-    if (compareButton) compareButton->setVisible(false);
-    for (ThreeCardAvatar* a : seats) {
-      if (!a->isPlayer()) continue;
-      a->clear();
-      a->setBetMoney(0);
-      a->hideCard();
-      hiddenTextEmotion(a->getUserId());
-    }
-    for (ThreeCardAvatar* a : seats) a->hiddenBetBarier();
-    setChickenTotal(0);
-    if (r->countdowntimer() > 0) restartRing(ownerUserId, r->countdowntimer());
-  }
-  showMessage(r->message());
+void ThreeCardsScene::clearTableCards() {
+  // Chips already paid out left the list; a pot nobody won goes too.
+  clearChipStacks();
+  peek.clear();
+  ownCards.clear();
+  tableHands.clear();
+  if (compareButton) compareButton->setVisible(false);
+}
+
+void ThreeCardsScene::newMatchSeat(ThreeCardAvatar* seat) {
+  seat->setBetMoney(0);
+  seat->hideCard();
+}
+
+void ThreeCardsScene::matchPrepared(int milliseconds) {
+  for (ThreeCardAvatar* a : seats) a->hiddenBetBarier();
+  setChickenTotal(0);
+  if (milliseconds > 0) restartRing(ownerUserId, milliseconds);
 }
 
 void ThreeCardsScene::readyCountdown(int milliseconds) { restartRing(ownerUserId, milliseconds); }

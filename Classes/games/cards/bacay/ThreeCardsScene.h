@@ -126,6 +126,9 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   void arrivalCountdown(int status, int milliseconds) override;
   void ownerLeftTo(std::int64_t userId) override { setHost(userId); }
   void playerLeft() override;
+  void clearTableCards() override;
+  void newMatchSeat(ThreeCardAvatar* seat) override;
+  void matchPrepared(int milliseconds) override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
   void setHost(std::int64_t userId);
   void askForHost(const std::string& message, int code);
@@ -135,7 +138,6 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
 
   void changeHostResponse();
   void roomOwnerChangedResponse();
-  void prepareNewMatchResponse();
   void turnResponse();
   void betResponse();
   void updateMoneyResponse();

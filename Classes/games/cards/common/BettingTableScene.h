@@ -16,7 +16,10 @@
 //   - `seatEntered()`, `arrivalCountdown()`: a newcomer's seat and the
 //     countdown his arrival restarts;
 //   - `ownerLeftTo()`, `playerLeft()`: the new owner an exit names and
-//     what follows an exit.
+//     what follows an exit;
+//   - `clearTableCards()`, `newMatchSeat()`, `matchPrepared()`: what a new
+//     match takes away from the table and from each playing seat, and what
+//     follows.
 // `RaiseTableScene` (RaiseTableScene.h) adds the tables with the action row.
 #pragma once
 
@@ -42,6 +45,7 @@
 #include "exit_room.pb.h"
 #include "match_end.pb.h"
 #include "player.pb.h"
+#include "prepare_new_match.pb.h"
 #include "ready_to_play.pb.h"
 #include "update_money.pb.h"
 
@@ -154,6 +158,12 @@ class BettingTableScene : public PlayCardScene {
   virtual void ownerLeftTo(std::int64_t userId);
   // An exit is through: the countdown goes when one player is left.
   virtual void playerLeft();
+  // A new match: the table's cards leave, and what each playing seat drops
+  // beside its cards and its text effect; then the rest, with the countdown
+  // to the start.
+  virtual void clearTableCards() = 0;
+  virtual void newMatchSeat(Seat* seat) { (void)seat; }
+  virtual void matchPrepared(int milliseconds) = 0;
 
   // --- seats and records ---
   Seat* seatOf(std::int64_t userId);
@@ -191,6 +201,7 @@ class BettingTableScene : public PlayCardScene {
   // --- the room events alike at every betting table ---
   void playerEnterRoomResponse();
   void playerExitRoomResponse();
+  void prepareNewMatchResponse();
   void playerExitAfterMatchEndResponse();
   void readyToPlayResponse();
   void cancelExitAfterMatchEndResponse();
@@ -447,6 +458,23 @@ void BettingTableScene<Seat, Record>::ownerLeftTo(std::int64_t userId) {
 template <class Seat, class Record>
 void BettingTableScene<Seat, Record>::playerLeft() {
   if (getCurrentSizePlayers() <= 1) removeChildByTag(PlayScene::kCountDownTag);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::prepareNewMatchResponse() {
+  auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
+  if (!r) return;
+  if (r->responsecode()) {
+    clearTableCards();
+    for (Seat* a : seats) {
+      if (!a->isPlayer()) continue;
+      a->clear();
+      hiddenTextEmotion(a->getUserId());
+      newMatchSeat(a);
+    }
+    matchPrepared(r->countdowntimer());
+  }
+  showMessage(r->message());
 }
 
 template <class Seat, class Record>

@@ -6,7 +6,6 @@
 // Beyond the betting table's hooks a table tells:
 //   - its zone and the two keys of its turn request;
 //   - `menuTag()`: what its own buttons do;
-//   - `clearTableCards()`, `newMatchSeat()`: what a new match takes away;
 //   - `beforeStartArgs()`, `matchArg()`, `afterStartMatch()`: its part of a
 //     started match;
 //   - `matchBeginResponse()`: the match's begin;
@@ -79,8 +78,6 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   virtual const char* turnTypeKey() const = 0;
   virtual const char* turnMoneyKey() const = 0;
   virtual void menuTag(int tag);
-  virtual void clearTableCards() = 0;
-  virtual void newMatchSeat(Seat* seat) { (void)seat; }
   virtual void beforeStartArgs() {}
   virtual void matchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
   virtual void afterStartMatch() {}
@@ -101,6 +98,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   virtual void moneyBoxApplied(const BINMoneyBox& box, Seat* seat, bool ownZone) { (void)box, (void)seat, (void)ownZone; }
 
   void payWinner(Avatar* seat) override { throwMoney(seat, false); }
+  void matchPrepared(int milliseconds) override;
 
   // --- helpers for the tables' seats, turns and re-entries ---
   // A new seat shows the player at his slot: centred, with his picture,
@@ -129,7 +127,6 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
 
  private:
   void roomOwnerChangedResponse();
-  void prepareNewMatchResponse();
   void startMatchResponse();
   void turnResponse();
   void betResponse();
@@ -186,7 +183,7 @@ void RaiseTableScene<Seat, Record>::update(float dt) {
   this->playerExitRoomResponse();
   this->playerExitAfterMatchEndResponse();
   this->playerEnterRoomResponse();
-  prepareNewMatchResponse();
+  this->prepareNewMatchResponse();
   startMatchResponse();
   matchBeginResponse();
   turnResponse();
@@ -322,25 +319,13 @@ void RaiseTableScene<Seat, Record>::roomOwnerChangedResponse() {
 }
 
 template <class Seat, class Record>
-void RaiseTableScene<Seat, Record>::prepareNewMatchResponse() {
-  auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
-  if (!r) return;
-  if (r->responsecode()) {
-    matchEnded = true;
-    allowedActions.clear();
-    this->replaceCountDown(r->countdowntimer());
-    clearTableCards();
-    for (Seat* a : this->seats) {
-      if (!a->isPlayer()) continue;
-      a->clear();
-      this->hiddenTextEmotion(a->getUserId());
-      newMatchSeat(a);
-    }
-    showTitleBtnCall(0);
-    showBtnPlayerAction(false);
-    setMoneyBetTable(0);
-  }
-  if (!r->message().empty()) this->showMessage(r->message());
+void RaiseTableScene<Seat, Record>::matchPrepared(int milliseconds) {
+  matchEnded = true;
+  allowedActions.clear();
+  this->replaceCountDown(milliseconds);
+  showTitleBtnCall(0);
+  showBtnPlayerAction(false);
+  setMoneyBetTable(0);
 }
 
 template <class Seat, class Record>
