@@ -60,6 +60,8 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
 
   static engine::Scene* createScene(const TableSceneArgs& args);
   static ThreeCardsScene* create();
+  // The path of one of the table's pictures.
+  static std::string picture(const std::string& name);
 
   ~ThreeCardsScene() override;
   bool init() override;
@@ -118,6 +120,15 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   void displayInfoRemainCard() override;
   void readyCountdown(int milliseconds) override;
   void ownChoiceEnds() override;
+  // A newcomer takes the first slot of the placement order nobody holds.
+  void seatEntered(ThreeCardPlayer& player) override;
+  // Any arrival restarts the host's ring and the countdown.
+  void arrivalCountdown(int status, int milliseconds) override;
+  void ownerLeftTo(std::int64_t userId) override { setHost(userId); }
+  void playerLeft() override;
+  void clearTableCards() override;
+  void newMatchSeat(ThreeCardAvatar* seat) override;
+  void matchPrepared(int milliseconds) override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
   void setHost(std::int64_t userId);
   void askForHost(const std::string& message, int code);
@@ -127,9 +138,6 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
 
   void changeHostResponse();
   void roomOwnerChangedResponse();
-  void playerExitRoomResponse();
-  void playerEnterRoomResponse();
-  void prepareNewMatchResponse();
   void turnResponse();
   void betResponse();
   void updateMoneyResponse();

@@ -2,4 +2,6 @@
 list(APPEND VELKRO_CARDS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ThreeCardAvatar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreeCardsScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreeCardsReplies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreeCardsChickenPot.cpp
 )

@@ -42,6 +42,13 @@ engine::Scene* openTable(const TableSceneArgs& args, Table* table) {
   return scene;
 }
 
+// A new table built and released to its scene's keeping; null when its
+// init fails.
+template <class Table>
+Table* built(Table* table) {
+  return engine::autoreleaseIfInitialised(table, table->init());
+}
+
 // The box's balance (`isCash` names which) of the player and, for the own
 // user, of Common; the seat shows it only when it is the room's currency,
 // with a rising label of the change at `layer` for a box of the table's own

@@ -1,14 +1,26 @@
 // What the betting card tables (Lieng, Ba Cay and the stud tables) keep
 // alike on top of the card table: the seats and the player records, the
 // seating of one record, the owner, the timer rings, the winners and losers
-// and the room events whose handling does not depend on the game. Each table
-// names its seat and record types; where the games differ, a virtual hook
-// below says so.
+// and the room events whose handling does not depend on the game.
 //
-// `RaiseTableScene` adds what the tables with the action row and the raise
-// panel (Lieng and the stud tables) share: the request of a turn, the call
-// title, the chips thrown to and from the pot, the order of the polls and
-// the replies they read alike.
+// A table names its seat and record types and may change only this:
+//   - `betting::TableTraits`, handed to the constructor: the fixed answers
+//     (whether the owner mark moves, whether the cancel toast waits for the
+//     own seat, whether an arrival's status is checked);
+//   - `displayInfoRemainCard()`: seats every player of the list;
+//   - `handleReEnterRoom()`: rebuilds a running match from the kept reply;
+//   - `restartRing()`, `readyCountdown()`: how a ring and a ready player's
+//     countdown show;
+//   - `ownChoiceEnds()`, `payWinner()`: the match end's own cards and a
+//     winner's chips;
+//   - `seatEntered()`, `arrivalCountdown()`: a newcomer's seat and the
+//     countdown his arrival restarts;
+//   - `ownerLeftTo()`, `playerLeft()`: the new owner an exit names and
+//     what follows an exit;
+//   - `clearTableCards()`, `newMatchSeat()`, `matchPrepared()`: what a new
+//     match takes away from the table and from each playing seat, and what
+//     follows.
+// `RaiseTableScene` (RaiseTableScene.h) adds the tables with the action row.
 #pragma once
 
 #include <algorithm>
@@ -22,32 +34,19 @@
 #include <utility>
 #include <vector>
 
-#include "ArgumentList.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "PlayCardScene.h"
 #include "ReplyPoll.h"
-#include "RequestSenders.h"
-#include "TableSenders.h"
-#include "bet.pb.h"
 #include "common/BettingRules.h"
 #include "common/BettingTable.h"
-#include "common/OnEvenConfirmRaise.h"
 #include "common/PlayerLists.h"
-#include "common/ReplyArgs.h"
-#include "common/UIMoneyTable.h"
-#include "common/UIRaiseView.h"
-#include "engine/Sprite.h"
 #include "enter_room.pb.h"
 #include "exit_room.pb.h"
-#include "match_begin.pb.h"
 #include "match_end.pb.h"
 #include "player.pb.h"
 #include "prepare_new_match.pb.h"
 #include "ready_to_play.pb.h"
-#include "room_owner_changed.pb.h"
-#include "start_match.pb.h"
-#include "turn.pb.h"
 #include "update_money.pb.h"
 
 namespace betting {
@@ -73,6 +72,19 @@ enum Reply : int {
 constexpr int kTaiXiuZone = 17;
 constexpr float kCancelExitToastSeconds = 1.f;
 constexpr int kResultSeconds = 5;
+
+// The fixed answers in which the betting tables differ.
+struct TableTraits {
+  // An owner change takes the mark off the other seats.
+  bool ownerMarkMoves = true;
+  // The own cancel toast shows only when the own seat is on the table.
+  bool cancelToastNeedsSeat = false;
+  // An arrival counts only with the status 1 (playing) or 2 (waiting);
+  // otherwise any status but 1 is waiting.
+  bool enterStatusChecked = false;
+  // A turn naming no next player (0) still names the first turn.
+  bool nextTurnZeroResets = false;
+};
 
 // Whether a record keeps a playing state beside the playing flag.
 template <class R, class = void>
@@ -111,563 +123,400 @@ class BettingTableScene : public PlayCardScene {
   int getCurrentSizePlayers() const { return cards::countPlaying(players); }
   void sortListPlayer() { std::stable_sort(players.begin(), players.end()); }
   // Erases the last player with that id, playing or not.
-  void deleteWaitingPlayer(std::int64_t userId) {
-    for (auto it = players.rbegin(); it != players.rend(); ++it) {
-      if (it->userId() == userId) {
-        players.erase(std::next(it).base());
-        return;
-      }
-    }
-  }
+  void deleteWaitingPlayer(std::int64_t userId);
 
   const std::vector<Seat*>& getSeats() const { return seats; }
   const std::vector<Record>& getPlayers() const { return players; }
 
   // The owner, the players and their seats; then a running match as the
   // kept enter-room reply tells it.
-  void initGame() {
-    ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
-    setListPlayerFromParams(playerList, waitingPlayerList);
-    if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
-  }
+  void initGame();
+
+  // --- hook: the running match of a kept enter-room reply ---
   virtual void handleReEnterRoom(const BINEnterRoomResponse& reply) = 0;
 
  protected:
-  BettingTableScene() = default;
+  explicit BettingTableScene(betting::TableTraits traits = {}) : traits(traits) {}
 
-  Seat* seatOf(std::int64_t userId) {
-    for (Seat* a : seats) {
-      if (a->getUserId() == userId) return a;
-    }
-    return nullptr;
-  }
-
-  // --- seating ---
-  void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting) {
-    players.clear();
-    for (const BINPlayer& p : playing) players.push_back(betting::recordOf<Record>(p));
-    for (const BINPlayer& p : waiting) {
-      players.push_back(betting::recordOf<Record>(p));
-      betting::setPlaying(players.back(), false);
-    }
-    displayInfoRemainCard();
-  }
+  // --- hooks ---
   // Seats every player of the list.
   virtual void displayInfoRemainCard() = 0;
-
-  // The own table index, then the slot of each player from it: the own user
-  // sits at the bottom (slot 0). -1: no seat.
-  void findOwnTableIndex() {
-    myTableIndex = -1;
-    for (Record& p : players) {
-      if (p.userId() == me()) myTableIndex = p.getTableIndex();
-    }
-  }
-  // Nothing when the player has no seat; the slot may still fall below 0
-  // when the own user sits beyond the table's last index.
-  std::optional<int> slotFromOwnIndex(Record& player) const {
-    const int index = player.getTableIndex();
-    if (index < 0 || (index >= capacity && player.userId() != me())) return std::nullopt;
-    int slot = index - myTableIndex;
-    if (index < myTableIndex) slot += capacity;
-    if (slot >= capacity) slot = 0;
-    return slot;
-  }
-  // The money text of a record for its seat.
-  std::string moneyText(Record& player) const {
-    char money[32];
-    std::snprintf(money, sizeof money, "%" PRId64, player.getMoney(vipRoom));
-    return money;
-  }
-  // A loaded seat takes its slot's place, the owner mark and a place on the
-  // table; the bottom seat shows the bet money when the own user plays it,
-  // else it is centred.
-  void placeSeat(Seat* avatar, int slot, bool ownPlaying, bool owner) {
-    avatar->setPosition(getPositionAvatar(slot));
-    showBtnInvite(slot, false);
-    if (slot != 0) {
-      avatar->zoom();
-    } else if (ownPlaying) {
-      setPositionBetMoneyForMe(avatar);
-    } else {
-      avatar->setPositionX(visibleOrigin.x + visibleSize.width / 2);
-    }
-    avatar->showChuong(owner);
-    seats.push_back(avatar);
-    avatars.push_back(avatar);
-    if (!avatar->getParent()) addChild(avatar);
-  }
-  void clearSeatMarks(Seat* a) {
-    a->clear();
-    hiddenPlayStatus(a->getUserId());
-    hiddenTextEmotion(a->getUserId());
-  }
-  void resetDisplayAvatar() {
-    for (Seat* a : seats) {
-      clearSeatMarks(a);
-      if (a->getParent()) a->removeFromParent();
-    }
-    seats.clear();
-    avatars.clear();
-  }
-  void removeSeat(std::int64_t userId) {
-    for (auto it = seats.begin(); it != seats.end(); ++it) {
-      if ((*it)->getUserId() != userId) continue;
-      Seat* a = *it;
-      clearSeatMarks(a);
-      avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
-      seats.erase(it);
-      removeOutTablePlay(a);
-      return;
-    }
-  }
-  // An arriving player's record. A player already listed (a repeated
-  // arrival) is replaced, never listed twice; his seat stays when it still
-  // fits the record, else it goes. The record, and whether it wants a seat.
-  std::pair<Record*, bool> listArrival(const BINPlayer& player, bool playing) {
-    Record fresh = betting::recordOf<Record>(player);
-    betting::setPlaying(fresh, playing);
-    auto same = std::find_if(players.begin(), players.end(),
-                             [&](const Record& p) { return p.userId() == fresh.userId(); });
-    if (same == players.end()) {
-      players.push_back(std::move(fresh));
-      return {&players.back(), true};
-    }
-    Seat* seat = seatOf(fresh.userId());
-    const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
-    if (fits) {
-      fresh.setPostion(same->getPosition());
-      // The seat stays and shows the balance of the record that replaces it.
-      seat->setMoney(fresh.getMoney(vipRoom));
-    } else if (seat) {
-      removeSeat(fresh.userId());
-    }
-    *same = std::move(fresh);
-    return {&*same, !fits};
-  }
-  void removePlayer(std::int64_t userId) {
-    players.erase(std::remove_if(players.begin(), players.end(), [&](const Record& p) { return p.userId() == userId; }),
-                  players.end());
-  }
-
-  // --- the owner, the rings, the results ---
-  // Whether an owner change takes the mark off the other seats.
-  virtual bool ownerMarkMoves() const { return true; }
-  void setOwner(std::int64_t userId) {
-    Common::getInstance()->setOwnerUserId(userId);
-    ownerUserId = userId;
-    setCreateRoom(userId == me());
-    displayLockRoomForOwner(static_cast<int>(std::clamp<std::int64_t>(userId, INT_MIN, INT_MAX)));
-    if (!ownerMarkMoves()) return;
-    for (Seat* a : seats) a->showChuong(a->getUserId() == userId);
-  }
-  virtual void restartRing(std::int64_t userId, int milliseconds) {
-    if (Avatar* a = findAvatarOfPlayer(userId)) {
-      a->resetProcessCircleBar();
-      a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
-    }
-  }
+  // A seat's ring runs for that long.
+  virtual void restartRing(std::int64_t userId, int milliseconds);
+  // The countdown a ready player restarts.
+  virtual void readyCountdown(int milliseconds) { replaceCountDown(milliseconds); }
   // A match end: the user's choice over his own cards (the peek, the card
   // to turn) is over, made or not; nothing of it stays over the table.
   virtual void ownChoiceEnds() {}
   // A winner's seat takes its winnings (chips, where the table throws them).
   virtual void payWinner(Avatar* seat) { (void)seat; }
+  // A newcomer's seat.
+  virtual void seatEntered(Record& player) = 0;
+  // An arrival with that status (1 playing) and owner countdown.
+  virtual void arrivalCountdown(int status, int milliseconds);
+  // The owner an exit names: his mark, and his bet shown as zero.
+  virtual void ownerLeftTo(std::int64_t userId);
+  // An exit is through: the countdown goes when one player is left.
+  virtual void playerLeft();
+  // A new match: the table's cards leave, and what each playing seat drops
+  // beside its cards and its text effect; then the rest, with the countdown
+  // to the start.
+  virtual void clearTableCards() = 0;
+  virtual void newMatchSeat(Seat* seat) { (void)seat; }
+  virtual void matchPrepared(int milliseconds) = 0;
+
+  // --- seats and records ---
+  Seat* seatOf(std::int64_t userId);
+  void setListPlayerFromParams(const std::vector<BINPlayer>& playing, const std::vector<BINPlayer>& waiting);
+  // The own table index; -1: no seat.
+  void findOwnTableIndex();
+  // The slot of a player from the own index: the own user sits at the
+  // bottom (slot 0). Nothing when the player has no seat; the slot may
+  // still fall below 0 when the own user sits beyond the table's last index.
+  std::optional<int> slotFromOwnIndex(Record& player) const;
+  // The money text of a record for its seat.
+  std::string moneyText(Record& player) const;
+  // A loaded seat takes its slot's place, the owner mark and a place on the
+  // table; the bottom seat shows the bet money when the own user plays it,
+  // else it is centred.
+  void placeSeat(Seat* avatar, int slot, bool ownPlaying, bool owner);
+  void resetDisplayAvatar();
+  void removeSeat(std::int64_t userId);
+  // An arriving player's record. A player already listed (a repeated
+  // arrival) is replaced, never listed twice; his seat stays when it still
+  // fits the record, else it goes. The record, and whether it wants a seat.
+  std::pair<Record*, bool> listArrival(const BINPlayer& player, bool playing);
+  void removePlayer(std::int64_t userId);
+
+  // --- the owner and the results ---
+  void setOwner(std::int64_t userId);
   // The marks of one match end, from its lists alone: a loss, a win (and
   // the winnings) or a draw. A player the lists do not name shows nothing,
   // whatever an earlier match end said of him.
-  void handleWinLose(const BINMatchEndResponse& reply) {
-    // The marks an earlier match end put up go first.
-    clearResults();
-    auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    for (Record& p : players) {
-      const std::int64_t id = p.userId();
-      const bool lost = named(reply.losinguserids(), id);
-      const bool won = !lost && named(reply.winninguserids(), id);
-      p.setWin(won);
-      if (!p.isPlayer()) continue;
-      Avatar* a = findAvatarOfPlayer(id);
-      if (!a) continue;
-      if (lost) {
-        a->setLose(betting::kResultSeconds);
-      } else if (won) {
-        a->setWin(betting::kResultSeconds);
-        payWinner(a);
-      } else if (named(reply.drawuserids(), id)) {
-        a->setDraw(betting::kResultSeconds);
-      }
-    }
-  }
-
-  // --- the room events alike at every betting table ---
-  void playerExitAfterMatchEndResponse() {
-    auto r = takeReply<BINPlayerExitAfterMatchEndResponse>(betting::kPlayerExitAfterMatchEnd);
-    if (!r || !r->responsecode()) return;
-    const bool known =
-        std::any_of(players.begin(), players.end(), [&](const Record& p) { return p.userId() == r->exituserid(); });
-    if (!known) return;
-    if (Avatar* a = findAvatarOfPlayer(r->exituserid())) a->showRegisterExitRoom(true);
-  }
-  // The countdown a ready player restarts.
-  virtual void readyCountdown(int milliseconds) { replaceCountDown(milliseconds); }
-  void readyToPlayResponse() {
-    auto r = takeReply<BINReadyToPlayResponse>(betting::kReadyToPlay);
-    if (!r) return;
-    if (!r->responsecode()) {
-      showMessage(r->message());
-      return;
-    }
-    if (Record* p = findWaiting(r->readyuserid())) {
-      p->setTableIndex(r->tableindex());
-      betting::setPlaying(*p, true);
-      resetDisplayAvatar();
-      displayInfoRemainCard();
-    }
-    readyCountdown(r->countdowntimer());
-  }
-  // Whether the own cancel toast waits for the own seat.
-  virtual bool cancelToastNeedsSeat() const { return false; }
-  void cancelExitAfterMatchEndResponse() {
-    auto r = takeReply<BINCancelExitAfterMatchEndResponse>(betting::kCancelExit);
-    if (!r || r->cancelexituserid() == 0) return;
-    cancelExitReplied(r->responsecode(), r->cancelexituserid());
-    if (!r->responsecode()) {
-      showMessage(r->message());
-      return;
-    }
-    if (!findPlayer(r->cancelexituserid())) return;
-    Avatar* a = findAvatarOfPlayer(r->cancelexituserid());
-    if (a) a->showRegisterExitRoom(false);
-    if ((a || !cancelToastNeedsSeat()) && r->cancelexituserid() == me()) {
-      showMessage(getLanguageStringWithKey("TXT_CANCEL_EXITROOM"), betting::kCancelExitToastSeconds);
-    }
-  }
+  void handleWinLose(const BINMatchEndResponse& reply);
   // Each box of a successful update of the table's zone (or of Tai Xiu's)
   // to a playing player.
-  void applyMoneyBox(const BINMoneyBox& box, bool ownZone) {
-    if (Record* p = findPlayer(box.userid())) {
-      betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
-    }
-  }
+  void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
 
+  // --- the room events alike at every betting table ---
+  void playerEnterRoomResponse();
+  void playerExitRoomResponse();
+  void prepareNewMatchResponse();
+  void playerExitAfterMatchEndResponse();
+  void readyToPlayResponse();
+  void cancelExitAfterMatchEndResponse();
+
+  const betting::TableTraits traits;
   std::vector<Seat*> seats;
   std::vector<Record> players;
   std::int64_t ownerUserId = 0;
-};
-
-template <class Seat, class Record>
-class RaiseTableScene : public BettingTableScene<Seat, Record>,
-                        public UIRaiseView,
-                        public UIMoneyTable,
-                        public OnEvenConfirmRaise {
- public:
-  static constexpr int kListenerTag = 1000;
-  static constexpr int kReadyTag = 1001;
-  static constexpr int kStartTag = 111;
-  static constexpr int kOwnCardZOrder = 23;
-  static constexpr int kMoneyLabelZOrder = 42;
-
-  bool init() override {
-    if (!PlayCardScene::init()) return false;
-    this->listenerTag = kListenerTag;
-    this->scheduleUpdate();
-    return true;
-  }
-  std::int64_t getMinBetRoom() override { return this->getMinBet(); }
-  // The action row's report: [(type key, t)] plus (money key, a) for a raise.
-  void onEventTypeConfirm(int tag, int type, std::int64_t amount) override {
-    if (tag != kListenerTag) return;
-    velkro::ArgumentListBuilder args;
-    args.addInt(turnTypeKey(), type);
-    if (type == bet::kRaise) args.addInt(turnMoneyKey(), amount);
-    table::senders().getTurnMessageFromServer(tableZone(), PlayScene::roomIndex, args.pairs());
-  }
-  void initMenu() override {
-    PlayScene::initMenu();
-    UIRaiseView::createView(this, this);
-    UIMoneyTable::createView(this);
-  }
-  // 1001 ready, 111 start (two players or more); the tables' own tags.
-  void menuCallBack(engine::Ref* button, engine::ui::Widget::TouchEventType type) {
-    if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-    if (auto* node = dynamic_cast<engine::Node*>(button)) menuTag(node->getTag());
-  }
-  int getMyTableIndex() const { return this->myTableIndex; }
-  int getTableStatus() const { return tableStatus; }
-
-  void update(float dt) override {
-    PlayScene::update(dt);
-    roomOwnerChangedResponse();
-    playerExitRoomResponse();
-    this->playerExitAfterMatchEndResponse();
-    playerEnterRoomResponse();
-    prepareNewMatchResponse();
-    startMatchResponse();
-    matchBeginResponse();
-    turnResponse();
-    betResponse();
-    matchEndResponse();
-    updateMoneyResponse();
-    this->readyToPlayResponse();
-    this->cancelExitAfterMatchEndResponse();
-  }
-
-  // The call title of the own turn: what the own seat lacks of the highest
-  // bet, within the own cash.
-  void showCall(std::int64_t userId) {
-    auto& seats = this->seats;
-    if (userId != this->me() || seats.empty()) return;
-    Seat* own = this->seatOf(this->me());
-    if (!own) return;
-    std::int64_t highest = seats.front()->getBetMoney();
-    for (Seat* a : seats) {
-      if (a->isPlayer()) highest = std::max(highest, a->getBetMoney());
-    }
-    if (auto amount = betting::callAmount(highest, own->getBetMoney(), Common::getInstance()->getCash())) {
-      showTitleBtnCall(*amount);
-    }
-  }
-  void throwMoney(Avatar* avatar, bool toPot) {
-    engine::Sprite* pot = getPotPlate();
-    if (!avatar || !pot) return;
-    const engine::Size ps = pot->getContentSize();
-    const engine::Vec2 at = pot->getPosition();
-    if (toPot) {
-      this->moveChip(avatar->getPosition(), engine::Vec2(at.x + 0.1f * ps.width, at.y + 0.4f * ps.height));
-    } else {
-      this->moveChip(engine::Vec2(at.x + 0.5f * ps.width, at.y + 0.5f * ps.height), avatar->getPosition());
-    }
-  }
-
- protected:
-  RaiseTableScene() = default;
-
-  // --- what each table tells ---
-  int tableZone() const override = 0;
-  virtual const char* turnTypeKey() const = 0;
-  virtual const char* turnMoneyKey() const = 0;
-  virtual void menuTag(int tag) {
-    if (tag == kReadyTag) {
-      table::senders().getReadyToPlayMessageFromServer(tableZone(), PlayScene::roomIndex, -1);
-    } else if (tag == kStartTag && this->getCurrentSizePlayers() > 1) {
-      table::senders().getStartMatchMessageFromServer(tableZone(), PlayScene::roomIndex);
-    }
-  }
-  // Enter room: whether the status (1 playing, 2 waiting) is read as given
-  // or any other status counts as waiting.
-  virtual bool enterStatusChecked() const { return false; }
-  // A new match: the table's cards leave, and what each playing seat drops
-  // beside its cards, its marks and its text effect.
-  virtual void clearTableCards() = 0;
-  virtual void newMatchSeat(Seat* seat) { (void)seat; }
-  // Start match: before the args, the table's own keys, after the args.
-  virtual void beforeStartArgs() {}
-  virtual void matchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
-  virtual void afterStartMatch() {}
-  virtual void matchBeginResponse() = 0;
-  virtual void turnResponse() = 0;
-  // Match end: what follows the results and precedes the emptied pot.
-  virtual void matchEndShown(const BINMatchEndResponse& reply) = 0;
-  // A money box applied to a seat of the own zone's update.
-  virtual void moneyBoxApplied(const BINMoneyBox& box, Seat* seat, bool ownZone) { (void)box, (void)seat, (void)ownZone; }
-
-  void payWinner(Avatar* seat) override { throwMoney(seat, false); }
-
-  // The turn keys the tables read alike: the own next actions and the
-  // acting seat's bet; false for any other key.
-  bool turnBetArg(const std::string& key, const std::string& value, std::int64_t next, Seat* acting) {
-    if (key == "nextPlayerAction") {
-      if (next != this->me()) return true;
-      allowedActions = betting::actionCodes(value);
-      showBtnPlayerAction(std::vector<int>(allowedActions));
-    } else if (key == "currentMoneyBet") {
-      if (acting) acting->setBetMoney(betting::number64(value, "currentMoneyBet"));
-    } else {
-      return false;
-    }
-    return true;
-  }
-  // The re-entry keys the tables read alike; false for any other key.
-  bool reEntryBetArg(const std::string& key, const std::string& value, std::int64_t currentTurn,
-                     std::vector<std::pair<std::int64_t, std::int64_t>>& turnTypes) {
-    if (key == "startMatchCdRemaining") {
-      if (value.empty()) return true;
-      const int ms = velkro::parseInt32(value).valueOr(0);
-      if (tableStatus == 0 && this->isUserPlaying() && this->getCurrentSizePlayers() > 1) {
-        this->replaceCountDown(ms);
-      } else {
-        this->restartRing(currentTurn, ms);
-      }
-    } else if (key == turnTypeKey()) {
-      turnTypes = betting::idNumbers(value, turnTypeKey());
-    } else if (key == "currentMoneyBet") {
-      if (value.empty()) return true;
-      for (const auto& [userId, amount] : betting::idNumbers(value, "currentMoneyBet")) {
-        if (amount <= 0) continue;
-        if (Seat* seat = this->seatOf(userId)) seat->setBetMoney(amount);
-      }
-    } else if (key == "currentPlayerAction") {
-      allowedActions = betting::actionCodes(value);
-      showBtnPlayerAction(std::vector<int>(allowedActions));
-    } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
-    } else if (key == "limitBetRatio") {
-      const int ratio = velkro::parseInt32(value).valueOr(0);
-      if (ratio > 0) setLimitRatio(ratio);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  // The turn types of a re-entry, each seat's badge.
-  void showTurnTypes(const std::vector<std::pair<std::int64_t, std::int64_t>>& turnTypes) {
-    for (const auto& [userId, code] : turnTypes) {
-      if (code <= 0 || code > INT32_MAX) continue;
-      if (Seat* seat = this->seatOf(userId)) {
-        seat->setPlayStatus(static_cast<int>(code));
-        this->showPlayStatus(static_cast<int>(code), seat);
-      }
-    }
-  }
-
-  int tableStatus = 0;
-  // A match end or a new match's preparation came and no start since: a
-  // late turn of the ended match changes nothing.
-  bool matchEnded = false;
 
  private:
-  void roomOwnerChangedResponse() {
-    auto r = takeReply<BINRoomOwnerChangedResponse>(betting::kRoomOwnerChanged);
-    if (!r || !r->responsecode()) return;
-    this->setOwner(r->newowneruserid());
-    if (Avatar* a = this->findAvatarOfPlayer(r->newowneruserid())) a->showChuong(true);
-    if (r->changeownerroomcd() > 0) this->replaceCountDown(r->changeownerroomcd(), false);
-  }
-  void playerExitRoomResponse() {
-    auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
-    if (!r) return;
-    if (r->responsecode()) {
-      if (r->owneruserid() != 0) {
-        this->setOwner(r->owneruserid());
-        if (Seat* a = this->seatOf(r->owneruserid())) {
-          a->showChuong(true);
-          // The server shows an owner's bet as zero when the owner changes.
-          a->setBetMoney(0);
-        }
-      }
-      this->removePlayer(r->exituserid());
-      this->removeSeat(r->exituserid());
-      if (this->getCurrentSizePlayers() <= 1) this->removeChildByTag(PlayScene::kCountDownTag);
-    }
-    if (!r->message().empty()) this->showMessage(r->message());
-  }
-  void playerEnterRoomResponse() {
-    auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
-    if (!r) return;
-    if (!r->responsecode()) {
-      this->showMessage(r->message());
+  void clearSeatMarks(Seat* a);
+};
+
+// ---------------------------------------------------------------------------
+// Seats and records
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::deleteWaitingPlayer(std::int64_t userId) {
+  for (auto it = players.rbegin(); it != players.rend(); ++it) {
+    if (it->userId() == userId) {
+      players.erase(std::next(it).base());
       return;
     }
-    if (!r->has_player()) return;
-    const int status = r->enterroomstatus();
-    if (enterStatusChecked() && status != 1 && status != 2) return;
-    auto [record, unseated] = this->listArrival(r->player(), status == 1);
-    if (unseated) seatEntered(*record);
-    if (status == 1 && this->getCurrentSizePlayers() > 1 && r->changeownerroomcd() > 0) {
-      this->replaceCountDown(r->changeownerroomcd());
-    }
   }
-  // A newcomer's seat.
-  virtual void seatEntered(Record& player) = 0;
+}
 
-  void prepareNewMatchResponse() {
-    auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
-    if (!r) return;
-    if (r->responsecode()) {
-      matchEnded = true;
-      allowedActions.clear();
-      this->replaceCountDown(r->countdowntimer());
-      clearTableCards();
-      for (Seat* a : this->seats) {
-        if (!a->isPlayer()) continue;
-        a->clear();
-        this->hiddenTextEmotion(a->getUserId());
-        newMatchSeat(a);
-      }
-      showTitleBtnCall(0);
-      showBtnPlayerAction(false);
-      setMoneyBetTable(0);
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::initGame() {
+  ownerUserId = isCreateRoom() ? me() : Common::getInstance()->getOwnerUserId();
+  setListPlayerFromParams(playerList, waitingPlayerList);
+  if (BINEnterRoomResponse* kept = getEnterRoomResponse()) handleReEnterRoom(*kept);
+}
+
+template <class Seat, class Record>
+Seat* BettingTableScene<Seat, Record>::seatOf(std::int64_t userId) {
+  for (Seat* a : seats) {
+    if (a->getUserId() == userId) return a;
+  }
+  return nullptr;
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::setListPlayerFromParams(const std::vector<BINPlayer>& playing,
+                                                              const std::vector<BINPlayer>& waiting) {
+  players.clear();
+  for (const BINPlayer& p : playing) players.push_back(betting::recordOf<Record>(p));
+  for (const BINPlayer& p : waiting) {
+    players.push_back(betting::recordOf<Record>(p));
+    betting::setPlaying(players.back(), false);
+  }
+  displayInfoRemainCard();
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::findOwnTableIndex() {
+  myTableIndex = -1;
+  for (Record& p : players) {
+    if (p.userId() == me()) myTableIndex = p.getTableIndex();
+  }
+}
+
+template <class Seat, class Record>
+std::optional<int> BettingTableScene<Seat, Record>::slotFromOwnIndex(Record& player) const {
+  const int index = player.getTableIndex();
+  if (index < 0 || (index >= capacity && player.userId() != me())) return std::nullopt;
+  int slot = index - myTableIndex;
+  if (index < myTableIndex) slot += capacity;
+  if (slot >= capacity) slot = 0;
+  return slot;
+}
+
+template <class Seat, class Record>
+std::string BettingTableScene<Seat, Record>::moneyText(Record& player) const {
+  char money[32];
+  std::snprintf(money, sizeof money, "%" PRId64, player.getMoney(vipRoom));
+  return money;
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::placeSeat(Seat* avatar, int slot, bool ownPlaying, bool owner) {
+  avatar->setPosition(getPositionAvatar(slot));
+  showBtnInvite(slot, false);
+  if (slot != 0) {
+    avatar->zoom();
+  } else if (ownPlaying) {
+    setPositionBetMoneyForMe(avatar);
+  } else {
+    avatar->setPositionX(visibleOrigin.x + visibleSize.width / 2);
+  }
+  avatar->showChuong(owner);
+  seats.push_back(avatar);
+  avatars.push_back(avatar);
+  if (!avatar->getParent()) addChild(avatar);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::clearSeatMarks(Seat* a) {
+  a->clear();
+  hiddenPlayStatus(a->getUserId());
+  hiddenTextEmotion(a->getUserId());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::resetDisplayAvatar() {
+  for (Seat* a : seats) {
+    clearSeatMarks(a);
+    if (a->getParent()) a->removeFromParent();
+  }
+  seats.clear();
+  avatars.clear();
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::removeSeat(std::int64_t userId) {
+  for (auto it = seats.begin(); it != seats.end(); ++it) {
+    if ((*it)->getUserId() != userId) continue;
+    Seat* a = *it;
+    clearSeatMarks(a);
+    avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
+    seats.erase(it);
+    removeOutTablePlay(a);
+    return;
+  }
+}
+
+template <class Seat, class Record>
+std::pair<Record*, bool> BettingTableScene<Seat, Record>::listArrival(const BINPlayer& player, bool playing) {
+  Record fresh = betting::recordOf<Record>(player);
+  betting::setPlaying(fresh, playing);
+  auto same = std::find_if(players.begin(), players.end(),
+                           [&](const Record& p) { return p.userId() == fresh.userId(); });
+  if (same == players.end()) {
+    players.push_back(std::move(fresh));
+    return {&players.back(), true};
+  }
+  Seat* seat = seatOf(fresh.userId());
+  const bool fits = seat && same->getTableIndex() == fresh.getTableIndex() && same->isPlayer() == playing;
+  if (fits) {
+    fresh.setPostion(same->getPosition());
+    // The seat stays and shows the balance of the record that replaces it.
+    seat->setMoney(fresh.getMoney(vipRoom));
+  } else if (seat) {
+    removeSeat(fresh.userId());
+  }
+  *same = std::move(fresh);
+  return {&*same, !fits};
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::removePlayer(std::int64_t userId) {
+  players.erase(std::remove_if(players.begin(), players.end(), [&](const Record& p) { return p.userId() == userId; }),
+                players.end());
+}
+
+// ---------------------------------------------------------------------------
+// The owner, the rings and the results
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::setOwner(std::int64_t userId) {
+  Common::getInstance()->setOwnerUserId(userId);
+  ownerUserId = userId;
+  setCreateRoom(userId == me());
+  displayLockRoomForOwner(static_cast<int>(std::clamp<std::int64_t>(userId, INT_MIN, INT_MAX)));
+  if (!traits.ownerMarkMoves) return;
+  for (Seat* a : seats) a->showChuong(a->getUserId() == userId);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::restartRing(std::int64_t userId, int milliseconds) {
+  if (Avatar* a = findAvatarOfPlayer(userId)) {
+    a->resetProcessCircleBar();
+    a->updateProgressCircleBar(100, static_cast<float>(milliseconds));
+  }
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::handleWinLose(const BINMatchEndResponse& reply) {
+  // The marks an earlier match end put up go first.
+  clearResults();
+  auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  for (Record& p : players) {
+    const std::int64_t id = p.userId();
+    const bool lost = named(reply.losinguserids(), id);
+    const bool won = !lost && named(reply.winninguserids(), id);
+    p.setWin(won);
+    if (!p.isPlayer()) continue;
+    Avatar* a = findAvatarOfPlayer(id);
+    if (!a) continue;
+    if (lost) {
+      a->setLose(betting::kResultSeconds);
+    } else if (won) {
+      a->setWin(betting::kResultSeconds);
+      payWinner(a);
+    } else if (named(reply.drawuserids(), id)) {
+      a->setDraw(betting::kResultSeconds);
     }
-    if (!r->message().empty()) this->showMessage(r->message());
   }
-  void startMatchResponse() {
-    auto r = takeReply<BINStartMatchResponse>(betting::kStartMatch);
-    if (!r) return;
-    if (!r->message().empty()) this->showMessage(r->message());
-    if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
-    this->removeChildByTag(PlayScene::kCountDownTag);
-    this->clearResults();
-    // Whatever the last match left to press goes with it.
-    matchEnded = false;
-    allowedActions.clear();
-    showBtnPlayerAction(false);
-    showRaise(false);
-    setFirstTurnUserId(r->firstturnuserid());
-    this->restartRing(r->firstturnuserid(), r->countdowntimer());
-    beforeStartArgs();
-    for (const BINMapFieldEntry& e : r->args()) {
-      const std::string& key = e.key();
-      const std::string& value = e.value();
-      if (key == "nextPlayerAction") {
-        allowedActions = betting::actionCodes(value);
-      } else if (key == "totalMoneyBet") {
-        setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
-      } else if (key == "sid") {
-        this->showValueMatch(value);
-      } else {
-        matchArg(key, value);
-      }
-    }
-    afterStartMatch();
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::applyMoneyBox(const BINMoneyBox& box, bool ownZone) {
+  if (Record* p = findPlayer(box.userid())) {
+    betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);
   }
-  void betResponse() {
-    auto r = takeReply<BINBetResponse>(betting::kBet);
-    if (!r) return;
-    if (!r->message().empty()) this->showMessage(r->message());
-    this->routedElsewhere(r->zoneid(), r.get(), betting::kBet);
+}
+
+// ---------------------------------------------------------------------------
+// The room events alike at every betting table
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerEnterRoomResponse() {
+  auto r = takeReply<BINPlayerEnterRoomResponse>(betting::kPlayerEnterRoom);
+  if (!r) return;
+  if (!r->responsecode()) {
+    showMessage(r->message());
+    return;
   }
-  void matchEndResponse() {
-    auto r = takeReply<BINMatchEndResponse>(betting::kMatchEnd);
-    if (!r) return;
-    if (!r->message().empty()) this->showMessage(r->message());
-    if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
-    matchEnded = true;
-    showBtnPlayerAction(false);
-    this->ownChoiceEnds();
-    for (Seat* a : this->seats) {
+  if (!r->has_player()) return;
+  const int status = r->enterroomstatus();
+  if (traits.enterStatusChecked && status != 1 && status != 2) return;
+  auto [record, unseated] = listArrival(r->player(), status == 1);
+  if (unseated) seatEntered(*record);
+  arrivalCountdown(status, r->changeownerroomcd());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::arrivalCountdown(int status, int milliseconds) {
+  if (status == 1 && getCurrentSizePlayers() > 1 && milliseconds > 0) replaceCountDown(milliseconds);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerExitRoomResponse() {
+  auto r = takeReply<BINPlayerExitRoomResponse>(betting::kPlayerExitRoom);
+  if (!r) return;
+  if (r->responsecode()) {
+    if (r->owneruserid() != 0) ownerLeftTo(r->owneruserid());
+    removePlayer(r->exituserid());
+    removeSeat(r->exituserid());
+    playerLeft();
+  }
+  showMessage(r->message());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::ownerLeftTo(std::int64_t userId) {
+  setOwner(userId);
+  if (Seat* a = seatOf(userId)) {
+    a->showChuong(true);
+    // The server shows an owner's bet as zero when the owner changes.
+    a->setBetMoney(0);
+  }
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerLeft() {
+  if (getCurrentSizePlayers() <= 1) removeChildByTag(PlayScene::kCountDownTag);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::prepareNewMatchResponse() {
+  auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
+  if (!r) return;
+  if (r->responsecode()) {
+    clearTableCards();
+    for (Seat* a : seats) {
       if (!a->isPlayer()) continue;
-      a->resetProcessCircleBar();
-      this->hiddenPlayStatus(a->getUserId());
-      a->setBetMoney(0);
+      a->clear();
+      hiddenTextEmotion(a->getUserId());
+      newMatchSeat(a);
     }
-    this->handleWinLose(*r);
-    matchEndShown(*r);
-    setMoneyBetTable(0);
+    matchPrepared(r->countdowntimer());
   }
-  void updateMoneyResponse() {
-    auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
-    if (!r) return;
-    if (!r->message().empty()) this->showMessage(r->message());
-    const int zone = this->replyZone(*r);
-    const bool ownZone = this->isForThisTable(*r);
-    if (!ownZone) {
-      if (Common::inMiniGame(zone)) this->handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
-      if (zone != betting::kTaiXiuZone) return;
-    }
-    if (!r->responsecode()) return;
-    for (const BINMoneyBox& box : r->moneyboxes()) {
-      if (!this->findPlayer(box.userid())) continue;
-      this->applyMoneyBox(box, ownZone);
-      moneyBoxApplied(box, this->seatOf(box.userid()), ownZone);
-    }
+  showMessage(r->message());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::playerExitAfterMatchEndResponse() {
+  auto r = takeReply<BINPlayerExitAfterMatchEndResponse>(betting::kPlayerExitAfterMatchEnd);
+  if (!r || !r->responsecode()) return;
+  const bool known =
+      std::any_of(players.begin(), players.end(), [&](const Record& p) { return p.userId() == r->exituserid(); });
+  if (!known) return;
+  if (Avatar* a = findAvatarOfPlayer(r->exituserid())) a->showRegisterExitRoom(true);
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::readyToPlayResponse() {
+  auto r = takeReply<BINReadyToPlayResponse>(betting::kReadyToPlay);
+  if (!r) return;
+  if (!r->responsecode()) {
+    showMessage(r->message());
+    return;
   }
-};
+  if (Record* p = findWaiting(r->readyuserid())) {
+    p->setTableIndex(r->tableindex());
+    betting::setPlaying(*p, true);
+    resetDisplayAvatar();
+    displayInfoRemainCard();
+  }
+  readyCountdown(r->countdowntimer());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::cancelExitAfterMatchEndResponse() {
+  auto r = takeReply<BINCancelExitAfterMatchEndResponse>(betting::kCancelExit);
+  if (!r || r->cancelexituserid() == 0) return;
+  cancelExitReplied(r->responsecode(), r->cancelexituserid());
+  if (!r->responsecode()) {
+    showMessage(r->message());
+    return;
+  }
+  if (!findPlayer(r->cancelexituserid())) return;
+  Avatar* a = findAvatarOfPlayer(r->cancelexituserid());
+  if (a) a->showRegisterExitRoom(false);
+  if ((a || !traits.cancelToastNeedsSeat) && r->cancelexituserid() == me()) {
+    showMessage(getLanguageStringWithKey("TXT_CANCEL_EXITROOM"), betting::kCancelExitToastSeconds);
+  }
+}

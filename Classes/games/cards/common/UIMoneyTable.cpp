@@ -12,19 +12,26 @@ constexpr int kPokerZone = 3;
 }
 
 void UIMoneyTable::createView(engine::Node* scene) {
-  if (!scene) return;
+  createPlate(scene);
+  if (!plate) return;
   engine::Director* director = engine::Director::getInstance();
   const engine::Size vs = director->getVisibleSize();
   const engine::Vec2 vo = director->getVisibleOrigin();
-  plate = MSprite::create("228f2adc7fdaadf0e08fde60fe7cf484/sprite_hienthi3.txt");
-  if (!plate) return;
   const engine::Size ps = plate->getContentSize();
-  plate->setAnchorPoint(engine::Vec2(0, 0));
   if (Common::getInstance()->getZoneId() == kPokerZone) {
     plate->setPosition(vo.x + vs.width / 2 - ps.width / 2, vo.y + 0.8f * vs.height - ps.height / 2);
   } else {
     plate->setPosition(vo.x + vs.width / 2 - ps.width / 2, vo.y + 0.6f * vs.height);
   }
+  setMoneyBetTable(0);
+}
+
+void UIMoneyTable::createPlate(engine::Node* scene) {
+  if (!scene) return;
+  plate = MSprite::create("228f2adc7fdaadf0e08fde60fe7cf484/sprite_hienthi3.txt");
+  if (!plate) return;
+  const engine::Size ps = plate->getContentSize();
+  plate->setAnchorPoint(engine::Vec2(0, 0));
   scene->addChild(plate);
   float chipWidth = 0;
   if (engine::Sprite* chip = MSprite::create("8f87ede9789123d5785abbba0107c90a/chip.txt")) {
@@ -39,7 +46,6 @@ void UIMoneyTable::createView(engine::Node* scene) {
     potLabel->setPosition(0.46f * ps.width + chipWidth / 2, 0.35f * ps.height);
     plate->addChild(potLabel);
   }
-  setMoneyBetTable(0);
 }
 
 void UIMoneyTable::setMoneyBetTable(std::int64_t pot) {

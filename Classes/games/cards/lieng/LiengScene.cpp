@@ -16,10 +16,7 @@ constexpr std::size_t kHandSize = LiengAvatar::kCardCount;
 
 }  // namespace
 
-LiengScene* LiengScene::create() {
-  auto* s = new LiengScene();
-  return engine::autoreleaseIfInitialised(s, s->init());
-}
+LiengScene* LiengScene::create() { return betting::built(new LiengScene()); }
 
 engine::Scene* LiengScene::createScene(const TableSceneArgs& args) {
   return betting::openTable(args, new LiengScene());
@@ -56,12 +53,12 @@ void LiengScene::menuTag(int tag) {
 
 void LiengScene::displayInfoRemainCard() {
   findOwnTableIndex();
-  for (std::size_t i = 0; i < players.size(); ++i) setPositionPlayer(players[i], static_cast<int>(i));
+  for (LiengPlayer& p : players) setPositionPlayer(p);
 }
 
-void LiengScene::seatEntered(LiengPlayer& player) { setPositionPlayer(player, static_cast<int>(players.size()) - 1); }
+void LiengScene::seatEntered(LiengPlayer& player) { setPositionPlayer(player); }
 
-void LiengScene::setPositionPlayer(LiengPlayer& player, int) {
+void LiengScene::setPositionPlayer(LiengPlayer& player) {
   const std::optional<int> place = slotFromOwnIndex(player);
   if (!place) return;
   const int slot = *place;
@@ -69,12 +66,9 @@ void LiengScene::setPositionPlayer(LiengPlayer& player, int) {
 
   LiengAvatar* avatar = LiengAvatar::create();
   if (!avatar) return;
-  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  avatar->setIsCash(vipRoom);
-  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), moneyText(player), roomIndex,
-                     player.isPlayer());
+  loadSeat(avatar, player, slot);
   avatar->addCardCover(cardWidth() * cardScale);
-  placeSeat(avatar, slot, player.userId() == me() && player.isPlayer(), player.userId() == ownerUserId);
+  placeLoadedSeat(avatar, player, slot);
 }
 
 // --- the match ---
@@ -133,44 +127,17 @@ void LiengScene::matchBeginResponse() {
   }
 }
 
-void LiengScene::turnResponse() {
-  auto r = takeReply<BINTurnResponse>(betting::kTurn);
-  if (!r) return;
-  if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn) || !r->responsecode() || matchEnded) return;
-  const std::int64_t next = r->nextturnuserid();
-  setFirstTurnUserId(next);
-  LiengAvatar* acting = seatOf(r->currentturnuserid());
+void LiengScene::turnPassed(LiengAvatar* acting) {
+  // The own row hides even when the acting player has no seat here.
   if (acting) acting->resetProcessCircleBar();
   showBtnPlayerAction(false);
   showRaise(false);
-  if (!r->matchend()) restartRing(next, r->countdowntimer());
-  for (const BINMapFieldEntry& e : r->args()) {
-    const std::string& key = e.key();
-    const std::string& value = e.value();
-    if (turnBetArg(key, value, next, acting)) {
-      continue;
-    } else if (key == "totalMoneyBet") {
-      setMoneyBetTable(betting::number64(value, "totalMoneyBet"));
-    } else if (key == "turnLiengType") {
-      if (!acting) continue;
-      const int code = velkro::parseInt32(value).valueOr(0);
-      if (code <= 0) continue;
-      acting->setPlayStatus(code);
-      showPlayStatus(code, acting);
-      if (code >= bet::kRaise && code <= bet::kAllIn) throwMoney(acting, true);
-      if (code == bet::kRaise) {
-        // A raise undoes the others' calls and raises; all-in, fold and check stand.
-        for (LiengAvatar* other : seats) {
-          if (other == acting || !other->isPlayer()) continue;
-          if (other->getTurnType() == bet::kRaise || other->getTurnType() == bet::kCall) {
-            hiddenPlayStatus(other->getUserId());
-          }
-        }
-      }
-    }
-  }
-  if (r->args_size() > 0) showCall(next);
+}
+
+void LiengScene::actionShown(LiengAvatar* acting, int code) {
+  if (code >= bet::kRaise && code <= bet::kAllIn) throwMoney(acting, true);
+  // Checkers stand at this table.
+  if (code == bet::kRaise) sendBackToAct(acting, /*checkersToo=*/false);
 }
 
 void LiengScene::matchEndShown(const BINMatchEndResponse& r) {

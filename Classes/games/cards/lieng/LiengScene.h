@@ -16,7 +16,7 @@
 #include "AppRegistry.h"
 #include "Card.h"
 #include "common/BaCayCardSprite.h"
-#include "common/BettingTableScene.h"
+#include "common/RaiseTableScene.h"
 #include "common/PeekPile.h"
 #include "lieng/LiengAvatar.h"
 #include "lieng/LiengPlayer.h"
@@ -59,7 +59,11 @@ class LiengScene : public RaiseTableScene<LiengAvatar, LiengPlayer> {
   const char* kind() const override { return "LiengScene"; }
 
  protected:
-  LiengScene() = default;
+  LiengScene() : RaiseTableScene(kTraits) {}
+
+  // The owner mark moves, the cancel toast needs no seat, any arrival's
+  // status counts and every turn names the first turn.
+  static constexpr betting::TableTraits kTraits{true, false, false, /*nextTurnZeroResets=*/true};
 
   int tableZone() const override { return kZone; }
   const char* turnTypeKey() const override { return "turnLiengType"; }
@@ -74,13 +78,14 @@ class LiengScene : public RaiseTableScene<LiengAvatar, LiengPlayer> {
   void matchArg(const std::string& key, const std::string& value) override;
   void afterStartMatch() override;
   void matchBeginResponse() override;
-  void turnResponse() override;
+  void turnPassed(LiengAvatar* acting) override;
+  void actionShown(LiengAvatar* acting, int code) override;
   void matchEndShown(const BINMatchEndResponse& reply) override;
 
  private:
   void displayInfoRemainCard() override;
   void seatEntered(LiengPlayer& player) override;
-  void setPositionPlayer(LiengPlayer& player, int index);
+  void setPositionPlayer(LiengPlayer& player);
 
   std::vector<Card> ownCards;
   PeekPile peek;

@@ -24,10 +24,7 @@ using cards::listed;
 
 engine::Scene* PokerScene::createScene(const TableSceneArgs& args) { return openTable(new PokerScene(), args); }
 
-PokerScene* PokerScene::create() {
-  auto* s = new PokerScene();
-  return engine::autoreleaseIfInitialised(s, s->init());
-}
+PokerScene* PokerScene::create() { return betting::built(new PokerScene()); }
 
 PokerScene::~PokerScene() = default;
 

@@ -62,11 +62,8 @@ void StudTableScene::setPositionPlayer(PokerPlayer& player) {
 
   StudAvatar* avatar = createSeat();
   if (!avatar) return;
-  avatar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  avatar->setIsCash(vipRoom);
-  avatar->loadAvatar(player.getAvatarId(), slot, player.getID(), player.getName(), moneyText(player), roomIndex,
-                     player.isPlayer());
-  placeSeat(avatar, slot, player.userId() == me() && player.isPlayer(), player.userId() == ownerUserId);
+  loadSeat(avatar, player, slot);
+  placeLoadedSeat(avatar, player, slot);
 }
 
 void StudTableScene::restartRing(std::int64_t userId, int milliseconds) {
@@ -102,51 +99,8 @@ void StudTableScene::matchBeginResponse() {
   showCall(first);
 }
 
-void StudTableScene::turnResponse() {
-  auto r = takeReply<BINTurnResponse>(betting::kTurn);
-  if (!r) return;
-  if (!r->message().empty()) showMessage(r->message());
-  if (routedElsewhere(r->zoneid(), r.get(), betting::kTurn)) return;
-  if (!r->responsecode()) {
-    turnRefused();
-    return;
-  }
-  if (matchEnded) return;
-  const std::int64_t next = r->nextturnuserid();
-  if (next > 0 || nextTurnZeroResets()) setFirstTurnUserId(next);
-  StudAvatar* acting = seatOf(r->currentturnuserid());
-  if (acting) {
-    acting->resetProcessCircleBar();
-    showBtnPlayerAction(false);
-    showRaise(false);
-  }
-  if (!r->matchend()) restartRing(next, r->countdowntimer());
-  for (const BINMapFieldEntry& e : r->args()) {
-    const std::string& key = e.key();
-    const std::string& value = e.value();
-    if (turnBetArg(key, value, next, acting)) {
-      continue;
-    } else if (key == "totalMoneyBet") {
-      collectBets(betting::number64(value, "totalMoneyBet"));
-    } else if (key == turnTypeKey()) {
-      if (!acting) continue;
-      const int code = velkro::parseInt32(value).valueOr(0);
-      if (code < bet::kRaise) continue;
-      acting->setPlayStatus(code);
-      showPlayStatus(code, acting);
-      if (code != bet::kRaise) continue;
-      // A raise sends the callers, raisers and checkers back to act; all-in
-      // and fold stand.
-      for (StudAvatar* other : seats) {
-        if (other == acting || !other->isPlayer()) continue;
-        const int t = other->getTurnType();
-        if (t == bet::kCall || t == bet::kRaise || t == bet::kCheck) hiddenPlayStatus(other->getUserId());
-      }
-    } else {
-      turnArg(key, value, acting);
-    }
-  }
-  if (r->args_size() > 0) showCall(next);
+void StudTableScene::actionShown(StudAvatar* acting, int code) {
+  if (code == bet::kRaise) sendBackToAct(acting, /*checkersToo=*/true);
 }
 
 void StudTableScene::collectBets(std::int64_t pot) {
@@ -182,7 +136,7 @@ void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {
 
 void StudTableScene::moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) {
   // Before the first turn the seat's share of the pot is the ante.
-  if (!seat || box.iscash() != vipRoom || !ownZone || !antesFromMoneyBoxes() || getFirstTurnUserId() != 0) return;
+  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0) return;
   const std::int64_t change = box.displaychangemoney();
   seat->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
   seat->showStatusBet(bet::kAnte);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "AppRegistry.h"
-#include "common/BettingTableScene.h"
+#include "common/RaiseTableScene.h"
 #include "poker/PokerPlayer.h"
 #include "poker/StudAvatar.h"
 
@@ -22,6 +22,14 @@ class MSprite;
 namespace engine {
 class Scene;
 }
+
+// The fixed answers in which the stud tables differ.
+struct StudTraits {
+  // A turn naming no next player (0) still names the first turn.
+  bool nextTurnZeroResets = false;
+  // Money boxes before the first turn are the antes.
+  bool antesFromMoneyBoxes = true;
+};
 
 class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
  public:
@@ -39,7 +47,10 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
   using RaiseTableScene::seatOf;
 
  protected:
-  StudTableScene() = default;
+  explicit StudTableScene(StudTraits studTraits = {})
+      : RaiseTableScene({/*ownerMarkMoves=*/false, /*cancelToastNeedsSeat=*/true, /*enterStatusChecked=*/true,
+                         studTraits.nextTurnZeroResets}),
+        studTraits(studTraits) {}
 
   // Fills a new table as the room list and the login scene hand it over,
   // then builds it; the scene holding it.
@@ -49,18 +60,9 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
   virtual StudAvatar* createSeat() = 0;
   // Start match: a key of the table's own, then what follows the args.
   virtual void startMatchArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
-  // Turn: true when a next turn of 0 also names the first turn.
-  virtual bool nextTurnZeroResets() const { return false; }
-  // The server refused the user's turn request.
-  virtual void turnRefused() {}
-  virtual void turnArg(const std::string& key, const std::string& value, StudAvatar* acting) {
-    (void)key, (void)value, (void)acting;
-  }
   // Match end: the table's args, and how many cards a hand name is centred over.
   virtual void matchEndArgs(const BINMatchEndResponse& reply) { (void)reply; }
   virtual int handCardCount(StudAvatar* seat) { (void)seat; return 2; }
-  // Money boxes before the first turn are the antes.
-  virtual bool antesFromMoneyBoxes() const { return true; }
   // Re-entry: the table status as read, and the table's args.
   virtual void reEntryTableStatus(int status) { (void)status; }
   virtual void reEntryArg(const std::string& key, const std::string& value) { (void)key, (void)value; }
@@ -79,13 +81,13 @@ class StudTableScene : public RaiseTableScene<StudAvatar, PokerPlayer> {
   void setPositionPlayer(PokerPlayer& player);
   void collectBets(std::int64_t pot);
 
-  bool ownerMarkMoves() const override { return false; }
-  bool cancelToastNeedsSeat() const override { return true; }
-  bool enterStatusChecked() const override { return true; }
   void newMatchSeat(StudAvatar* seat) override;
   void matchArg(const std::string& key, const std::string& value) override;
   void matchBeginResponse() override;
-  void turnResponse() override;
+  void turnPot(std::int64_t pot) override { collectBets(pot); }
+  void actionShown(StudAvatar* acting, int code) override;
   void matchEndShown(const BINMatchEndResponse& reply) override;
   void moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) override;
+
+  const StudTraits studTraits;
 };

@@ -38,10 +38,7 @@ using cards::listed;
 
 engine::Scene* XitoScene::createScene(const TableSceneArgs& args) { return openTable(new XitoScene(), args); }
 
-XitoScene* XitoScene::create() {
-  auto* s = new XitoScene();
-  return engine::autoreleaseIfInitialised(s, s->init());
-}
+XitoScene* XitoScene::create() { return betting::built(new XitoScene()); }
 
 XitoScene::~XitoScene() = default;
 

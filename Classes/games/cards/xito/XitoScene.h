@@ -68,7 +68,7 @@ class XitoScene : public StudTableScene, public OnEvenListener<int> {
   const char* kind() const override { return "XitoScene"; }
 
  protected:
-  XitoScene() = default;
+  XitoScene() : StudTableScene({/*nextTurnZeroResets=*/true, /*antesFromMoneyBoxes=*/false}) {}
 
   int tableZone() const override { return kZone; }
   const char* turnTypeKey() const override { return "turnXiToType"; }
@@ -78,12 +78,10 @@ class XitoScene : public StudTableScene, public OnEvenListener<int> {
   void ownChoiceEnds() override;
   void startMatchArg(const std::string& key, const std::string& value) override;
   void afterStartMatch() override;
-  bool nextTurnZeroResets() const override { return true; }
   void turnRefused() override;
   void turnArg(const std::string& key, const std::string& value, StudAvatar* acting) override;
   void matchEndArgs(const BINMatchEndResponse& reply) override;
   int handCardCount(StudAvatar* seat) override;
-  bool antesFromMoneyBoxes() const override { return false; }
   void reEntryArg(const std::string& key, const std::string& value) override;
 
  private:
