@@ -70,7 +70,7 @@ void MauBinhScene::matchEndResponseHandler() {
   closeArrangement();
   showCardSelf(false);
   showCardSprite(false);
-  if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
+  if (Avatar* own = findAvatarOfPlayer(me())) own->resetProcessCircleBar();
   if (countDownEllipse) countDownEllipse->setVisible(false);
   stopCountDownLabel();
   removeChildByTag(kCountDownTag);
@@ -106,7 +106,7 @@ void MauBinhScene::addDisplayTurnName(const std::string& levelBranch, int second
   if (levelBranch == MauBinhCardHandler::FIRST_BRANCH) number = 1;
   if (levelBranch == MauBinhCardHandler::CENTER_BRANCH) number = 2;
   if (levelBranch == MauBinhCardHandler::LAST_BRANCH) number = 3;
-  if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
+  if (Avatar* own = findAvatarOfPlayer(me())) own->resetProcessCircleBar();
   if (number == 1) {
     if (countDownEllipse) countDownEllipse->setVisible(false);
     stopCountDownLabel();
@@ -333,8 +333,8 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   }
   if (reply->has_countdowntimer()) {
     for (Avatar* a : avatars) {
-      if (a && a->isPlayer() && a->getUserId() != myUserId()) a->showXong(false);
+      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
     }
-    restartCountDown(reply->countdowntimer());
+    replaceCountDown(reply->countdowntimer());
   }
 }

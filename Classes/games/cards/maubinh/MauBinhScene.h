@@ -20,7 +20,7 @@
 #include "MauBinhCardSprite.h"
 #include "MauBinhPlayer.h"
 #include "MauBinhTableRules.h"
-#include "PlayScene.h"
+#include "common/CardTableScene.h"
 #include "engine/Widgets.h"
 #include "enter_room.pb.h"
 #include "player.pb.h"
@@ -34,7 +34,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
+class MauBinhScene : public CardTableScene, public CardSpriteMoveDelegate {
  public:
   static constexpr int kZone = 12;
   static constexpr int kGameTag = 73;
@@ -174,8 +174,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void displayInfoRemainCard();
   void setPositionPlayer(MauBinhPlayer& player);
   void resetDisplayAvatar();
-  void setOwner(std::int64_t owner);
-  void restartCountDown(int ms);
   bool setHand(const std::vector<int>& ids, const char* what);
   void rebuildCardsFromHand();
   void removeDragCards();
@@ -183,8 +181,14 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void stopCountDownLabel();
   void startCountDownLabel(int seconds);
   void runArrangementTimer();
-  engine::Vec2 coverTarget(Avatar* avatar) const;
-  std::int64_t myUserId() const;
+
+  Player* moneyRecord(std::int64_t userId) override;
+  // The parts of the menu: the wrong-order banner, the branch labels, the
+  // arrangement buttons with the shade, the arrangement countdown.
+  void buildWarning();
+  void buildBranchLabels();
+  void buildArrangeButtons();
+  void buildCountDown();
 
   // The polls, in the order update runs them.
   void readyToPlayResponse();
@@ -196,7 +200,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void prepareNewMatchResponseHandler();
   void turnResponseHandler();
   void betResponse();
-  void updateMoneyResponse();
   void startMatchResponseHandler();
   void matchBeginResponse();
   void matchEndResponseHandler();
