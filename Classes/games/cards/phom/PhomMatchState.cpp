@@ -273,7 +273,8 @@ void PhomScene::restoreHand(const std::string& value) {
     return;
   }
   currentCards = *ids;
-  sortCard(*ids);
+  // Dealt long ago: the hand is in place as the player sees it again.
+  sortCard(*ids, false);
 }
 
 void PhomScene::restoreActions(const std::string& value) {

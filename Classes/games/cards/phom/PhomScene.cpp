@@ -406,8 +406,9 @@ void PhomScene::removeHandSprites() {
   handSprites.clear();
 }
 
-void PhomScene::showInitCard() {
-  showDeck(true);
+void PhomScene::showInitCard(bool deal) {
+  // A re-entry's pile follows its kept count alone.
+  if (deal) showDeck(true);
   // A new deal replaces the cards on screen.
   removeHandSprites();
   const float w = cardWidth();
@@ -424,9 +425,13 @@ void PhomScene::showInitCard() {
     const float k = static_cast<float>(i);
     const float base = sprite->getScale();
     const engine::Vec2 slot = slotPosition(static_cast<int>(i));
-    sprite->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(0, 0.8f * base), engine::DelayTime::create(1.0f + 0.05f * k),
-        engine::Spawn::create(engine::ScaleBy::create(0.2f + 0.05f * k, 1.25f), engine::MoveTo::create(kMoveSeconds, slot))));
+    if (deal) {
+      sprite->runAction(engine::Sequence::create(
+          engine::ScaleTo::create(0, 0.8f * base), engine::DelayTime::create(1.0f + 0.05f * k),
+          engine::Spawn::create(engine::ScaleBy::create(0.2f + 0.05f * k, 1.25f), engine::MoveTo::create(kMoveSeconds, slot))));
+    } else {
+      sprite->setPosition(slot);
+    }
     // posYCard() already stands on the visible origin.
     sprite->setPosY(posYCard());
     sprite->setCurrentPos(slot);
@@ -438,14 +443,14 @@ void PhomScene::swapCard() {
   showInitCard();
 }
 
-void PhomScene::sortCard(const std::vector<int>& ids) {
+void PhomScene::sortCard(const std::vector<int>& ids, bool deal) {
   if (!table::isCardList(ids)) {
     engine::log("Phom hand order with a bad card list ignored");
     return;
   }
   handOrder.clear();
   for (int id : ids) handOrder.emplace_back(id);
-  showInitCard();
+  showInitCard(deal);
 }
 
 void PhomScene::addNewCardIntoCardTag(engine::Vec2 position, int id) {

@@ -168,8 +168,10 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   static int checkContainCardInPair(const Groups& groups, int id);
   void refreshCard();
   void sortCard();
-  void sortCard(const std::vector<int>& ids);
-  void showInitCard();
+  // The hand in this order; `deal` false lays it in place at once, as a
+  // re-entry finds it already dealt.
+  void sortCard(const std::vector<int>& ids, bool deal = true);
+  void showInitCard(bool deal = true);
   void swapCard();
   void addNewCardIntoCardTag(engine::Vec2 position, int id);
   void removeCardAfterThrow(int id);
