@@ -521,6 +521,8 @@ void MauBinhScene::startMatchResponseHandler() {
   nextPing = 0;
   // A new arrangement: nothing of the last match's finish or lock holds.
   finishTurn = kArranging;
+  reenteredArranging = false;
+  lastMatchComparing = false;
   // Without a deadline nothing is timed: the finish button reports.
   timer.start(engine::Clock::elapsedSeconds(), hasDeadline ? reply->countdowntimer() : 0);
   const int ms = reply->has_countdowntimer() ? std::max(0, reply->countdowntimer()) : 0;
@@ -634,6 +636,8 @@ void MauBinhScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
     }
   }
   finishTurn = kArranging;
+  reenteredArranging = true;
+  lastMatchComparing = false;
   addSpriteCards();
   matchCountDownTime = remainingMs;
   nextPing = 0;

@@ -66,6 +66,12 @@ void MauBinhScene::matchEndResponseHandler() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
+  velkro::ArgumentReader args(reply->args());
+  const std::map<std::int64_t, std::vector<int>> step = stepCards(args);
+  if (staleResults(step)) {
+    engine::log("match end of a finished match ignored: the re-entered hand is still arranged");
+    return;
+  }
   // Nothing more is reported or opened for the match that ended.
   closeArrangement();
   showCardSelf(false);
@@ -77,9 +83,7 @@ void MauBinhScene::matchEndResponseHandler() {
   for (Avatar* a : avatars) {
     if (a) a->hidden(false);
   }
-  velkro::ArgumentReader args(reply->args());
   const std::string level = args.find("levelBranch") ? std::string(*args.find("levelBranch")) : std::string();
-  const std::map<std::int64_t, std::vector<int>> step = stepCards(args);
   const int seconds = maubinh::stepMs(reply->has_countdowntimer(), reply->countdowntimer()) / 1000;
   addDisplayTurnName(level, seconds);
   if (darkOverlay) darkOverlay->setVisible(false);
@@ -92,6 +96,19 @@ void MauBinhScene::matchEndResponseHandler() {
     for (int seat = 0; seat < capacity; ++seat) showBtnInvite(seat, false);
   }
   handleWinLose(*reply);
+}
+
+bool MauBinhScene::staleResults(const std::map<std::int64_t, std::vector<int>>& step) {
+  if (!reenteredArranging) return false;
+  auto own = step.find(me());
+  // A result without the user's cards goes with the steps before it.
+  if (own == step.end()) return lastMatchComparing;
+  lastMatchComparing = !std::all_of(own->second.begin(), own->second.end(), [&](int id) {
+    return std::find(hand.begin(), hand.end(), id) != hand.end();
+  });
+  // The first comparison of the kept hand ends the doubt.
+  if (!lastMatchComparing) reenteredArranging = false;
+  return lastMatchComparing;
 }
 
 void MauBinhScene::addDisplayTurnName(const std::string& levelBranch, int seconds) {

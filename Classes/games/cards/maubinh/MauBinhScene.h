@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -186,6 +187,9 @@ class MauBinhScene : public CardTableScene, public CardSpriteMoveDelegate {
   // The parts of the menu: the wrong-order banner, the branch labels, the
   // arrangement buttons with the shade, the arrangement countdown.
   void buildWarning();
+  // Whether a match end's step (user id -> cards) belongs to a match that
+  // ended before the re-entry.
+  bool staleResults(const std::map<std::int64_t, std::vector<int>>& step);
   void buildBranchLabels();
   void buildArrangeButtons();
   void buildCountDown();
@@ -226,6 +230,11 @@ class MauBinhScene : public CardTableScene, public CardSpriteMoveDelegate {
   maubinh::ArrangementTimer timer;
   int matchCountDownTime = 0;
   int finishTurn = kArranging;
+  // Back in a match whose hand is being arranged: until a comparison names
+  // the kept hand's cards, a match end is the last match's, not this one's.
+  bool reenteredArranging = false;
+  // A step of the last match came since: its result is the last match's too.
+  bool lastMatchComparing = false;
   int nextPing = 0;
   std::vector<int> resultCodes;
   std::vector<std::string> resultTexts;
