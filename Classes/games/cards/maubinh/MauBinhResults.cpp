@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kPrepareNewMatch = 1019;
 constexpr int kResultCardZOrder = 23;
 const std::string kMoneyNameBackground =
     "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/money_name_bkg.txt";

@@ -29,11 +29,6 @@ namespace {
 const std::string kEffects = "6e8488ae213a28285cd705add0860e3d/";
 const std::string kCommon = "bb67766e4be5b9df88cdb2b5ada2b0b4/";
 
-constexpr int kPlayerEnterRoom = 1009;
-constexpr int kPlayerExitAfterMatchEnd = 1013;
-constexpr int kPlayerExitRoom = 1014;
-constexpr int kRoomOwnerChanged = 1015;
-
 }  // namespace
 
 // --- construction ---

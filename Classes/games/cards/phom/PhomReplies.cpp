@@ -24,15 +24,10 @@
 namespace {
 
 enum ReplyType {
-  kPlayerEnterRoom = 1009,
   kStartMatch = message_type::kStartMatch,
   kTurn = message_type::kTurn,
-  kPlayerExitAfterMatchEnd = 1013,
-  kPlayerExitRoom = 1014,
-  kRoomOwnerChanged = 1015,
   kMatchBegin = message_type::kMatchBegin,
   kMatchEnd = message_type::kMatchEnd,
-  kPrepareNewMatch = 1019,
   kCancelExitAfterMatchEnd = message_type::kCancelExitRoom,
   kReadyToPlay = message_type::kReadyToPlay,
   kBet = message_type::kBet,

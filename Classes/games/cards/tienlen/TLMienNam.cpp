@@ -36,12 +36,6 @@
 
 namespace {
 
-constexpr int kPlayerEnterRoom = 1009;
-constexpr int kPlayerExitAfterMatchEnd = 1013;
-constexpr int kPlayerExitRoom = 1014;
-constexpr int kRoomOwnerChanged = 1015;
-constexpr int kPrepareNewMatch = 1019;
-
 const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 const std::string kDeselectPicture = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9d1475c8e52348d86e06/btn_bochon.txt";
 
@@ -101,7 +95,6 @@ void TLMienNam::onExit() {
   setCreateRoom(false);
   playerList.clear();
 }
-
 
 // --- controls ---
 
