@@ -142,6 +142,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
 
   // The signed-in user, as every table compares seats and turns with it.
   static std::int64_t me();
+  // The user's own id; 0 names nobody, not him.
+  static bool isMe(std::int64_t userId) { return userId != 0 && userId == me(); }
 
   void hideButtonInGame();
   void leaveTable();

@@ -15,6 +15,10 @@ TEST(ReplyZone, AnAbsentZoneIsTheTables) {
   BINTurnResponse named;
   named.set_zoneid(17);
   BINTurnResponse unnamed;
+  BINTurnResponse own;
+  own.set_zoneid(4);
+  BINTurnResponse zero;  // zone 0 named is a zone, not an absent one
+  zero.set_zoneid(0);
   BINMoneyBox noZoneField;  // a message without a zone field at all
   const struct {
     const char* what;
@@ -22,7 +26,9 @@ TEST(ReplyZone, AnAbsentZoneIsTheTables) {
     int zone;
     bool forTable;
   } cases[] = {
+      {"the table's zone", &own, 4, true},
       {"another zone", &named, 17, false},
+      {"zone 0 named", &zero, 0, false},
       {"no zone", &unnamed, 4, true},
       {"no zone field", &noZoneField, 4, true},
   };
@@ -30,9 +36,6 @@ TEST(ReplyZone, AnAbsentZoneIsTheTables) {
     EXPECT_EQ(table::replyZone(*k.reply, 4), k.zone) << k.what;
     EXPECT_EQ(table::replyForTable(*k.reply, 4), k.forTable) << k.what;
   }
-  BINTurnResponse own;
-  own.set_zoneid(4);
-  EXPECT_TRUE(table::replyForTable(own, 4));
 }
 
 using AllTablesZone = AllTablesTest;

@@ -57,6 +57,21 @@ inline BINPlayer player(std::int64_t id, int tableIndex, const std::string& name
   return p;
 }
 
+// The kept enter-room reply of a player back in the running match.
+inline BINEnterRoomResponse* reEntry(const std::vector<std::pair<std::string, std::string>>& args) {
+  auto* r = new BINEnterRoomResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(12);
+  r->set_roomisplaying(true);
+  r->set_enterroomstatus(3);
+  for (const auto& [k, v] : args) {
+    auto* a = r->add_args();
+    a->set_key(k);
+    a->set_value(v);
+  }
+  return r;
+}
+
 class MauBinhTest : public ::testing::Test {
  protected:
   static constexpr std::int64_t kMe = 5000000001LL;

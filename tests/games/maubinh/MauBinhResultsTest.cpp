@@ -157,4 +157,43 @@ TEST_F(MauBinhResultsTest, ALaterListOverridesAndTheMarksLastTheStep) {
   }
 }
 
+// Back at a table whose hand is being arranged: a comparison of the match
+// that ended before the return, still arriving, is not drawn over the board;
+// this match's comparison is.
+TEST_F(MauBinhResultsTest, AReEntryMidArrangementDrawsNoResultsOfTheLastMatch) {
+  const std::vector<int> kept = wrongOrderHand();
+  const auto b = [&](int i) { return joined(maubinh::branchOf(kept, i)); };
+  std::unique_ptr<BINEnterRoomResponse> r(reEntry({{"firstBranch", b(0)},
+                                                    {"centerBranch", b(1)},
+                                                    {"lastBranch", b(2)},
+                                                    {"tableStatus", "isArrange"},
+                                                    {"startMatchCdRemaining", "20000"}}));
+  open({player(kMe, 0, "Tôi"), player(kOther, 1, "Bạn")}, {}, r.get());
+  ASSERT_EQ(table->getBranchSprites()[0].size(), 5u);
+  engine::Node* board = table->getChildByTag(MauBinhScene::kDarkOverlayTag);
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->isVisible());
+
+  // The last match's: the user's cards are of another deal.
+  matchEnd("firstBranch", kMe, {c(10, 0), c(10, 1), c(12, 0), c(12, 1), c(14, 3)}, 25);
+  auto* result = new BINMatchEndResponse();
+  result->set_responsecode(true);
+  result->set_zoneid(12);
+  result->set_countdowntimer(3000);
+  result->add_winninguserids(kOther);
+  result->add_losinguserids(kMe);
+  reply(result, 1017);
+  EXPECT_EQ(banner(kMe), nullptr);
+  EXPECT_EQ(table->getBranchSprites()[0].size(), 5u);
+  for (const auto& branch : table->getBranchSprites()) {
+    for (MauBinhCardSprite* s : branch) EXPECT_TRUE(harness::seenAtLeastPartly(s, 0.5f)) << s->getNumberValue();
+  }
+  EXPECT_TRUE(board->isVisible());
+
+  // This match's comparison of the kept hand.
+  matchEnd("firstBranch", kMe, maubinh::branchOf(kept, 0), 25);
+  EXPECT_NE(banner(kMe), nullptr);
+  EXPECT_TRUE(table->getBranchSprites()[0].empty());
+}
+
 }  // namespace

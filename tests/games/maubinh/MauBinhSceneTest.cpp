@@ -420,20 +420,6 @@ TEST_F(MauBinhTest, SelfRowsCountTheOriginOnceAndCentreEachRow) {
 
 // --- re-entry ---
 
-BINEnterRoomResponse* reEntry(const std::vector<std::pair<std::string, std::string>>& args) {
-  auto* r = new BINEnterRoomResponse();
-  r->set_responsecode(true);
-  r->set_zoneid(12);
-  r->set_roomisplaying(true);
-  r->set_enterroomstatus(3);
-  for (const auto& [k, v] : args) {
-    auto* a = r->add_args();
-    a->set_key(k);
-    a->set_value(v);
-  }
-  return r;
-}
-
 TEST_F(MauBinhTest, ReEntryKeepsTheArrangementByKeyAndTimesTheDeadline) {
   const std::vector<int> hand = wrongOrderHand();
   const auto b = [&](int i) { return joined(maubinh::branchOf(hand, i)); };

@@ -491,6 +491,27 @@ TEST_F(PhomTurnsTest, ReEntryRebuildsTheRunningMatch) {
   }
 }
 
+// A hand dealt before the drop is in its slots the moment the table is back,
+// not played again from the middle of the table.
+TEST_F(PhomTurnsTest, ReEntryLaysTheKeptHandInItsSlotsAtOnce) {
+  const std::vector<int> kept = {1, 2, 9, 10, 11, 15, 30, 40, 52};
+  reenter(3, {{"currentCards", "1,2,9,10,11,15,30,40,52"}, {"lastTurnCards", ""}, {"turnCdRemaining", "20000"}});
+  ASSERT_NE(table, nullptr);
+  h.frames(1);
+  EXPECT_EQ(spriteIds(), kept);
+  const std::vector<CardSprite*>& sprites = table->getHandSprites();
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    EXPECT_EQ(sprites[i]->getPosition(), table->slotPosition(static_cast<int>(i))) << i;
+    EXPECT_EQ(sprites[i]->getNumberOfRunningActions(), 0u) << i;
+  }
+  h.frames(60);
+  for (CardSprite* card : sprites) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f)) << card->getCard().getValue();
+  EXPECT_TRUE(harness::seen(sprites.back()));
+  // A fresh deal still comes out of the middle.
+  startMatch({{"currentCards", "3,4,5"}});
+  EXPECT_NE(table->getHandSprites()[0]->getPosition(), table->slotPosition(0));
+}
+
 TEST_F(PhomTurnsTest, ReEntryMarksThePreviousPlayersCardInTableOrder) {
   constexpr std::int64_t kTuan = 5000000004LL;
   // Listed out of table order: the user (index 0) follows Tuan (index 3),

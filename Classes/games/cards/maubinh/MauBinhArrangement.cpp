@@ -75,12 +75,6 @@ engine::Vec2 MauBinhScene::dragCardHome(int column, int row) const {
                       visibleOrigin.y + w * Card::kHeightRatio * (1.2f * static_cast<float>(row) + 0.8f));
 }
 
-engine::Vec2 MauBinhScene::coverTarget(Avatar* avatar) const {
-  engine::Vec2 at = avatar->getPosition();
-  if (engine::Sprite* back = avatar->getCardBack()) at += back->getPosition();
-  return at - engine::Vec2(avatar->getWidth() / 2, avatar->getHeight() / 2);
-}
-
 // --- the deal ---
 
 void MauBinhScene::distributeCardEffect() {
@@ -112,7 +106,7 @@ void MauBinhScene::distributeCardEffect() {
   for (Avatar* a : avatars) {
     const int seat = a ? a->getPositionIndex() : 0;
     if (!a || !a->isPlayer() || seat < 1 || seat > 3) continue;
-    const engine::Vec2 target = coverTarget(a);
+    const engine::Vec2 target = getCardCoverPostion(a);
     for (int i = 0; i < maubinh::kHandSize; ++i) {
       OtherCardSprite* cover = OtherCardSprite::createCardCover(cw);
       if (!cover) continue;
@@ -129,7 +123,7 @@ void MauBinhScene::distributeCardEffect() {
     pile->runAction(engine::Sequence::create(engine::DelayTime::create(1.3f), engine::RemoveSelf::create()));
   }
   scheduleOnce([this](float) { addSpriteCards(); }, kDealToViewSeconds, kArrangementDealKey);
-  if (findAvatarOfPlayer(myUserId())) {
+  if (findAvatarOfPlayer(me())) {
     for (int seat = 0; seat < capacity; ++seat) showBtnInvite(seat, false);
   }
 }
@@ -527,10 +521,12 @@ void MauBinhScene::startMatchResponseHandler() {
   nextPing = 0;
   // A new arrangement: nothing of the last match's finish or lock holds.
   finishTurn = kArranging;
+  reenteredArranging = false;
+  lastMatchComparing = false;
   // Without a deadline nothing is timed: the finish button reports.
   timer.start(engine::Clock::elapsedSeconds(), hasDeadline ? reply->countdowntimer() : 0);
   const int ms = reply->has_countdowntimer() ? std::max(0, reply->countdowntimer()) : 0;
-  if (Avatar* own = findAvatarOfPlayer(myUserId())) own->updateProgressCircleBar(100, static_cast<float>(ms));
+  if (Avatar* own = findAvatarOfPlayer(me())) own->updateProgressCircleBar(100, static_cast<float>(ms));
   if (countDownEllipse) countDownEllipse->setVisible(true);
   startCountDownLabel(ms / 1000);
   velkro::ArgumentReader args(reply->args());
@@ -552,7 +548,7 @@ void MauBinhScene::turnResponseHandler() {
     auto who = velkro::parseInt64(e.key());
     if (!who) continue;
     const bool finished = e.value() == kFinishArrange;
-    if (who.value() == myUserId()) {
+    if (who.value() == me()) {
       // After the deadline nothing reopens the locked hand.
       if (finishTurn == kDeadlinePassed) continue;
       finishTurn = finished ? kFinished : kArranging;
@@ -608,7 +604,7 @@ void MauBinhScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
   auto status = args.find("tableStatus");
   const bool arranging = status && *status == "isArrange";
   if (!status) {
-    if (!reply.roomisplaying() && remainingMs > 0) restartCountDown(remainingMs);
+    if (!reply.roomisplaying() && remainingMs > 0) replaceCountDown(remainingMs);
   } else if (arranging && remainingMs > 0) {
     removeChildByTag(kCountDownTag);
     addSoChi(remainingMs / 1000);
@@ -640,6 +636,8 @@ void MauBinhScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
     }
   }
   finishTurn = kArranging;
+  reenteredArranging = true;
+  lastMatchComparing = false;
   addSpriteCards();
   matchCountDownTime = remainingMs;
   nextPing = 0;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kPrepareNewMatch = 1019;
 constexpr int kResultCardZOrder = 23;
 const std::string kMoneyNameBackground =
     "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/money_name_bkg.txt";
@@ -66,20 +65,24 @@ void MauBinhScene::matchEndResponseHandler() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kMatchEnd)) return;
   if (!reply->responsecode()) return;
+  velkro::ArgumentReader args(reply->args());
+  const std::map<std::int64_t, std::vector<int>> step = stepCards(args);
+  if (staleResults(step)) {
+    engine::log("match end of a finished match ignored: the re-entered hand is still arranged");
+    return;
+  }
   // Nothing more is reported or opened for the match that ended.
   closeArrangement();
   showCardSelf(false);
   showCardSprite(false);
-  if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
+  if (Avatar* own = findAvatarOfPlayer(me())) own->resetProcessCircleBar();
   if (countDownEllipse) countDownEllipse->setVisible(false);
   stopCountDownLabel();
   removeChildByTag(kCountDownTag);
   for (Avatar* a : avatars) {
     if (a) a->hidden(false);
   }
-  velkro::ArgumentReader args(reply->args());
   const std::string level = args.find("levelBranch") ? std::string(*args.find("levelBranch")) : std::string();
-  const std::map<std::int64_t, std::vector<int>> step = stepCards(args);
   const int seconds = maubinh::stepMs(reply->has_countdowntimer(), reply->countdowntimer()) / 1000;
   addDisplayTurnName(level, seconds);
   if (darkOverlay) darkOverlay->setVisible(false);
@@ -94,6 +97,19 @@ void MauBinhScene::matchEndResponseHandler() {
   handleWinLose(*reply);
 }
 
+bool MauBinhScene::staleResults(const std::map<std::int64_t, std::vector<int>>& step) {
+  if (!reenteredArranging) return false;
+  auto own = step.find(me());
+  // A result without the user's cards goes with the steps before it.
+  if (own == step.end()) return lastMatchComparing;
+  lastMatchComparing = !std::all_of(own->second.begin(), own->second.end(), [&](int id) {
+    return std::find(hand.begin(), hand.end(), id) != hand.end();
+  });
+  // The first comparison of the kept hand ends the doubt.
+  if (!lastMatchComparing) reenteredArranging = false;
+  return lastMatchComparing;
+}
+
 void MauBinhScene::addDisplayTurnName(const std::string& levelBranch, int seconds) {
   hideWarnings();
   for (engine::Label* l : branchLabels) {
@@ -106,7 +122,7 @@ void MauBinhScene::addDisplayTurnName(const std::string& levelBranch, int second
   if (levelBranch == MauBinhCardHandler::FIRST_BRANCH) number = 1;
   if (levelBranch == MauBinhCardHandler::CENTER_BRANCH) number = 2;
   if (levelBranch == MauBinhCardHandler::LAST_BRANCH) number = 3;
-  if (Avatar* own = findAvatarOfPlayer(myUserId())) own->resetProcessCircleBar();
+  if (Avatar* own = findAvatarOfPlayer(me())) own->resetProcessCircleBar();
   if (number == 1) {
     if (countDownEllipse) countDownEllipse->setVisible(false);
     stopCountDownLabel();
@@ -333,8 +349,8 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   }
   if (reply->has_countdowntimer()) {
     for (Avatar* a : avatars) {
-      if (a && a->isPlayer() && a->getUserId() != myUserId()) a->showXong(false);
+      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
     }
-    restartCountDown(reply->countdowntimer());
+    replaceCountDown(reply->countdowntimer());
   }
 }

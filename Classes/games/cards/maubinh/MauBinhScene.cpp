@@ -29,11 +29,6 @@ namespace {
 const std::string kEffects = "6e8488ae213a28285cd705add0860e3d/";
 const std::string kCommon = "bb67766e4be5b9df88cdb2b5ada2b0b4/";
 
-constexpr int kPlayerEnterRoom = 1009;
-constexpr int kPlayerExitAfterMatchEnd = 1013;
-constexpr int kPlayerExitRoom = 1014;
-constexpr int kRoomOwnerChanged = 1015;
-
 }  // namespace
 
 // --- construction ---
@@ -92,7 +87,7 @@ float MauBinhScene::dragCardWidth() const {
   return std::max(0.f, std::min(visibleSize.width / 12, fit));
 }
 
-std::int64_t MauBinhScene::myUserId() const { return Common::getInstance()->getUserId(); }
+Player* MauBinhScene::moneyRecord(std::int64_t userId) { return findPlayer(userId); }
 
 MButton* MauBinhScene::getButton(int tag) const {
   switch (tag) {
@@ -109,11 +104,16 @@ MButton* MauBinhScene::getButton(int tag) const {
 
 void MauBinhScene::initMenu() {
   PlayScene::initMenu();
+  buildWarning();
+  buildBranchLabels();
+  buildArrangeButtons();
+  buildCountDown();
+}
+
+void MauBinhScene::buildWarning() {
   const float W = visibleSize.width;
-  const float H = visibleSize.height;
   const float ox = visibleOrigin.x;
   const float oy = visibleOrigin.y;
-
   warningBanner = MSprite::create(kEffects + "effect_lung.txt");
   if (warningBanner) {
     const engine::Size bs = warningBanner->getContentSize();
@@ -143,7 +143,9 @@ void MauBinhScene::initMenu() {
       addChild(warningLabel, kWarningZOrder);
     }
   }
+}
 
+void MauBinhScene::buildBranchLabels() {
   const float chatHeight = chatButton ? chatButton->getHeight() : 40.f;
   for (std::size_t r = 0; r < 3; ++r) {
     engine::Label* label = MLabel::create("MON", 0.8f * chatHeight, engine::Color3B(255, 255, 0), true);
@@ -154,7 +156,13 @@ void MauBinhScene::initMenu() {
     addChild(label, kLabelZOrder);
     branchLabels[r] = label;
   }
+}
 
+void MauBinhScene::buildArrangeButtons() {
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
+  const float ox = visibleOrigin.x;
+  const float oy = visibleOrigin.y;
   auto onButton = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { cardCallBack(sender, type); };
   const std::string picture = kEffects + "btn_xep.txt";
   finishButton = MButton::create(picture, kit::text("TXT_BTN_FINISH"), kFinishTag);
@@ -178,7 +186,9 @@ void MauBinhScene::initMenu() {
     darkOverlay->setVisible(false);
     addChild(darkOverlay, kOverlayZOrder, kDarkOverlayTag);
   }
+}
 
+void MauBinhScene::buildCountDown() {
   countDownEllipse = MSprite::create(kCommon + "bg_ellipse.txt");
   if (countDownEllipse && autoArrangeButton && reArrangeButton) {
     const engine::Size es = countDownEllipse->getContentSize();
@@ -204,7 +214,7 @@ void MauBinhScene::initGame() {
   timer.stop();
   nextPing = 0;
   Common* common = Common::getInstance();
-  if (createRoom) common->setOwnerUserId(myUserId());
+  if (createRoom) common->setOwnerUserId(me());
   setListPlayerFromParams(playerList, waitingPlayerList);
   if (enterRoomResponse) handleReEnterRoom(*enterRoomResponse);
 }
@@ -221,7 +231,7 @@ void MauBinhScene::setListPlayerFromParams(const std::vector<BINPlayer>& playing
   bool userPlays = false;
   for (const BINPlayer& p : playing) {
     players.push_back(convertFromBINPlayer(p));
-    userPlays = userPlays || p.userid() == myUserId();
+    userPlays = userPlays || p.userid() == me();
   }
   for (const BINPlayer& p : waiting) {
     MauBinhPlayer w = convertFromBINPlayer(p);
@@ -235,7 +245,7 @@ void MauBinhScene::setListPlayerFromParams(const std::vector<BINPlayer>& playing
 void MauBinhScene::displayInfoRemainCard() {
   myTableIndex = -1;
   for (const MauBinhPlayer& p : players) {
-    if (p.userId() == myUserId()) myTableIndex = p.getTableIndex();
+    if (p.userId() == me()) myTableIndex = p.getTableIndex();
   }
   for (MauBinhPlayer& p : players) setPositionPlayer(p);
 }
@@ -243,8 +253,8 @@ void MauBinhScene::displayInfoRemainCard() {
 void MauBinhScene::setPositionPlayer(MauBinhPlayer& player) {
   const int index = player.getTableIndex();
   if (index < 0) return;
-  const bool me = player.userId() == myUserId();
-  if (index >= capacity && !me) return;
+  const bool mine = player.userId() == me();
+  if (index >= capacity && !mine) return;
   int seat = index >= myTableIndex ? index - myTableIndex : capacity + index - myTableIndex;
   if (seat >= capacity || seat < 0) seat = 0;
   player.setPostion(seat);
@@ -256,7 +266,7 @@ void MauBinhScene::setPositionPlayer(MauBinhPlayer& player) {
   avatar->loadAvatar(player.getAvatarId(), seat, player.getID(), player.getName(), money, roomIndex, player.isPlayer());
   avatar->setPosition(getPositionAvatar(seat));
   avatar->loadCardCover(cardWidth(), seat, player.getNumberCard(), false);
-  if (!me) avatar->zoom();
+  if (!mine) avatar->zoom();
   avatar->showChuong(player.userId() == Common::getInstance()->getOwnerUserId());
   avatar->resetProcessCircleBar();
   avatar->hiddenNumberCardAndCover(true);
@@ -277,7 +287,7 @@ MauBinhPlayer* MauBinhScene::findPlayer(std::int64_t userId) { return cards::fin
 
 MauBinhPlayer* MauBinhScene::findWaiting(std::int64_t userId) { return cards::findRecord(players, userId, false); }
 
-bool MauBinhScene::isUserPlaying() { return findPlayer(myUserId()) != nullptr; }
+bool MauBinhScene::isUserPlaying() { return findPlayer(me()) != nullptr; }
 
 int MauBinhScene::getCurrentSizePlayers() {
   return cards::countPlaying(players);
@@ -300,20 +310,6 @@ void MauBinhScene::deleteWaitingPlayer(std::int64_t userId) {
 }
 
 void MauBinhScene::sortListPlayer() { std::sort(players.begin(), players.end()); }
-
-void MauBinhScene::setOwner(std::int64_t owner) {
-  Common::getInstance()->setOwnerUserId(owner);
-  createRoom = owner == myUserId();
-  PlayScene::displayLockRoomForOwner(0);
-  for (Avatar* a : avatars) {
-    if (a) a->showChuong(a->getUserId() == owner);
-  }
-}
-
-void MauBinhScene::restartCountDown(int ms) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(ms / 1000, true);
-}
 
 // --- per frame ---
 
@@ -352,14 +348,14 @@ void MauBinhScene::readyToPlayResponse() {
   displayInfoRemainCard();
   velkro::ArgumentReader args(reply->args());
   auto remaining = args.getInt64("startMatchCdRemaining");
-  if (remaining) restartCountDown(static_cast<int>(std::clamp<std::int64_t>(remaining.value(), 0, INT32_MAX)));
+  if (remaining) replaceCountDown(static_cast<int>(std::clamp<std::int64_t>(remaining.value(), 0, INT32_MAX)));
 }
 
 void MauBinhScene::playerExitRoomResponse() {
   auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
   if (!reply || !reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
-  if (reply->has_owneruserid() && reply->owneruserid() != 0) setOwner(reply->owneruserid());
+  if (reply->has_owneruserid() && reply->owneruserid() != 0) changeOwner(reply->owneruserid());
   const std::int64_t gone = reply->exituserid();
   players.erase(std::remove_if(players.begin(), players.end(), [gone](const MauBinhPlayer& p) { return p.userId() == gone; }),
                 players.end());
@@ -368,7 +364,7 @@ void MauBinhScene::playerExitRoomResponse() {
     avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
     a->removeFromParent();
   }
-  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() >= 1) restartCountDown(reply->changeownerroomcd());
+  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() >= 1) replaceCountDown(reply->changeownerroomcd());
 }
 
 void MauBinhScene::playerExitAfterMatchEndResponse() {
@@ -392,14 +388,14 @@ void MauBinhScene::cancelExitAfterMatchEndResponse() {
   cancelExitReplied(true, who);
   if (!findPlayer(who)) return;
   if (Avatar* a = findAvatarOfPlayer(who)) a->showRegisterExitRoom(false);
-  if (who == myUserId()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
+  if (who == me()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
 }
 
 void MauBinhScene::roomOwnerChangedResponse() {
   auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
   if (!reply || !reply->responsecode()) return;
-  setOwner(reply->newowneruserid());
-  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() > 0) restartCountDown(reply->changeownerroomcd());
+  changeOwner(reply->newowneruserid());
+  if (reply->has_changeownerroomcd() && reply->changeownerroomcd() > 0) replaceCountDown(reply->changeownerroomcd());
 }
 
 void MauBinhScene::playerEnterRoomResponse() {
@@ -407,7 +403,7 @@ void MauBinhScene::playerEnterRoomResponse() {
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());
-    if (Common::getInstance()->getOwnerUserId() == myUserId()) createRoom = true;
+    if (Common::getInstance()->getOwnerUserId() == me()) createRoom = true;
     return;
   }
   if (!reply->has_player()) return;
@@ -421,7 +417,7 @@ void MauBinhScene::playerEnterRoomResponse() {
   } else if (reply->enterroomstatus() == 1) {
     players.push_back(p);
     setPositionPlayer(players.back());
-    if (getCurrentSizePlayers() >= 2 && reply->has_changeownerroomcd()) restartCountDown(reply->changeownerroomcd());
+    if (getCurrentSizePlayers() >= 2 && reply->has_changeownerroomcd()) replaceCountDown(reply->changeownerroomcd());
   } else if (reply->enterroomstatus() == 2) {
     p.setPlayer(false);
     players.push_back(p);
@@ -441,44 +437,6 @@ void MauBinhScene::matchBeginResponse() {
   if (!reply) return;
   showMessage(reply->message());
   routedElsewhere(reply.get(), message_type::kMatchBegin);
-}
-
-void MauBinhScene::updateMoneyResponse() {
-  auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
-  if (!reply) return;
-  showMessage(reply->message());
-  const int zone = replyZone(*reply);
-  const bool ownZone = isForThisTable(*reply);
-  constexpr int kTaiXiuZone = 17;
-  if (!ownZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    if (zone != kTaiXiuZone) return;
-  }
-  if (!reply->responsecode()) return;
-  Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply->moneyboxes()) {
-    MauBinhPlayer* p = findPlayer(box.userid());
-    if (!p) continue;
-    // Each box names its own balance; the seat shows the room's currency only.
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == myUserId()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    if (box.iscash() != vipRoom) continue;
-    Avatar* a = findAvatarOfPlayer(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (ownZone && box.displaychangemoney() != 0) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPosition() + engine::Vec2(0, a->getHeight() * a->getScaleY() / 2));
-        addChild(rising, 42);
-      }
-    }
-  }
 }
 
 // --- operations without a caller ---

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@
 #include "MauBinhCardSprite.h"
 #include "MauBinhPlayer.h"
 #include "MauBinhTableRules.h"
-#include "PlayScene.h"
+#include "common/CardTableScene.h"
 #include "engine/Widgets.h"
 #include "enter_room.pb.h"
 #include "player.pb.h"
@@ -34,7 +35,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
-class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
+class MauBinhScene : public CardTableScene, public CardSpriteMoveDelegate {
  public:
   static constexpr int kZone = 12;
   static constexpr int kGameTag = 73;
@@ -174,8 +175,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void displayInfoRemainCard();
   void setPositionPlayer(MauBinhPlayer& player);
   void resetDisplayAvatar();
-  void setOwner(std::int64_t owner);
-  void restartCountDown(int ms);
   bool setHand(const std::vector<int>& ids, const char* what);
   void rebuildCardsFromHand();
   void removeDragCards();
@@ -183,8 +182,17 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void stopCountDownLabel();
   void startCountDownLabel(int seconds);
   void runArrangementTimer();
-  engine::Vec2 coverTarget(Avatar* avatar) const;
-  std::int64_t myUserId() const;
+
+  Player* moneyRecord(std::int64_t userId) override;
+  // The parts of the menu: the wrong-order banner, the branch labels, the
+  // arrangement buttons with the shade, the arrangement countdown.
+  void buildWarning();
+  // Whether a match end's step (user id -> cards) belongs to a match that
+  // ended before the re-entry.
+  bool staleResults(const std::map<std::int64_t, std::vector<int>>& step);
+  void buildBranchLabels();
+  void buildArrangeButtons();
+  void buildCountDown();
 
   // The polls, in the order update runs them.
   void readyToPlayResponse();
@@ -196,7 +204,6 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   void prepareNewMatchResponseHandler();
   void turnResponseHandler();
   void betResponse();
-  void updateMoneyResponse();
   void startMatchResponseHandler();
   void matchBeginResponse();
   void matchEndResponseHandler();
@@ -223,6 +230,11 @@ class MauBinhScene : public PlayScene, public CardSpriteMoveDelegate {
   maubinh::ArrangementTimer timer;
   int matchCountDownTime = 0;
   int finishTurn = kArranging;
+  // Back in a match whose hand is being arranged: until a comparison names
+  // the kept hand's cards, a match end is the last match's, not this one's.
+  bool reenteredArranging = false;
+  // A step of the last match came since: its result is the last match's too.
+  bool lastMatchComparing = false;
   int nextPing = 0;
   std::vector<int> resultCodes;
   std::vector<std::string> resultTexts;

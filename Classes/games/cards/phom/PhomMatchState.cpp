@@ -28,9 +28,6 @@ constexpr int kMatchEndShadeZOrder = 20;
 const std::string kSeatShade = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/bg_avatar.txt";
 const std::string kLastPlace = "bb67766e4be5b9df88cdb2b5ada2b0b4/mom.txt";
 const std::string kCompensation = "bb67766e4be5b9df88cdb2b5ada2b0b4/bian.txt";
-const std::string kWinParticles =
-    "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/8b1a3b92e0a6004ec3568a4e20836ad6/"
-    "animation_win.txt";
 
 // The members of a parsed object; false for anything else.
 bool collectMembers(const rapidjson::Value& value, PhomScene::JSONPairs& out) {
@@ -155,113 +152,141 @@ std::int64_t PhomScene::previousPlayerOf(std::int64_t userId) const {
 }
 
 void PhomScene::applyEnterRoomArgument(const std::string& key, const std::string& value, int status) {
-  const float small = smallCardWidth();
   if (key == "allEatenCards") {
-    forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
-      std::optional<std::vector<int>> ids = table::parseCardList(cards);
-      if (!ids) {
-        engine::log("Phom allEatenCards of %lld ignored", static_cast<long long>(id));
-        return;
-      }
-      const int seat = avatar->getPositionIndex();
-      for (int card : *ids) {
-        eatenIds.push_back(card);
-        if (id == me()) {
-          if (CardSprite* s = handSpriteOf(card)) {
-            markEat(s);
-            s->removeEvents();
-          }
-          continue;
-        }
-        OtherCardSprite* c = OtherCardSprite::create(card, small);
-        if (!c) continue;
-        markEat(c);
-        c->setPosition(getCardCoverPostion(avatar));
-        addChild(c, kTableCardZOrder);
-        eatenCards[static_cast<std::size_t>(seat)].push_back(c);
-      }
-      if (id != me()) layoutEatenRow(avatar, seat);
-    });
+    restoreEatenCards(key, value);
   } else if (key == "firstRealeaseId") {
-    velkro::ParseResult<std::int64_t> id = velkro::parseInt64(value);
-    if (!id) {
-      engine::log("Phom re-entry: firstRealeaseId \"%s\" ignored", value.c_str());
-      return;
-    }
-    firstTurnUserId = id.value();
-    Avatar* avatar = findAvatarOfPlayer(firstTurnUserId);
-    if (!avatar) return;
-    addFirstTurn(firstTurnUserId);
-    engine::Node* marker = getChildByTag(kFirstTurnTag);
-    if (!marker) return;
-    marker->setPosition(firstTurnPlace(avatar, avatar->getPosition()));
-    if (firstTurnUserId == me()) {
-      marker->runAction(engine::MoveTo::create(kSeatMoveSeconds, firstTurnPlace(avatar, getPositionAvatar(0))));
-    }
+    restoreFirstTurn(value);
   } else if (key == "allTrashCards") {
-    forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
-      std::optional<std::vector<int>> ids = table::parseCardList(cards);
-      if (!ids) {
-        engine::log("Phom allTrashCards of %lld ignored", static_cast<long long>(id));
-        return;
-      }
-      const int seat = avatar->getPositionIndex();
-      auto& pile = trashPiles[static_cast<std::size_t>(seat)];
-      const float chat = chatButton ? chatButton->getHeight() : 0.f;
-      const engine::Vec2 from = id == me() ? engine::Vec2(visibleSize.width / 2 + originX, originY + 10 + chat)
-                                           : getCardCoverPostion(avatar);
-      for (std::size_t k = 0; k < ids->size(); ++k) {
-        OtherCardSprite* c = OtherCardSprite::create((*ids)[k], small);
-        if (!c) continue;
-        c->showHidden(k + 1 < ids->size());
-        c->setPosition(from);
-        c->setMoveToCenterPhom(seat, static_cast<int>(pile.size()), engine::Vec2(originX, originY), visibleSize, small);
-        addChild(c, kTableCardZOrder);
-        pile.push_back(c);
-      }
-    });
+    restoreTrashPiles(key, value);
   } else if (key == "allReleaseCards") {
-    // A user without a seat is skipped; the others are still laid out.
-    forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& text) {
-      std::optional<Groups> groups = parseJSONToPair(text);
-      if (!groups) {
-        engine::log("Phom allReleaseCards of %lld ignored", static_cast<long long>(id));
-        return;
-      }
-      if (groups->empty()) return;
-      placeMelds(avatar, avatar->getPositionIndex(), *groups, kTableCardZOrder);
-    });
+    restoreMelds(key, value);
   } else if (key == "turnCdRemaining") {
-    velkro::ParseResult<std::int32_t> ms = velkro::parseInt32(value);
-    Avatar* avatar = findAvatarOfPlayer(currentTurnUserId);
-    if (!ms || !avatar) return;
-    avatar->resetProcessCircleBar();
-    avatar->updateProgressCircleBar(100, static_cast<float>(ms.value()));
+    restoreTurnTime(value);
   } else if (key == "mainCardCount") {
     bool dealt = false;
     applyStartMatchArgument(key, value, dealt);
   } else if (key == "currentCards") {
-    if (status != 3) return;
-    std::optional<std::vector<int>> ids = table::parseCardList(value);
-    if (!ids) {
-      engine::log("Phom re-entry: currentCards \"%s\" ignored", value.c_str());
-      return;
-    }
-    currentCards = *ids;
-    sortCard(*ids);
+    if (status == 3) restoreHand(value);
   } else if (key == "nextAction") {
-    if (status != 3) return;
-    const std::vector<int> codes = parseActionCodes(value);
-    showActionButtons(codes, false);
-    if (std::find(codes.begin(), codes.end(), static_cast<int>(PhomTurnType::kEat)) == codes.end()) return;
-    Avatar* previous = findAvatarOfPlayer(previousPlayerOf(currentTurnUserId));
-    if (!previous || previous->getPositionIndex() < 0 || previous->getPositionIndex() >= kPiles) return;
-    const auto& pile = trashPiles[static_cast<std::size_t>(previous->getPositionIndex())];
-    if (pile.empty()) return;
-    markEat(pile.back());
-    pile.back()->setHighLight(true);
+    if (status == 3) restoreActions(value);
   }
   // "gameMode" is read and not used.
+}
+
+void PhomScene::restoreEatenCards(const std::string& key, const std::string& value) {
+  const float small = smallCardWidth();
+  forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
+    std::optional<std::vector<int>> ids = table::parseCardList(cards);
+    if (!ids) {
+      engine::log("Phom allEatenCards of %lld ignored", static_cast<long long>(id));
+      return;
+    }
+    const int seat = avatar->getPositionIndex();
+    for (int card : *ids) {
+      eatenIds.push_back(card);
+      if (id == me()) {
+        if (CardSprite* s = handSpriteOf(card)) {
+          markEat(s);
+          s->removeEvents();
+        }
+        continue;
+      }
+      OtherCardSprite* c = OtherCardSprite::create(card, small);
+      if (!c) continue;
+      markEat(c);
+      c->setPosition(getCardCoverPostion(avatar));
+      addChild(c, kTableCardZOrder);
+      eatenCards[static_cast<std::size_t>(seat)].push_back(c);
+    }
+    if (id != me()) layoutEatenRow(avatar, seat);
+  });
+}
+
+void PhomScene::restoreFirstTurn(const std::string& value) {
+  velkro::ParseResult<std::int64_t> id = velkro::parseInt64(value);
+  if (!id) {
+    engine::log("Phom re-entry: firstRealeaseId \"%s\" ignored", value.c_str());
+    return;
+  }
+  firstTurnUserId = id.value();
+  Avatar* avatar = findAvatarOfPlayer(firstTurnUserId);
+  if (!avatar) return;
+  addFirstTurn(firstTurnUserId);
+  engine::Node* marker = getChildByTag(kFirstTurnTag);
+  if (!marker) return;
+  marker->setPosition(firstTurnPlace(avatar, avatar->getPosition()));
+  if (firstTurnUserId == me()) {
+    marker->runAction(engine::MoveTo::create(kSeatMoveSeconds, firstTurnPlace(avatar, getPositionAvatar(0))));
+  }
+}
+
+void PhomScene::restoreTrashPiles(const std::string& key, const std::string& value) {
+  const float small = smallCardWidth();
+  forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
+    std::optional<std::vector<int>> ids = table::parseCardList(cards);
+    if (!ids) {
+      engine::log("Phom allTrashCards of %lld ignored", static_cast<long long>(id));
+      return;
+    }
+    const int seat = avatar->getPositionIndex();
+    auto& pile = trashPiles[static_cast<std::size_t>(seat)];
+    const float chat = chatButton ? chatButton->getHeight() : 0.f;
+    const engine::Vec2 from = id == me() ? engine::Vec2(visibleSize.width / 2 + originX, originY + 10 + chat)
+                                         : getCardCoverPostion(avatar);
+    for (std::size_t k = 0; k < ids->size(); ++k) {
+      OtherCardSprite* c = OtherCardSprite::create((*ids)[k], small);
+      if (!c) continue;
+      c->showHidden(k + 1 < ids->size());
+      c->setPosition(from);
+      c->setMoveToCenterPhom(seat, static_cast<int>(pile.size()), engine::Vec2(originX, originY), visibleSize, small);
+      addChild(c, kTableCardZOrder);
+      pile.push_back(c);
+    }
+  });
+}
+
+void PhomScene::restoreMelds(const std::string& key, const std::string& value) {
+  // A user without a seat is skipped; the others are still laid out.
+  forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& text) {
+    std::optional<Groups> groups = parseJSONToPair(text);
+    if (!groups) {
+      engine::log("Phom allReleaseCards of %lld ignored", static_cast<long long>(id));
+      return;
+    }
+    if (groups->empty()) return;
+    placeMelds(avatar, avatar->getPositionIndex(), *groups, kTableCardZOrder);
+  });
+}
+
+void PhomScene::restoreTurnTime(const std::string& value) {
+  velkro::ParseResult<std::int32_t> ms = velkro::parseInt32(value);
+  Avatar* avatar = findAvatarOfPlayer(currentTurnUserId);
+  if (!ms || !avatar) return;
+  avatar->resetProcessCircleBar();
+  avatar->updateProgressCircleBar(100, static_cast<float>(ms.value()));
+}
+
+void PhomScene::restoreHand(const std::string& value) {
+  std::optional<std::vector<int>> ids = table::parseCardList(value);
+  if (!ids) {
+    engine::log("Phom re-entry: currentCards \"%s\" ignored", value.c_str());
+    return;
+  }
+  currentCards = *ids;
+  // Dealt long ago: the hand is in place as the player sees it again.
+  sortCard(*ids, false);
+}
+
+void PhomScene::restoreActions(const std::string& value) {
+  const std::vector<int> codes = parseActionCodes(value);
+  showActionButtons(codes, false);
+  if (std::find(codes.begin(), codes.end(), static_cast<int>(PhomTurnType::kEat)) == codes.end()) return;
+  Avatar* previous = findAvatarOfPlayer(previousPlayerOf(currentTurnUserId));
+  if (!previous || previous->getPositionIndex() < 0 || previous->getPositionIndex() >= kPiles) return;
+  const auto& pile = trashPiles[static_cast<std::size_t>(previous->getPositionIndex())];
+  if (pile.empty()) return;
+  markEat(pile.back());
+  pile.back()->setHighLight(true);
 }
 
 // --- the match end ---
@@ -293,7 +318,26 @@ void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   // The marks come from this match end alone.
   clearResults();
   const int shown = reply.countdowntimer() / 1000 + 1;
-  const float D = static_cast<float>(shown);
+  shadeMatchEnd(static_cast<float>(shown));
+  const bool uShown = reply.textemoticons_size() > 0;
+  if (uShown) showU(reply.textemoticons(0), shown);
+  for (const BINMapFieldEntry& arg : reply.args()) {
+    const std::string& key = arg.key();
+    const std::string& value = arg.value();
+    if (key == "totalPoint") {
+      if (!uShown) showPoints(key, value);
+    } else if (key == "orderEnding") {
+      showOrders(key, value, shown);
+    } else if (key == "cardRemaining") {
+      if ((btnLayDown && btnLayDown->isVisible()) || !uCombination.empty()) continue;
+      showRemainingCards(key, value, static_cast<float>(reply.countdowntimer() / 1000));
+    } else if (key == "compensationPlayerUserId") {
+      showCompensation(reply, value, shown);
+    }
+  }
+}
+
+void PhomScene::shadeMatchEnd(float seconds) {
   for (Avatar* a : avatars) {
     if (a->isPlayer() && a->getUserId() != me()) a->hideCardCover(true);
   }
@@ -301,128 +345,124 @@ void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
           engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), visibleSize.width, visibleSize.height)) {
     shade->setPosition(originX, originY);
     shade->setTag(kMatchEndLayerTag);
-    addAfter(shade, kMatchEndShadeZOrder, D);
+    addAfter(shade, kMatchEndShadeZOrder, seconds);
   }
   disableAllCardButton();
+}
 
+void PhomScene::showU(const BINTextEmoticon& u, int shown) {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
   const float w = cardWidth();
-  const bool uShown = reply.textemoticons_size() > 0;
-  if (uShown) {
-    const BINTextEmoticon& u = reply.textemoticons(0);
-    showDeck(false);
-    for (auto& row : eatenCards) {
-      for (OtherCardSprite* c : row) c->removeFromParent();
-      row.clear();
-    }
-    if (Avatar* avatar = findAvatarOfPlayer(u.userid())) {
-      if (u.userid() == me()) {
-        for (CardSprite* s : handSprites) s->setVisible(false);
-        if (engine::Node* marker = getChildByTag(kFirstTurnTag)) {
-          marker->runAction(engine::MoveTo::create(0.25f, firstTurnPlace(avatar, getPositionAvatar(0))));
-        }
-      }
-      avatar->setU(u.emoticonid(), shown);
-      showUCombination(MVec2(W / 2 - 5.5f * w, H / 2 - Card::kHeightRatio * w / 2), kUCardZOrder, D);
-      const struct {
-        float x, angle;
-      } bursts[] = {{0, 45}, {W, 135}};
-      for (const auto& b : bursts) {
-        if (engine::ParticleSystemQuad* p = Common::getParticleSystemQuadFromPath(kWinParticles)) {
-          p->setPosition(MVec2(b.x, H / 4));
-          p->setAngle(b.angle);
-          addAfter(p, kEffectZOrder, kParticleSeconds);
-        }
-      }
+  showDeck(false);
+  for (auto& row : eatenCards) {
+    for (OtherCardSprite* c : row) c->removeFromParent();
+    row.clear();
+  }
+  Avatar* avatar = findAvatarOfPlayer(u.userid());
+  if (!avatar) return;
+  if (u.userid() == me()) {
+    for (CardSprite* s : handSprites) s->setVisible(false);
+    if (engine::Node* marker = getChildByTag(kFirstTurnTag)) {
+      marker->runAction(engine::MoveTo::create(0.25f, firstTurnPlace(avatar, getPositionAvatar(0))));
     }
   }
+  avatar->setU(u.emoticonid(), shown);
+  showUCombination(MVec2(W / 2 - 5.5f * w, H / 2 - Card::kHeightRatio * w / 2), kUCardZOrder, static_cast<float>(shown));
+  const struct {
+    float x, angle;
+  } bursts[] = {{0, 45}, {W, 135}};
+  for (const auto& b : bursts) {
+    if (engine::ParticleSystemQuad* p = winParticles()) {
+      p->setPosition(MVec2(b.x, H / 4));
+      p->setAngle(b.angle);
+      addAfter(p, kEffectZOrder, kParticleSeconds);
+    }
+  }
+}
 
-  for (const BINMapFieldEntry& arg : reply.args()) {
-    const std::string& key = arg.key();
-    const std::string& value = arg.value();
-    if (key == "totalPoint") {
-      if (uShown) continue;
-      forEachSeatedMember(key, value, [](std::int64_t, Avatar* avatar, const std::string& text) {
-        velkro::ParseResult<std::int32_t> points = velkro::parseInt32(text);
-        if (points && points.value() > 0) avatar->showPoint(points.value());
-      });
-    } else if (key == "orderEnding") {
-      forEachSeatedMember(key, value, [&](std::int64_t, Avatar* avatar, const std::string& text) {
-        velkro::ParseResult<std::int32_t> order = velkro::parseInt32(text);
-        if (!order) return;
-        if (order.value() == 1) {
-          if (uCombination.empty()) avatar->setWin(shown);
-          return;
-        }
-        auto* badge = engine::Node::create();
-        badge->setPosition(avatar->getWidth() / 2, avatar->getHeight() / 2);
-        if (engine::Sprite* shade = MSprite::create(kSeatShade)) {
-          shade->setOpacity(180);
-          shade->setColor(engine::Color3B(0, 0, 0));
-          shade->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-          badge->addChild(shade);
-        }
-        if (order.value() == -1) {
-          if (engine::Sprite* last = MSprite::create(kLastPlace)) {
-            last->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            badge->addChild(last);
-          }
-        }
-        avatar->addChild(badge);
-        badge->runAction(
-            engine::Sequence::create(engine::DelayTime::create(kOrderBadgeSeconds), engine::RemoveSelf::create()));
-      });
-    } else if (key == "cardRemaining") {
-      if ((btnLayDown && btnLayDown->isVisible()) || !uCombination.empty()) continue;
-      const float stay = static_cast<float>(reply.countdowntimer() / 1000);
-      const float small = smallCardWidth();
-      forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
-        std::optional<std::vector<int>> ids = table::parseCardList(cards);
-        if (!ids) {
-          engine::log("Phom cardRemaining of %lld ignored", static_cast<long long>(id));
-          return;
-        }
-        for (auto& pile : trashPiles) {
-          for (OtherCardSprite* c : pile) c->setVisible(false);
-        }
-        if (id == me()) return;
-        const int seat = avatar->getPositionIndex();
-        const engine::Vec2 cover = getCardCoverPostion(avatar);
-        const float n = static_cast<float>(ids->size());
-        for (std::size_t k = 0; k < ids->size(); ++k) {
-          OtherCardSprite* c = OtherCardSprite::createSelf((*ids)[k], small);
-          if (!c) continue;
-          c->showHidden(true);
-          c->setPosition(cover);
-          const float slot = seat == 1 || seat == 2 ? static_cast<float>(k) - n : static_cast<float>(k);
-          c->runAction(engine::Sequence::create(
-              engine::MoveTo::create(0.1f, engine::Vec2(cover.x + slot * small / 2, cover.y)),
-              engine::DelayTime::create(stay), engine::RemoveSelf::create()));
-          addChild(c, kTableCardZOrder);
-        }
-      });
-    } else if (key == "compensationPlayerUserId") {
-      velkro::ParseResult<std::int64_t> id = velkro::parseInt64(value);
-      if (!id) {
-        engine::log("Phom match end: compensationPlayerUserId \"%s\" ignored", value.c_str());
-        continue;
+void PhomScene::showPoints(const std::string& key, const std::string& value) {
+  forEachSeatedMember(key, value, [](std::int64_t, Avatar* avatar, const std::string& text) {
+    velkro::ParseResult<std::int32_t> points = velkro::parseInt32(text);
+    if (points && points.value() > 0) avatar->showPoint(points.value());
+  });
+}
+
+void PhomScene::showOrders(const std::string& key, const std::string& value, int shown) {
+  forEachSeatedMember(key, value, [&](std::int64_t, Avatar* avatar, const std::string& text) {
+    velkro::ParseResult<std::int32_t> order = velkro::parseInt32(text);
+    if (!order) return;
+    if (order.value() == 1) {
+      if (uCombination.empty()) avatar->setWin(shown);
+      return;
+    }
+    auto* badge = engine::Node::create();
+    badge->setPosition(avatar->getWidth() / 2, avatar->getHeight() / 2);
+    if (engine::Sprite* shade = MSprite::create(kSeatShade)) {
+      shade->setOpacity(180);
+      shade->setColor(engine::Color3B(0, 0, 0));
+      shade->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      badge->addChild(shade);
+    }
+    if (order.value() == -1) {
+      if (engine::Sprite* last = MSprite::create(kLastPlace)) {
+        last->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        badge->addChild(last);
       }
-      if (Avatar* avatar = findAvatarOfPlayer(id.value())) {
-        if (engine::Sprite* mark = MSprite::create(kCompensation)) {
-          mark->setPosition(avatar->getPosition());
-          addAfter(mark, kAvatarZOrder, D);
-        }
-      }
-      if (reply.winninguserids_size() == 0) continue;
-      const std::int64_t winner = reply.winninguserids(0);
-      Avatar* avatar = findAvatarOfPlayer(winner);
-      if (!avatar) continue;
-      if (winner == me()) {
-        for (CardSprite* s : handSprites) s->setVisible(false);
-      }
-      avatar->setU(11, shown);
-      showUCombination(MVec2(W / 2 - 6 * w, H / 2), kTableCardZOrder, D);
+    }
+    avatar->addChild(badge);
+    badge->runAction(engine::Sequence::create(engine::DelayTime::create(kOrderBadgeSeconds), engine::RemoveSelf::create()));
+  });
+}
+
+void PhomScene::showRemainingCards(const std::string& key, const std::string& value, float stay) {
+  const float small = smallCardWidth();
+  forEachSeatedMember(key, value, [&](std::int64_t id, Avatar* avatar, const std::string& cards) {
+    std::optional<std::vector<int>> ids = table::parseCardList(cards);
+    if (!ids) {
+      engine::log("Phom cardRemaining of %lld ignored", static_cast<long long>(id));
+      return;
+    }
+    for (auto& pile : trashPiles) {
+      for (OtherCardSprite* c : pile) c->setVisible(false);
+    }
+    if (id == me()) return;
+    const int seat = avatar->getPositionIndex();
+    const engine::Vec2 cover = getCardCoverPostion(avatar);
+    const float n = static_cast<float>(ids->size());
+    for (std::size_t k = 0; k < ids->size(); ++k) {
+      OtherCardSprite* c = OtherCardSprite::createSelf((*ids)[k], small);
+      if (!c) continue;
+      c->showHidden(true);
+      c->setPosition(cover);
+      const float slot = seat == 1 || seat == 2 ? static_cast<float>(k) - n : static_cast<float>(k);
+      c->runAction(engine::Sequence::create(engine::MoveTo::create(0.1f, engine::Vec2(cover.x + slot * small / 2, cover.y)),
+                                            engine::DelayTime::create(stay), engine::RemoveSelf::create()));
+      addChild(c, kTableCardZOrder);
+    }
+  });
+}
+
+void PhomScene::showCompensation(const BINMatchEndResponse& reply, const std::string& value, int shown) {
+  velkro::ParseResult<std::int64_t> id = velkro::parseInt64(value);
+  if (!id) {
+    engine::log("Phom match end: compensationPlayerUserId \"%s\" ignored", value.c_str());
+    return;
+  }
+  const float D = static_cast<float>(shown);
+  if (Avatar* avatar = findAvatarOfPlayer(id.value())) {
+    if (engine::Sprite* mark = MSprite::create(kCompensation)) {
+      mark->setPosition(avatar->getPosition());
+      addAfter(mark, kAvatarZOrder, D);
     }
   }
+  if (reply.winninguserids_size() == 0) return;
+  const std::int64_t winner = reply.winninguserids(0);
+  Avatar* avatar = findAvatarOfPlayer(winner);
+  if (!avatar) return;
+  if (winner == me()) {
+    for (CardSprite* s : handSprites) s->setVisible(false);
+  }
+  avatar->setU(11, shown);
+  showUCombination(MVec2(visibleSize.width / 2 - 6 * cardWidth(), visibleSize.height / 2), kTableCardZOrder, D);
 }

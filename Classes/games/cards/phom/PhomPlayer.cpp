@@ -26,3 +26,5 @@ PhomPlayer PhomPlayer::convertFromBINPlayer(const BINPlayer& p) {
 }
 
 void PhomPlayer::sortListPlayer(std::vector<PhomPlayer>& players) { std::stable_sort(players.begin(), players.end()); }
+
+std::int64_t PhomPlayer::userId() const { return velkro::parseInt64(getID()).valueOr(0); }

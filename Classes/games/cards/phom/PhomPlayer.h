@@ -2,6 +2,7 @@
 // seat, the server's table index and the picture.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class PhomPlayer final : public Player {
   void setPostion(int position) override { postion = position; }
   int getTableIndex() override { return tableIndex; }
   int tableIndexOf() const { return tableIndex; }
+  // The id as a number; 0 when it is none.
+  std::int64_t userId() const;
 
   int getNumberCard() const { return numberCard; }
   void setNumberCard(int n) { numberCard = n; }

@@ -35,30 +35,12 @@
 
 namespace {
 
-enum ReplyType {
-  kPlayerEnterRoom = 1009,
-  kStartMatch = message_type::kStartMatch,
-  kTurn = message_type::kTurn,
-  kPlayerExitAfterMatchEnd = 1013,
-  kPlayerExitRoom = 1014,
-  kRoomOwnerChanged = 1015,
-  kMatchBegin = message_type::kMatchBegin,
-  kMatchEnd = message_type::kMatchEnd,
-  kUpdateMoney = message_type::kUpdateMoney,
-  kPrepareNewMatch = 1019,
-  kCancelExitAfterMatchEnd = message_type::kCancelExitRoom,
-  kReadyToPlay = message_type::kReadyToPlay,
-  kBet = message_type::kBet,
-};
 
-constexpr int kTaiXiuZone = 17;
 constexpr float kMoveSeconds = 0.2f;
 
 const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 const std::string kTableIcons = "50c999c80dda9d1475c8e52348d86e06/";
 const std::string kDeckIconPath = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9d1475c8e52348d86e06/ic_card_remaining.txt";
-
-std::int64_t userIdOf(const Player& p) { return velkro::parseInt64(p.getID()).valueOr(0); }
 
 }  // namespace
 
@@ -114,8 +96,6 @@ void PhomScene::onExit() { PlayScene::onExit(); }
 void PhomScene::layoutInit() {
   initMenu();
   const float W = visibleSize.width;
-  const float H = visibleSize.height;
-  const float small = smallCardWidth();
 
   struct ButtonSpec {
     MButton** slot;
@@ -162,6 +142,21 @@ void PhomScene::layoutInit() {
     addChild(highLightArrow);
   }
 
+  buildDeck();
+
+  for (engine::Node* n : {static_cast<engine::Node*>(btnThrow), static_cast<engine::Node*>(btnDraw),
+                          static_cast<engine::Node*>(btnSend), static_cast<engine::Node*>(btnEat),
+                          static_cast<engine::Node*>(btnLayDown), static_cast<engine::Node*>(btnU),
+                          static_cast<engine::Node*>(highLightArrow)}) {
+    if (n) n->setVisible(false);
+  }
+  showDeck(false);
+}
+
+void PhomScene::buildDeck() {
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
+  const float small = smallCardWidth();
   // The draw pile: four backs, each a little above the one below.
   deckNode = engine::Node::create();
   deckNode->setPosition(MVec2(W / 2 - small / 2, H / 2 - Card::kHeightRatio * small / 2));
@@ -190,14 +185,6 @@ void PhomScene::layoutInit() {
     deckCountLabel->setPosition(MVec2(W / 2 - s.width / 2, 0.48f * H - 0.55f * s.height));
     addChild(deckCountLabel, kDeckZOrder);
   }
-
-  for (engine::Node* n : {static_cast<engine::Node*>(btnThrow), static_cast<engine::Node*>(btnDraw),
-                          static_cast<engine::Node*>(btnSend), static_cast<engine::Node*>(btnEat),
-                          static_cast<engine::Node*>(btnLayDown), static_cast<engine::Node*>(btnU),
-                          static_cast<engine::Node*>(highLightArrow)}) {
-    if (n) n->setVisible(false);
-  }
-  showDeck(false);
 }
 
 void PhomScene::initGame() {
@@ -241,7 +228,7 @@ void PhomScene::setListPlayerFromParams(const std::vector<BINPlayer>& playing, c
 }
 
 void PhomScene::setPositionPlayer(PhomPlayer& player) {
-  const std::int64_t id = userIdOf(player);
+  const std::int64_t id = player.userId();
   const bool mine = id == me();
   const int seat = seatOf(player.getTableIndex(), myTableIndex, capacity, mine);
   if (seat < 0) return;
@@ -268,7 +255,7 @@ void PhomScene::setPositionPlayer(PhomPlayer& player) {
 void PhomScene::displayInfoPlayer(std::vector<PhomPlayer>& list) {
   myTableIndex = -1;
   for (PhomPlayer& p : list) {
-    if (userIdOf(p) == me()) myTableIndex = p.getTableIndex();
+    if (p.userId() == me()) myTableIndex = p.getTableIndex();
   }
   for (PhomPlayer& p : list) setPositionPlayer(p);
 }
@@ -280,14 +267,14 @@ void PhomScene::resetDisplayAvatar() {
 
 PhomPlayer* PhomScene::findPlayer(std::int64_t userId) {
   for (PhomPlayer& p : players) {
-    if (p.isPlayer() && userIdOf(p) == userId) return &p;
+    if (p.isPlayer() && p.userId() == userId) return &p;
   }
   return nullptr;
 }
 
 PhomPlayer* PhomScene::findWaiting(std::int64_t userId) {
   for (PhomPlayer& p : players) {
-    if (!p.isPlayer() && userIdOf(p) == userId) return &p;
+    if (!p.isPlayer() && p.userId() == userId) return &p;
   }
   return nullptr;
 }
@@ -300,14 +287,14 @@ int PhomScene::getCurrentSizePlayers() const {
 
 int PhomScene::getTableIndexByUserId(std::int64_t userId) const {
   for (const PhomPlayer& p : players) {
-    if (userIdOf(p) == userId) return p.tableIndexOf();
+    if (p.userId() == userId) return p.tableIndexOf();
   }
   return -1;
 }
 
 int PhomScene::findIndexPlayer(const std::vector<PhomPlayer>& list, const PhomPlayer& player) const {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (userIdOf(list[i]) == userIdOf(player)) return static_cast<int>(i);
+    if (list[i].userId() == player.userId()) return static_cast<int>(i);
   }
   return -1;
 }
@@ -326,7 +313,7 @@ void PhomScene::changeFirstTurnUserIdAfterEatCard() {
   const int target = first + 1 < getCurrentSizePlayers() ? first + 1 : 0;
   for (const PhomPlayer& p : players) {
     if (p.tableIndexOf() == target) {
-      firstTurnUserId = userIdOf(p);
+      firstTurnUserId = p.userId();
       return;
     }
   }
@@ -419,8 +406,9 @@ void PhomScene::removeHandSprites() {
   handSprites.clear();
 }
 
-void PhomScene::showInitCard() {
-  showDeck(true);
+void PhomScene::showInitCard(bool deal) {
+  // A re-entry's pile follows its kept count alone.
+  if (deal) showDeck(true);
   // A new deal replaces the cards on screen.
   removeHandSprites();
   const float w = cardWidth();
@@ -437,9 +425,13 @@ void PhomScene::showInitCard() {
     const float k = static_cast<float>(i);
     const float base = sprite->getScale();
     const engine::Vec2 slot = slotPosition(static_cast<int>(i));
-    sprite->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(0, 0.8f * base), engine::DelayTime::create(1.0f + 0.05f * k),
-        engine::Spawn::create(engine::ScaleBy::create(0.2f + 0.05f * k, 1.25f), engine::MoveTo::create(kMoveSeconds, slot))));
+    if (deal) {
+      sprite->runAction(engine::Sequence::create(
+          engine::ScaleTo::create(0, 0.8f * base), engine::DelayTime::create(1.0f + 0.05f * k),
+          engine::Spawn::create(engine::ScaleBy::create(0.2f + 0.05f * k, 1.25f), engine::MoveTo::create(kMoveSeconds, slot))));
+    } else {
+      sprite->setPosition(slot);
+    }
     // posYCard() already stands on the visible origin.
     sprite->setPosY(posYCard());
     sprite->setCurrentPos(slot);
@@ -451,14 +443,14 @@ void PhomScene::swapCard() {
   showInitCard();
 }
 
-void PhomScene::sortCard(const std::vector<int>& ids) {
+void PhomScene::sortCard(const std::vector<int>& ids, bool deal) {
   if (!table::isCardList(ids)) {
     engine::log("Phom hand order with a bad card list ignored");
     return;
   }
   handOrder.clear();
   for (int id : ids) handOrder.emplace_back(id);
-  showInitCard();
+  showInitCard(deal);
 }
 
 void PhomScene::addNewCardIntoCardTag(engine::Vec2 position, int id) {
@@ -547,23 +539,6 @@ void PhomScene::setDeckCount(int count) {
 
 // --- shared steps of the handlers ---
 
-void PhomScene::changeOwner(std::int64_t newOwner) {
-  Common::getInstance()->setOwnerUserId(newOwner);
-  ownerUserId = newOwner;
-  createRoom = newOwner == me();
-  // Nothing reads the base hook's value; a 32-bit id goes as it is.
-  displayLockRoomForOwner(newOwner >= std::numeric_limits<int>::min() && newOwner <= std::numeric_limits<int>::max()
-                              ? static_cast<int>(newOwner)
-                              : 0);
-  // One crown: the new owner's.
-  for (Avatar* a : avatars) a->showChuong(a->getUserId() == newOwner);
-}
-
-void PhomScene::replaceCountDown(int milliseconds) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(milliseconds / 1000, false);
-}
-
 void PhomScene::clearTableCards() {
   auto drop = [](std::vector<OtherCardSprite*>& pile) {
     for (OtherCardSprite* c : pile) c->removeFromParent();
@@ -580,290 +555,4 @@ void PhomScene::clearTableCards() {
     if (dynamic_cast<OtherCardSprite*>(child)) rest.push_back(child);
   }
   for (engine::Node* child : rest) child->removeFromParent();
-}
-
-// --- the polls ---
-
-void PhomScene::update(float dt) {
-  PlayScene::update(dt);
-  playerEnterRoomResponse();
-  roomOwnerChangedResponse();
-  prepareNewMatchResponse();
-  playerExitRoomResponse();
-  playerExitAfterMatchEndResponse();
-  readyToPlayResponse();
-  changeRuleResponse();
-  cancelExitAfterMatchEndResponse();
-  turnResponseHandler();
-  betResponse();
-  updateMoneyResponse();
-  startMatchResponse();
-  matchBeginResponse();
-  matchEndResponseHandler();
-}
-
-void PhomScene::playerEnterRoomResponse() {
-  auto reply = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
-  if (!reply) return;
-  if (!reply->responsecode()) {
-    showMessage(reply->message());
-    return;
-  }
-  if (!reply->has_enterroomstatus()) return;
-  const int status = reply->enterroomstatus();
-  PhomPlayer player = PhomPlayer::convertFromBINPlayer(reply->has_player() ? reply->player() : BINPlayer());
-  auto listed = std::find_if(players.begin(), players.end(),
-                             [&](const PhomPlayer& p) { return userIdOf(p) == userIdOf(player); });
-  if (listed != players.end()) {
-    // A repeated arrival keeps the one seat and takes the server's balances.
-    listed->setMoney(true, player.getCash());
-    listed->setMoney(false, player.getGold());
-    if (Avatar* a = findAvatarOfPlayer(userIdOf(player))) a->setMoney(vipRoom ? player.getCash() : player.getGold());
-  } else if (userIdOf(player) != me()) {
-    if (status == 1) {
-      players.push_back(player);
-      setPositionPlayer(players.back());
-    } else if (status == 2) {
-      player.setPlayer(false);
-      players.push_back(player);
-      setPositionPlayer(players.back());
-      setDeckCount(mainCardCount);
-      showDeck(mainCardCount != 0);
-    }
-  }
-  if (status == 1 && reply->changeownerroomcd() > 0) {
-    replaceCountDown(reply->changeownerroomcd());
-    if (deckNode) deckNode->setVisible(false);
-    if (deckCountLabel) deckCountLabel->setVisible(false);
-  }
-}
-
-void PhomScene::roomOwnerChangedResponse() {
-  auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
-  if (!reply) return;
-  if (!reply->responsecode()) {
-    showMessage(reply->message());
-    return;
-  }
-  changeOwner(reply->newowneruserid());
-  if (reply->changeownerroomcd() >= 1) replaceCountDown(reply->changeownerroomcd());
-}
-
-void PhomScene::prepareNewMatchResponse() {
-  auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
-  if (!reply) return;
-  if (!reply->responsecode()) {
-    showMessage(reply->message());
-    return;
-  }
-  if (reply->countdowntimer() > 0) replaceCountDown(reply->countdowntimer());
-  // A turn of the last match leaves nothing to press.
-  matchClosed = true;
-  disableAllCardButton();
-  clearTableCards();
-  for (Avatar* a : avatars) {
-    if (a->isPlayer() && a->getUserId() != me()) a->hideCardCover(false);
-  }
-  showDeck(false);
-  removeHandSprites();
-  handOrder.clear();
-  pairGroups.clear();
-  bestCombinations.clear();
-  sameKindSets.clear();
-  straights.clear();
-  uCombination.clear();
-  singles.clear();
-  eatenIds.clear();
-  currentCards.clear();
-  mainCardCount = 0;
-  setDeckCount(0);
-  removeChildByTag(kFirstTurnTag);
-}
-
-void PhomScene::playerExitRoomResponse() {
-  auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (!reply->responsecode()) return;
-  if (reply->owneruserid() != 0) changeOwner(reply->owneruserid());
-  const std::int64_t gone = reply->exituserid();
-  players.erase(std::remove_if(players.begin(), players.end(), [gone](const PhomPlayer& p) { return userIdOf(p) == gone; }),
-                players.end());
-  if (getCurrentSizePlayers() == 1) removeChildByTag(kCountDownTag);
-  if (Avatar* avatar = findAvatarOfPlayer(gone)) {
-    removeOutTablePlay(avatar);
-    avatars.erase(std::remove(avatars.begin(), avatars.end(), avatar), avatars.end());
-  }
-  if (reply->changeownerroomcd() > 0) replaceCountDown(reply->changeownerroomcd());
-}
-
-void PhomScene::playerExitAfterMatchEndResponse() {
-  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (!reply->responsecode()) return;
-  const std::int64_t id = reply->exituserid();
-  if (!findPlayer(id) && !findWaiting(id)) return;
-  if (Avatar* avatar = findAvatarOfPlayer(id)) avatar->showRegisterExitRoom(true);
-}
-
-void PhomScene::readyToPlayResponse() {
-  auto reply = takeReply<BINReadyToPlayResponse>(kReadyToPlay);
-  if (!reply) return;
-  if (!reply->responsecode()) {
-    showMessage(reply->message());
-    return;
-  }
-  if (PhomPlayer* waiting = findWaiting(reply->readyuserid())) {
-    waiting->setTableIndex(reply->tableindex());
-    waiting->setPlayer(true);
-  }
-  resetDisplayAvatar();
-  displayInfoPlayer(players);
-  if (!getChildByTag(kCountDownTag)) addCountDown(reply->countdowntimer() / 1000, false);
-}
-
-void PhomScene::cancelExitAfterMatchEndResponse() {
-  auto reply = takeReply<BINCancelExitAfterMatchEndResponse>(kCancelExitAfterMatchEnd);
-  if (!reply) return;
-  const std::int64_t id = reply->cancelexituserid();
-  if (id == 0) return;
-  if (!reply->responsecode()) {
-    showMessage(reply->message());
-    return;
-  }
-  cancelExitReplied(true, id);
-  if (!findPlayer(id)) return;
-  if (Avatar* avatar = findAvatarOfPlayer(id)) avatar->showRegisterExitRoom(false);
-  if (id == me()) showToast(kit::text("TXT_CANCEL_EXITROOM").c_str(), 1);
-}
-
-void PhomScene::turnResponseHandler() {
-  auto reply = takeReply<BINTurnResponse>(kTurn);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kTurn) || matchClosed) return;
-  applyTurn(*reply);
-}
-
-void PhomScene::betResponse() {
-  auto reply = takeReply<BINBetResponse>(kBet);
-  if (!reply) return;
-  showMessage(reply->message());
-  routedElsewhere(reply.get(), kBet);
-}
-
-void PhomScene::updateMoneyResponse() {
-  auto reply = takeReply<BINUpdateMoneyResponse>(kUpdateMoney);
-  if (!reply) return;
-  showMessage(reply->message());
-  const int zone = replyZone(*reply);
-  const bool ownZone = isForThisTable(*reply);
-  if (!ownZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), kUpdateMoney);
-    // A Tai Xiu win or loss is the players' money too.
-    if (zone != kTaiXiuZone) return;
-  }
-  if (!reply->responsecode()) return;
-  Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply->moneyboxes()) {
-    PhomPlayer* player = findPlayer(box.userid());
-    if (!player) continue;
-    // Each box names its own balance; the seat shows the room's currency.
-    player->setMoney(box.iscash(), box.currentmoney());
-    if (box.userid() == me()) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    if (box.iscash() != vipRoom) continue;
-    Avatar* avatar = findAvatarOfPlayer(box.userid());
-    if (!avatar) continue;
-    avatar->setMoney(box.currentmoney());
-    if (box.displaychangemoney() == 0 || !ownZone) continue;
-    if (engine::Label* change = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-      const engine::Vec2 at = avatar->getPosition();
-      change->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      change->setPosition(at.x, at.y + change->getContentSize().height * change->getScale() / 2);
-      addChild(change, kMoneyZOrder);
-    }
-  }
-}
-
-void PhomScene::startMatchResponse() {
-  auto reply = takeReply<BINStartMatchResponse>(kStartMatch);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kStartMatch)) return;
-  if (!reply->responsecode()) return;
-  removeChildByTag(kCountDownTag);
-  matchClosed = false;
-  clearResults();
-  while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
-  if (reply->has_countdowntimer()) matchCountDownTime = reply->countdowntimer();
-  if (reply->has_firstturnuserid()) firstTurnUserId = reply->firstturnuserid();
-  // Every argument counts, however many the reply carries; the hand is
-  // dealt when it came with the cards.
-  bool dealt = false;
-  bool counted = false;
-  for (const BINMapFieldEntry& arg : reply->args()) {
-    applyStartMatchArgument(arg.key(), arg.value(), dealt);
-    if (arg.key() == "mainCardCount") counted = true;
-  }
-  if (!dealt) return;
-  swapCard();
-  // The deal brings the pile out; an empty pile the reply names stays away.
-  if (counted) showDeck(mainCardCount != 0);
-}
-
-void PhomScene::applyStartMatchArgument(const std::string& key, const std::string& value, bool& dealt) {
-  if (key == "currentCards") {
-    if (applyHandArgument(key, value)) dealt = true;
-  } else if (key == "mainCardCount") {
-    velkro::ParseResult<std::int32_t> count = velkro::parseInt32(value);
-    if (!count || count.value() < 0) {
-      engine::log("Phom start: mainCardCount \"%s\" ignored", value.c_str());
-      return;
-    }
-    mainCardCount = count.value();
-    setDeckCount(mainCardCount);
-    showDeck(mainCardCount != 0);
-  } else if (key == "allCurrentCardCount") {
-    // The seats' counts come with the turns.
-  } else if (key == "firstRealeaseId") {
-    velkro::ParseResult<std::int64_t> id = velkro::parseInt64(value);
-    if (!id) {
-      engine::log("Phom start: firstRealeaseId \"%s\" ignored", value.c_str());
-      return;
-    }
-    firstReleaseUserId = id.value();
-    addFirstTurn(firstReleaseUserId);
-  } else if (key == "sid") {
-    showValueMatch(value);
-  } else {
-    applyHandArgument(key, value);
-  }
-}
-
-void PhomScene::matchBeginResponse() {
-  auto reply = takeReply<BINMatchBeginResponse>(kMatchBegin);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kMatchBegin)) return;
-  if (!reply->responsecode()) return;
-  if (isUserPlaying() && btnThrow) btnThrow->setVisible(firstTurnUserId == me());
-  if (Avatar* first = findAvatarOfPlayer(firstTurnUserId)) {
-    first->updateProgressCircleBar(100, static_cast<float>(reply->countdowntimer()));
-    addFirstTurn(firstTurnUserId);
-  }
-}
-
-void PhomScene::matchEndResponseHandler() {
-  auto reply = takeReply<BINMatchEndResponse>(kMatchEnd);
-  if (!reply) return;
-  showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kMatchEnd)) return;
-  applyMatchEnd(*reply);
 }

@@ -3,8 +3,9 @@
 // replies that carry a match from the players coming and going to the deal,
 // the first turn, the money moves and the next match's preparation.
 //
-// The turns (the action buttons, the turn reply and what each move shows)
-// live in PhomTurns.cpp; the rebuilding of a running match from the kept
+// The layout, the seats and the hand live in PhomScene.cpp, the polls in
+// PhomReplies.cpp, the turns (the action buttons, the turn reply and what
+// each move shows) in PhomTurns.cpp; the rebuilding of a running match from the kept
 // enter-room reply and the match end in PhomMatchState.cpp.
 #pragma once
 
@@ -20,7 +21,7 @@
 #include "Card.h"
 #include "CardSprite.h"
 #include "PhomPlayer.h"
-#include "PlayScene.h"
+#include "common/CardTableScene.h"
 #include "engine/Widgets.h"
 #include "player.pb.h"
 
@@ -28,6 +29,7 @@ class BINEnterRoomResponse;
 class BINStartMatchResponse;
 class BINTurnResponse;
 class BINMatchEndResponse;
+class BINTextEmoticon;
 class MButton;
 namespace engine {
 class Label;
@@ -47,7 +49,7 @@ enum class PhomTurnType {
   kU = 7,
 };
 
-class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
+class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
  public:
   static constexpr int kZone = 4;
   static constexpr int kGameTag = 59;
@@ -127,12 +129,8 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void u();
   void highLightButton(bool on);
   void disableAllCardButton();
-  // The eat marker: a looping sprite to add to a card with tag 1001.
-  engine::Sprite* getSpriteEatAnimation();
   // What a turn shows, by the last turn action.
   void turnTypeResponse(float countDown, const std::string& turnCards, bool canEat);
-  // Where a seat's face-down pile sits on the table.
-  engine::Vec2 getCardCoverPostion(Avatar* avatar) const;
   // Where a seat's laid-down melds start.
   engine::Vec2 meldBase(Avatar* avatar);
   // The rebuild from a kept enter-room reply; run once by initGame.
@@ -142,6 +140,8 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void matchEndResponseHandler();
 
   void layoutInit();
+  // The draw pile, its icon and its count, hidden until a deal.
+  void buildDeck();
   void initGame();
 
   // --- players ---
@@ -168,8 +168,10 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   static int checkContainCardInPair(const Groups& groups, int id);
   void refreshCard();
   void sortCard();
-  void sortCard(const std::vector<int>& ids);
-  void showInitCard();
+  // The hand in this order; `deal` false lays it in place at once, as a
+  // re-entry finds it already dealt.
+  void sortCard(const std::vector<int>& ids, bool deal = true);
+  void showInitCard(bool deal = true);
   void swapCard();
   void addNewCardIntoCardTag(engine::Vec2 position, int id);
   void removeCardAfterThrow(int id);
@@ -189,7 +191,6 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   int getMatchCountDownTime() const { return matchCountDownTime; }
   std::int64_t getFirstReleaseUserId() const { return firstReleaseUserId; }
   std::int64_t getFirstTurnUserId() const { return firstTurnUserId; }
-  std::int64_t getOwnerUserId() const { return ownerUserId; }
   int getMainCardCount() const { return mainCardCount; }
   int getLastTurnAction() const { return lastTurnAction; }
   int getMyTableIndex() const { return myTableIndex; }
@@ -226,7 +227,27 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void applyTurnArgument(const std::string& key, const std::string& value, bool& canEat, std::string& turnCards);
   // The match end of this table.
   void applyMatchEnd(const BINMatchEndResponse& reply);
+  // --- steps of the match end ---
+  // The shade over the table and the other seats' covers, for `seconds`.
+  void shadeMatchEnd(float seconds);
+  // A player's U: his combination in the middle and the sparks.
+  void showU(const BINTextEmoticon& u, int shown);
+  void showPoints(const std::string& key, const std::string& value);
+  // The winner's mark, and the other places' badges.
+  void showOrders(const std::string& key, const std::string& value, int shown);
+  // The other seats' cards left in hand, face up for `stay` seconds.
+  void showRemainingCards(const std::string& key, const std::string& value, float stay);
+  // The mark of the player who pays for all, and the winner's U.
+  void showCompensation(const BINMatchEndResponse& reply, const std::string& value, int shown);
   void applyEnterRoomArgument(const std::string& key, const std::string& value, int status);
+  // --- steps of the re-entry, one kept argument each ---
+  void restoreEatenCards(const std::string& key, const std::string& value);
+  void restoreFirstTurn(const std::string& value);
+  void restoreTrashPiles(const std::string& key, const std::string& value);
+  void restoreMelds(const std::string& key, const std::string& value);
+  void restoreTurnTime(const std::string& value);
+  void restoreHand(const std::string& value);
+  void restoreActions(const std::string& value);
   // The rule change has no reply at this table.
   void changeRuleResponse() {}
 
@@ -271,15 +292,13 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   void readyToPlayResponse();
   void cancelExitAfterMatchEndResponse();
   void betResponse();
-  void updateMoneyResponse();
   void startMatchResponse();
   void matchBeginResponse();
 
+  Player* moneyRecord(std::int64_t userId) override { return findPlayer(userId); }
   void applyStartMatchArgument(const std::string& key, const std::string& value, bool& dealt);
   void showDeck(bool visible);
   void setDeckCount(int count);
-  void changeOwner(std::int64_t newOwner);
-  void replaceCountDown(int milliseconds);
   void clearTableCards();
   void removeHandSprites();
   float smallCardWidth() { return cardWidth() * kSmallCardScale; }
@@ -316,7 +335,6 @@ class PhomScene : public PlayScene, public CardSpriteMoveDelegate {
   std::int64_t previousTurnUserId = 0;
   std::int64_t nextTurnUserId = 0;
   std::int64_t firstReleaseUserId = 0;
-  std::int64_t ownerUserId = 0;
   // A match end or a preparation came and no start since: a late turn of
   // the ended match changes nothing.
   bool matchClosed = false;

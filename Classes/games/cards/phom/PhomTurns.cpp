@@ -25,9 +25,7 @@ namespace {
 
 constexpr int kArrowActionTag = 7240;
 constexpr float kArrowSeconds = 0.25f;
-constexpr float kEatFrameSeconds = 0.3f;
 constexpr float kEatingFrameSeconds = 0.1f;
-constexpr int kEatFrames = 6;
 constexpr int kEatingFrames = 18;
 constexpr float kMeldMoveSeconds = 0.2f;
 const std::string kTurnBadge = "bb67766e4be5b9df88cdb2b5ada2b0b4/tailuot.txt";
@@ -223,18 +221,6 @@ void PhomScene::showActionButtons(const std::vector<int>& codes, bool fromTurn) 
   }
 }
 
-engine::Sprite* PhomScene::getSpriteEatAnimation() {
-  engine::Sprite* marker = engine::Sprite::createWithSpriteFrameName("eat_1.png");
-  if (!marker) return nullptr;
-  marker->setAnchorPoint(engine::Vec2(0, 0));
-  const std::vector<engine::SpriteFrame*> frames = getFrameAnimation("eat_%d.png", kEatFrames);
-  if (!frames.empty()) {
-    marker->runAction(engine::RepeatForever::create(
-        engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, kEatFrameSeconds))));
-  }
-  return marker;
-}
-
 void PhomScene::markEat(engine::Node* card) {
   if (!card || card->getChildByTag(kEatMarkerTag)) return;
   if (engine::Sprite* marker = getSpriteEatAnimation()) card->addChild(marker, 1, kEatMarkerTag);
@@ -245,13 +231,6 @@ void PhomScene::unmarkEat(engine::Node* card) {
 }
 
 // --- places ---
-
-engine::Vec2 PhomScene::getCardCoverPostion(Avatar* avatar) const {
-  engine::Vec2 p = avatar->getPosition();
-  if (engine::Sprite* back = avatar->getCardBack()) p += back->getPosition();
-  const engine::Size s = avatar->getContentSize();
-  return engine::Vec2(p.x - s.width / 2, p.y - s.height / 2);
-}
 
 engine::Vec2 PhomScene::meldBase(Avatar* avatar) {
   const float w = smallCardWidth();

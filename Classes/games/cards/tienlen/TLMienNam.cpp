@@ -36,13 +36,6 @@
 
 namespace {
 
-constexpr int kPlayerEnterRoom = 1009;
-constexpr int kPlayerExitAfterMatchEnd = 1013;
-constexpr int kPlayerExitRoom = 1014;
-constexpr int kRoomOwnerChanged = 1015;
-constexpr int kPrepareNewMatch = 1019;
-constexpr int kTaiXiuZone = 17;
-
 const std::string kButtons = "533929e24532729ec403143a6cdd1998/";
 const std::string kDeselectPicture = "bc433c427fd79602a63b05e5d55c79d5/50c999c80dda9d1475c8e52348d86e06/btn_bochon.txt";
 
@@ -103,7 +96,6 @@ void TLMienNam::onExit() {
   playerList.clear();
 }
 
-
 // --- controls ---
 
 void TLMienNam::initMenu() {
@@ -145,7 +137,7 @@ void TLMienNam::initMenu() {
 }
 
 void TLMienNam::initGame(const std::string& cardRemainingCount) {
-  if (isCreateRoom()) setOwner(me());
+  if (isCreateRoom()) changeOwner(me());
   setListPlayerFromParams(playerList, waitingPlayerList, cardRemainingCount);
   if (enterRoomResponse) handleReEnterRoom(enterRoomResponse.get());
   showChangeRule(hiddenCardRemainingCount, previousWinnerGoFirst);
@@ -254,21 +246,6 @@ void TLMienNam::parseRemainCards(const std::string& json) {
   }
 }
 
-// --- owner and countdown ---
-
-void TLMienNam::setOwner(std::int64_t ownerId) {
-  ownerUserId = ownerId;
-  Common::getInstance()->setOwnerUserId(ownerId);
-  setCreateRoom(isMe(ownerId));
-  displayLockRoomForOwner(static_cast<int>(ownerId));
-  for (Avatar* a : avatars) a->showChuong(a->getUserId() == ownerId);
-}
-
-void TLMienNam::replaceCountDown(int ms) {
-  removeChildByTag(kCountDownTag);
-  addCountDown(ms / 1000, false);
-}
-
 // --- the poll ---
 
 void TLMienNam::update(float dt) {
@@ -284,7 +261,7 @@ void TLMienNam::update(float dt) {
   changeRuleResponseHandler();
   turnResponseHandler();
   betResponseHandler();
-  updateMoneyResponseHandler();
+  updateMoneyResponse();
   startMatchResponseHandler();
   matchBeginResponseHandler();
   matchEndResponseHandler();
@@ -314,7 +291,7 @@ void TLMienNam::playerExitAfterMatchEndResponse() {
 void TLMienNam::playerExitRoomResponse() {
   auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
   if (!reply || !reply->responsecode()) return;
-  if (reply->owneruserid() != 0) setOwner(reply->owneruserid());
+  if (reply->owneruserid() != 0) changeOwner(reply->owneruserid());
   const std::int64_t who = reply->exituserid();
   players.erase(std::remove_if(players.begin(), players.end(), [&](const TLMNPlayer& p) { return p.userId() == who; }),
                 players.end());
@@ -336,7 +313,7 @@ void TLMienNam::playerExitRoomResponse() {
 void TLMienNam::roomOwnerChangedResponseHandler() {
   auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
   if (!reply || !reply->responsecode()) return;
-  setOwner(reply->newowneruserid());
+  changeOwner(reply->newowneruserid());
   if (reply->changeownerroomcd() > 0) replaceCountDown(reply->changeownerroomcd());
 }
 
@@ -443,43 +420,6 @@ void TLMienNam::betResponseHandler() {
   routedElsewhere(reply.get(), message_type::kBet);
 }
 
-void TLMienNam::updateMoneyResponseHandler() {
-  auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
-  if (!reply) return;
-  showMessage(reply->message());
-  const int zone = replyZone(*reply);
-  const bool ownZone = isForThisTable(*reply);
-  if (!ownZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    if (zone != kTaiXiuZone) return;
-  }
-  if (!reply->responsecode()) return;
-  Common* common = Common::getInstance();
-  for (const BINMoneyBox& box : reply->moneyboxes()) {
-    TLMNPlayer* p = findPlayer(box.userid());
-    if (!p) continue;
-    p->setMoney(box.iscash(), box.currentmoney());
-    if (isMe(box.userid())) {
-      if (box.iscash()) {
-        common->setCash(box.currentmoney());
-      } else {
-        common->setGold(box.currentmoney());
-      }
-    }
-    // The seat shows the room's currency only.
-    if (box.iscash() != vipRoom) continue;
-    Avatar* a = findAvatarOfPlayer(box.userid());
-    if (!a) continue;
-    a->setMoney(box.currentmoney());
-    if (box.displaychangemoney() != 0 && ownZone) {
-      if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-        rising->setPosition(a->getPositionX(), a->getPositionY() + a->getHeight() * a->getScale() / 2);
-        addChild(rising, kSeatZOrder);
-      }
-    }
-  }
-}
-
 void TLMienNam::startMatchResponseHandler() {
   auto reply = takeReply<BINStartMatchResponse>(message_type::kStartMatch);
   if (!reply) return;
@@ -558,13 +498,6 @@ void TLMienNam::createCards(int index) {
   addChild(sprite, kHandZOrder, kHandCardTagBase + card.getValue());
 }
 
-engine::Vec2 TLMienNam::getCardCoverPostion(Avatar* avatar) {
-  engine::Vec2 p = avatar->getPosition();
-  if (engine::Sprite* back = avatar->getCardBack()) p = p + back->getPosition();
-  const engine::Size s = avatar->getContentSize();
-  return engine::Vec2(p.x - s.width / 2, p.y - s.height / 2);
-}
-
 void TLMienNam::showInitCard() {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
@@ -608,7 +541,7 @@ void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
   resetTurn();
   if (reply->has_currentturnuserid()) currentTurnUserId = reply->currentturnuserid();
   if (reply->enterroomstatus() == 2 && reply->roomisplaying()) showNotifyWating();
-  if (reply->has_owneruserid()) setOwner(reply->owneruserid());
+  if (reply->has_owneruserid()) changeOwner(reply->owneruserid());
   for (const BINMapFieldEntry& e : reply->args()) {
     const std::string& key = e.key();
     if (key == "currentCards") {

@@ -16,7 +16,7 @@
 #include "CardSprite.h"
 #include "JSONObject.h"
 #include "OnEvenListener.h"
-#include "PlayScene.h"
+#include "common/CardTableScene.h"
 #include "engine/Widgets.h"
 #include "tienlen/TLMNPlayer.h"
 
@@ -35,7 +35,7 @@ class Sprite;
 // else 16..21; any other type -1.
 int getSound(int type, const std::vector<int>& cards);
 
-class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEvenListener<bool> {
+class TLMienNam : public CardTableScene, public CardSpriteMoveDelegate, public OnEvenListener<bool> {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;
 
@@ -88,7 +88,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   void changeRuleResponseHandler();
   void turnResponseHandler();
   void betResponseHandler();
-  void updateMoneyResponseHandler();
   void startMatchResponseHandler();
   void matchBeginResponseHandler();
   void matchEndResponseHandler();
@@ -110,7 +109,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   void sortCard(std::vector<int> ids);
   void showInitCard();
   void createCards(int index);
-  engine::Vec2 getCardCoverPostion(Avatar* avatar);
   void handleReEnterRoom(const BINEnterRoomResponse* reply);
 
   // --- rules ---
@@ -136,7 +134,6 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   static std::vector<std::pair<std::int64_t, std::vector<int>>> parseCardValue(const std::string& json);
   void handleCardValue(const std::vector<std::pair<std::int64_t, std::vector<int>>>& pairs, bool special);
   void handleEmotion(std::int64_t userId, int emoticonId, const std::string& text);
-  engine::Sprite* getSpriteEatAnimation();
 
   // --- present without a caller ---
   void resetCountDownAll();
@@ -175,9 +172,7 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   TLMienNam() = default;
 
  private:
-  bool isMe(std::int64_t userId) const { return userId != 0 && userId == me(); }
-  void setOwner(std::int64_t ownerId);
-  void replaceCountDown(int ms);
+  Player* moneyRecord(std::int64_t userId) override { return findPlayer(userId); }
   std::vector<int> cardTagToInts() const;
   CardSprite* unplayedSprite(int id) const;
   void dimOwnCards(const std::vector<int>& keepLit, bool dimAll);
@@ -220,5 +215,4 @@ class TLMienNam : public PlayScene, public CardSpriteMoveDelegate, public OnEven
   bool autoPassDue = false;
   // A tap of this turn has already raised a suggestion.
   bool tapSuggested = false;
-  std::int64_t ownerUserId = 0;
 };

@@ -34,9 +34,6 @@ constexpr int kShadeZOrder = 20;
 constexpr int kLoweredHandZOrder = 19;
 constexpr int kTwoValue = 12;
 const std::string kEffects = "bb67766e4be5b9df88cdb2b5ada2b0b4/";
-const std::string kWinParticles =
-    "bc433c427fd79602a63b05e5d55c79d5/d13f043265242c5c7de88c8a610a73cb/8b1a3b92e0a6004ec3568a4e20836ad6/"
-    "animation_win.txt";
 
 bool isSpecialWin(int emoticonId) { return emoticonId >= 1 && emoticonId <= 7; }
 
@@ -558,7 +555,7 @@ void TLMienNam::handleEmotion(std::int64_t userId, int emoticonId, const std::st
     float x, angle;
   } sparks[] = {{0, 45}, {W, 135}};
   for (const auto& s : sparks) {
-    engine::ParticleSystemQuad* p = Common::getParticleSystemQuadFromPath(kWinParticles);
+    engine::ParticleSystemQuad* p = winParticles();
     if (!p) continue;
     p->setPosition(visibleOrigin.x + s.x, visibleOrigin.y + H / 4);
     p->setAngle(s.angle);
@@ -581,14 +578,3 @@ void TLMienNam::handleEmotion(std::int64_t userId, int emoticonId, const std::st
   }
 }
 
-engine::Sprite* TLMienNam::getSpriteEatAnimation() {
-  const std::vector<engine::SpriteFrame*> frames = getFrameAnimation("eat_%d.png", 6);
-  engine::Sprite* sprite = frames.empty() ? engine::Sprite::create() : engine::Sprite::createWithSpriteFrame(frames[0]);
-  if (!sprite) return nullptr;
-  sprite->setAnchorPoint(engine::Vec2(0, 0));
-  if (!frames.empty()) {
-    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, 0.3f);
-    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-  }
-  return sprite;
-}
