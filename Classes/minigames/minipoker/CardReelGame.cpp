@@ -8,6 +8,7 @@
 
 #include "ArgumentList.h"
 #include "Avatar.h"
+#include "Card.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
@@ -262,7 +263,7 @@ void CardReelGame::buildReels() {
   for (std::size_t i = 0; i < cfg.reels.size(); ++i) {
     const int n = cfg.reels[i].cards;
     for (int k = 0; k < n; ++k) {
-      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(kCardBack);
+      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
       if (!card) card = engine::Sprite::create();
       card->setAnchorPoint(Vec2::ZERO);
       if (cardWidth <= 0.f) {
