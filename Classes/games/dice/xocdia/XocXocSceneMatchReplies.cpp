@@ -23,12 +23,6 @@
 using engine::Vec2;
 using xocdia::scene::text;
 
-namespace {
-
-constexpr int kPrepareNewMatch = 1019;
-
-}  // namespace
-
 void XocXocScene::startMatchResponseHandler() {
   auto r = takeReply<BINStartMatchResponse>(message_type::kStartMatch);
   if (!r) return;
@@ -302,7 +296,7 @@ void XocXocScene::matchEndResponseHandler() {
 }
 
 void XocXocScene::prepareNewMatchResponse() {
-  auto r = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
+  auto r = takeReply<BINPrepareNewMatchResponse>(message_type::kPrepareNewMatch);
   if (!r) return;
   engine::log("prepare new match response: %s", r->ShortDebugString().c_str());
   if (!r->responsecode()) return;

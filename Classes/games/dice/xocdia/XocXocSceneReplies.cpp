@@ -34,10 +34,6 @@ using xocdia::scene::text;
 
 namespace {
 
-constexpr int kExitAfterMatchEnd = 1013;
-constexpr int kPlayerEnterRoom = 1009;
-constexpr int kPlayerExitRoom = 1014;
-constexpr int kRoomOwnerChanged = 1015;
 constexpr int kTaiXiuZone = 17;
 constexpr int kWaitingStatus = 2;
 constexpr int kNoticeZOrder = 53;
@@ -75,7 +71,7 @@ bool XocXocScene::routedElsewhere(int, google::protobuf::Message* reply, int typ
 // --- room events ---
 
 void XocXocScene::playerEnterRoomResponse() {
-  auto r = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  auto r = takeReply<BINPlayerEnterRoomResponse>(message_type::kPlayerEnterRoom);
   if (!r) return;
   engine::log("player enter room response: %s", r->ShortDebugString().c_str());
   if (!r->responsecode() || !r->has_player()) return;
@@ -110,7 +106,7 @@ void XocXocScene::playerEnterRoomResponse() {
 }
 
 void XocXocScene::playerExitRoomResponse() {
-  auto r = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  auto r = takeReply<BINPlayerExitRoomResponse>(message_type::kPlayerExitRoom);
   if (!r) return;
   engine::log("player exit room response: %s", r->ShortDebugString().c_str());
   if (!r->responsecode()) return;
@@ -128,7 +124,7 @@ void XocXocScene::playerExitRoomResponse() {
 }
 
 void XocXocScene::exitAfterMatchEndResponse() {
-  auto r = takeReply<BINPlayerExitAfterMatchEndResponse>(kExitAfterMatchEnd);
+  auto r = takeReply<BINPlayerExitAfterMatchEndResponse>(message_type::kPlayerExitAfterMatchEnd);
   if (!r) return;
   engine::log("player exit room after match end : %s", r->ShortDebugString().c_str());
   if (!r->responsecode()) return;
@@ -178,7 +174,7 @@ void XocXocScene::readyToPlayResponse() {
 }
 
 void XocXocScene::roomOwnerChangedResponse() {
-  auto r = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
+  auto r = takeReply<BINRoomOwnerChangedResponse>(message_type::kRoomOwnerChanged);
   if (!r || !r->responsecode()) return;
   Common* common = Common::getInstance();
   common->setOwnerUserId(r->newowneruserid());
