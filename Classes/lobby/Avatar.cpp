@@ -57,6 +57,11 @@ std::string Avatar::picturePath(int avatarId) {
   return kSeat + buf;
 }
 
+std::string Avatar::listPicturePath(std::int64_t avatarId) {
+  const long long id = avatarId >= kFallbackPicture ? static_cast<long long>(avatarId) : 0;
+  return kSeat + "avatar" + std::to_string(id) + ".txt";
+}
+
 bool Avatar::init() {
   if (!engine::Node::init()) return false;
   setAnchorPoint(engine::Vec2(0.5f, 0.5f));

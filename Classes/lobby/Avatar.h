@@ -45,8 +45,12 @@ class Avatar : public engine::Node, public ChatSeat {
                   int roomIndex, bool isPlayer);
   // The name as the seat shows it: cut between characters, "..." after a cut.
   static std::string getDisplayNameSubTextX(const std::string& name);
-  // avatar%d of a picture id.
+  // The seat's picture of an id: avatar%d, the fallback picture from
+  // kFirstUnknownPicture on.
   static std::string picturePath(int avatarId);
+  // The picture of an id in the lists, cards and profiles: the id's own
+  // picture from kFallbackPicture on, picture 0 below it.
+  static std::string listPicturePath(std::int64_t avatarId);
   void setMoney(std::int64_t money);
   void showPlayer(bool playing);
 

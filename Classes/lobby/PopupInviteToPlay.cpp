@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Avatar.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
@@ -46,8 +47,7 @@ bool ItemInviteToPlay::build(engine::Size size, const BINUserInfo& user, bool vi
   frame->setAnchorPoint(Vec2(0, 0.5f));
   frame->setPosition(FW * s / 2, h / 2);
   addChild(frame);
-  const int avatarId = user.avatarid() > 99999 ? user.avatarid() : 0;
-  avatarPicture = std::string(kAvatarFolder) + "avatar" + std::to_string(avatarId) + ".txt";
+  avatarPicture = Avatar::listPicturePath(user.avatarid());
   engine::Sprite* avatar = MSprite::create(avatarPicture);
   if (avatar) {
     avatar->setScale(s);

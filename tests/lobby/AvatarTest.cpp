@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Avatar.h"
@@ -61,6 +62,35 @@ TEST(AvatarPictures, UnknownIdsShowTheFirstPicture) {
   for (const Case& c : cases) {
     std::string path = Avatar::picturePath(c.id);
     EXPECT_EQ(path.substr(path.rfind('/') + 1), c.file) << c.id;
+  }
+}
+
+// The seat and the lists read an id differently: the seat caps unknown
+// ids at the first picture, a list shows picture 0 below the first one.
+TEST(AvatarPictures, SeatAndListRulesAtAndAroundTheirThresholds) {
+  struct Case {
+    std::int64_t id;
+    const char* seat;
+    const char* list;
+  } cases[] = {
+      {INT64_MIN, nullptr, "avatar0.txt"},
+      {INT32_MIN, "avatar-2147483648.txt", "avatar0.txt"},
+      {-1, "avatar-1.txt", "avatar0.txt"},
+      {0, "avatar0.txt", "avatar0.txt"},
+      {99999, "avatar99999.txt", "avatar0.txt"},
+      {100000, "avatar100000.txt", "avatar100000.txt"},
+      {100001, "avatar100001.txt", "avatar100001.txt"},
+      {100021, "avatar100021.txt", "avatar100021.txt"},
+      {100022, "avatar100000.txt", "avatar100022.txt"},
+      {INT32_MAX, "avatar100000.txt", "avatar2147483647.txt"},
+      {INT64_MAX, nullptr, "avatar9223372036854775807.txt"},
+  };
+  const std::string folder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
+  for (const Case& c : cases) {
+    if (c.seat) {
+      EXPECT_EQ(Avatar::picturePath(static_cast<int>(c.id)), folder + c.seat) << c.id;
+    }
+    EXPECT_EQ(Avatar::listPicturePath(c.id), folder + c.list) << c.id;
   }
 }
 

@@ -317,7 +317,8 @@ TEST_F(RoomListTest, InvitationRowTickAndAvatar) {
     int avatar;
     const char* picture;
   };
-  for (const Case c : {Case{100005, "avatar100005.txt"}, Case{12, "avatar0.txt"}}) {
+  for (const Case c : {Case{100005, "avatar100005.txt"}, Case{12, "avatar0.txt"}, Case{99999, "avatar0.txt"},
+                       Case{100000, "avatar100000.txt"}, Case{-1, "avatar0.txt"}, Case{INT32_MIN, "avatar0.txt"}}) {
     ItemInviteToPlay* row = ItemInviteToPlay::create(engine::Size(400, 60), user(3, c.avatar), true, false, nullptr);
     ASSERT_TRUE(row);
     const std::string& p = row->getAvatarPicture();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Avatar.h"
 #include "Common.h"
 #include "MEditBox.h"
 #include "MLabel.h"
@@ -37,10 +38,7 @@ constexpr int kCaptionTagOffset = 100;
 
 }  // namespace
 
-std::string avatarPicture(std::int64_t avatarId) {
-  const long long id = avatarId >= Common::kFirstAvatarId ? static_cast<long long>(avatarId) : 0;
-  return std::string(kAvatarFolder) + "avatar" + std::to_string(id) + ".txt";
-}
+std::string avatarPicture(std::int64_t avatarId) { return Avatar::listPicturePath(avatarId); }
 
 std::string ownAvatarPicture(int index) {
   char name[32];

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ArgumentList.h"
+#include "Avatar.h"
+#include "Card.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MButton.h"
@@ -38,7 +40,6 @@ using spinpics::mini;
 namespace {
 
 constexpr const char* kPokerFolder = "971bd474e5a7356bab62ac018ec06c47/10d1df79c11b3a3ae8dbd8ef0bc8df70/";
-constexpr const char* kAvatarFolder = "bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/";
 constexpr std::uint32_t kDrawLimit = 4294967247u;  // 52 x 82595524 - 1
 constexpr std::uint32_t kDrawSpan = 82595524u;
 const engine::Color3B kRankingName(232, 176, 89);
@@ -262,7 +263,7 @@ void CardReelGame::buildReels() {
   for (std::size_t i = 0; i < cfg.reels.size(); ++i) {
     const int n = cfg.reels[i].cards;
     for (int k = 0; k < n; ++k) {
-      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(kCardBack);
+      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
       if (!card) card = engine::Sprite::create();
       card->setAnchorPoint(Vec2::ZERO);
       if (cardWidth <= 0.f) {
@@ -568,7 +569,7 @@ void CardReelGame::addAvatar() {
     y -= 0.45f * b.height;
   }
   const int avatarId = common->getAvatarId();
-  MButton* avatar = MButton::create(std::string(kAvatarFolder) + "avatar" + std::to_string(avatarId >= 100000 ? avatarId : 0) + ".txt", 0, false);
+  MButton* avatar = MButton::create(Avatar::listPicturePath(avatarId), 0, false);
   avatar->setAnchorPoint(Vec2::ZERO);
   box->addChild(avatar);
 }

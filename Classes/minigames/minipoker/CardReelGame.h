@@ -79,7 +79,6 @@ class CardReelGame : public SpinGameView {
   static constexpr int kTopTag = 820;
   static constexpr int kJackpotId = 54;
   static constexpr float kAutoAgainSeconds = 2.f;
-  static constexpr const char* kCardBack = "card_cover.png";
   static constexpr const char* kAutoName = "auto";
   static constexpr const char* kTitleName = "title";
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "Avatar.h"
 #include "ProfileFixture.h"
 #include "bridge/JavaBridge.h"
 #include "open_id_login.pb.h"
@@ -197,6 +199,11 @@ TEST(ProfilePictures, OwnPicturesFromTheFirstOwnIdUpAndPictureZeroBelow) {
                {100030, "avatar100030.txt"}};
   for (const auto& k : cases) {
     EXPECT_EQ(account::avatarPicture(k.id), folder + k.picture) << k.id;
+  }
+  // The profile's pictures are the lists' pictures.
+  for (std::int64_t id : {INT64_MIN, std::int64_t{-1}, std::int64_t{0}, std::int64_t{99999}, std::int64_t{100000},
+                          std::int64_t{100022}, INT64_MAX}) {
+    EXPECT_EQ(account::avatarPicture(id), Avatar::listPicturePath(id)) << id;
   }
 }
 

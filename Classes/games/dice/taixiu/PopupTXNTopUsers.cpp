@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ArgumentList.h"
+#include "Avatar.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
@@ -27,11 +28,6 @@ constexpr const char* kDropped = "9f26dfc48cab9e3455d63c12b7a089be/MUITENDO.txt"
 constexpr const char* kRose = "9f26dfc48cab9e3455d63c12b7a089be/MUITEN.txt";
 constexpr const char* kLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
 const engine::Color3B kGold(255, 211, 0);
-
-std::string avatarPicture(std::int64_t id) {
-  return formatText("bc433c427fd79602a63b05e5d55c79d5/69d6cabe9cc4e88fd19069a3d0aeb3ed/avatar%s.txt",
-                    std::to_string(id < 100000 ? 0 : id));
-}
 
 }  // namespace
 
@@ -156,7 +152,7 @@ engine::Node* PopupTXNTopUsers::getItemRow(const UserRankTXN& record, int index,
   } else {
     gold(std::to_string(index + 1), textSize);
   }
-  if (engine::Sprite* avatar = MSprite::create(avatarPicture(record.getAvatarID()))) {
+  if (engine::Sprite* avatar = MSprite::create(Avatar::listPicturePath(record.getAvatarID()))) {
     const float ah = avatar->getContentSize().height;
     if (ah > 0) avatar->setScale(0.8f * height / ah);
     avatar->setAnchorPoint(Vec2(0, 0.5f));

@@ -207,8 +207,19 @@ class XocXocScene : public PlayScene {
                                   std::int64_t hostId);
   static int clampedMinBet(std::int64_t minBet);
 
+  // The layout's steps, in the order layoutInit runs them.
+  bool placeBoard();
   void newDesign();
+  void placeGates();
+  void addResultStrip();
+  void addHostButtons();
+  void makeCoins();
+  void makeBetButtons();
   void buildChipBar();
+  void addOutsideButton();
+  void addTrendButton();
+  void addBowlCountDown();
+  void addTableFront();
   void handleReEnterRoom(const BINEnterRoomResponse& r);
   void showWaitingNotice();
   bool isMe(std::int64_t userId) const;

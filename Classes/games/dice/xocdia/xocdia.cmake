@@ -9,5 +9,9 @@ list(APPEND VELKRO_DICE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/XocDiaPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XocDiaSoiCauPopup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XocXocScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneSeats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneChips.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneReplies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XocXocSceneMatchReplies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XocdiaScene.cpp)
