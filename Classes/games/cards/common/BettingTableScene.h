@@ -36,6 +36,7 @@
 
 #include "Common.h"
 #include "LanguageManager.h"
+#include "MessageTypes.h"
 #include "PlayCardScene.h"
 #include "ReplyPoll.h"
 #include "common/BettingRules.h"
@@ -53,19 +54,19 @@ namespace betting {
 
 // The reply type ids the betting tables poll.
 enum Reply : int {
-  kPlayerEnterRoom = 1009,
-  kStartMatch = 1010,
-  kTurn = 1011,
-  kPlayerExitAfterMatchEnd = 1013,
-  kPlayerExitRoom = 1014,
-  kRoomOwnerChanged = 1015,
-  kMatchBegin = 1016,
-  kMatchEnd = 1017,
-  kUpdateMoney = 1018,
-  kPrepareNewMatch = 1019,
-  kCancelExit = 1020,
-  kReadyToPlay = 1021,
-  kBet = 1031,
+  kPlayerEnterRoom = message_type::kPlayerEnterRoom,
+  kStartMatch = message_type::kStartMatch,
+  kTurn = message_type::kTurn,
+  kPlayerExitAfterMatchEnd = message_type::kPlayerExitAfterMatchEnd,
+  kPlayerExitRoom = message_type::kPlayerExitRoom,
+  kRoomOwnerChanged = message_type::kRoomOwnerChanged,
+  kMatchBegin = message_type::kMatchBegin,
+  kMatchEnd = message_type::kMatchEnd,
+  kUpdateMoney = message_type::kUpdateMoney,
+  kPrepareNewMatch = message_type::kPrepareNewMatch,
+  kCancelExit = message_type::kCancelExitRoom,
+  kReadyToPlay = message_type::kReadyToPlay,
+  kBet = message_type::kBet,
 };
 
 // A money update of the Tai Xiu overlay also moves the table's balances.

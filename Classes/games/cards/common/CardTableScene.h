@@ -25,13 +25,6 @@ class CardTableScene : public PlayScene {
   std::int64_t getOwnerUserId() const { return ownerUserId; }
 
  protected:
-  // The room's pushes of these tables that have no request of their own.
-  static constexpr int kPlayerEnterRoom = 1009;
-  static constexpr int kPlayerExitAfterMatchEnd = 1013;
-  static constexpr int kPlayerExitRoom = 1014;
-  static constexpr int kRoomOwnerChanged = 1015;
-  static constexpr int kPrepareNewMatch = 1019;
-
   CardTableScene() = default;
 
   // The new owner takes the crown and the hosting; 0 names no owner.

@@ -318,10 +318,10 @@ void MauBinhScene::closeArrangement() {
 }
 
 void MauBinhScene::prepareNewMatchResponseHandler() {
-  auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
+  auto reply = takeReply<BINPrepareNewMatchResponse>(message_type::kPrepareNewMatch);
   if (!reply) return;
   showMessage(reply->message());
-  if (routedElsewhere(reply.get(), kPrepareNewMatch)) return;
+  if (routedElsewhere(reply.get(), message_type::kPrepareNewMatch)) return;
   if (!reply->responsecode()) return;
   // Invitations again on the seats nobody holds.
   for (int seat = 0; seat < capacity; ++seat) {

@@ -352,7 +352,7 @@ void MauBinhScene::readyToPlayResponse() {
 }
 
 void MauBinhScene::playerExitRoomResponse() {
-  auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  auto reply = takeReply<BINPlayerExitRoomResponse>(message_type::kPlayerExitRoom);
   if (!reply || !reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   if (reply->has_owneruserid() && reply->owneruserid() != 0) changeOwner(reply->owneruserid());
@@ -368,7 +368,7 @@ void MauBinhScene::playerExitRoomResponse() {
 }
 
 void MauBinhScene::playerExitAfterMatchEndResponse() {
-  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
+  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(message_type::kPlayerExitAfterMatchEnd);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());
@@ -392,14 +392,14 @@ void MauBinhScene::cancelExitAfterMatchEndResponse() {
 }
 
 void MauBinhScene::roomOwnerChangedResponse() {
-  auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
+  auto reply = takeReply<BINRoomOwnerChangedResponse>(message_type::kRoomOwnerChanged);
   if (!reply || !reply->responsecode()) return;
   changeOwner(reply->newowneruserid());
   if (reply->has_changeownerroomcd() && reply->changeownerroomcd() > 0) replaceCountDown(reply->changeownerroomcd());
 }
 
 void MauBinhScene::playerEnterRoomResponse() {
-  auto reply = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  auto reply = takeReply<BINPlayerEnterRoomResponse>(message_type::kPlayerEnterRoom);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());

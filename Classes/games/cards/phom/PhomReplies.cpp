@@ -56,7 +56,7 @@ void PhomScene::update(float dt) {
 }
 
 void PhomScene::playerEnterRoomResponse() {
-  auto reply = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  auto reply = takeReply<BINPlayerEnterRoomResponse>(message_type::kPlayerEnterRoom);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());
@@ -92,7 +92,7 @@ void PhomScene::playerEnterRoomResponse() {
 }
 
 void PhomScene::roomOwnerChangedResponse() {
-  auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
+  auto reply = takeReply<BINRoomOwnerChangedResponse>(message_type::kRoomOwnerChanged);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());
@@ -103,7 +103,7 @@ void PhomScene::roomOwnerChangedResponse() {
 }
 
 void PhomScene::prepareNewMatchResponse() {
-  auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
+  auto reply = takeReply<BINPrepareNewMatchResponse>(message_type::kPrepareNewMatch);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());
@@ -134,7 +134,7 @@ void PhomScene::prepareNewMatchResponse() {
 }
 
 void PhomScene::playerExitRoomResponse() {
-  auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  auto reply = takeReply<BINPlayerExitRoomResponse>(message_type::kPlayerExitRoom);
   if (!reply) return;
   showMessage(reply->message());
   if (!reply->responsecode()) return;
@@ -151,7 +151,7 @@ void PhomScene::playerExitRoomResponse() {
 }
 
 void PhomScene::playerExitAfterMatchEndResponse() {
-  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
+  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(message_type::kPlayerExitAfterMatchEnd);
   if (!reply) return;
   showMessage(reply->message());
   if (!reply->responsecode()) return;

@@ -283,13 +283,13 @@ void TLMienNam::cancelExitAfterMatchEndResponseHandler() {
 }
 
 void TLMienNam::playerExitAfterMatchEndResponse() {
-  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(kPlayerExitAfterMatchEnd);
+  auto reply = takeReply<BINPlayerExitAfterMatchEndResponse>(message_type::kPlayerExitAfterMatchEnd);
   if (!reply || !reply->responsecode()) return;
   if (Avatar* a = findAvatarOfPlayer(reply->exituserid())) a->showRegisterExitRoom(true);
 }
 
 void TLMienNam::playerExitRoomResponse() {
-  auto reply = takeReply<BINPlayerExitRoomResponse>(kPlayerExitRoom);
+  auto reply = takeReply<BINPlayerExitRoomResponse>(message_type::kPlayerExitRoom);
   if (!reply || !reply->responsecode()) return;
   if (reply->owneruserid() != 0) changeOwner(reply->owneruserid());
   const std::int64_t who = reply->exituserid();
@@ -311,14 +311,14 @@ void TLMienNam::playerExitRoomResponse() {
 }
 
 void TLMienNam::roomOwnerChangedResponseHandler() {
-  auto reply = takeReply<BINRoomOwnerChangedResponse>(kRoomOwnerChanged);
+  auto reply = takeReply<BINRoomOwnerChangedResponse>(message_type::kRoomOwnerChanged);
   if (!reply || !reply->responsecode()) return;
   changeOwner(reply->newowneruserid());
   if (reply->changeownerroomcd() > 0) replaceCountDown(reply->changeownerroomcd());
 }
 
 void TLMienNam::prepareNewMatchResponseHandler() {
-  auto reply = takeReply<BINPrepareNewMatchResponse>(kPrepareNewMatch);
+  auto reply = takeReply<BINPrepareNewMatchResponse>(message_type::kPrepareNewMatch);
   if (!reply || !reply->responsecode()) return;
   matchClosed = true;
   resetMatch();
@@ -356,7 +356,7 @@ void TLMienNam::resetTurn() {
 }
 
 void TLMienNam::playerEnterRoomResponseHandler() {
-  auto reply = takeReply<BINPlayerEnterRoomResponse>(kPlayerEnterRoom);
+  auto reply = takeReply<BINPlayerEnterRoomResponse>(message_type::kPlayerEnterRoom);
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());

@@ -406,8 +406,9 @@ void TamXiNgau::showToast(const char* text, float seconds) {
                         panel->getPositionY() + panel->getContentSize().height / 2));
 }
 
-void TamXiNgau::prepareNewMatch() { constexpr int kPrepareNewMatch = 1019;
-  Common::getInstance()->takeEvent(kPrepareNewMatch); }
+void TamXiNgau::prepareNewMatch() {
+  Common::getInstance()->takeEvent(message_type::kPrepareNewMatch);
+}
 
 void TamXiNgau::extraBetCallBack(engine::Ref* sender, TouchEventType event) {
   auto* node = dynamic_cast<engine::Node*>(sender);
