@@ -626,19 +626,14 @@ TEST_F(PokerSceneTest, LossAndDrawBadgesLeaveTheNamesReadable) {
 TEST_F(PokerSceneTest, WireframeOfAReEntryIntoTheKeptMatch) {
   harness::installPicturePack();
   ASSERT_TRUE(harness::loadGameTexts());
-  BINEnterRoomResponse kept;
-  kept.set_responsecode(true);
-  kept.set_zoneid(3);
-  kept.set_roomisplaying(true);
-  kept.set_enterroomstatus(3);
-  kept.set_currentturnuserid(me);
-  addArgs(&kept, Args{{"tableStatus", "1"},
-                      {"currentCards", cardMap({{me, "49,50"}})},
-                      {"lastTurnCards", ""},
-                      {"turnCdRemaining", "15000"},
-                      {"communityCard", "12,25,51"},
-                      {"totalMoneyBet", "2500"},
-                      {"currentPlayerAction", "[1,2,3,4]"}});
+  const BINEnterRoomResponse kept = keptMatch({{"tableStatus", "1"},
+                                               {"currentCards", cardMap({{me, "49,50"}})},
+                                               {"lastTurnCards", ""},
+                                               {"turnCdRemaining", "15000"},
+                                               {"communityCard", "12,25,51"},
+                                               {"totalMoneyBet", "2500"},
+                                               {"currentPlayerAction", "[1,2,3,4]"}},
+                                              me);
   open({player(A, 0), player(B, 1), player(me, 2)}, &kept);
   h.advance(1500);
   const std::string dir = POKER_SCREENSHOT_DIR;

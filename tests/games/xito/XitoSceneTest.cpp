@@ -509,16 +509,11 @@ TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
 // pot) opens the choice over a table that shows what a live one does.
 TEST_F(XitoSceneTest, WireframeOfAReEntryDuringTheChoice) {
   ASSERT_TRUE(harness::loadGameTexts());
-  BINEnterRoomResponse kept;
-  kept.set_responsecode(true);
-  kept.set_zoneid(2);
-  kept.set_roomisplaying(true);
-  kept.set_enterroomstatus(3);
-  addArgs(&kept, Args{{"currentCards", cardMap({{me, "49,50"}})},
-                      {"lastTurnCards", ""},
-                      {"turnCdRemaining", "15000"},
-                      {"flipUpCards", cardMap({{A, "13"}, {B, "7"}})},
-                      {"totalMoneyBet", "1500"}});
+  const BINEnterRoomResponse kept = keptMatch({{"currentCards", cardMap({{me, "49,50"}})},
+                                               {"lastTurnCards", ""},
+                                               {"turnCdRemaining", "15000"},
+                                               {"flipUpCards", cardMap({{A, "13"}, {B, "7"}})},
+                                               {"totalMoneyBet", "1500"}});
   open({player(A, 0), player(B, 1), player(me, 2)}, &kept);
   h.advance(1500);
   const std::string dir = XITO_SCREENSHOT_DIR;
