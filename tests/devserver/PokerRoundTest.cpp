@@ -87,5 +87,38 @@ TEST_F(PokerRoundTest, TheUsersTurnEndsTheMatchWithHighlights) {
   EXPECT_FALSE(round->handle(1021, std::string(), table, out, note));
 }
 
+// Back at the table after a drop: what the table rebuilds the match from,
+// at the start alone and once the regulars have laid the flop. The status
+// comes before the hands, so the others' covers are dealt first.
+TEST_F(PokerRoundTest, AReentryCarriesTheStatusTheBoardAndThePot) {
+  const std::vector<RoundReply> pushes = round->afterSeating(table);
+  const struct {
+    const char* what;
+    std::size_t happened;
+    const char* board;
+    std::int64_t potBets;
+    const char* actions;
+  } cases[] = {
+      {"the start alone", 1, "", 3, ""},
+      {"after the flop", pushes.size(), "12,25,51", 5, "[1,2,3,4]"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::vector<RoundReply> happened(pushes.begin(), pushes.begin() + static_cast<std::ptrdiff_t>(k.happened));
+    BINEnterRoomResponse reply;
+    round->reentry(happened, table, reply);
+    ASSERT_GT(reply.args_size(), 1);
+    EXPECT_EQ(reply.args(0).key(), "tableStatus");
+    EXPECT_EQ(reply.args(1).key(), "currentCards");
+    EXPECT_EQ(argOf(reply.args(), "communityCard"), k.board);
+    EXPECT_EQ(argOf(reply.args(), "totalMoneyBet"), std::to_string(k.potBets * table.table.minBet));
+    EXPECT_EQ(argOf(reply.args(), "currentPlayerAction"), k.actions);
+  }
+  // Before the deal there is no match to rebuild.
+  BINEnterRoomResponse none;
+  round->reentry({}, table, none);
+  EXPECT_EQ(none.args_size(), 0);
+}
+
 }  // namespace
 }  // namespace devserver

@@ -82,5 +82,22 @@ TEST_F(XiToRoundTest, TheChoiceThenOneActionEndsTheMatch) {
   EXPECT_FALSE(round->handle(1021, std::string(), table, out, note));
 }
 
+// Back at the table after a drop: the hands, the regulars' face-up cards as
+// one map and the pot of the antes.
+TEST_F(XiToRoundTest, AReentryCarriesTheFaceUpCardsAndThePot) {
+  const std::vector<RoundReply> pushes = round->afterSeating(table);
+  BINEnterRoomResponse reply;
+  round->reentry(pushes, table, reply);
+  const std::string a = std::to_string(regular(0).userId), b = std::to_string(regular(1).userId);
+  EXPECT_EQ(argOf(reply.args(), "flipUpCards"), "{\"" + a + "\":\"13\",\"" + b + "\":\"7\"}");
+  EXPECT_EQ(argOf(reply.args(), "totalMoneyBet"), std::to_string(3 * table.table.minBet));
+  EXPECT_EQ(reply.args(0).key(), "currentCards");
+  // At the start alone nobody has turned a card yet.
+  BINEnterRoomResponse early;
+  round->reentry({pushes[0]}, table, early);
+  EXPECT_EQ(argOf(early.args(), "flipUpCards"), "");
+  EXPECT_EQ(argOf(early.args(), "totalMoneyBet"), std::to_string(3 * table.table.minBet));
+}
+
 }  // namespace
 }  // namespace devserver

@@ -140,6 +140,17 @@ class BettingTableTest : public ::testing::Test {
     }
     return out + "}";
   }
+  // The kept enter-room reply of a player back in the running match.
+  BINEnterRoomResponse keptMatch(const Args& args, std::int64_t currentTurn = 0) const {
+    BINEnterRoomResponse kept;
+    kept.set_responsecode(true);
+    kept.set_zoneid(zone);
+    kept.set_roomisplaying(true);
+    kept.set_enterroomstatus(3);
+    if (currentTurn != 0) kept.set_currentturnuserid(currentTurn);
+    addArgs(&kept, args);
+    return kept;
+  }
 
   const int zone;
   const Pictures pictures;

@@ -589,4 +589,70 @@ TEST_F(PokerSceneTest, WireframeOfAFiveSeatShowdown) {
   EXPECT_TRUE(harness::seen(seat(A)->getMoneyLabel()));
 }
 
+// The result badges: a loss or a draw darkens the picture and lays its
+// badge on its lower part; the names and balances below stay readable, on
+// the zoomed seats and on the own one alike.
+TEST_F(PokerSceneTest, LossAndDrawBadgesLeaveTheNamesReadable) {
+  harness::installPicturePack();
+  openFive();
+  startMatch(0, {{"currentCards", "49,50"}, {"totalMoneyBet", "5000"}});
+  h.advance(2000);
+  auto* end = new BINMatchEndResponse();
+  end->set_responsecode(true);
+  end->set_zoneid(3);
+  end->add_winninguserids(C);
+  for (std::int64_t id : {me, A, B}) end->add_losinguserids(id);
+  end->add_drawuserids(D);
+  reply(end, 1017);
+  h.advance(300);
+  for (std::int64_t id : {me, A, B, C, D}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(harness::seen(seat(id)->getNameLabel()));
+    EXPECT_TRUE(harness::seen(seat(id)->getMoneyLabel()));
+    engine::Node* badge = seat(id)->getChildByTag(Avatar::kResultTag);
+    ASSERT_NE(badge, nullptr);
+    if (id == C) continue;
+    // The dark square still lies over the picture as it is shown.
+    const engine::Sprite* picture = seat(id)->getPicture();
+    EXPECT_NEAR(badge->getContentSize().width * badge->getScaleX(),
+                picture->getContentSize().width * picture->getScaleX(), 0.5f);
+    for (engine::Node* part : badge->getChildren()) EXPECT_TRUE(harness::seenAtLeastPartly(part, 0.5f));
+  }
+}
+
+// Back in a running match: the kept reply as the server keeps it (the
+// status first, the own hand, the flop, the pot and the own turn's actions)
+// draws what a live match shows at that point.
+TEST_F(PokerSceneTest, WireframeOfAReEntryIntoTheKeptMatch) {
+  harness::installPicturePack();
+  ASSERT_TRUE(harness::loadGameTexts());
+  const BINEnterRoomResponse kept = keptMatch({{"tableStatus", "1"},
+                                               {"currentCards", cardMap({{me, "49,50"}})},
+                                               {"lastTurnCards", ""},
+                                               {"turnCdRemaining", "15000"},
+                                               {"communityCard", "12,25,51"},
+                                               {"totalMoneyBet", "2500"},
+                                               {"currentPlayerAction", "[1,2,3,4]"}},
+                                              me);
+  open({player(A, 0), player(B, 1), player(me, 2)}, &kept);
+  h.advance(1500);
+  const std::string dir = POKER_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/poker_reentry.png"));
+  EXPECT_TRUE(harness::seesText("2.500"));
+  ASSERT_EQ(table->getCommunityCards().size(), 3u);
+  for (PokerCardSprite* card : table->getCommunityCards()) EXPECT_TRUE(harness::seen(card)) << card->getImageName();
+  ASSERT_EQ(table->getOwnCards().size(), 2u);
+  for (PokerCardSprite* card : table->getOwnCards()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.5f));
+  for (std::int64_t id : {A, B}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(seat(id)->getCards().size(), 2u);
+    for (MSprite* card : seat(id)->getCards()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.6f));
+    EXPECT_TRUE(harness::seen(seat(id)->getNameLabel()));
+  }
+  EXPECT_FALSE(table->getDeck()->isVisible());
+  EXPECT_TRUE(harness::seen(table->getCallButton()));
+  harness::expectButtonsReachable(h.scene());
+}
+
 }  // namespace

@@ -504,4 +504,43 @@ TEST_F(XitoSceneTest, WireframeOfTheChoiceAndOfAFiveCardShowdown) {
   harness::expectButtonsReachable(h.scene());
 }
 
+// Back in a running match during the choice: the kept reply as the server
+// keeps it (the own two cards, the others' face-up choices, the antes'
+// pot) opens the choice over a table that shows what a live one does.
+TEST_F(XitoSceneTest, WireframeOfAReEntryDuringTheChoice) {
+  ASSERT_TRUE(harness::loadGameTexts());
+  const BINEnterRoomResponse kept = keptMatch({{"currentCards", cardMap({{me, "49,50"}})},
+                                               {"lastTurnCards", ""},
+                                               {"turnCdRemaining", "15000"},
+                                               {"flipUpCards", cardMap({{A, "13"}, {B, "7"}})},
+                                               {"totalMoneyBet", "1500"}});
+  open({player(A, 0), player(B, 1), player(me, 2)}, &kept);
+  h.advance(1500);
+  const std::string dir = XITO_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/xito_reentry.png"));
+  EXPECT_TRUE(table->isChoiceOpen());
+  EXPECT_TRUE(harness::seesText(harness::gameText("TXT_CHON_BAI_LAT")));
+  ASSERT_EQ(table->getChoiceCards().size(), 2u);
+  for (CardSelectToFlip* card : table->getChoiceCards()) EXPECT_TRUE(harness::seen(card));
+  EXPECT_EQ(table->getPotLabel()->getString(), "1.500");
+  for (const auto& [id, faceUp] : {std::pair<std::int64_t, int>{A, 13}, {B, 7}}) {
+    ASSERT_EQ(seat(id)->getSizeCurrentCard(), 2) << id;
+    EXPECT_EQ(seat(id)->getCardValues(), (std::vector<int>{faceUp})) << id;
+  }
+  harness::expectButtonsReachable(h.scene());
+  // The own choice answered, the kept table reads under the closed display.
+  ASSERT_TRUE(h.tap(table->getChoiceCards()[1]));
+  turn(me, A, {{"flipUpCards", cardMap({{me, "50"}})}});
+  h.advance(500);
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/xito_reentry_table.png"));
+  EXPECT_TRUE(harness::seesText("1.500"));
+  for (std::int64_t id : {A, B}) {
+    SCOPED_TRACE(id);
+    for (engine::Sprite* card : seat(id)->getCards()) EXPECT_TRUE(harness::seenAtLeastPartly(card, 0.6f));
+    EXPECT_TRUE(harness::seen(seat(id)->getNameLabel()));
+    EXPECT_TRUE(harness::seen(seat(id)->getMoneyLabel()));
+  }
+}
+
 }  // namespace

@@ -34,6 +34,20 @@ class PokerRound : public Round {
  public:
   bool handsByUser() const override { return true; }
 
+  // Back at the table: a running status first (the table deals the others'
+  // covers on it, before it reads the hands), then the hand, the board, the
+  // pot and, on the user's turn, the actions open to him.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const override {
+    const std::string pot = lastArg(happened, "totalMoneyBet");
+    if (!pot.empty()) addArg(reply, "tableStatus", "1");
+    Round::reentry(happened, t, reply);
+    if (pot.empty()) return;
+    const std::string board = lastArg(happened, "communityCard");
+    if (!board.empty()) addArg(reply, "communityCard", board);
+    addArg(reply, "totalMoneyBet", pot);
+    if (reply.currentturnuserid() == t.userId) addArg(reply, "currentPlayerAction", lastArg(happened, "nextPlayerAction"));
+  }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     pot_ = m * (kRegularCount + 1);

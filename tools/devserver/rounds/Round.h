@@ -64,6 +64,8 @@ class Round {
   // hand, the remaining counts, the cards on the table and the turn's time.
   virtual void reentry(const std::vector<RoundReply>& happened, const RoundTable& table,
                        BINEnterRoomResponse& reply) const;
+  // The last non-empty value of `key` in the start and turn pushes so far.
+  static std::string lastArg(const std::vector<RoundReply>& happened, const std::string& key);
 
  protected:
   // The betting tables read a hand as {"<user id>":"<cards>"}, the others

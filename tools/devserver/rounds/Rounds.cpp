@@ -198,4 +198,18 @@ void Round::reentry(const std::vector<RoundReply>& happened, const RoundTable& t
   if (turnMs > 0) add("turnCdRemaining", std::to_string(turnMs));
 }
 
+std::string Round::lastArg(const std::vector<RoundReply>& happened, const std::string& key) {
+  std::string last;
+  for (const RoundReply& r : happened) {
+    std::string value;
+    if (const auto* start = dynamic_cast<const BINStartMatchResponse*>(r.message.get()); start && start->responsecode()) {
+      value = argValue(start->args(), key);
+    } else if (const auto* turn = dynamic_cast<const BINTurnResponse*>(r.message.get()); turn && turn->responsecode()) {
+      value = argValue(turn->args(), key);
+    }
+    if (!value.empty()) last = value;
+  }
+  return last;
+}
+
 }  // namespace devserver

@@ -36,6 +36,25 @@ class XiToRound : public Round {
  public:
   bool handsByUser() const override { return true; }
 
+  // Back at the table: the hands, every face-up card named so far and the pot.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const override {
+    Round::reentry(happened, t, reply);
+    std::string faceUp;
+    for (const RoundReply& r : happened) {
+      const auto* turn = dynamic_cast<const BINTurnResponse*>(r.message.get());
+      if (!turn || !turn->responsecode()) continue;
+      for (const BINMapFieldEntry& e : turn->args()) {
+        // Each push names its seats as {"id":"cards",...}: one object of them all.
+        const std::string& v = e.value();
+        if (e.key() != "flipUpCards" || v.size() < 3) continue;
+        faceUp += (faceUp.empty() ? "" : ",") + v.substr(1, v.size() - 2);
+      }
+    }
+    if (!faceUp.empty()) addArg(reply, "flipUpCards", "{" + faceUp + "}");
+    const std::string pot = lastArg(happened, "totalMoneyBet");
+    if (!pot.empty()) addArg(reply, "totalMoneyBet", pot);
+  }
+
   std::vector<RoundReply> afterSeating(const RoundTable& t) override {
     const std::int64_t m = t.table.minBet;
     pot_ = m * (kRegularCount + 1);
