@@ -1044,6 +1044,23 @@ TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
 }
 
 
+TEST_F(TaiXiuTest, TheNanButtonStaysClearOfTheKeypad) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  t->getKeypad()->setVisible(true);
+  t->getNanButton()->setVisible(true);
+  h.frames(1);
+  const engine::Sight nan = engine::sightOf(t->getNanButton());
+  ASSERT_TRUE(nan.seen()) << nan.why;
+  for (int tag : {TamXiNgau::kConfirmTag, TamXiNgau::kCancelTag}) {
+    MButton* key = t->findKey(tag);
+    ASSERT_NE(key, nullptr) << tag;
+    const engine::Sight k = engine::sightOf(key);
+    ASSERT_TRUE(k.seen()) << tag << ": " << k.why;
+    EXPECT_FALSE(k.box.intersectsRect(nan.box)) << tag << " lies over the Nặn button";
+  }
+}
+
 // --- shaking and the Nặn bowl ---
 
 class TaiXiuShakeTest : public TaiXiuTest {
