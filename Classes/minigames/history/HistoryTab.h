@@ -27,6 +27,13 @@ namespace history {
 
 constexpr const char* kTableHeader = "50c999c80dda9d1475c8e52348d86e06/bg_content_title_tableview.txt";
 constexpr float kListRowsPerView = 5.f;
+// The table draws its column titles at this many times its text size.
+constexpr float kTitleScale = 1.13f;
+
+// `size`, made smaller where a title drawn at kTitleScale times it would
+// run out of its column (a share of `width`) into the next one.
+float sizeFittingTitles(const std::vector<std::string>& titles, const std::vector<float>& shares, float width,
+                        float size);
 
 inline BINMapFieldEntry argument(const std::string& key, const std::string& value) {
   BINMapFieldEntry e;
@@ -89,6 +96,12 @@ class HistoryTab : public engine::Node, public UITableView<T> {
     for (const BINGameHistory& row : reply->histories()) page.push_back(toRow(row));
     addPage(page, what);
     onReply(*reply, what);
+  }
+
+  // The rows' text size: titles must stay inside their columns.
+  float loadSizeTextContentTableView() override {
+    return history::sizeFittingTitles(this->loadTitleNamesTableView(), this->loadPercentColumnTableView(),
+                                      getContentSize().width, UITableView<T>::loadSizeTextContentTableView());
   }
 
   int getZone() const { return zone; }

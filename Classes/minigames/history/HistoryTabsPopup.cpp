@@ -1,11 +1,27 @@
 #include "HistoryTabsPopup.h"
 
+#include <algorithm>
+
+#include "HistoryTab.h"
 #include "LanguageManager.h"
+#include "MLabel.h"
+#include "engine/Label.h"
 
 std::vector<std::string> history::texts(std::initializer_list<const char*> keys) {
   std::vector<std::string> out;
   for (const char* key : keys) out.push_back(getLanguageStringWithKey(key));
   return out;
+}
+
+float history::sizeFittingTitles(const std::vector<std::string>& titles, const std::vector<float>& shares,
+                                 float width, float size) {
+  // Measured once at a large size: a label's width grows with its size.
+  constexpr float kProbe = 100.f, kRoom = 0.92f;
+  for (std::size_t i = 0; i < titles.size() && i < shares.size(); ++i) {
+    const float probeWidth = MLabel::create(titles[i], kProbe, false)->getContentSize().width;
+    if (probeWidth > 0.f) size = std::min(size, kRoom * shares[i] * width * kProbe / (kTitleScale * probeWidth));
+  }
+  return size;
 }
 
 std::vector<std::string> HistoryTabsPopup::loadComponentsTab() {

@@ -1,5 +1,6 @@
 #include "PopupMarioHistory.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Common.h"
@@ -157,6 +158,9 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
       MButton* detail = MButton::create(kDetailButton, 0, false);
       detail->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
       detail->setPosition(Vec2(centre, height / 2));
+      // Kept inside its column: the list cuts off what passes its edge.
+      const float buttonWidth = detail->getContentSize().width;
+      if (buttonWidth > 0.9f * column) detail->setScale(0.9f * column / buttonWidth);
       const std::int64_t spinId = row.spinId;
       detail->addTouchEventListener(
           [this, spinId, time](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
@@ -164,9 +168,12 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
           });
       node->addChild(detail);
     }
-    engine::Label* label =
-        MLabel::create(columns[i], height / 2, i == 4 ? kWinColor : engine::Color3B::WHITE, false);
+    // At most the titles' size, and wrapped inside the column.
+    engine::Label* label = MLabel::create(columns[i], std::min(height / 2, textSize),
+                                          i == 4 ? kWinColor : engine::Color3B::WHITE, false);
+    label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setDimensions(column, label->getContentSize().height);
     label->setPosition(centre, height / 2);
     node->addChild(label);
     x += column;

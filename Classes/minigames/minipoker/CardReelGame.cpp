@@ -482,6 +482,8 @@ void CardReelGame::showMoneyLabels() {
     if (box.displaychangemoney() <= 0) continue;
     moneyShown = true;
     if (engine::Label* label = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
+      // Dark edged: it floats over the light card faces.
+      label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
       label->setPosition(frameSize.width / 2, frameSize.height / 2);
       cardFrame->addChild(label, 6);
     }

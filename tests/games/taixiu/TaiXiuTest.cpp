@@ -2,6 +2,7 @@
 // zone 17, on the virtual clock; requests are read back as sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "UIPopup.h"
 #include "bet.pb.h"
 #include "engine/Engine.h"
+#include "engine/Sight.h"
 #include "engine/Sprite.h"
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
@@ -653,6 +655,41 @@ TEST_F(TaiXiuTest, SessionHistoryPagesAndArrows) {
   EXPECT_EQ(p->getSessionId(), 30);
 }
 
+TEST_F(TaiXiuTest, SessionHistoryArrowsPointOppositeWaysAndEachAsksItsSession) {
+  TamXiNgau* t = open({{"sessionId", "30"}});
+  ASSERT_NE(t, nullptr);
+  h.tap(h.find(TamXiNgau::kSessionHistoryTag));
+  queue(history(2, 29), message_type::kLookUpGameHistory);
+  h.frames(30);
+  PopupTXNSessionHis* p = h.findAll<PopupTXNSessionHis>().at(0);
+  auto* previous = dynamic_cast<MButton*>(p->getChildByTag(PopupTXNSessionHis::kPreviousTag));
+  auto* next = dynamic_cast<MButton*>(p->getChildByTag(PopupTXNSessionHis::kNextTag));
+  if (!previous) previous = dynamic_cast<MButton*>(h.find(PopupTXNSessionHis::kPreviousTag));
+  if (!next) next = dynamic_cast<MButton*>(h.find(PopupTXNSessionHis::kNextTag));
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(next, nullptr);
+  // One picture: the next arrow is its mirror image, right of the previous one.
+  EXPECT_GT(previous->getNodeToWorldTransform().a, 0.f);
+  EXPECT_LT(next->getNodeToWorldTransform().a, 0.f);
+  const engine::Sight left = engine::sightOf(previous), right = engine::sightOf(next);
+  ASSERT_TRUE(left.seen()) << left.why;
+  ASSERT_TRUE(right.seen()) << right.why;
+  EXPECT_GT(right.box.getMinX(), left.box.getMaxX());
+  EXPECT_FLOAT_EQ(right.box.size.width, left.box.size.width);
+  const struct {
+    MButton* arrow;
+    const char* asked;
+  } taps[] = {{next, "30"}, {previous, "28"}};
+  for (const auto& tap : taps) {
+    senders.sent.clear();
+    h.tap(tap.arrow);
+    ASSERT_EQ(historyRequests().size(), 1u) << tap.asked;
+    EXPECT_EQ(argOf(*historyRequests()[0], "sessionId"), tap.asked);
+    queue(history(2, 29), message_type::kLookUpGameHistory);
+    h.frames(3);
+  }
+}
+
 TEST_F(TaiXiuTest, SessionHistoryTakesOnlyItsOwnReplies) {
   TamXiNgau* t = open({{"sessionId", "5"}});
   ASSERT_NE(t, nullptr);
@@ -837,6 +874,37 @@ TEST_F(TaiXiuTest, MyBetsPagesWithoutDuplicatesAndFormatsItsCells) {
   EXPECT_EQ(node->loadDataRowContentTableView(two).at(6), "");
 }
 
+TEST_F(TaiXiuTest, MyBetsTitlesAndCellsStayInTheirColumns) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kMyBetsTag);
+  queue(entries({{"4020", "1766880000000", "20000", "0", "0", "0", "0", "3,2,4"}}), message_type::kLookUpGameHistory);
+  h.frames(30);
+  NodeTXNHistory* list = h.findAll<NodeTXNHistory>().at(0);
+  ASSERT_EQ(list->rows.size(), 1u);
+  std::vector<std::string> texts = list->loadTitleNamesTableView();
+  const std::vector<std::string> cells = list->loadDataRowContentTableView(list->rows[0]);
+  texts.insert(texts.end(), cells.begin(), cells.begin() + 2);  // the session and its time
+  std::vector<engine::LabelSight> seen;
+  for (const engine::LabelSight& l : engine::labelSights("", list)) {
+    if (std::find(texts.begin(), texts.end(), l.label->getString()) == texts.end()) continue;
+    EXPECT_TRUE(l.sight.seen()) << l.label->getString() << ": " << l.sight.why;
+    EXPECT_EQ(l.label->getStringNumLines(), 1) << l.label->getString() << " breaks into lines";
+    seen.push_back(l);
+  }
+  EXPECT_EQ(seen.size(), texts.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    for (std::size_t j = i + 1; j < seen.size(); ++j) {
+      const engine::Rect& a = seen[i].sight.box;
+      const engine::Rect& b = seen[j].sight.box;
+      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+      EXPECT_FALSE(across > 1.f && down > 1.f)
+          << seen[i].label->getString() << " runs into " << seen[j].label->getString();
+    }
+  }
+}
+
 TEST_F(TaiXiuTest, TopUsersDropTheOwnEntryAndShowTheOwnStanding) {
   TamXiNgau* t = open();
   ASSERT_NE(t, nullptr);
@@ -975,6 +1043,23 @@ TEST_F(TaiXiuTest, MenuChatAndNanButtons) {
   EXPECT_EQ(t->getNanButton()->isBright(), before);
 }
 
+
+TEST_F(TaiXiuTest, TheNanButtonStaysClearOfTheKeypad) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  t->getKeypad()->setVisible(true);
+  t->getNanButton()->setVisible(true);
+  h.frames(1);
+  const engine::Sight nan = engine::sightOf(t->getNanButton());
+  ASSERT_TRUE(nan.seen()) << nan.why;
+  for (int tag : {TamXiNgau::kConfirmTag, TamXiNgau::kCancelTag}) {
+    MButton* key = t->findKey(tag);
+    ASSERT_NE(key, nullptr) << tag;
+    const engine::Sight k = engine::sightOf(key);
+    ASSERT_TRUE(k.seen()) << tag << ": " << k.why;
+    EXPECT_FALSE(k.box.intersectsRect(nan.box)) << tag << " lies over the Nặn button";
+  }
+}
 
 // --- shaking and the Nặn bowl ---
 

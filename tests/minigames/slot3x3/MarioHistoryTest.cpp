@@ -1,9 +1,13 @@
 // The slot history popup: requests, replies, paging, the detail and the
 // records.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "MButton.h"
 #include "SlotFixture.h"
+#include "engine/Sight.h"
 #include "engine/TableView.h"
 #include "history/HistoryRecords.h"
 #include "history/PopupMarioHistory.h"
@@ -243,6 +247,72 @@ TEST_F(MarioHistoryTest, AReplyForTheTabLeftBehindIsDropped) {
   deliverHistory(mine);
   ASSERT_EQ(jackpots->rows.size(), 1u);
   EXPECT_EQ(jackpots->rows[0].name, "c");
+}
+
+// The boxes of the seen labels under `root` holding one of `texts`, by text.
+std::vector<std::pair<std::string, engine::Rect>> seenBoxes(const engine::Node* root,
+                                                            const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, engine::Rect>> out;
+  for (const engine::LabelSight& l : engine::labelSights("", root)) {
+    const std::string& text = l.label->getString();
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
+    EXPECT_TRUE(l.sight.seen()) << text << ": " << l.sight.why;
+    out.emplace_back(text, l.sight.box);
+  }
+  return out;
+}
+
+// No two of the boxes share more than a pixel's width.
+void expectApart(const std::vector<std::pair<std::string, engine::Rect>>& boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const engine::Rect& a = boxes[i].second;
+      const engine::Rect& b = boxes[j].second;
+      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+      EXPECT_FALSE(across > 1.f && down > 1.f) << "\"" << boxes[i].first << "\" runs into \"" << boxes[j].first << "\"";
+    }
+  }
+}
+
+TEST_F(MarioHistoryTest, TitlesStayInTheirColumns) {
+  for (int tab : {0, 1, 2}) {
+    PopupMarioHistory* p = open(tab);
+    engine::Node* list = p->getTabNode(tab);
+    ASSERT_NE(list, nullptr) << tab;
+    std::vector<std::string> titles;
+    if (tab == 0) titles = dynamic_cast<NodeHistorySpinMario*>(list)->loadTitleNamesTableView();
+    if (tab == 1) titles = dynamic_cast<NodeTopUserMario*>(list)->loadTitleNamesTableView();
+    if (tab == 2) titles = dynamic_cast<NodeExplosionMario*>(list)->loadTitleNamesTableView();
+    const auto boxes = seenBoxes(list, titles);
+    EXPECT_EQ(boxes.size(), titles.size()) << tab;
+    expectApart(boxes);
+    p->removeFromParent();
+  }
+}
+
+TEST_F(MarioHistoryTest, ASpinsCellsStayInTheirColumns) {
+  // Its id, its time, its lines and the detail button each in its column.
+  PopupMarioHistory* p = open(0);
+  deliverHistory(spins(1, 1));
+  h.advance(100);
+  auto* list = dynamic_cast<NodeHistorySpinMario*>(p->getTabNode(0));
+  ASSERT_NE(list, nullptr);
+  const std::string time = history::showTime("0");
+  const auto cells = seenBoxes(list->tableView, {"1", time, "20", "2", harness::gameText("TXT_DETAIL")});
+  EXPECT_EQ(cells.size(), 5u);
+  expectApart(cells);
+  // The detail button is not cut by the list's edge.
+  const engine::Node* detail = nullptr;
+  for (const engine::LabelSight& l : engine::labelSights(harness::gameText("TXT_DETAIL"), list->tableView)) {
+    detail = l.label->getParent();
+  }
+  ASSERT_NE(detail, nullptr);
+  for (const engine::Node* child : detail->getChildren()) {
+    if (const auto* button = dynamic_cast<const MButton*>(child)) {
+      EXPECT_TRUE(engine::sightOf(button).seen()) << engine::sightOf(button).why;
+    }
+  }
 }
 
 TEST_F(MarioHistoryTest, Screen) {

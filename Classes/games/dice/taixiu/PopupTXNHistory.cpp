@@ -1,8 +1,11 @@
 #include "PopupTXNHistory.h"
 
+#include <algorithm>
+
 #include "ArgumentList.h"
 #include "Common.h"
 #include "LanguageManager.h"
+#include "MLabel.h"
 #include "MessageTypes.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
@@ -60,7 +63,18 @@ std::vector<std::string> NodeTXNHistory::loadDataRowContentTableView(SessionTXNH
           Common::numberFormat(row.getTotalWin())};
 }
 
-float NodeTXNHistory::loadSizeTextContentTableView() { return getContentSize().height / 16; }
+float NodeTXNHistory::loadSizeTextContentTableView() {
+  // A sixteenth of the height, or less where a title (drawn 1.13 times as
+  // large) would run into the next column.
+  float size = getContentSize().height / 16;
+  const std::vector<std::string> titles = loadTitleNamesTableView();
+  const std::vector<float> shares = loadPercentColumnTableView();
+  for (std::size_t i = 0; i < titles.size() && i < shares.size(); ++i) {
+    const float at100 = MLabel::create(titles[i], 100.f, false)->getContentSize().width;
+    if (at100 > 0.f) size = std::min(size, 0.92f * shares[i] * getContentSize().width * 100.f / (1.13f * at100));
+  }
+  return size;
+}
 
 SessionTXNHist NodeTXNHistory::convertToTXNHistory(const BINGameHistory& entry) {
   SessionTXNHist row;

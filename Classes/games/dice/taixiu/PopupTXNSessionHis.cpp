@@ -113,7 +113,10 @@ void PopupTXNSessionHis::setContentView() {
   }
   x += titleW + gap;
   if (next) {
-    next->setPosition(Vec2(x, rowY));
+    // One picture for both arrows: the next one is its mirror image, over
+    // the same box (mirrored about its lower-left anchor).
+    next->setScaleX(-1.f);
+    next->setPosition(Vec2(x + arrowW, rowY));
     listen(next);
     contentSprite->addChild(next);
   }

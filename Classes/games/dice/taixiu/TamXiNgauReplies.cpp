@@ -211,6 +211,8 @@ void TamXiNgau::betResponseHandler(const BINBetResponse& reply) {
 void TamXiNgau::showMoneyChange(std::int64_t amount) {
   engine::Label* label = MLabel::createUpdateMoney(amount, 0.25f);
   if (!label) return;
+  // Dark edged: it may float over the light bowl.
+  label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
   label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
   const float drop = plate->getContentSize().height * (lastMoneyCash ? 0.5f : 1.f / 6);
   label->setPosition(plate->getPositionX(), plate->getPositionY() - drop);
