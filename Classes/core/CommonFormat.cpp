@@ -215,9 +215,61 @@ bool Common::iequals(const std::string& a, const std::string& b) {
   return true;
 }
 
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Capital of the lower-case Latin letters a Vietnamese text can hold; any
+// other code point is its own.
+char32_t upperLatin(char32_t cp) {
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;  // à..þ
+  switch (cp) {
+    case 0x103: return 0x102;  // ă
+    case 0x111: return 0x110;  // đ
+    case 0x129: return 0x128;  // ĩ
+    case 0x169: return 0x168;  // ũ
+    case 0x1A1: return 0x1A0;  // ơ
+    case 0x1B0: return 0x1AF;  // ư
+    default: break;
+  }
+  // Ạ..ỹ: capital and small letters alternate, capital first.
+  if (cp >= 0x1EA0 && cp <= 0x1EF9 && (cp & 1) != 0) return cp - 1;
+  return cp;
+}
+
+}  // namespace
+
 std::string Common::toUpperKey(std::string text) {
-  for (auto& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // Every capital here takes as many bytes as its small letter, so the text
+  // is rewritten in place; bytes of a broken sequence are left as they are.
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const auto c0 = static_cast<unsigned char>(text[i]);
+    if (c0 < 0x80) {
+      if (c0 >= 'a' && c0 <= 'z') text[i] = static_cast<char>(c0 - 'a' + 'A');
+      ++i;
+      continue;
+    }
+    if (c0 >= 0xC2 && c0 <= 0xDF && i + 1 < n && isContinuation(static_cast<unsigned char>(text[i + 1]))) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      const char32_t up = upperLatin((char32_t(c0 & 0x1F) << 6) | (c1 & 0x3F));
+      text[i] = static_cast<char>(0xC0 | (up >> 6));
+      text[i + 1] = static_cast<char>(0x80 | (up & 0x3F));
+      i += 2;
+      continue;
+    }
+    if (c0 == 0xE1 && i + 2 < n && isContinuation(static_cast<unsigned char>(text[i + 1])) &&
+        isContinuation(static_cast<unsigned char>(text[i + 2]))) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      const auto c2 = static_cast<unsigned char>(text[i + 2]);
+      const char32_t up = upperLatin((char32_t(c0 & 0x0F) << 12) | (char32_t(c1 & 0x3F) << 6) | (c2 & 0x3F));
+      text[i + 1] = static_cast<char>(0x80 | ((up >> 6) & 0x3F));
+      text[i + 2] = static_cast<char>(0x80 | (up & 0x3F));
+      i += 3;
+      continue;
+    }
+    ++i;
   }
   return text;
 }

@@ -52,6 +52,48 @@ bool TablePasswordForm::build(engine::Node* frame, const char* titleKey, engine:
   return true;
 }
 
+TablePasswordPopup::TablePasswordPopup() = default;
+TablePasswordPopup::~TablePasswordPopup() = default;
+
+bool TablePasswordPopup::initForm(const char* titleKey) {
+  if (!Popup::init()) return false;
+  if (!placeFrame(TablePasswordForm::kFramePicture)) return false;
+  return form.build(frameSprite, titleKey, this,
+                    [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+}
+
+void TablePasswordPopup::onExit() { Popup::onExit(); }
+void TablePasswordPopup::disappear() { Popup::disappear(); }
+void TablePasswordPopup::appear() { Popup::appear(); }
+
+void TablePasswordPopup::editBoxEditingDidBegin(engine::ui::EditBox*) {}
+
+void TablePasswordPopup::editBoxEditingDidEnd(engine::ui::EditBox* editBox) {
+  password = editBox ? editBox->getText() : std::string();
+}
+
+void TablePasswordPopup::editBoxTextChanged(engine::ui::EditBox*, const std::string&) {}
+void TablePasswordPopup::editBoxReturn(engine::ui::EditBox*) {}
+
+void TablePasswordPopup::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
+  if (type != TouchEventType::ENDED || isClosing()) return;
+  auto* node = dynamic_cast<engine::Node*>(sender);
+  if (!node) return;
+  switch (node->getTag()) {
+    case TablePasswordForm::kOkTag:
+      // A tap on OK ends the typing first, as it does on a device; that
+      // stores the password.
+      if (form.field && form.field->isEditing()) form.field->closeKeyboard();
+      onOk();
+      break;
+    case TablePasswordForm::kCancelTag:
+      disappear();
+      break;
+    default:
+      break;
+  }
+}
+
 PasswordPopup::PasswordPopup() = default;
 PasswordPopup::~PasswordPopup() = default;
 
@@ -61,17 +103,7 @@ PasswordPopup* PasswordPopup::create(int roomIndex) {
   return engine::autoreleaseIfInitialised(popup, popup->init());
 }
 
-void PasswordPopup::onExit() { Popup::onExit(); }
-
-bool PasswordPopup::init() {
-  if (!Popup::init()) return false;
-  if (!placeFrame(TablePasswordForm::kFramePicture)) return false;
-  return form.build(frameSprite, "TXT_GO_TO_TABLE", this,
-                    [this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
-}
-
-void PasswordPopup::disappear() { Popup::disappear(); }
-void PasswordPopup::appear() { Popup::appear(); }
+bool PasswordPopup::init() { return initForm("TXT_GO_TO_TABLE"); }
 
 void PasswordPopup::editBoxEditingDidBegin(engine::ui::EditBox*) {
   password.clear();
@@ -79,30 +111,13 @@ void PasswordPopup::editBoxEditingDidBegin(engine::ui::EditBox*) {
 }
 
 void PasswordPopup::editBoxEditingDidEnd(engine::ui::EditBox* editBox) {
-  password = editBox ? editBox->getText() : std::string();
+  TablePasswordPopup::editBoxEditingDidEnd(editBox);
   if (!password.empty()) sendEnterRoom();
 }
 
-void PasswordPopup::editBoxTextChanged(engine::ui::EditBox*, const std::string&) {}
-void PasswordPopup::editBoxReturn(engine::ui::EditBox*) {}
-
-void PasswordPopup::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
-  if (type != TouchEventType::ENDED || isClosing()) return;
-  auto* node = dynamic_cast<engine::Node*>(sender);
-  if (!node) return;
-  switch (node->getTag()) {
-    case TablePasswordForm::kOkTag:
-      // A tap on OK ends the typing first, as it does on a device; that
-      // stores the password and sends it.
-      if (form.field && form.field->isEditing()) form.field->closeKeyboard();
-      if (!password.empty() && !passwordSent) sendEnterRoom();
-      break;
-    case TablePasswordForm::kCancelTag:
-      disappear();
-      break;
-    default:
-      break;
-  }
+// Ending the typing may have sent it already.
+void PasswordPopup::onOk() {
+  if (!password.empty() && !passwordSent) sendEnterRoom();
 }
 
 void PasswordPopup::sendEnterRoom() {

@@ -39,15 +39,15 @@ struct TablePasswordForm {
              std::function<void(engine::Ref*, engine::ui::Widget::TouchEventType)> onButton);
 };
 
-class PasswordPopup : public Popup, public engine::ui::EditBoxDelegate {
+// A table-password popup: the form on the small frame, the room it is for
+// and the password the field last ended with. OK first ends the typing,
+// then the popup's own step runs; cancel closes it.
+class TablePasswordPopup : public Popup, public engine::ui::EditBoxDelegate {
  public:
   using TouchEventType = engine::ui::Widget::TouchEventType;
 
-  static PasswordPopup* create(int roomIndex);
-
-  ~PasswordPopup() override;
+  ~TablePasswordPopup() override;
   void onExit() override;
-  bool init() override;
   void disappear() override;
   void appear() override;
 
@@ -64,17 +64,37 @@ class PasswordPopup : public Popup, public engine::ui::EditBoxDelegate {
   engine::ui::EditBox* getPasswordField() const { return form.field; }
   const TablePasswordForm& getForm() const { return form; }
 
-  const char* kind() const override { return "PasswordPopup"; }
-
  protected:
-  PasswordPopup();
-
- private:
-  void sendEnterRoom();
+  TablePasswordPopup();
+  // The popup's base, frame and form under the language text `titleKey`.
+  bool initForm(const char* titleKey);
+  // The OK button, once the typing has ended.
+  virtual void onOk() = 0;
 
   TablePasswordForm form;
   int roomIndex = -1;
   std::string password;
+};
+
+class PasswordPopup : public TablePasswordPopup {
+ public:
+  static PasswordPopup* create(int roomIndex);
+
+  ~PasswordPopup() override;
+  bool init() override;
+
+  void editBoxEditingDidBegin(engine::ui::EditBox* editBox) override;
+  void editBoxEditingDidEnd(engine::ui::EditBox* editBox) override;
+
+  const char* kind() const override { return "PasswordPopup"; }
+
+ protected:
+  PasswordPopup();
+  void onOk() override;
+
+ private:
+  void sendEnterRoom();
+
   // The stored password has gone to the server: the OK button after the
   // field's own return sends no second join attempt for it.
   bool passwordSent = false;

@@ -283,7 +283,7 @@ MButton* MButton::createExtendsIconSetting(Size size, std::string iconPath, std:
       toggle->setTag(kSettingToggleTag);
       toggle->setPosition(0.9f * w - toggle->getContentSize().width, h / 2 - toggle->getContentSize().height / 2);
       button->addChild(toggle);
-      textEnd = toggle->getPositionX() - 0.02f * w;
+      textEnd = toggle->getPositionX() - 0.05f * w;
     }
   }
   if (engine::Label* label = MLabel::create(text, 0.5f * h, false)) {

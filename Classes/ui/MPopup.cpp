@@ -11,13 +11,9 @@ MPopup::~MPopup() = default;
 
 bool MPopup::init() {
   if (!Node::init()) return false;
-  Director* director = Director::getInstance();
-  visibleSize = director->getVisibleSize();
-  visibleOrigin = director->getVisibleOrigin();
-
-  dimLayer = popups::addDimLayer(this, visibleSize);
+  if (!popups::dimScreen(this, visibleSize, visibleOrigin, dimLayer)) return false;
   contentLayer = Layer::create();
-  if (!dimLayer || !contentLayer) return false;
+  if (!contentLayer) return false;
 
   contentLayer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   contentLayer->setPosition(0, -0.5f * visibleSize.height);

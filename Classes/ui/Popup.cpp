@@ -16,13 +16,9 @@ Popup::~Popup() = default;
 bool Popup::init() {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2::ZERO);
-  Director* director = Director::getInstance();
-  visibleSize = director->getVisibleSize();
-  visibleOrigin = director->getVisibleOrigin();
-
-  dimLayer = popups::addDimLayer(this, visibleSize);
+  if (!popups::dimScreen(this, visibleSize, visibleOrigin, dimLayer)) return false;
   contentLayer = Layer::create();
-  if (!dimLayer || !contentLayer) return false;
+  if (!contentLayer) return false;
   dimLayer->setPosition(visibleOrigin);
 
   contentLayer->setAnchorPoint(Vec2::ZERO);

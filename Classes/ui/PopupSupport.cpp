@@ -39,4 +39,12 @@ LayerColor* addDimLayer(Node* dialog, const Size& visibleSize) {
   return dim;
 }
 
+bool dimScreen(Node* dialog, Size& visibleSize, Vec2& visibleOrigin, LayerColor*& dimLayer) {
+  Director* director = Director::getInstance();
+  visibleSize = director->getVisibleSize();
+  visibleOrigin = director->getVisibleOrigin();
+  dimLayer = addDimLayer(dialog, visibleSize);
+  return dimLayer != nullptr;
+}
+
 }  // namespace popups

@@ -22,4 +22,10 @@ void closeOnTouchOutside(engine::Node* frame, std::function<void()> close);
 // to `dialog`; null when it cannot be made.
 engine::LayerColor* addDimLayer(engine::Node* dialog, const engine::Size& visibleSize);
 
+// A popup base's start: the director's visible area into `visibleSize` and
+// `visibleOrigin`, and the shade (addDimLayer) into `dimLayer`. False when
+// the shade cannot be made.
+bool dimScreen(engine::Node* dialog, engine::Size& visibleSize, engine::Vec2& visibleOrigin,
+               engine::LayerColor*& dimLayer);
+
 }  // namespace popups

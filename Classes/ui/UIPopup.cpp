@@ -72,12 +72,7 @@ UIPopup::~UIPopup() = default;
 bool UIPopup::init() {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2::ZERO);
-  Director* director = Director::getInstance();
-  visibleSize = director->getVisibleSize();
-  visibleOrigin = director->getVisibleOrigin();
-
-  dimLayer = popups::addDimLayer(this, visibleSize);
-  return dimLayer != nullptr;
+  return popups::dimScreen(this, visibleSize, visibleOrigin, dimLayer);
 }
 
 void UIPopup::onExit() { Node::onExit(); }

@@ -140,7 +140,11 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       label->setVerticalAlignment(label->getStringNumLines() <= 3 ? engine::TextVAlignment::CENTER
                                                                   : engine::TextVAlignment::TOP);
       const int column = static_cast<int>(width * fractions[i]);
-      label->setDimensions(static_cast<float>(column), label->getContentSize().height);
+      // A single word (an amount, a code) is never split across lines: it
+      // shrinks to its column instead.
+      if (texts[i].find_first_of(" \n") != std::string::npos || !shrinkToColumn(label, static_cast<float>(column))) {
+        label->setDimensions(static_cast<float>(column), label->getContentSize().height);
+      }
       label->setPosition(static_cast<float>(x) + 0.5f * static_cast<float>(column), 0.5f * height);
       cell->addChild(label);
 
@@ -216,11 +220,22 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       engine::Label* label = MLabel::create(names[i], textSize * 1.13f, engine::Color3B(232, 176, 41), false);
       label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
       const int column = static_cast<int>(drawnWidth * fractions[i]);
+      shrinkToColumn(label, static_cast<float>(column));
       label->setPosition(header->getPositionX() + static_cast<float>(x) + static_cast<float>(column) * 0.5f,
                          header->getPositionY() - headerHeight * 0.5f);
       parent->addChild(label);
       x += column;
     }
+  }
+
+  // Scales a one-line label down so that it fits a column, with a little
+  // room on each side. False when it fits as it is.
+  static bool shrinkToColumn(engine::Label* label, float column) {
+    const float room = column * 0.94f;
+    const float natural = label->getContentSize().width;
+    if (natural <= room || room <= 0.f) return false;
+    label->setScale(room / natural);
+    return true;
   }
 
   // Replaces the rows. While a page request is outstanding this is taken

@@ -157,6 +157,37 @@ bool validUtf8(const std::string& s) {
   return true;
 }
 
+TEST(TextOps, UpperKeyCapitalisesVietnameseLetters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Đổi mật khẩu", "ĐỔI MẬT KHẨU"},
+      {"đ ơ ư ă â ê ô", "Đ Ơ Ư Ă Â Ê Ô"},
+      {"à á ả ã ạ", "À Á Ả Ã Ạ"},
+      {"ì í ỉ ĩ ị ỳ ý ỷ ỹ ỵ", "Ì Í Ỉ Ĩ Ị Ỳ Ý Ỷ Ỹ Ỵ"},
+      {"ù ú ủ ũ ụ ừ ứ ử ữ ự", "Ù Ú Ủ Ũ Ụ Ừ Ứ Ử Ữ Ự"},
+      {"ạ ỹ ấ ầ ẩ ẫ ậ ớ ờ ở ỡ ợ", "Ạ Ỹ Ấ Ầ Ẩ Ẫ Ậ Ớ Ờ Ở Ỡ Ợ"},
+      // Capitals and signs that have no capital stay.
+      {"ĐỔI MẬT KHẨU", "ĐỔI MẬT KHẨU"},
+      {"÷ 1.000 ₫ ✓", "÷ 1.000 ₫ ✓"},
+      // Just past the alternating range: Ỻỻ are not Vietnamese and stay.
+      {"\xE1\xBB\xBB", "\xE1\xBB\xBB"},
+      // Broken sequences pass through byte for byte; the rest still changes.
+      {"a\xC3", "A\xC3"},
+      {"\xC3" "a", "\xC3" "A"},
+      {"\xE1\xBB" "a", "\xE1\xBB" "A"},
+      {"\xBB\xBB" "b", "\xBB\xBB" "B"},
+      {"\xC0\xA1" "x", "\xC0\xA1" "X"},
+      {"\xFF\xFE" "đ", "\xFF\xFE" "Đ"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Common::toUpperKey(c.in), c.out) << c.in;
+  }
+}
+
 TEST(TextOps, NamesAreCutForLabels) {
   struct Case {
     std::string name;

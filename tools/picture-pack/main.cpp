@@ -52,7 +52,7 @@ const std::map<std::string, Rgb>& kindColours() {
       {"background", {0.10, 0.24, 0.20}}, {"panel", {0.16, 0.20, 0.32}}, {"button", {0.86, 0.52, 0.12}},
       {"icon", {0.12, 0.55, 0.62}},       {"avatar", {0.45, 0.30, 0.62}}, {"card", {0.97, 0.97, 0.95}},
       {"chip", {0.78, 0.16, 0.18}},       {"badge", {0.85, 0.18, 0.30}},  {"dice", {0.96, 0.94, 0.88}},
-      {"overlay", {0.98, 0.84, 0.22}},    {"plate", {0.90, 0.87, 0.76}},
+      {"overlay", {0.98, 0.84, 0.22}},    {"plate", {0.90, 0.87, 0.76}},  {"tint", {0.55, 0.45, 0.78}},
   };
   return colours;
 }
@@ -312,7 +312,7 @@ void drawPicture(cairo_t* cr, const Picture& p) {
     return;
   }
   // panel, button, icon, badge: rounded shapes with the caption inside.
-  const bool flat = p.kind == "panel" || p.kind == "plate";
+  const bool flat = p.kind == "panel" || p.kind == "plate" || p.kind == "tint";
   const double radius = p.kind == "badge" ? std::min(w, h) / 2 : flat ? 12 : std::min(w, h) * 0.2;
   roundedRect(cr, line / 2, line / 2, w - line, h - line, radius);
   cairo_set_source_rgb(cr, base.r, base.g, base.b);

@@ -87,7 +87,11 @@ void ItemMail::addAttachmentBadge(engine::Node* parent, const engine::Sprite* ic
   badge->addChild(item);
   engine::Label* quantity =
       MLabel::create(Common::numberFormatWithCommas(mail.getAttachItemQuatity()), 0.7f * contentSize, true);
-  quantity->setPosition(0.5f * b.width, 0.2f * b.height);
+  // Centred on the badge and never wider than it.
+  quantity->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  const float natural = quantity->getContentSize().width;
+  if (natural > 0.9f * b.width && natural > 0.f) quantity->setScale(0.9f * b.width / natural);
+  quantity->setPosition(0.5f * b.width, 0.22f * b.height);
   badge->addChild(quantity);
 }
 

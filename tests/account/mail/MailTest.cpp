@@ -243,6 +243,50 @@ TEST_F(MailTest, RowsCutTheSecondLineAndShowTheValidity) {
   for (const std::string& t : harness::texts(list())) EXPECT_EQ(t.find("-1"), std::string::npos) << t;
 }
 
+TEST_F(MailTest, ReadAndUnreadRowsDifferAndTheQuantityStaysOnItsBadge) {
+  engine::PictureSizes::getInstance().registerSize(std::string(ItemMail::kFolder) + "bg_quantity.txt",
+                                                   engine::Size(56, 36));
+  struct Case {
+    bool read;
+    const char* background;
+    engine::Color3B title;
+  };
+  const Case cases[] = {{false, "sprite_background.txt", engine::Color3B(42, 0, 84)},
+                        {true, "sprite_background_dadoc.txt", engine::Color3B(255, 211, 0)}};
+  for (const Case& c : cases) {
+    Mail m;
+    m.setMailId(1);
+    m.setTitle("Quà");
+    m.setReaded(c.read);
+    m.setAttachItemId(3);
+    m.setAttachItemQuatity(123456789);
+    ItemMail* row = ItemMail::create(m, 0, 24.f, 20.f, 680.f);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> pictures;
+    engine::Label* title = nullptr;
+    engine::Label* quantity = nullptr;
+    engine::Node* badge = nullptr;
+    for (engine::Node* child : row->getChildren()) {
+      pictures.push_back(child->describeImage());
+      auto* label = dynamic_cast<engine::Label*>(child);
+      if (label && label->getString() == "Quà") title = label;
+      if (child->describeImage().find("bg_quantity") != std::string::npos) badge = child;
+    }
+    EXPECT_EQ(pictures.front(), std::string(ItemMail::kFolder) + c.background) << c.read;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getColor(), c.title) << c.read;
+    ASSERT_NE(badge, nullptr);
+    for (engine::Node* child : badge->getChildren()) {
+      if (auto* label = dynamic_cast<engine::Label*>(child)) quantity = label;
+    }
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_EQ(quantity->getString(), Common::numberFormatWithCommas(123456789));
+    const engine::Rect box = quantity->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 0.f);
+    EXPECT_LE(box.getMaxX(), 56.f) << "the quantity stays on its badge";
+  }
+}
+
 TEST_F(MailTest, TheReadingViewOffersWhatTheMailAllows) {
   const struct {
     const char* what;

@@ -331,6 +331,34 @@ TEST_F(UITableViewTest, TallTextsAlignToTheTopOfTheirRow) {
   }
 }
 
+TEST_F(UITableViewTest, TextsStayInsideNarrowColumns) {
+  // 600 wide: the first column is 60, far less than the texts need.
+  screen->fractions = {0.1f, 0.9f};
+  struct Case {
+    std::string text;
+    bool oneLine;
+  };
+  const Case cases[] = {{"2.600.000.000", true}, {"short", true}, {"many words that wrap", false}};
+  for (const Case& c : cases) {
+    screen->rowTexts = {c.text, "x"};
+    screen->titles = {c.text, "x"};
+    parent->removeAllChildren();
+    build(false, "hdr/header_list.txt");
+    screen->reloadTableViewData(numbers(0, 1));
+    std::vector<Label*> labels = labelsOf(screen->tableView->cellAtIndex(0));
+    ASSERT_EQ(labels.size(), 2u);
+    const Label* cellText = labels[0];
+    const float drawn = cellText->getContentSize().width * cellText->getScaleX();
+    EXPECT_LE(drawn, 60.f) << c.text;
+    EXPECT_EQ(cellText->getStringNumLines() == 1, c.oneLine) << c.text;
+    for (Label* title : labelsOf(parent)) {
+      if (title == screen->emptyLabel || title->getString() != c.text) continue;
+      EXPECT_LE(title->getContentSize().width * title->getScaleX(), 60.f) << "title " << c.text;
+      EXPECT_EQ(title->getStringNumLines(), 1) << "title " << c.text;
+    }
+  }
+}
+
 TEST_F(UITableViewTest, RecycledCellsAreEmptiedBeforeReuse) {
   build(false);
   screen->reloadTableViewData(numbers(0, 100));
