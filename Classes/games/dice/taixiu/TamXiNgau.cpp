@@ -253,7 +253,8 @@ void TamXiNgau::buildCountDowns() {
   }
 }
 
-// The menu row along the top left, and the Nặn button at the bottom right.
+// The menu row along the top left, and the Nặn button at the top right: the
+// keypad's confirm and cancel keys take the bottom right.
 void TamXiNgau::buildMenuRow() {
   const engine::Size P = panel->getContentSize();
   float x = P.width * 0.03f;
@@ -275,7 +276,8 @@ void TamXiNgau::buildMenuRow() {
     nanButton->setTitleColor(kNanTitle);
     nanButton->setBright(false);
     nanButton->setVisible(false);
-    nanButton->setPosition(Vec2(P.width - nanButton->getWidth() * 1.1f, P.height * 0.02f));
+    nanButton->setPosition(
+        Vec2(P.width - nanButton->getWidth() * 2.4f, P.height - nanButton->getHeight() * 1.15f));
     listenMenu(nanButton);
     panel->addChild(nanButton);
   }
