@@ -17,6 +17,22 @@ constexpr int kThreeCardZone = 1;
 
 }  // namespace
 
+// --- CardFaceSprite ---
+
+void CardFaceSprite::addHidden() {
+  if (shade) return;
+  shade = createCardOverlay(getContentSize(), shadeOpacity);
+  if (!shade) return;
+  shade->setVisible(false);
+  addChild(shade, shadeZOrder);
+}
+
+void CardFaceSprite::showHidden(bool show) {
+  if (shade) shade->setVisible(show);
+}
+
+bool CardFaceSprite::isHiddenShown() const { return shade && shade->isVisible(); }
+
 // --- CardSprite ---
 
 CardSprite* CardSprite::create() {
@@ -125,20 +141,6 @@ engine::Sprite* createCardOverlay(const engine::Size& cardSize, std::uint8_t opa
   mask->setPosition(cardSize.width / 2, cardSize.height / 2);
   return mask;
 }
-
-void CardSprite::addHidden() {
-  if (hiddenMask) return;
-  hiddenMask = createCardOverlay(getContentSize(), 90);
-  if (!hiddenMask) return;
-  hiddenMask->setVisible(false);
-  addChild(hiddenMask);
-}
-
-void CardSprite::showHidden(bool show) {
-  if (hiddenMask) hiddenMask->setVisible(show);
-}
-
-bool CardSprite::isDimmed() const { return hiddenMask && hiddenMask->isVisible(); }
 
 void CardSprite::flipCard() {
   if (flip) return;

@@ -26,7 +26,64 @@ class CardSpriteMoveDelegate {
 
 enum CardState { CARD_RESTING = 0, CARD_RAISED = 1, CARD_PLAYED = 2 };
 
-class CardSprite : public engine::Sprite {
+// What every card sprite of the tables keeps: the card it shows and the dark
+// overlay that marks it out of play.
+class CardFaceSprite : public engine::Sprite {
+ public:
+  virtual Card getCard() const { return card; }
+  virtual void setCard(Card c) { card = c; }
+
+  // The overlay once, hidden; showHidden shows or hides it.
+  void addHidden();
+  void showHidden(bool show);
+  bool isHiddenShown() const;
+
+  float getWidth() const { return getContentSize().width; }
+  float getHeight() const { return getContentSize().height; }
+  engine::Size getSize() const { return getContentSize(); }
+
+ protected:
+  explicit CardFaceSprite(std::uint8_t shadeOpacity, int shadeZOrder = 0)
+      : shadeOpacity(shadeOpacity), shadeZOrder(shadeZOrder) {}
+
+  Card card;
+
+ private:
+  engine::Sprite* shade = nullptr;
+  std::uint8_t shadeOpacity;
+  int shadeZOrder;
+};
+
+// A card of the own hand: where it rests, its place in the hand, and the
+// marks of the games' hints.
+class HandCardSprite : public CardFaceSprite {
+ public:
+  virtual engine::Vec2 getCurrentPos() const { return currentPos; }
+  virtual void setCurrentPos(engine::Vec2 p) { currentPos = p; }
+  virtual int getCurentX() const { return curentX; }
+  virtual void setCurentX(int x) { curentX = x; }
+
+  int getNumberValue() const { return numberValue; }
+  void setNumberValue(int v) { numberValue = v; }
+  float getPosY() const { return posY; }
+  void setPosY(float y) { posY = y; }
+  bool getReady() const { return ready; }
+  void setReady(bool v) { ready = v; }
+  bool getSuggest() const { return suggest; }
+  void setSuggest(bool v) { suggest = v; }
+
+ protected:
+  using CardFaceSprite::CardFaceSprite;
+
+  engine::Vec2 currentPos;
+  int curentX = 0;
+  int numberValue = 0;
+  float posY = 0;
+  bool ready = false;
+  bool suggest = false;
+};
+
+class CardSprite : public HandCardSprite {
  public:
   static constexpr float kRaise = 50.f;
 
@@ -39,32 +96,12 @@ class CardSprite : public engine::Sprite {
   // Face up, no touch handling.
   static CardSprite* createCard(Card card, float width);
 
-  virtual Card getCard() const { return card; }
-  virtual void setCard(Card c) { card = c; }
-  virtual engine::Vec2 getCurrentPos() const { return currentPos; }
-  virtual void setCurrentPos(engine::Vec2 p) { currentPos = p; }
-  virtual int getCurentX() const { return curentX; }
-  virtual void setCurentX(int x) { curentX = x; }
-
-  void addHidden();
-  void showHidden(bool show);
-  // The dark overlay is shown.
-  bool isDimmed() const;
-
-  void setPosY(float y) { posY = y; }
-  float getPosY() const { return posY; }
   // Raised, posY + 50 (the argument is not used).
   void setMoveUp(int unused);
   void setMoveDown();
 
   void setState(CardState s) { state = s; }
   CardState getState() const { return state; }
-  void setSuggest(bool v) { suggest = v; }
-  bool getSuggest() const { return suggest; }
-  void setReady(bool v) { ready = v; }
-  bool getReady() const { return ready; }
-  void setNumberValue(int v) { numberValue = v; }
-  int getNumberValue() const { return numberValue; }
   void setFlip(bool v) { flip = v; }
   bool isFlip() const { return flip; }
   void setEvent(CardSpriteMoveDelegate* d) { event = d; }
@@ -72,17 +109,13 @@ class CardSprite : public engine::Sprite {
   // Taps no longer reach the card (a card that may not leave the hand).
   void removeEvents();
 
-  float getWidth() const { return getContentSize().width; }
-  float getHeight() const { return getContentSize().height; }
-  engine::Size getSize() const { return getContentSize(); }
-
   // Turns a face-down card face up (a quarter turn, the face, a quarter turn).
   void flipCard();
 
   const char* kind() const override { return "CardSprite"; }
 
  protected:
-  CardSprite() = default;
+  CardSprite() : HandCardSprite(90) {}
 
  private:
   bool initCard(const std::string& frame, Card c, int x, float width);
@@ -90,14 +123,6 @@ class CardSprite : public engine::Sprite {
   void tapped(float x, float y);
 
   CardState state = CARD_RESTING;
-  float posY = 0;
-  engine::Sprite* hiddenMask = nullptr;
-  Card card;
-  engine::Vec2 currentPos;
-  int curentX = 0;
-  int numberValue = 0;
-  bool ready = false;
-  bool suggest = false;
   bool flip = false;
   bool touchHandling = false;
   CardSpriteMoveDelegate* event = nullptr;

@@ -321,7 +321,7 @@ class TienLenFuzz : public tienlentest::TableTest {
       for (CardSprite* c : t->getHandSprites()) {
         if (c->getState() == CARD_PLAYED) continue;
         hand.push_back(c->getNumberValue());
-        if (!c->isDimmed()) lit.push_back(c->getNumberValue());
+        if (!c->isHiddenShown()) lit.push_back(c->getNumberValue());
       }
       TienLenOracle oracle(*TLMNCardHandler::getInstance());
       oracle.deal(hand, model.toBeat);

@@ -33,7 +33,7 @@ void TableTest::deal(const std::string& cards) {
 std::vector<int> TableTest::lit() const {
   std::vector<int> ids;
   for (CardSprite* s : t->getHandSprites()) {
-    if (s->getState() != CARD_PLAYED && !s->isDimmed()) ids.push_back(s->getNumberValue());
+    if (s->getState() != CARD_PLAYED && !s->isHiddenShown()) ids.push_back(s->getNumberValue());
   }
   return ids;
 }

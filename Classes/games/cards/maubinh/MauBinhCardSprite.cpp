@@ -36,20 +36,6 @@ bool MauBinhCardSprite::init() {
 
 void MauBinhCardSprite::onEnter() { engine::Sprite::onEnter(); }
 
-void MauBinhCardSprite::addHidden() {
-  if (hiddenOverlay) return;
-  hiddenOverlay = createCardOverlay(getContentSize(), 100);
-  if (!hiddenOverlay) return;
-  hiddenOverlay->setVisible(false);
-  addChild(hiddenOverlay, kHiddenZOrder);
-}
-
-void MauBinhCardSprite::showHidden(bool show) {
-  if (hiddenOverlay) hiddenOverlay->setVisible(show);
-}
-
-bool MauBinhCardSprite::isHiddenShown() const { return hiddenOverlay && hiddenOverlay->isVisible(); }
-
 void MauBinhCardSprite::addEvents() {
   auto* listener = engine::EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(true);

@@ -16,7 +16,7 @@ struct PosIndex {
   bool operator==(const PosIndex& o) const { return column == o.column && row == o.row; }
 };
 
-class MauBinhCardSprite : public engine::Sprite {
+class MauBinhCardSprite : public HandCardSprite {
  public:
   static constexpr int kRestZOrder = 34;
   static constexpr int kDragZOrder = 35;
@@ -31,52 +31,27 @@ class MauBinhCardSprite : public engine::Sprite {
   bool init() override;
   void onEnter() override;
 
-  virtual engine::Vec2 getCurrentPos() const { return currentPos; }
-  virtual void setCurrentPos(engine::Vec2 p) { currentPos = p; }
-  virtual Card getCard() const { return card; }
-  virtual void setCard(Card c) { card = c; }
   virtual PosIndex getPosIndex() const { return posIndex; }
   virtual void setPosIndex(PosIndex p) { posIndex = p; }
 
-  void showHidden(bool show);
-  bool isHiddenShown() const;
-  int getNumberValue() const { return numberValue; }
-  void setNumberValue(int v) { numberValue = v; }
   void setEvent(CardSpriteMoveDelegate* e) { event = e; }
-  float getWidth() const { return getContentSize().width; }
-  float getHeight() const { return getContentSize().height; }
-  engine::Size getSize() const { return getContentSize(); }
 
   void setMoveUp(int i);
   void setMoveDown();
-  void setPosY(float y) { posY = y; }
-  float getPosY() const { return posY; }
   void setState(int s) { state = s; }
   int getState() const { return state; }
-  void setSuggest(bool v) { suggest = v; }
-  bool getSuggest() const { return suggest; }
-  void setReady(bool v) { ready = v; }
-  bool getReady() const { return ready; }
   void touchEvent() {}
 
   const char* kind() const override { return "MauBinhCardSprite"; }
 
  protected:
-  MauBinhCardSprite() = default;
+  MauBinhCardSprite() : HandCardSprite(100, kHiddenZOrder) {}
 
  private:
   void addEvents();
-  void addHidden();
 
-  engine::Sprite* hiddenOverlay = nullptr;
-  engine::Vec2 currentPos;
-  Card card;
   PosIndex posIndex;
-  int numberValue = 0;
   CardSpriteMoveDelegate* event = nullptr;
   engine::Vec2 touchOffset;
   int state = 0;
-  float posY = 0;
-  bool suggest = false;
-  bool ready = false;
 };

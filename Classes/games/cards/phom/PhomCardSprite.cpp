@@ -109,14 +109,3 @@ void PhomCardSprite::setMoveDown() {
   setPositionY(posY);
 }
 
-void PhomCardSprite::addHidden() {
-  if (hiddenMask) return;
-  hiddenMask = createCardOverlay(getContentSize(), 100);
-  if (!hiddenMask) return;
-  hiddenMask->setVisible(false);
-  addChild(hiddenMask);
-}
-
-void PhomCardSprite::showHidden(bool show) {
-  if (hiddenMask) hiddenMask->setVisible(show);
-}

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kBaCayZone = 1;
-constexpr std::uint8_t kHiddenOpacity = 90;
 }  // namespace
 
 PokerCardSprite* PokerCardSprite::make(Card card, const std::string& frame, float width) {
@@ -64,20 +63,6 @@ bool PokerCardSprite::init() {
 }
 
 void PokerCardSprite::onEnter() { engine::Sprite::onEnter(); }
-
-void PokerCardSprite::addHidden() {
-  if (hidden) return;
-  hidden = createCardOverlay(getContentSize(), kHiddenOpacity);
-  if (!hidden) return;
-  hidden->setVisible(false);
-  addChild(hidden);
-}
-
-void PokerCardSprite::showHidden(bool show) {
-  if (hidden) hidden->setVisible(show);
-}
-
-bool PokerCardSprite::isHiddenShown() const { return hidden && hidden->isVisible(); }
 
 void PokerCardSprite::setMoveUp(int) {
   state = kRaised;

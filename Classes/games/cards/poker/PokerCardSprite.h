@@ -10,7 +10,7 @@
 #include "CardSprite.h"
 #include "engine/Sprite.h"
 
-class PokerCardSprite : public engine::Sprite {
+class PokerCardSprite : public HandCardSprite {
  public:
   enum CardState { kDown = 0, kRaised = 1 };
   static constexpr float kRaise = 50.f;
@@ -28,36 +28,12 @@ class PokerCardSprite : public engine::Sprite {
   bool init() override;
   void onEnter() override;
 
-  virtual Card getCard() const { return card; }
-  virtual void setCard(Card c) { card = c; }
-  virtual engine::Vec2 getCurrentPos() const { return currentPos; }
-  virtual void setCurrentPos(engine::Vec2 p) { currentPos = p; }
-  virtual int getCurentX() const { return curentX; }
-  virtual void setCurentX(int x) { curentX = x; }
-
-  // The overlay once; showHidden shows or hides it.
-  void addHidden();
-  void showHidden(bool show);
-  bool isHiddenShown() const;
-
   void setMoveUp(int);
   void setMoveDown();
   void touchEvent(engine::Touch*) {}
 
-  float getWidth() const { return getContentSize().width; }
-  float getHeight() const { return getContentSize().height; }
-  engine::Size getSize() const { return getContentSize(); }
-
   int getState() const { return state; }
   void setState(int s) { state = s; }
-  float getPosY() const { return posY; }
-  void setPosY(float y) { posY = y; }
-  int getNumberValue() const { return numberValue; }
-  void setNumberValue(int v) { numberValue = v; }
-  bool getReady() const { return ready; }
-  void setReady(bool v) { ready = v; }
-  bool getSuggest() const { return suggest; }
-  void setSuggest(bool v) { suggest = v; }
   const std::string& getText() const { return text; }
   bool isFlip() const { return flip; }
   void setFlip(bool v) { flip = v; }
@@ -67,7 +43,7 @@ class PokerCardSprite : public engine::Sprite {
   const char* kind() const override { return "PokerCardSprite"; }
 
  protected:
-  PokerCardSprite() = default;
+  PokerCardSprite() : HandCardSprite(90) {}
 
  private:
   static PokerCardSprite* make(Card card, const std::string& frame, float width);
@@ -75,15 +51,7 @@ class PokerCardSprite : public engine::Sprite {
   void flipCard();
 
   int state = kDown;
-  float posY = 0;
-  engine::Sprite* hidden = nullptr;
-  Card card;
-  engine::Vec2 currentPos;
-  int curentX = 0;
   std::string text;
-  int numberValue = 0;
-  bool ready = false;
-  bool suggest = false;
   bool flip = false;
   CardSpriteMoveDelegate* delegate = nullptr;
 };

@@ -6,10 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Touch.h"
 
-namespace {
-constexpr std::uint8_t kHiddenOpacity = 100;
-}  // namespace
-
 CardSelectToFlip* CardSelectToFlip::make(Card card, float width) {
   const std::string frame = card.getActualName();
   if (frame.empty()) return nullptr;
@@ -41,20 +37,10 @@ bool CardSelectToFlip::init() { return engine::Sprite::init(); }
 
 void CardSelectToFlip::onEnter() { engine::Sprite::onEnter(); }
 
-void CardSelectToFlip::addHidden() {
-  if (hidden) return;
-  hidden = createCardOverlay(getContentSize(), kHiddenOpacity);
-  if (!hidden) return;
-  hidden->setVisible(false);
-  addChild(hidden);
-}
-
 void CardSelectToFlip::showHidden(bool show) {
   if (show) addHidden();
-  if (hidden) hidden->setVisible(show);
+  CardFaceSprite::showHidden(show);
 }
-
-bool CardSelectToFlip::isHiddenShown() const { return hidden && hidden->isVisible(); }
 
 void CardSelectToFlip::addEvents() {
   if (!listener || touchable) return;

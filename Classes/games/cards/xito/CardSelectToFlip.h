@@ -4,10 +4,11 @@
 #pragma once
 
 #include "Card.h"
+#include "CardSprite.h"
 #include "OnEvenListener.h"
 #include "engine/Sprite.h"
 
-class CardSelectToFlip : public engine::Sprite {
+class CardSelectToFlip : public CardFaceSprite {
  public:
   static constexpr int kChoiceCode = 11;  // index of the listener's code 1011
 
@@ -20,13 +21,8 @@ class CardSelectToFlip : public engine::Sprite {
   bool init() override;
   void onEnter() override;
 
-  virtual Card getCard() const { return card; }
-  virtual void setCard(Card c) { card = c; }
-
-  // The dark overlay of the hidden card (made on first use).
-  void addHidden();
+  // The dark overlay of the hidden card, made on first use.
   void showHidden(bool show);
-  bool isHiddenShown() const;
 
   // Touch handling on or off; only a card with a listener takes taps.
   void addEvents();
@@ -34,19 +30,14 @@ class CardSelectToFlip : public engine::Sprite {
   bool isTouchable() const { return touchable; }
   bool hasListener() const { return listener != nullptr; }
 
-  float getWidth() const { return getContentSize().width; }
-  float getHeight() const { return getContentSize().height; }
-
   const char* kind() const override { return "CardSelectToFlip"; }
 
  protected:
-  CardSelectToFlip() = default;
+  CardSelectToFlip() : CardFaceSprite(100) {}
 
  private:
   static CardSelectToFlip* make(Card card, float width);
 
-  Card card;
   OnEvenListener<int>* listener = nullptr;
-  engine::Sprite* hidden = nullptr;
   bool touchable = false;
 };
