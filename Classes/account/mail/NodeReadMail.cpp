@@ -66,7 +66,7 @@ engine::Sprite* addIcon(engine::Node* view, const engine::Size& size) {
   return icon;
 }
 
-// A button of the top row, its title half the row high.
+// Places a button of the top row with its title size.
 void addTitledButton(engine::Node* view, MButton* button, const engine::Vec2& position, float titleSize) {
   button->setPosition(position);
   button->setTitleFontSize(titleSize);
