@@ -169,128 +169,177 @@ void PopupQuestInfo::loadContentCell(TableViewCell* cell, BINQuest quest, int, f
   cell->addChild(node);
 }
 
+namespace {
+
+// A quest's row while it is built: its background and where its parts go.
+struct Cell {
+  Cell(engine::Sprite* background_, const engine::Node* rewardBox, float textSize_)
+      : background(background_),
+        width(background_->getContentSize().width),
+        height(background_->getContentSize().height),
+        middleY(height / 2),
+        margin((height - rewardBox->getContentSize().height) / 2),
+        nameX(margin + 1.1f * rewardBox->getContentSize().width),
+        progressX(nameX + 0.296f * width),
+        textSize(textSize_) {}
+
+  engine::Sprite* background;
+  float width;
+  float height;
+  float middleY;
+  float margin;
+  float nameX;
+  float progressX;
+  float textSize;
+  float progressWidth = 0.f;
+  engine::ui::LoadingBar* bar = nullptr;
+  engine::Label* count = nullptr;
+};
+
+void addRewardPicture(engine::Sprite* box, const quests::Reward& reward) {
+  const engine::Size size = box->getContentSize();
+  if (engine::Sprite* picture = MSprite::create(reward.picture)) {
+    picture->setName("reward");
+    picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+    picture->setPosition(size.width / 2, 0.08f * size.height);
+    box->addChild(picture);
+  }
+  if (!reward.hasPercent) return;
+  if (engine::Sprite* badge = MSprite::create(kPercentBadge)) {
+    badge->setName("percent");
+    const engine::Size b = badge->getContentSize();
+    badge->setAnchorPoint(engine::Vec2::ZERO);
+    badge->setPosition(0.95f * size.width - b.width, 0.95f * size.height - b.height);
+    box->addChild(badge);
+    addLabel(badge, "+" + reward.percent + "%", b.height / 2.5f, engine::Color3B::WHITE, engine::Vec2::ANCHOR_MIDDLE,
+             engine::Vec2(b.width / 2, b.height / 2));
+  }
+}
+
+void addAmountPlate(engine::Sprite* box, const std::string& amount) {
+  engine::Sprite* plate = MSprite::create(bonusPicture("item_bonus_value.txt"));
+  if (!plate) return;
+  const engine::Size p = plate->getContentSize();
+  plate->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+  plate->setPosition(box->getContentSize().width / 2, 0);
+  box->addChild(plate);
+  if (engine::Label* label = addLabel(plate, amount, 0.9f * p.height, ranking::kYellow, engine::Vec2::ANCHOR_MIDDLE,
+                                      engine::Vec2(p.width / 2, 0.4f * p.height))) {
+    label->setName("amount");
+  }
+}
+
+// The reward box at the left end: the reward's picture and its amount.
+void addRewardBox(const Cell& cell, engine::Sprite* box, const quests::Reward& reward) {
+  box->setAnchorPoint(engine::Vec2::ZERO);
+  box->setPosition(cell.margin, cell.margin);
+  cell.background->addChild(box);
+  if (!reward.picture.empty()) addRewardPicture(box, reward);
+  addAmountPlate(box, reward.amount);
+}
+
+void addName(const Cell& cell, const BINQuest& quest) {
+  const engine::Color3B colour = quest.claimed() ? engine::Color3B(200, 198, 201) : engine::Color3B(42, 0, 84);
+  if (engine::Label* name = addLabel(cell.background, quest.questname(), cell.textSize, colour,
+                                     engine::Vec2::ANCHOR_MIDDLE_LEFT, engine::Vec2(cell.nameX, cell.middleY))) {
+    name->setName("name");
+    name->setDimensions(0.29f * cell.width, 0);
+  }
+}
+
+// The progress frame, its bar (hidden until the state shows it) and the count.
+void addProgress(Cell& cell, const BINQuest& quest) {
+  const float yc = cell.middleY;
+  if (engine::Sprite* progress = MSprite::create(bonusPicture("status_bg_progress.txt"))) {
+    cell.progressWidth = progress->getContentSize().width;
+    progress->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+    progress->setPosition(cell.progressX, yc);
+    cell.background->addChild(progress);
+  }
+  cell.bar = engine::ui::LoadingBar::create(kBarInProgress, engine::ui::Widget::TextureResType::PLIST,
+                                            static_cast<float>(quests::progressPercent(quest)));
+  if (cell.bar) {
+    cell.bar->setName("bar");
+    cell.bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    cell.bar->setPosition(engine::Vec2(cell.progressX + (cell.progressWidth - cell.bar->getContentSize().width) / 2, yc));
+    cell.bar->setVisible(false);
+    cell.background->addChild(cell.bar);
+  }
+  cell.count = addLabel(cell.background,
+                        std::to_string(quest.currentpoint()) + "/" + std::to_string(quest.targetpoint()), cell.textSize,
+                        engine::Color3B::BLACK, engine::Vec2::ANCHOR_MIDDLE_RIGHT,
+                        engine::Vec2(cell.progressX + 1.5f * cell.progressWidth, yc));
+  if (cell.count) {
+    cell.count->setName("count");
+    cell.count->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
+  }
+}
+
+// A status text at the right end.
+engine::Label* addStatus(const Cell& cell, const std::string& text, const engine::Color3B& colour) {
+  engine::Label* status = MLabel::create(text, cell.textSize, colour, true);
+  if (!status) return nullptr;
+  status->setName("status");
+  status->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+  status->setPosition(cell.width - cell.margin - status->getContentSize().width, cell.middleY);
+  cell.background->addChild(status);
+  return status;
+}
+
+void showInProgress(const Cell& cell) {
+  if (cell.bar) cell.bar->setVisible(true);
+  addStatus(cell, kit::text("TXT_QUEST_STATUS_INPROGRESS"), engine::Color3B(40, 40, 38));
+}
+
+// Complete, bonus not taken: the full bar and the claim plate.
+void showClaimPlate(const Cell& cell) {
+  if (cell.bar) {
+    cell.bar->loadTexture(kBarCompleted, engine::ui::Widget::TextureResType::PLIST);
+    cell.bar->setVisible(true);
+  }
+  engine::Sprite* plate = MSprite::create(kClaimPlate);
+  if (!plate) return;
+  plate->setName(PopupQuestInfo::kClaimPlateName);
+  const engine::Size p = plate->getContentSize();
+  plate->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+  plate->setPosition(cell.width - p.width - (cell.height - p.height), cell.middleY);
+  cell.background->addChild(plate);
+  addLabel(plate, kit::text("TXT_CLAIM_QUEST"), cell.textSize, engine::Color3B::WHITE, engine::Vec2::ANCHOR_MIDDLE,
+           engine::Vec2(p.width / 2, p.height / 2));
+}
+
+// Complete and taken: "done" over the progress and a ticked status.
+void showReceived(const Cell& cell) {
+  if (cell.count) cell.count->setColor(engine::Color3B::WHITE);
+  addLabel(cell.background, kit::text("TXT_CLAIM_COMPLETE"), cell.textSize, engine::Color3B::WHITE,
+           engine::Vec2::ANCHOR_MIDDLE_LEFT, engine::Vec2(cell.progressX, cell.middleY));
+  engine::Label* received = addStatus(cell, kit::text("TXT_QUEST_STATUS_RECEIVE"), engine::Color3B::WHITE);
+  if (!received) return;
+  if (engine::Sprite* tick = MSprite::create(kTick)) {
+    tick->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_RIGHT);
+    tick->setPosition(received->getPositionX(), cell.middleY);
+    cell.background->addChild(tick);
+  }
+}
+
+}  // namespace
+
 engine::Node* PopupQuestInfo::getItemCell(const BINQuest& quest, float, float) {
-  const bool complete = quests::isComplete(quest);
   engine::Sprite* background = MSprite::create(quest.claimed() ? kClaimedBackground : kBackground);
   if (!background) return nullptr;
-  const engine::Color3B nameColour = quest.claimed() ? engine::Color3B(200, 198, 201) : engine::Color3B(42, 0, 84);
   background->setAnchorPoint(engine::Vec2::ZERO);
-  const float bw = background->getContentSize().width;
-  const float bh = background->getContentSize().height;
-  const float yc = bh / 2;
-  const float text = getSizeContentText();
-
   engine::Sprite* box = MSprite::create(bonusPicture("bkg_bonus.txt"));
   if (!box) return background;
-  const float boxW = box->getContentSize().width;
-  const float boxH = box->getContentSize().height;
-  const float m = (bh - boxH) / 2;
-  box->setAnchorPoint(engine::Vec2::ZERO);
-  box->setPosition(m, m);
-  background->addChild(box);
-
-  const quests::Reward reward = quests::rewardOf(quest);
-  if (!reward.picture.empty()) {
-    if (engine::Sprite* picture = MSprite::create(reward.picture)) {
-      picture->setName("reward");
-      picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
-      picture->setPosition(boxW / 2, 0.08f * boxH);
-      box->addChild(picture);
-    }
-    if (reward.hasPercent) {
-      if (engine::Sprite* badge = MSprite::create(kPercentBadge)) {
-        badge->setName("percent");
-        const engine::Size b = badge->getContentSize();
-        badge->setAnchorPoint(engine::Vec2::ZERO);
-        badge->setPosition(0.95f * boxW - b.width, 0.95f * boxH - b.height);
-        box->addChild(badge);
-        addLabel(badge, "+" + reward.percent + "%", b.height / 2.5f, engine::Color3B::WHITE, engine::Vec2::ANCHOR_MIDDLE,
-                 engine::Vec2(b.width / 2, b.height / 2));
-      }
-    }
-  }
-  if (engine::Sprite* plate = MSprite::create(bonusPicture("item_bonus_value.txt"))) {
-    const engine::Size p = plate->getContentSize();
-    plate->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
-    plate->setPosition(boxW / 2, 0);
-    box->addChild(plate);
-    if (engine::Label* amount = addLabel(plate, reward.amount, 0.9f * p.height, ranking::kYellow,
-                                         engine::Vec2::ANCHOR_MIDDLE, engine::Vec2(p.width / 2, 0.4f * p.height))) {
-      amount->setName("amount");
-    }
-  }
-
-  const float nameX = m + 1.1f * boxW;
-  if (engine::Label* name = addLabel(background, quest.questname(), text, nameColour, engine::Vec2::ANCHOR_MIDDLE_LEFT,
-                                     engine::Vec2(nameX, yc))) {
-    name->setName("name");
-    name->setDimensions(0.29f * bw, 0);
-  }
-  engine::Sprite* progress = MSprite::create(bonusPicture("status_bg_progress.txt"));
-  const float progressX = nameX + 0.296f * bw;
-  const float progressW = progress ? progress->getContentSize().width : 0.f;
-  if (progress) {
-    progress->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-    progress->setPosition(progressX, yc);
-    background->addChild(progress);
-  }
-  auto* bar = engine::ui::LoadingBar::create(kBarInProgress, engine::ui::Widget::TextureResType::PLIST,
-                                             static_cast<float>(quests::progressPercent(quest)));
-  if (bar) {
-    bar->setName("bar");
-    bar->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-    bar->setPosition(engine::Vec2(progressX + (progressW - bar->getContentSize().width) / 2, yc));
-    bar->setVisible(false);
-    background->addChild(bar);
-  }
-  engine::Label* count =
-      addLabel(background, std::to_string(quest.currentpoint()) + "/" + std::to_string(quest.targetpoint()), text,
-               engine::Color3B::BLACK, engine::Vec2::ANCHOR_MIDDLE_RIGHT, engine::Vec2(progressX + 1.5f * progressW, yc));
-  if (count) {
-    count->setName("count");
-    count->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
-  }
-
-  if (complete && !quest.claimed()) {
-    if (bar) {
-      bar->loadTexture(kBarCompleted, engine::ui::Widget::TextureResType::PLIST);
-      bar->setVisible(true);
-    }
-    if (engine::Sprite* plate = MSprite::create(kClaimPlate)) {
-      plate->setName(kClaimPlateName);
-      const engine::Size p = plate->getContentSize();
-      plate->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-      plate->setPosition(bw - p.width - (bh - p.height), yc);
-      background->addChild(plate);
-      addLabel(plate, kit::text("TXT_CLAIM_QUEST"), text, engine::Color3B::WHITE, engine::Vec2::ANCHOR_MIDDLE,
-               engine::Vec2(p.width / 2, p.height / 2));
-    }
-  } else if (complete) {
-    if (count) count->setColor(engine::Color3B::WHITE);
-    addLabel(background, kit::text("TXT_CLAIM_COMPLETE"), text, engine::Color3B::WHITE, engine::Vec2::ANCHOR_MIDDLE_LEFT,
-             engine::Vec2(progressX, yc));
-    engine::Label* received = MLabel::create(kit::text("TXT_QUEST_STATUS_RECEIVE"), text, engine::Color3B::WHITE, true);
-    if (received) {
-      received->setName("status");
-      received->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-      received->setPosition(bw - m - received->getContentSize().width, yc);
-      background->addChild(received);
-      if (engine::Sprite* tick = MSprite::create(kTick)) {
-        tick->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_RIGHT);
-        tick->setPosition(received->getPositionX(), yc);
-        background->addChild(tick);
-      }
-    }
+  Cell cell(background, box, getSizeContentText());
+  addRewardBox(cell, box, quests::rewardOf(quest));
+  addName(cell, quest);
+  addProgress(cell, quest);
+  if (!quests::isComplete(quest)) {
+    showInProgress(cell);
+  } else if (!quest.claimed()) {
+    showClaimPlate(cell);
   } else {
-    if (bar) bar->setVisible(true);
-    engine::Label* status =
-        MLabel::create(kit::text("TXT_QUEST_STATUS_INPROGRESS"), text, engine::Color3B(40, 40, 38), true);
-    if (status) {
-      status->setName("status");
-      status->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-      status->setPosition(bw - m - status->getContentSize().width, yc);
-      background->addChild(status);
-    }
+    showReceived(cell);
   }
   return background;
 }

@@ -26,6 +26,153 @@ std::string picture(const char* name) { return std::string(ItemMail::kFolder) + 
 
 const engine::Color3B kTitleColour(201, 157, 51);
 
+// The reading view's measures, taken from its background and its icon.
+struct Layout {
+  float width;
+  float height;
+  float titleSize;
+  float textSize;
+  engine::Sprite* icon;
+  float margin;  // a third of the icon's width
+};
+
+// The buttons of the top row. The first slot (the right end) is the
+// claim's; the reply or the recharge take it when there is nothing to claim.
+struct Buttons {
+  MButton* claim = nullptr;
+  MButton* home = nullptr;
+  MButton* remove = nullptr;
+  MButton* reply = nullptr;
+  MButton* recharge = nullptr;
+  engine::Vec2 firstSlot;
+  float titleSize = 0.f;
+};
+
+engine::Size addBackground(engine::Node* view) {
+  engine::Sprite* background = MSprite::create("04910a2468a41b03ffbbd060af6c3801/content_popup_tab.txt");
+  background->setOpacity(100);
+  background->setAnchorPoint(engine::Vec2::ZERO);
+  const engine::Size size = background->getContentSize();
+  view->setContentSize(size);
+  view->addChild(background);
+  return size;
+}
+
+engine::Sprite* addIcon(engine::Node* view, const engine::Size& size) {
+  engine::Sprite* icon = MSprite::create(picture("sprite_da_doc_email.txt"));
+  const engine::Size iconSize = icon->getContentSize();
+  icon->setPosition(0.06f * size.width + 0.5f * iconSize.width, size.height - 0.75f * iconSize.height);
+  view->addChild(icon);
+  return icon;
+}
+
+// Places a button of the top row with its title size.
+void addTitledButton(engine::Node* view, MButton* button, const engine::Vec2& position, float titleSize) {
+  button->setPosition(position);
+  button->setTitleFontSize(titleSize);
+  view->addChild(button);
+}
+
+// From the right end leftwards: claim, home, delete.
+Buttons addButtons(engine::Node* view, const Layout& at) {
+  Buttons b;
+  b.claim = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_RECV"), NodeReadMail::kClaimTag);
+  const float bh = b.claim->getHeight();
+  b.firstSlot = engine::Vec2(at.width - at.margin - b.claim->getWidth(), at.icon->getPositionY() - 0.5f * bh);
+  b.titleSize = 0.5f * bh;
+  b.claim->setTitleColor(engine::Color3B::YELLOW);
+  addTitledButton(view, b.claim, b.firstSlot, b.titleSize);
+  b.home = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_HOME"), NodeReadMail::kHomeTag);
+  b.home->setTitleColor(engine::Color3B::YELLOW);
+  addTitledButton(view, b.home, engine::Vec2(b.firstSlot.x - at.margin - b.home->getWidth(), b.firstSlot.y),
+                  b.titleSize);
+  b.remove = MButton::create(picture("btn_da_doc_thungrac.txt"), NodeReadMail::kDeleteTag, false);
+  b.remove->setPosition(engine::Vec2(b.home->getPositionX() - at.margin - b.remove->getWidth(),
+                                     b.firstSlot.y + 0.5f * (bh - b.remove->getHeight())));
+  view->addChild(b.remove);
+  return b;
+}
+
+// An attachment shows the claim and its badge; otherwise the first slot
+// offers the recharge of a card mail or the reply to a player's mail.
+void addMailAction(engine::Node* view, const Layout& at, const Mail& mail, Buttons& b) {
+  if (mail.getAttachItemId() >= 1) {
+    b.claim->setVisible(true);
+    ItemMail::addAttachmentBadge(view, at.icon, mail, at.textSize);
+    return;
+  }
+  b.claim->setVisible(false);
+  if (!mail.getExpandItem().empty()) {
+    b.recharge = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_RECHARGE"), NodeReadMail::kRechargeTag);
+    addTitledButton(view, b.recharge, b.firstSlot, b.titleSize);
+  } else if (mail.getSenderUserId() != 0) {
+    const bool own = mail.getSenderUserId() == Common::getInstance()->getUserId();
+    b.reply = MButton::create(picture(own ? "btn_nhan_disable.txt" : "btn_doc.txt"), kit::text("MAIL_TXT_REPLY"),
+                              NodeReadMail::kReplyTag);
+    b.reply->setEnabled(!own);
+    addTitledButton(view, b.reply, b.firstSlot, b.titleSize);
+  }
+}
+
+// The title and the sender line between the icon and the buttons; returns
+// the sender line.
+engine::Label* addHeading(engine::Node* view, const Layout& at, const Mail& mail, float buttonsLeft) {
+  const float textX = at.icon->getPositionX() + 0.5f * at.icon->getContentSize().width + at.margin;
+  const float wrap = std::max(0.f, buttonsLeft - at.margin - textX);
+  engine::Label* title = MLabel::create(mail.getTitle(), at.titleSize, kTitleColour, true);
+  title->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+  title->setWidth(std::min(wrap, 1.3f * MSprite::create(picture("sprite_noidung.txt"))->getContentSize().width));
+  title->setPosition(textX, at.icon->getPositionY());
+  view->addChild(title);
+  engine::Label* second = MLabel::create(mail::senderLine(mail, Common::getCurrentTime()), at.textSize, false);
+  second->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
+  second->setWidth(title->getDimensions().width);
+  second->setPosition(textX, at.icon->getPositionY());
+  view->addChild(second);
+  return second;
+}
+
+// The line under the heading and the buttons; returns its y.
+float addSeparator(engine::Node* view, const Layout& at, const MButton* remove, const engine::Label* senderLine) {
+  engine::Sprite* line = MSprite::create(picture("sprite_line_title.txt"));
+  const float lineWidth = line->getContentSize().width;
+  if (lineWidth > 0.f) line->setScaleX(0.85f * at.width / lineWidth);
+  line->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+  const float lineY =
+      std::min(remove->getPositionY(), senderLine->getPositionY() - senderLine->getContentSize().height) - at.margin;
+  line->setPosition(0.06f * at.width, lineY);
+  view->addChild(line);
+  return lineY;
+}
+
+// The body in a scroll view below the separator.
+void addBody(engine::Node* view, const Layout& at, const Mail& mail, float lineY) {
+  const float W = at.width;
+  const float m = at.margin;
+  const float viewHeight = std::max(0.f, lineY - m);
+  auto* scroll = engine::ui::ScrollView::create();
+  scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+  scroll->setScrollBarEnabled(false);
+  scroll->setBounceEnabled(true);
+  scroll->setInertiaScrollEnabled(true);
+  scroll->setContentSize(engine::Size(W, viewHeight));
+  scroll->setPosition(engine::Vec2::ZERO);
+  view->addChild(scroll);
+  engine::Label* body = MLabel::create(mail.getBody(), at.textSize, false);
+  body->setWidth(std::max(0.f, W - 2.f * m));
+  body->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
+  engine::Sprite* bodyLine = MSprite::create(picture("sprite_line_content.txt"));
+  bodyLine->setScale(0.9f);
+  const float bodyHeight = body->getContentSize().height;
+  const float inner = std::max(viewHeight, bodyHeight + bodyLine->getContentSize().height + 3.f * m);
+  scroll->setInnerContainerSize(engine::Size(W, inner));
+  body->setPosition(m, inner - m);
+  scroll->addChild(body);
+  bodyLine->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_TOP);
+  bodyLine->setPosition(0.5f * W, inner - 2.f * m - bodyHeight);
+  scroll->addChild(bodyLine);
+}
+
 }  // namespace
 
 NodeReadMail* NodeReadMail::create() {
@@ -45,112 +192,20 @@ NodeReadMail* NodeReadMail::createReadMail(Mail mail, NodeMail* list) {
 }
 
 void NodeReadMail::build(const Mail& mail) {
-  engine::Sprite* background = MSprite::create("04910a2468a41b03ffbbd060af6c3801/content_popup_tab.txt");
-  background->setOpacity(100);
-  background->setAnchorPoint(engine::Vec2::ZERO);
-  const engine::Size size = background->getContentSize();
-  setContentSize(size);
-  addChild(background);
-  const float W = size.width;
-  const float H = size.height;
-  const float titleSize = list_ ? list_->getSizeTitleText() : H / 14.f;
-  const float contentSize = list_ ? list_->getSizeContentText() : H / 16.f;
-
-  engine::Sprite* icon = MSprite::create(picture("sprite_da_doc_email.txt"));
-  const engine::Size iconSize = icon->getContentSize();
-  icon->setPosition(0.06f * W + 0.5f * iconSize.width, H - 0.75f * iconSize.height);
-  addChild(icon);
-  const float m = iconSize.width / 3.f;
-
-  // Buttons from the right end leftwards: claim (or reply, or recharge), home, delete.
-  MButton* claim = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_RECV"), kClaimTag);
-  const float bw = claim->getWidth();
-  const float bh = claim->getHeight();
-  const engine::Vec2 firstSlot(W - m - bw, icon->getPositionY() - 0.5f * bh);
-  claim->setPosition(firstSlot);
-  claim->setTitleFontSize(0.5f * bh);
-  claim->setTitleColor(engine::Color3B::YELLOW);
-  addChild(claim);
-  MButton* home = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_HOME"), kHomeTag);
-  home->setPosition(engine::Vec2(firstSlot.x - m - home->getWidth(), firstSlot.y));
-  home->setTitleFontSize(0.5f * bh);
-  home->setTitleColor(engine::Color3B::YELLOW);
-  addChild(home);
-  MButton* remove = MButton::create(picture("btn_da_doc_thungrac.txt"), kDeleteTag, false);
-  remove->setPosition(engine::Vec2(home->getPositionX() - m - remove->getWidth(),
-                                   firstSlot.y + 0.5f * (bh - remove->getHeight())));
-  addChild(remove);
-
-  MButton* reply = nullptr;
-  MButton* recharge = nullptr;
-  if (mail.getAttachItemId() >= 1) {
-    claim->setVisible(true);
-    ItemMail::addAttachmentBadge(this, icon, mail, contentSize);
-  } else {
-    claim->setVisible(false);
-    if (!mail.getExpandItem().empty()) {
-      recharge = MButton::create(picture("btn_doc.txt"), kit::text("MAIL_TXT_RECHARGE"), kRechargeTag);
-      recharge->setPosition(firstSlot);
-      recharge->setTitleFontSize(0.5f * bh);
-      addChild(recharge);
-    } else if (mail.getSenderUserId() != 0) {
-      const bool own = mail.getSenderUserId() == Common::getInstance()->getUserId();
-      reply = MButton::create(picture(own ? "btn_nhan_disable.txt" : "btn_doc.txt"), kit::text("MAIL_TXT_REPLY"),
-                              kReplyTag);
-      reply->setPosition(firstSlot);
-      reply->setTitleFontSize(0.5f * bh);
-      reply->setEnabled(!own);
-      addChild(reply);
-    }
-  }
-
-  // Title and sender line between the icon and the buttons.
-  const float textX = icon->getPositionX() + 0.5f * iconSize.width + m;
-  const float wrap = std::max(0.f, remove->getPositionX() - m - textX);
-  engine::Label* title = MLabel::create(mail.getTitle(), titleSize, kTitleColour, true);
-  title->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
-  title->setWidth(std::min(wrap, 1.3f * MSprite::create(picture("sprite_noidung.txt"))->getContentSize().width));
-  title->setPosition(textX, icon->getPositionY());
-  addChild(title);
-  engine::Label* second = MLabel::create(mail::senderLine(mail, Common::getCurrentTime()), contentSize, false);
-  second->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
-  second->setWidth(title->getDimensions().width);
-  second->setPosition(textX, icon->getPositionY());
-  addChild(second);
-
-  engine::Sprite* line = MSprite::create(picture("sprite_line_title.txt"));
-  const float lineWidth = line->getContentSize().width;
-  if (lineWidth > 0.f) line->setScaleX(0.85f * W / lineWidth);
-  line->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-  const float lineY = std::min(remove->getPositionY(), second->getPositionY() - second->getContentSize().height) - m;
-  line->setPosition(0.06f * W, lineY);
-  addChild(line);
-
-  // The body in a scroll view below the separator.
-  const float viewHeight = std::max(0.f, lineY - m);
-  auto* scroll = engine::ui::ScrollView::create();
-  scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-  scroll->setScrollBarEnabled(false);
-  scroll->setBounceEnabled(true);
-  scroll->setInertiaScrollEnabled(true);
-  scroll->setContentSize(engine::Size(W, viewHeight));
-  scroll->setPosition(engine::Vec2::ZERO);
-  addChild(scroll);
-  engine::Label* body = MLabel::create(mail.getBody(), contentSize, false);
-  body->setWidth(std::max(0.f, W - 2.f * m));
-  body->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
-  engine::Sprite* bodyLine = MSprite::create(picture("sprite_line_content.txt"));
-  bodyLine->setScale(0.9f);
-  const float bodyHeight = body->getContentSize().height;
-  const float inner = std::max(viewHeight, bodyHeight + bodyLine->getContentSize().height + 3.f * m);
-  scroll->setInnerContainerSize(engine::Size(W, inner));
-  body->setPosition(m, inner - m);
-  scroll->addChild(body);
-  bodyLine->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_TOP);
-  bodyLine->setPosition(0.5f * W, inner - 2.f * m - bodyHeight);
-  scroll->addChild(bodyLine);
-
-  addEvents(remove, home, mail.getAttachItemId() >= 1 ? claim : nullptr, reply, recharge, mail);
+  const engine::Size size = addBackground(this);
+  engine::Sprite* icon = addIcon(this, size);
+  const Layout at{size.width,
+                  size.height,
+                  list_ ? list_->getSizeTitleText() : size.height / 14.f,
+                  list_ ? list_->getSizeContentText() : size.height / 16.f,
+                  icon,
+                  icon->getContentSize().width / 3.f};
+  Buttons buttons = addButtons(this, at);
+  addMailAction(this, at, mail, buttons);
+  const engine::Label* senderLine = addHeading(this, at, mail, buttons.remove->getPositionX());
+  addBody(this, at, mail, addSeparator(this, at, buttons.remove, senderLine));
+  addEvents(buttons.remove, buttons.home, mail.getAttachItemId() >= 1 ? buttons.claim : nullptr, buttons.reply,
+            buttons.recharge, mail);
 }
 
 void NodeReadMail::addEvents(MButton* deleteButton, MButton* home, MButton* claim, MButton* reply, MButton* recharge,

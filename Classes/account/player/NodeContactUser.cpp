@@ -28,6 +28,9 @@ constexpr int kNameLimit = 15;
 const engine::Color3B kGoldenColor(231, 187, 0);
 const engine::Color3B kCashColor(200, 198, 201);
 const engine::Color3B kGoldColor(192, 192, 192);
+// Where the cash box sits on the frame; the gold box goes under it.
+constexpr float kBoxX = 0.73f;
+constexpr float kBoxY = 0.47f;
 
 }  // namespace
 
@@ -38,9 +41,27 @@ void NodeContactUser::onExit() { engine::Node::onExit(); }
 
 bool NodeContactUser::init() {
   if (!engine::Node::init()) return false;
-  engine::Director* director = engine::Director::getInstance();
-  const engine::Size visible = director->getVisibleSize();
   setAnchorPoint(engine::Vec2::ZERO);
+  if (!addDim() || !addFrame()) return false;
+  addTitle();
+  const float buttonHeight = addFriendButtons();
+  const float font = 0.3f * addAvatar();
+  addStatusLabel(0.5f * (buttonHeight > 0 ? buttonHeight : font));
+  addStatisticsStrip(buttonHeight, font);
+  addInfoRows(font);
+  addCashBox(font);
+  addGoldBox();
+  addCloseButton();
+  scheduleUpdate();
+  return true;
+}
+
+void NodeContactUser::listen(MButton* button) {
+  button->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { clickCallBack(sender, type); });
+}
+
+bool NodeContactUser::addDim() {
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, kDimOpacity), visible.width, visible.height);
   if (!dim) return false;
   addChild(dim);
@@ -48,25 +69,30 @@ bool NodeContactUser::init() {
   // Nothing beneath the card takes a touch, and a touch outside its frame
   // does not close it.
   popups::blockTouchesBelow(this);
+  return true;
+}
 
+bool NodeContactUser::addFrame() {
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   frameSprite = MSprite::create(kFramePicture);
   if (!frameSprite) return false;
   frameSprite->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   frameSprite->setPosition(0.5f * visible.width, 0.5f * visible.height);
   addChild(frameSprite);
-  const float w = frameSprite->getContentSize().width;
-  const float h = frameSprite->getContentSize().height;
+  return true;
+}
 
-  if (engine::Label* title = MLabel::createTitle(kit::text("PERSONAL_INFORMATION"), h / 7.5f * 0.5f)) {
+void NodeContactUser::addTitle() {
+  const engine::Size frame = frameSprite->getContentSize();
+  if (engine::Label* title = MLabel::createTitle(kit::text("PERSONAL_INFORMATION"), frame.height / 7.5f * 0.5f)) {
     title->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    title->setPosition(0.5f * w, 0.91f * h);
+    title->setPosition(0.5f * frame.width, 0.91f * frame.height);
     frameSprite->addChild(title);
   }
+}
 
-  // Friendship buttons along the bottom; the statistics strip above them.
-  auto listen = [this](MButton* button) {
-    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { clickCallBack(sender, type); });
-  };
+float NodeContactUser::addFriendButtons() {
+  const engine::Size frame = frameSprite->getContentSize();
   float buttonHeight = 0.f;
   const struct {
     int tag;
@@ -84,57 +110,69 @@ bool NodeContactUser::init() {
     if (!button) continue;
     buttonHeight = button->getContentSize().height;
     button->setAnchorPoint(engine::Vec2(b.anchorX, 0));
-    button->setPosition(engine::Vec2(0.5f * w + b.offset, 0.05f * h));
+    button->setPosition(engine::Vec2(0.5f * frame.width + b.offset, 0.05f * frame.height));
     button->setVisible(false);
     listen(button);
     frameSprite->addChild(button, 1, b.tag);
   }
+  return buttonHeight;
+}
 
+float NodeContactUser::addAvatar() {
+  const engine::Vec2 centre(0.5f * frameSprite->getContentSize().width, 0.65f * frameSprite->getContentSize().height);
   float avatarHeight = 96.f;
   avatarPicture = MSprite::create(account::avatarPicture(0));
   if (avatarPicture) {
     avatarHeight = avatarPicture->getContentSize().height;
     avatarPicture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     avatarPicture->setScale(1.5f);
-    avatarPicture->setPosition(0.5f * w, 0.65f * h);
+    avatarPicture->setPosition(centre);
     frameSprite->addChild(avatarPicture, 1);
   }
   if (engine::Sprite* ring = MSprite::create(kRingPicture)) {
     ring->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     ring->setScale(1.5f);
-    ring->setPosition(0.5f * w, 0.65f * h);
+    ring->setPosition(centre);
     frameSprite->addChild(ring);
   }
-  const float font = 0.3f * avatarHeight;
+  return avatarHeight;
+}
 
-  statusLabel = MLabel::create(kit::text("SENT_FRIEND_REQUEST"), 0.5f * (buttonHeight > 0 ? buttonHeight : font), false);
+void NodeContactUser::addStatusLabel(float fontSize) {
+  const engine::Size frame = frameSprite->getContentSize();
+  statusLabel = MLabel::create(kit::text("SENT_FRIEND_REQUEST"), fontSize, false);
   if (statusLabel) {
     statusLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    statusLabel->setPosition(0.5f * w, 0.1f * h);
+    statusLabel->setPosition(0.5f * frame.width, 0.1f * frame.height);
     statusLabel->setVisible(false);
     frameSprite->addChild(statusLabel);
   }
+}
 
+void NodeContactUser::addStatisticsStrip(float buttonHeight, float font) {
+  const engine::Size frame = frameSprite->getContentSize();
   if (engine::Sprite* strip = MSprite::create(kStripPicture)) {
     strip->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
     // Above the friendship buttons, so the two never cover each other.
-    strip->setPosition(0.5f * w, 0.06f * h + buttonHeight);
+    strip->setPosition(0.5f * frame.width, 0.06f * frame.height + buttonHeight);
     frameSprite->addChild(strip);
     account::addStatistics(strip, font, kGoldenColor, engine::Color3B::WHITE);
   }
+}
 
-  // Caption and value rows, left aligned on the ID caption.
+void NodeContactUser::addInfoRows(float font) {
+  const engine::Size frame = frameSprite->getContentSize();
+  // Left aligned on the ID caption.
   engine::Label* idCaption = MLabel::create(kit::text("TXT_ID"), font, kGoldenColor, false);
   const float rowHeight = idCaption ? idCaption->getContentSize().height : font;
-  const float left = idCaption ? 3.5f * idCaption->getContentSize().width : 0.1f * w;
-  const float idY = 0.65f * h - 30.f - 0.5f * rowHeight;
-  struct Row {
+  const float left = idCaption ? 3.5f * idCaption->getContentSize().width : 0.1f * frame.width;
+  const float idY = 0.65f * frame.height - 30.f - 0.5f * rowHeight;
+  const struct {
     const char* caption;
     int tag;
     const char* start;
     engine::Color3B color;
-  };
-  const Row rows[] = {
+  } rows[] = {
       {nullptr, account::kDisplayNameTag, "", kGoldenColor},
       {"TXT_LEVEL", account::kLevelTag, "", engine::Color3B::WHITE},
       {"TXT_ID", account::kIdTag, "", engine::Color3B::WHITE},
@@ -142,77 +180,94 @@ bool NodeContactUser::init() {
       {"TXT_PHONE", kPhoneTag, "", engine::Color3B::WHITE},
   };
   for (int i = 0; i < 5; ++i) {
-    const Row& row = rows[i];
-    const float y = idY + static_cast<float>(2 - i) * rowHeight;
-    float valueX = left;
+    const auto& row = rows[i];
+    const engine::Vec2 start(left, idY + static_cast<float>(2 - i) * rowHeight);
+    engine::Label* caption = nullptr;
     if (row.caption) {
-      engine::Label* caption = i == 2 ? idCaption : MLabel::create(kit::text(row.caption), font, kGoldenColor, false);
+      caption = i == 2 ? idCaption : MLabel::create(kit::text(row.caption), font, kGoldenColor, false);
       if (!caption) continue;
-      caption->setAnchorPoint(engine::Vec2::ZERO);
-      caption->setPosition(left, y);
-      frameSprite->addChild(caption);
-      valueX = left + caption->getContentSize().width + 10.f;
-      if (row.tag == kPhoneTag) phoneCaption = caption;
     }
-    if (engine::Label* value = MLabel::create(row.start, font, row.color, false)) {
-      value->setAnchorPoint(engine::Vec2::ZERO);
-      value->setPosition(valueX, y);
-      frameSprite->addChild(value, 0, row.tag);
-    }
+    addInfoRow(caption, row.start, row.color, row.tag, start, font);
   }
+}
 
-  // Cash and gold boxes on the right, reliability above them.
-  const float boxX = 0.73f * w;
-  if (engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture)) {
-    const engine::Size size = box->getContentSize();
-    box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    box->setPosition(boxX, 0.47f * h);
-    frameSprite->addChild(box);
-    cashBox = box;
-    cashLabel = account::addCashLabel(box, kit::text("TXT_ZUP"), kCashColor);
-    box->setVisible(Common::getInstance()->getGameMoneyType() != 2);
-
-    if (engine::Label* caption = MLabel::create(kit::text("RELIABILITY"), font, kGoldenColor, false)) {
-      caption->setAnchorPoint(engine::Vec2(0, 0.5f));
-      const float y = box->getPositionY() + 1.2f * size.height;
-      caption->setPosition(boxX - 0.5f * size.width, y);
-      frameSprite->addChild(caption);
-      if (engine::Label* value = MLabel::create("", font, kGoldenColor, false)) {
-        value->setAnchorPoint(engine::Vec2(0, 0.5f));
-        value->setPosition(caption->getPositionX() + caption->getContentSize().width + 10.f, y);
-        frameSprite->addChild(value, 0, kReliabilityTag);
-      }
-    }
+void NodeContactUser::addInfoRow(engine::Label* caption, const char* value, const engine::Color3B& color, int tag,
+                                 const engine::Vec2& start, float font) {
+  float valueX = start.x;
+  if (caption) {
+    caption->setAnchorPoint(engine::Vec2::ZERO);
+    caption->setPosition(start);
+    frameSprite->addChild(caption);
+    valueX = start.x + caption->getContentSize().width + 10.f;
+    if (tag == kPhoneTag) phoneCaption = caption;
   }
-  if (engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture)) {
-    const engine::Size size = box->getContentSize();
-    box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    box->setPosition(boxX, 0.47f * h - 1.2f * size.height);
-    frameSprite->addChild(box);
-    goldBox = box;
-    goldLabel = MLabel::create("0", 0.7f * size.height, kGoldColor, false);
-    if (goldLabel) {
-      goldLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
-      goldLabel->setPosition(5.f, 0.5f * size.height);
-      box->addChild(goldLabel);
-    }
-    if (engine::Sprite* zup = MSprite::create(kGoldPicture)) {
-      zup->setAnchorPoint(engine::Vec2(1, 0.5f));
-      zup->setScale(0.7f);
-      zup->setPosition(size.width, 0.5f * size.height);
-      box->addChild(zup);
-    }
-    box->setVisible(Common::getInstance()->getGameMoneyType() != 1);
+  if (engine::Label* label = MLabel::create(value, font, color, false)) {
+    label->setAnchorPoint(engine::Vec2::ZERO);
+    label->setPosition(valueX, start.y);
+    frameSprite->addChild(label, 0, tag);
   }
+}
 
+void NodeContactUser::addCashBox(float font) {
+  const engine::Size frame = frameSprite->getContentSize();
+  engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture);
+  if (!box) return;
+  box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  box->setPosition(kBoxX * frame.width, kBoxY * frame.height);
+  frameSprite->addChild(box);
+  cashBox = box;
+  cashLabel = account::addCashLabel(box, kit::text("TXT_ZUP"), kCashColor);
+  box->setVisible(Common::getInstance()->getGameMoneyType() != 2);
+  addReliability(box, font);
+}
+
+void NodeContactUser::addReliability(const engine::Node* cashBoxAbove, float font) {
+  const engine::Size size = cashBoxAbove->getContentSize();
+  engine::Label* caption = MLabel::create(kit::text("RELIABILITY"), font, kGoldenColor, false);
+  if (!caption) return;
+  caption->setAnchorPoint(engine::Vec2(0, 0.5f));
+  const float y = cashBoxAbove->getPositionY() + 1.2f * size.height;
+  caption->setPosition(cashBoxAbove->getPositionX() - 0.5f * size.width, y);
+  frameSprite->addChild(caption);
+  if (engine::Label* value = MLabel::create("", font, kGoldenColor, false)) {
+    value->setAnchorPoint(engine::Vec2(0, 0.5f));
+    value->setPosition(caption->getPositionX() + caption->getContentSize().width + 10.f, y);
+    frameSprite->addChild(value, 0, kReliabilityTag);
+  }
+}
+
+void NodeContactUser::addGoldBox() {
+  const engine::Size frame = frameSprite->getContentSize();
+  engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture);
+  if (!box) return;
+  const engine::Size size = box->getContentSize();
+  box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  box->setPosition(kBoxX * frame.width, kBoxY * frame.height - 1.2f * size.height);
+  frameSprite->addChild(box);
+  goldBox = box;
+  goldLabel = MLabel::create("0", 0.7f * size.height, kGoldColor, false);
+  if (goldLabel) {
+    goldLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+    goldLabel->setPosition(5.f, 0.5f * size.height);
+    box->addChild(goldLabel);
+  }
+  if (engine::Sprite* zup = MSprite::create(kGoldPicture)) {
+    zup->setAnchorPoint(engine::Vec2(1, 0.5f));
+    zup->setScale(0.7f);
+    zup->setPosition(size.width, 0.5f * size.height);
+    box->addChild(zup);
+  }
+  box->setVisible(Common::getInstance()->getGameMoneyType() != 1);
+}
+
+void NodeContactUser::addCloseButton() {
+  const engine::Size frame = frameSprite->getContentSize();
   if (MButton* close = MButton::create(account::kCloseButtonPicture, kCloseTag, false)) {
     close->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    close->setPosition(engine::Vec2(0.97f * w, 0.95f * h));
+    close->setPosition(engine::Vec2(0.97f * frame.width, 0.95f * frame.height));
     listen(close);
     frameSprite->addChild(close, 1, kCloseTag);
   }
-  scheduleUpdate();
-  return true;
 }
 
 void NodeContactUser::changeText(int tag, const std::string& text) {

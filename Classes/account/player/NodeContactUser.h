@@ -13,6 +13,7 @@
 #include "engine/Widgets.h"
 
 class BINViewUserInfoResponse;
+class MButton;
 
 class NodeContactUser : public engine::Node {
  public:
@@ -64,6 +65,25 @@ class NodeContactUser : public engine::Node {
   NodeContactUser();
 
  private:
+  // The steps of init(), in the order the card's parts stack up.
+  bool addDim();
+  bool addFrame();
+  void addTitle();
+  // Returns the height of the buttons (0 when none was made).
+  float addFriendButtons();
+  // Returns the avatar picture's height, which sets the card's font size.
+  float addAvatar();
+  void addStatusLabel(float fontSize);
+  void addStatisticsStrip(float buttonHeight, float font);
+  void addInfoRows(float font);
+  // A caption (null for none) and its value label starting at `start`.
+  void addInfoRow(engine::Label* caption, const char* value, const engine::Color3B& color, int tag,
+                  const engine::Vec2& start, float font);
+  void addCashBox(float font);
+  void addReliability(const engine::Node* cashBoxAbove, float font);
+  void addGoldBox();
+  void addCloseButton();
+  void listen(MButton* button);
   void sendFriendship(int tag);
 
   std::int64_t targetUserId = 0;

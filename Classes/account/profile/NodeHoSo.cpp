@@ -45,80 +45,106 @@ void NodeHoSo::onExit() { engine::Node::onExit(); }
 void NodeHoSo::initContent(float W, float H, float font) {
   fontSize = font;
   setContentSize(engine::Size(W, H));
-  const float m = 0.02f * W;
-  auto listen = [this](MButton* button) {
-    button->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
-  };
+  const engine::Vec2 stripTopLeft = addStatisticsStrip();
+  const float columnX = 0.5f * stripTopLeft.x;
+  const float frameBottom = addAvatarFrame(columnX);
+  addCashBox(columnX, frameBottom);
+  addPasswordButton(columnX);
+  addVipButton(addInfoRows(stripTopLeft.x + margin(), stripTopLeft.y));
+  addLinkButtons();
+  const int loginType = Common::getInstance()->getLoginType();
+  showLinkButtons(loginType != 2 && loginType != 3);
 
-  // Statistics strip, lower right.
+  account::showStatistics(this, 0, 0);
+  Common* common = Common::getInstance();
+  if (expBar) expBar->setPercent(static_cast<float>(account::percentOf(common->getExp(), common->getMaxExp())));
+  scheduleUpdate();
+}
+
+float NodeHoSo::margin() const { return 0.02f * getContentSize().width; }
+
+void NodeHoSo::listen(MButton* button) {
+  button->addTouchEventListener([this](engine::Ref* sender, TouchEventType type) { menuPopupCallBack(sender, type); });
+}
+
+engine::Vec2 NodeHoSo::addStatisticsStrip() {
+  const float W = getContentSize().width;
+  const float m = margin();
   engine::Sprite* strip = MSprite::create(folder("content_match.txt"));
-  float stripX = W - m;
-  float stripTop = m;
-  if (strip) {
-    const engine::Size size = strip->getContentSize();
-    stripX = W - m - size.width;
-    stripTop = m + size.height;
-    strip->setAnchorPoint(engine::Vec2::ZERO);
-    strip->setPosition(stripX, m);
-    addChild(strip);
-    account::addStatistics(strip, font, kCaptionColor, kGreyValueColor);
-  }
+  if (!strip) return engine::Vec2(W - m, m);
+  const engine::Size size = strip->getContentSize();
+  const float stripX = W - m - size.width;
+  strip->setAnchorPoint(engine::Vec2::ZERO);
+  strip->setPosition(stripX, m);
+  addChild(strip);
+  account::addStatistics(strip, fontSize, kCaptionColor, kGreyValueColor);
+  return engine::Vec2(stripX, m + size.height);
+}
 
-  // Avatar frame, money box and password button in the left column.
-  const float columnX = 0.5f * stripX;
-  float frameBottom = H - m;
-  if (MButton* frame = MButton::create(folder("sprite_vienavata.txt"), kAvatarTag, false)) {
-    const engine::Size size = frame->getContentSize();
-    frame->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    frame->setPosition(engine::Vec2(columnX, H - m - 0.5f * size.height));
-    listen(frame);
-    addChild(frame, 0, kAvatarTag);
-    frameBottom = H - m - size.height;
-    avatarWidth = 0.95f * size.width;
-    avatarPicture = MSprite::create(account::avatarPicture(0));
-    if (avatarPicture) {
-      avatarPicture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      avatarPicture->setPosition(0.5f * size.width, 0.5f * size.height);
-      frame->addChild(avatarPicture);
-      showAvatar(0);
-    }
-    if (engine::Sprite* badge = MSprite::create(folder("sprite_thayvata.txt"))) {
-      badge->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_RIGHT);
-      badge->setPosition(size.width, 0);
-      frame->addChild(badge, 1);
-    }
+float NodeHoSo::addAvatarFrame(float columnX) {
+  const float H = getContentSize().height;
+  const float m = margin();
+  MButton* frame = MButton::create(folder("sprite_vienavata.txt"), kAvatarTag, false);
+  if (!frame) return H - m;
+  const engine::Size size = frame->getContentSize();
+  frame->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  frame->setPosition(engine::Vec2(columnX, H - m - 0.5f * size.height));
+  listen(frame);
+  addChild(frame, 0, kAvatarTag);
+  avatarWidth = 0.95f * size.width;
+  avatarPicture = MSprite::create(account::avatarPicture(0));
+  if (avatarPicture) {
+    avatarPicture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    avatarPicture->setPosition(0.5f * size.width, 0.5f * size.height);
+    frame->addChild(avatarPicture);
+    showAvatar(0);
   }
+  if (engine::Sprite* badge = MSprite::create(folder("sprite_thayvata.txt"))) {
+    badge->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_RIGHT);
+    badge->setPosition(size.width, 0);
+    frame->addChild(badge, 1);
+  }
+  return H - m - size.height;
+}
+
+void NodeHoSo::addCashBox(float columnX, float frameBottom) {
   if (engine::Sprite* box = MSprite::create(account::kMoneyBoxPicture)) {
     box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_TOP);
-    box->setPosition(columnX, frameBottom - m);
+    box->setPosition(columnX, frameBottom - margin());
     addChild(box);
     cashLabel = account::addCashLabel(box, "0", engine::Color3B::WHITE);
   }
+}
+
+void NodeHoSo::addPasswordButton(float columnX) {
+  const float m = margin();
   if (MButton* password = MButton::create(account::kBlueButtonPicture, kit::text("CHANGE_PASS"), kPasswordTag)) {
-    password->setTitleFontSize(1.2f * font);
+    password->setTitleFontSize(1.2f * fontSize);
     password->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
     password->setPosition(engine::Vec2(columnX, m + 0.5f * m));
     listen(password);
     addChild(password, 0, kPasswordTag);
   }
+}
 
+float NodeHoSo::addInfoRows(float left, float stripTop) {
+  const float H = getContentSize().height;
+  const float m = margin();
   // The caption column above the strip, centred between its top and ours.
-  const float left = stripX + m;
-  engine::Label* name = MLabel::create("C", 1.5f * font, false);
-  struct Row {
+  engine::Label* name = MLabel::create("C", 1.5f * fontSize, false);
+  const struct {
     const char* caption;
     engine::ui::LoadingBar** bar;
     engine::Label** value;
     engine::Color3B color;
     int tag;
-  };
-  const Row rows[] = {
+  } rows[] = {
       {"TXT_LEVEL", &expBar, &levelLabel, engine::Color3B::WHITE, account::kLevelTag},
       {"TXT_VIP_LEVEL", &vipBar, &vipLabel, engine::Color3B::WHITE, account::kLevelTag},
       {"TXT_ID", nullptr, nullptr, kGreyValueColor, account::kIdTag},
       {"RELIABILITY", nullptr, &reliabilityLabel, kGreyValueColor, -1},
   };
-  const float rowHeight = name ? name->getContentSize().height / 1.5f : font;
+  const float rowHeight = name ? name->getContentSize().height / 1.5f : fontSize;
   const float total = (name ? name->getContentSize().height : 0.f) + 4 * rowHeight + 4 * (0.5f * m);
   float y = 0.5f * (stripTop + H) + 0.5f * total;
   if (name) {
@@ -127,77 +153,85 @@ void NodeHoSo::initContent(float W, float H, float font) {
     name->setPosition(left, y);
     addChild(name, 0, account::kDisplayNameTag);
   }
-  float reliabilityY = y;
-  for (const Row& row : rows) {
+  float lastRowY = y;
+  for (const auto& row : rows) {
     y -= 0.5f * m + rowHeight;
-    engine::Label* caption = MLabel::create(kit::text(row.caption), font, kCaptionColor, false);
-    if (!caption) continue;
-    caption->setAnchorPoint(engine::Vec2::ZERO);
-    caption->setPosition(left, y);
-    addChild(caption);
-    const float captionWidth = caption->getContentSize().width;
-    float valueX = left + 1.25f * captionWidth;
-    if (row.bar) {
-      engine::Sprite* under = MSprite::create(folder("under_progressbar.txt"));
-      if (under) {
-        const engine::Size size = under->getContentSize();
-        under->setScaleX(0.5f);
-        under->setAnchorPoint(engine::Vec2(0, 0.5f));
-        under->setPosition(valueX, y + 0.5f * rowHeight);
-        addChild(under);
-        auto* bar = engine::ui::LoadingBar::create(folder("inside_progressbar.txt"), 0);
-        if (bar) {
-          bar->setScale9Enabled(true);
-          bar->setCapInsets(engine::Rect(0.25f * size.width, 0.25f * size.height, 0.5f * size.width, 0.5f * size.height));
-          bar->setColor(kBarColor);
-          bar->setScaleX(0.5f);
-          bar->setAnchorPoint(engine::Vec2(0, 0.5f));
-          bar->setPosition(engine::Vec2(valueX, y + 0.5f * rowHeight));
-          addChild(bar);
-          *row.bar = bar;
-        }
-        valueX += 0.25f * size.width;  // the middle of the half-width bar
-      }
+    if (engine::Label* value = addRow(row.caption, engine::Vec2(left, y), rowHeight, row.color, row.tag, row.bar)) {
+      if (row.value) *row.value = value;
+      lastRowY = y;
     }
-    engine::Label* value = MLabel::create("", font, row.color, false);
-    if (!value) continue;
-    value->setAnchorPoint(row.bar ? engine::Vec2(0.5f, 0) : engine::Vec2::ZERO);
-    value->setPosition(valueX, y);
-    addChild(value, 1, row.tag);
-    if (row.value) *row.value = value;
-    reliabilityY = y;
   }
+  return lastRowY + 0.5f * rowHeight;
+}
+
+engine::Label* NodeHoSo::addRow(const char* captionKey, const engine::Vec2& start, float rowHeight,
+                                const engine::Color3B& valueColor, int tag, engine::ui::LoadingBar** bar) {
+  engine::Label* caption = MLabel::create(kit::text(captionKey), fontSize, kCaptionColor, false);
+  if (!caption) return nullptr;
+  caption->setAnchorPoint(engine::Vec2::ZERO);
+  caption->setPosition(start);
+  addChild(caption);
+  float valueX = start.x + 1.25f * caption->getContentSize().width;
+  if (bar) valueX = addBar(valueX, start.y + 0.5f * rowHeight, bar);
+  engine::Label* value = MLabel::create("", fontSize, valueColor, false);
+  if (!value) return nullptr;
+  value->setAnchorPoint(bar ? engine::Vec2(0.5f, 0) : engine::Vec2::ZERO);
+  value->setPosition(valueX, start.y);
+  addChild(value, 1, tag);
+  return value;
+}
+
+float NodeHoSo::addBar(float x, float centreY, engine::ui::LoadingBar** bar) {
+  engine::Sprite* under = MSprite::create(folder("under_progressbar.txt"));
+  if (!under) return x;
+  const engine::Size size = under->getContentSize();
+  under->setScaleX(0.5f);
+  under->setAnchorPoint(engine::Vec2(0, 0.5f));
+  under->setPosition(x, centreY);
+  addChild(under);
+  if (auto* inside = engine::ui::LoadingBar::create(folder("inside_progressbar.txt"), 0)) {
+    inside->setScale9Enabled(true);
+    inside->setCapInsets(engine::Rect(0.25f * size.width, 0.25f * size.height, 0.5f * size.width, 0.5f * size.height));
+    inside->setColor(kBarColor);
+    inside->setScaleX(0.5f);
+    inside->setAnchorPoint(engine::Vec2(0, 0.5f));
+    inside->setPosition(engine::Vec2(x, centreY));
+    addChild(inside);
+    *bar = inside;
+  }
+  return x + 0.25f * size.width;  // the middle of the half-width bar
+}
+
+void NodeHoSo::addVipButton(float centreY) {
+  const float m = margin();
   if (MButton* vip = MButton::create(account::kBlueButtonPicture, kVipTitle, kVipTag)) {
-    vip->setTitleFontSize(1.2f * font);
+    vip->setTitleFontSize(1.2f * fontSize);
     vip->setTitleColor(engine::Color3B::YELLOW);
     vip->setAnchorPoint(engine::Vec2(0, 0.5f));
-    vip->setPosition(engine::Vec2(W - m - vip->getContentSize().width, reliabilityY + 0.5f * rowHeight));
+    vip->setPosition(engine::Vec2(getContentSize().width - m - vip->getContentSize().width, centreY));
     listen(vip);
     addChild(vip, 0, kVipTag);
   }
+}
 
-  // Linking, top right; only for account logins.
-  if (MButton* google = MButton::create(kGooglePicture, kGoogleTag, false)) {
-    google->setAnchorPoint(engine::Vec2::ANCHOR_TOP_RIGHT);
-    google->setPosition(engine::Vec2(W - m, H - m));
-    listen(google);
-    addChild(google, 0, kGoogleTag);
-    googleButton = google;
-    if (MButton* facebook = MButton::create(kFacebookPicture, kFacebookTag, false)) {
-      facebook->setAnchorPoint(engine::Vec2::ANCHOR_TOP_RIGHT);
-      facebook->setPosition(engine::Vec2(W - 2 * m - google->getContentSize().width, H - m));
-      listen(facebook);
-      addChild(facebook, 0, kFacebookTag);
-      facebookButton = facebook;
-    }
+void NodeHoSo::addLinkButtons() {
+  const engine::Size area = getContentSize();
+  const float m = margin();
+  // Top right; only for account logins.
+  MButton* google = MButton::create(kGooglePicture, kGoogleTag, false);
+  if (!google) return;
+  google->setAnchorPoint(engine::Vec2::ANCHOR_TOP_RIGHT);
+  google->setPosition(engine::Vec2(area.width - m, area.height - m));
+  listen(google);
+  addChild(google, 0, kGoogleTag);
+  googleButton = google;
+  if (MButton* facebook = MButton::create(kFacebookPicture, kFacebookTag, false)) {
+    facebook->setAnchorPoint(engine::Vec2::ANCHOR_TOP_RIGHT);
+    facebook->setPosition(engine::Vec2(area.width - 2 * m - google->getContentSize().width, area.height - m));
+    listen(facebook);
+    addChild(facebook, 0, kFacebookTag);
+    facebookButton = facebook;
   }
-  const int loginType = Common::getInstance()->getLoginType();
-  showLinkButtons(loginType != 2 && loginType != 3);
-
-  account::showStatistics(this, 0, 0);
-  Common* common = Common::getInstance();
-  if (expBar) expBar->setPercent(static_cast<float>(account::percentOf(common->getExp(), common->getMaxExp())));
-  scheduleUpdate();
 }
 
 void NodeHoSo::showAvatar(std::int64_t avatarId) {

@@ -14,6 +14,7 @@
 #include "engine/Widgets.h"
 
 class BINUserInfo;
+class MButton;
 
 class NodeHoSo : public engine::Node {
  public:
@@ -65,8 +66,25 @@ class NodeHoSo : public engine::Node {
   NodeHoSo();
 
  private:
-  // A caption with its value (and a bar when `bar` is given) on one row.
-  engine::Label* addRow(const char* captionKey, float x, float y, float fontSize, engine::ui::LoadingBar** bar);
+  // The steps of initContent(), each building one part of the tab.
+  float margin() const;
+  // Returns the strip's top left corner (its right end when the picture is missing).
+  engine::Vec2 addStatisticsStrip();
+  // Returns the frame's bottom edge.
+  float addAvatarFrame(float columnX);
+  void addCashBox(float columnX, float frameBottom);
+  void addPasswordButton(float columnX);
+  // The name and the caption rows; returns the middle of the last row.
+  float addInfoRows(float left, float stripTop);
+  // A caption with its value (and a bar when `bar` is given) on one row;
+  // returns the value label.
+  engine::Label* addRow(const char* captionKey, const engine::Vec2& start, float rowHeight,
+                        const engine::Color3B& valueColor, int tag, engine::ui::LoadingBar** bar);
+  // A half-width bar from `x`; returns the x of its middle.
+  float addBar(float x, float centreY, engine::ui::LoadingBar** bar);
+  void addVipButton(float centreY);
+  void addLinkButtons();
+  void listen(MButton* button);
   void showAvatar(std::int64_t avatarId);
   void showLinkButtons(bool shown);
 
