@@ -854,11 +854,14 @@ TEST_F(XocdiaClassicTest, WireframeOfTheBoardAtTheResult) {
   const std::string dir = XOCDIA_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_result.png"));
-  // The gates, the strip's even and odd counts, every seat's balance
-  // and the way to become the host. (Chips land where they fall, over a
-  // gate's totals too, so those are not asked for.)
-  // The opened bowl lies over the edge of the middle gates.
-  for (UIXocDiaGate* g : table->getGates()) EXPECT_TRUE(harness::seenAtLeastPartly(g, 0.5f)) << g->getTag();
+  // The gates with their totals clear of the chips on them, the strip's
+  // even and odd counts, every seat's balance and the way to become the
+  // host. The opened bowl lies over the edge of the middle gates.
+  for (UIXocDiaGate* g : table->getGates()) {
+    EXPECT_TRUE(harness::seenAtLeastPartly(g, 0.5f)) << g->getTag();
+    EXPECT_TRUE(harness::seen(g->getTotalLabel())) << g->getTag();
+    EXPECT_TRUE(harness::seen(g->getOwnLabel())) << g->getTag();
+  }
   EXPECT_TRUE(harness::seen(table->getEvenCountLabel()));
   EXPECT_TRUE(harness::seen(table->getOddCountLabel()));
   for (Avatar* a : table->getAvatars()) {
