@@ -870,6 +870,10 @@ TEST_F(XocdiaClassicTest, WireframeOfTheBoardAtTheResult) {
     }
   }
   EXPECT_TRUE(harness::seen(table->getRegisterHostButton()));
+  // Once the bowl is open the result reads on the plate: no coin under the bowl.
+  h.advance(600);
+  for (engine::Sprite* c : table->getCoins()) EXPECT_TRUE(harness::seen(c));
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_opened.png"));
 }
 
 }  // namespace
