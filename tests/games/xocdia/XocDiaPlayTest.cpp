@@ -10,6 +10,7 @@
 
 #include "MButton.h"
 #include "bet.pb.h"
+#include "engine/Sight.h"
 #include "change_host.pb.h"
 #include "harness/PicturePack.h"
 #include "harness/SceneFixture.h"
@@ -535,6 +536,32 @@ TEST_F(XocDiaPlayTest, WinningsFlyFromTheHostOnlyAtTheOpening) {
   h.advance(1000);
   money(300, 500, -500);
   EXPECT_EQ(flyingGroups(), 0);
+}
+
+TEST_F(XocDiaPlayTest, ASeatShowsOneMoneyChangeAtATime) {
+  ASSERT_TRUE(open(withMe()));
+  bet(300, 10, 1000, 1000);  // p0's stake rises over the seat
+  money(301, 9000, -500);    // another seat's own change
+  h.advance(300);
+  money(300, 5000, 2000);  // p0's win comes while the stake still rises
+  h.advance(100);
+  std::vector<const engine::LabelSight*> shown;
+  const std::vector<engine::LabelSight> sights = engine::labelSights("", table);
+  for (const engine::LabelSight& s : sights) {
+    const std::string text = s.label->getString();
+    if (text == "-1.000" || text == "+2.000" || text == "-500") {
+      if (s.sight.seen()) shown.push_back(&s);
+    }
+  }
+  std::vector<std::string> texts;
+  for (const engine::LabelSight* s : shown) texts.push_back(s->label->getString());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"+2.000", "-500"}));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      EXPECT_FALSE(shown[i]->sight.box.intersectsRect(shown[j]->sight.box)) << shown[i]->label->getString() << " over " << shown[j]->label->getString();
+    }
+  }
 }
 
 TEST_F(XocDiaPlayTest, OnlyARealHostSwitchesTheSmallGatesOn) {
