@@ -671,6 +671,19 @@ TEST_F(XocDiaPlayTest, TheTrendButtonOpensTheBoardOfTheHistory) {
                                    b->getSequenceOddLabel()}) {
         EXPECT_TRUE(harness::seen(count)) << count->getString();
       }
+      // Each board's counts say what they count, their captions clear of them.
+      for (const char* caption : {"EVEN", "UNEVEN"}) {
+        int shown = 0;
+        for (const engine::LabelSight& s : engine::labelSights(t(caption), b)) {
+          if (s.label->getString() != t(caption) || !s.sight.seen()) continue;
+          ++shown;
+          for (engine::Label* count : {b->getRoadEvenLabel(), b->getRoadOddLabel(), b->getSequenceEvenLabel(),
+                                       b->getSequenceOddLabel()}) {
+            EXPECT_FALSE(s.sight.box.intersectsRect(engine::sightOf(count).box)) << caption;
+          }
+        }
+        EXPECT_EQ(shown, 2) << caption;
+      }
     }
     // The close button takes it away.
     MButton* close = nullptr;
