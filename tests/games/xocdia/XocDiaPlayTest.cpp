@@ -559,7 +559,8 @@ TEST_F(XocDiaPlayTest, ASeatShowsOneMoneyChangeAtATime) {
   EXPECT_EQ(texts, (std::vector<std::string>{"+2.000", "-500"}));
   for (std::size_t i = 0; i < shown.size(); ++i) {
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
-      EXPECT_FALSE(shown[i]->sight.box.intersectsRect(shown[j]->sight.box)) << shown[i]->label->getString() << " over " << shown[j]->label->getString();
+      EXPECT_FALSE(shown[i]->sight.box.intersectsRect(shown[j]->sight.box))
+          << shown[i]->label->getString() << " over " << shown[j]->label->getString();
     }
   }
 }

@@ -38,7 +38,8 @@ engine::Sprite* addHeader(engine::Node* parent, engine::Label*& even, engine::La
     labels[i]->setPosition(s.width * xs[i], s.height * 0.5f);
     header->addChild(labels[i]);
     // Right-aligned, with room for a three-digit count beside it.
-    engine::Label* caption = MLabel::create(getLanguageStringWithKey(captions[i]), s.height / 2, labels[i]->getColor(), false);
+    engine::Label* caption =
+        MLabel::create(getLanguageStringWithKey(captions[i]), s.height / 2, labels[i]->getColor(), false);
     if (!caption) continue;
     caption->setAnchorPoint(Vec2(1, 0.5f));
     caption->setPosition(s.width * xs[i] - 0.9f * s.height, s.height * 0.5f);
