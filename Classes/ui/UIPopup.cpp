@@ -64,6 +64,15 @@ Node* tabParent(Node* holder) {
   return holder;
 }
 
+// A long title takes a smaller font rather than run into its neighbours.
+void fitTitle(ui::Button* button, float tabWidth) {
+  Label* title = button ? button->getTitleLabel() : nullptr;
+  if (!title) return;
+  const float width = title->getContentSize().width;
+  const float room = 0.92f * tabWidth;
+  if (width > room) button->setTitleFontSize(title->getFontSize() * room / width);
+}
+
 }  // namespace
 
 UIPopup::UIPopup() = default;
@@ -278,6 +287,9 @@ void UIPopup::menuCallBack(Ref* sender, TouchEventType event) {
   if (range <= 0.f || tabWidth <= 0.f) return;
   const float step = tabWidth * 100.f / range;
   const float x = scroll->getInnerContainerPosition().x;
+  // Step from where the strip stands now: the opening tab or a drag may
+  // have moved it.
+  tabScrollPercent = std::min(100.f, std::max(0.f, -x * 100.f / range));
 
   if (tag == kArrowNextTag) {
     if (x > -range) {
@@ -341,12 +353,7 @@ void UIPopup::setTab(std::vector<std::string> titles, int initialTab) {
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const int index = static_cast<int>(i);
     MButton* button = MButton::createWithSize(kTabButton, tab, titles[i], index);
-    // A long title takes a smaller font rather than run into its neighbours.
-    if (Label* title = button->getTitleLabel()) {
-      const float width = title->getContentSize().width;
-      const float room = 0.92f * tab.width;
-      if (width > room) button->setTitleFontSize(title->getFontSize() * room / width);
-    }
+    fitTitle(button, tab.width);
     button->setName(tabName(index));
     button->setPosition(Vec2((static_cast<float>(i) + 0.5f) * tab.width, 0.6f * tab.height));
     button->addTouchEventListener(
@@ -389,6 +396,7 @@ void UIPopup::setTabScroll(std::vector<std::string> titles, int initialTab) {
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const int index = static_cast<int>(i);
     MButton* button = MButton::createWithSize(kTabButton, tab, titles[i], index);
+    fitTitle(button, tab.width);
     button->setName(tabName(index));
     button->setPosition(Vec2((static_cast<float>(i) + 0.5f) * tab.width, 0.5f * tab.height));
     button->addTouchEventListener(

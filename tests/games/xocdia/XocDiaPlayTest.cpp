@@ -10,6 +10,7 @@
 
 #include "MButton.h"
 #include "bet.pb.h"
+#include "engine/Sight.h"
 #include "change_host.pb.h"
 #include "harness/PicturePack.h"
 #include "harness/SceneFixture.h"
@@ -537,6 +538,33 @@ TEST_F(XocDiaPlayTest, WinningsFlyFromTheHostOnlyAtTheOpening) {
   EXPECT_EQ(flyingGroups(), 0);
 }
 
+TEST_F(XocDiaPlayTest, ASeatShowsOneMoneyChangeAtATime) {
+  ASSERT_TRUE(open(withMe()));
+  bet(300, 10, 1000, 1000);  // p0's stake rises over the seat
+  money(301, 9000, -500);    // another seat's own change
+  h.advance(300);
+  money(300, 5000, 2000);  // p0's win comes while the stake still rises
+  h.advance(100);
+  std::vector<const engine::LabelSight*> shown;
+  const std::vector<engine::LabelSight> sights = engine::labelSights("", table);
+  for (const engine::LabelSight& s : sights) {
+    const std::string text = s.label->getString();
+    if (text == "-1.000" || text == "+2.000" || text == "-500") {
+      if (s.sight.seen()) shown.push_back(&s);
+    }
+  }
+  std::vector<std::string> texts;
+  for (const engine::LabelSight* s : shown) texts.push_back(s->label->getString());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"+2.000", "-500"}));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      EXPECT_FALSE(shown[i]->sight.box.intersectsRect(shown[j]->sight.box))
+          << shown[i]->label->getString() << " over " << shown[j]->label->getString();
+    }
+  }
+}
+
 TEST_F(XocDiaPlayTest, OnlyARealHostSwitchesTheSmallGatesOn) {
   ASSERT_TRUE(open(withMe(), kNoSubGates));
   const struct {
@@ -643,6 +671,19 @@ TEST_F(XocDiaPlayTest, TheTrendButtonOpensTheBoardOfTheHistory) {
       for (engine::Label* count : {b->getRoadEvenLabel(), b->getRoadOddLabel(), b->getSequenceEvenLabel(),
                                    b->getSequenceOddLabel()}) {
         EXPECT_TRUE(harness::seen(count)) << count->getString();
+      }
+      // Each board's counts say what they count, their captions clear of them.
+      for (const char* caption : {"EVEN", "UNEVEN"}) {
+        int shown = 0;
+        for (const engine::LabelSight& s : engine::labelSights(t(caption), b)) {
+          if (s.label->getString() != t(caption) || !s.sight.seen()) continue;
+          ++shown;
+          for (engine::Label* count : {b->getRoadEvenLabel(), b->getRoadOddLabel(), b->getSequenceEvenLabel(),
+                                       b->getSequenceOddLabel()}) {
+            EXPECT_FALSE(s.sight.box.intersectsRect(engine::sightOf(count).box)) << caption;
+          }
+        }
+        EXPECT_EQ(shown, 2) << caption;
       }
     }
     // The close button takes it away.
@@ -854,11 +895,14 @@ TEST_F(XocdiaClassicTest, WireframeOfTheBoardAtTheResult) {
   const std::string dir = XOCDIA_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_result.png"));
-  // The gates, the strip's even and odd counts, every seat's balance
-  // and the way to become the host. (Chips land where they fall, over a
-  // gate's totals too, so those are not asked for.)
-  // The opened bowl lies over the edge of the middle gates.
-  for (UIXocDiaGate* g : table->getGates()) EXPECT_TRUE(harness::seenAtLeastPartly(g, 0.5f)) << g->getTag();
+  // The gates with their totals clear of the chips on them, the strip's
+  // even and odd counts, every seat's balance and the way to become the
+  // host. The opened bowl lies over the edge of the middle gates.
+  for (UIXocDiaGate* g : table->getGates()) {
+    EXPECT_TRUE(harness::seenAtLeastPartly(g, 0.5f)) << g->getTag();
+    EXPECT_TRUE(harness::seen(g->getTotalLabel())) << g->getTag();
+    EXPECT_TRUE(harness::seen(g->getOwnLabel())) << g->getTag();
+  }
   EXPECT_TRUE(harness::seen(table->getEvenCountLabel()));
   EXPECT_TRUE(harness::seen(table->getOddCountLabel()));
   for (Avatar* a : table->getAvatars()) {
@@ -867,6 +911,10 @@ TEST_F(XocdiaClassicTest, WireframeOfTheBoardAtTheResult) {
     }
   }
   EXPECT_TRUE(harness::seen(table->getRegisterHostButton()));
+  // Once the bowl is open the result reads on the plate: no coin under the bowl.
+  h.advance(600);
+  for (engine::Sprite* c : table->getCoins()) EXPECT_TRUE(harness::seen(c));
+  ASSERT_TRUE(harness::saveScreenshot(dir + "/xocdia_opened.png"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "UIPopup.h"
 #include "WebPageGuard.h"
 #include "engine/Engine.h"
+#include "engine/Sight.h"
 #include "engine/WebView.h"
 #include "harness/PicturePack.h"
 #include "harness/SceneFixture.h"
@@ -77,6 +78,27 @@ TEST_F(HelpTest, FourteenTabsAndBoundedIds) {
   EXPECT_EQ(popup->getWebView()->getURL(), "http://h/huongdan/20");
   EXPECT_TRUE(popup->getWebView()->navigate("http://h/huongdan/21"));
   h.frames(1);  // the view's finish callback
+}
+
+TEST_F(HelpTest, EveryTabTitleStaysInsideItsTab) {
+  // Opened on Tien Len, the longest title, so that its tab is on screen.
+  PopupHelpToPlay* popup = open("http://h", 1);
+  ASSERT_NE(popup, nullptr);
+  const std::vector<std::string> titles = popup->loadComponentsTab();
+  for (int i = 0; i < PopupHelpToPlay::kTabCount; ++i) {
+    auto* tab = dynamic_cast<engine::ui::Button*>(popup->getTabIndex(i));
+    ASSERT_NE(tab, nullptr) << i;
+    engine::Label* title = tab->getTitleLabel();
+    ASSERT_NE(title, nullptr) << i;
+    EXPECT_LE(title->getContentSize().width * title->getScaleX(), tab->getContentSize().width) << titles[i];
+  }
+  const engine::Sight tab = engine::sightOf(popup->getTabIndex(1));
+  const std::vector<engine::LabelSight> shown = engine::labelSights(titles[1], popup);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_TRUE(shown[0].sight.seen()) << shown[0].sight.why;
+  ASSERT_TRUE(tab.seen()) << tab.why;
+  EXPECT_GE(shown[0].sight.box.getMinX(), tab.box.getMinX());
+  EXPECT_LE(shown[0].sight.box.getMaxX(), tab.box.getMaxX());
 }
 
 TEST_F(HelpTest, ReopeningStartsOnTheCallersTab) {

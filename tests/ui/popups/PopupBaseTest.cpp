@@ -382,7 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{"next_stops_at_the_right_end", 10, 0, {20, 20, 20, 20, 20, 20, 20, 20, 20}, 100.f, -650.f},
                       ArrowCase{"back_by_one", 10, 0, {20, 20, 20, 21}, 30.769f, -200.f},
                       ArrowCase{"back_to_the_left_end", 10, 0, {20, 21}, 0.f, 0.f},
-                      ArrowCase{"previous_at_the_left_end", 10, 0, {21}, 0.f, 0.f}),
+                      ArrowCase{"previous_at_the_left_end", 10, 0, {21}, 0.f, 0.f},
+                      // Opened on tab 6 the strip stands at 350 / 650: the arrows step from there.
+                      ArrowCase{"next_from_the_opening_tab", 10, 6, {20}, 69.231f, -450.f},
+                      ArrowCase{"previous_from_the_opening_tab", 10, 6, {21}, 38.462f, -250.f}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PopupBaseTest, TappingAScrollingTabMovesTheHighlightAtOnce) {

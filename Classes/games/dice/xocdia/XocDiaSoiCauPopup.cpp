@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "LanguageManager.h"
 #include "MButton.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -18,7 +19,8 @@ const char* kHeader = "9f26dfc48cab9e3455d63c12b7a089be/taixiu.txt";
 const char* kGrid = "9f26dfc48cab9e3455d63c12b7a089be/o.txt";
 const char* kClose = "533929e24532729ec403143a6cdd1998/btn_close.txt";
 
-// A header with its even (black) and odd count labels, both "10" at first.
+// A header with its even (black) and odd count labels, both "10" at first,
+// each after the caption that says what it counts.
 engine::Sprite* addHeader(engine::Node* parent, engine::Label*& even, engine::Label*& odd) {
   engine::Sprite* header = MSprite::create(kHeader);
   if (!header) return nullptr;
@@ -29,11 +31,19 @@ engine::Sprite* addHeader(engine::Node* parent, engine::Label*& even, engine::La
   odd = MLabel::create("10", s.height / 2, false);
   const float xs[2] = {0.3f, 0.7f};
   engine::Label* labels[2] = {even, odd};
+  const char* captions[2] = {"EVEN", "UNEVEN"};
   for (int i = 0; i < 2; ++i) {
     if (!labels[i]) continue;
     labels[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
     labels[i]->setPosition(s.width * xs[i], s.height * 0.5f);
     header->addChild(labels[i]);
+    // Right-aligned, with room for a three-digit count beside it.
+    engine::Label* caption =
+        MLabel::create(getLanguageStringWithKey(captions[i]), s.height / 2, labels[i]->getColor(), false);
+    if (!caption) continue;
+    caption->setAnchorPoint(Vec2(1, 0.5f));
+    caption->setPosition(s.width * xs[i] - 0.9f * s.height, s.height * 0.5f);
+    header->addChild(caption);
   }
   return header;
 }

@@ -99,7 +99,17 @@ void XocXocScene::addChipWhenBet(int gateId, const std::string& chipFrame, std::
   const xocdia::GateRow* row = xocdia::gateRow(gateId);
   const float f = row ? row->spread : 1.5f;
   const float dx = engine::randomFloat(-0.6f * f * cs.width, 0.6f * f * cs.width);
-  const float dy = engine::randomFloat((gate->getSubGate() ? -1.5f : -2.5f) * cs.height, 0.5f * cs.height);
+  // The chips stay above the gate's totals along its bottom edge: a pile
+  // there would hide the amounts.
+  float low = (gate->getSubGate() ? -1.5f : -2.5f) * cs.height;
+  float high = 0.5f * cs.height;
+  if (const engine::Label* total = gate->getTotalLabel()) {
+    const float labelsTop = total->getPositionY() + total->getContentSize().height * total->getScaleY();
+    const float top = convertToNodeSpace(gate->convertToWorldSpace(Vec2(0, labelsTop))).y;
+    low = std::max(low, top + 0.5f * cs.height * chip->getScaleY() - gate->getPositionY());
+    high = std::max(high, low);
+  }
+  const float dy = engine::randomFloat(low, high);
   const Vec2 target = gate->getPosition() + Vec2(dx, dy);
   gate->addChips(chip);
   chip->runAction(engine::Sequence::create(

@@ -283,14 +283,16 @@ void XocXocScene::matchEndResponseHandler() {
   // No bet goes in once the match has ended, whatever stage came before.
   bettingOpen = false;
   setVisibleBetButton(false);
-  const float ph = plate->getContentSize().height;
+  // The opened bowl rests clear of the plate, so no coin lies under its rim.
+  const float open = 0.5f * (plate->getContentSize().height * plate->getScaleY() +
+                             bowl->getContentSize().height * bowl->getScaleY());
   const int v = diceValue;
-  bowl->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, Vec2(0, -0.6f * ph)),
+  bowl->runAction(engine::Sequence::create(engine::MoveBy::create(0.5f, Vec2(0, -open * 2 / 3)),
                                            engine::CallFunc::create([this, v] {
                                              updateBetGatesAfterMatchEnd(v);
                                              updateListMatchResult(v);
                                            }),
-                                           engine::MoveBy::create(0.25f, Vec2(0, -0.3f * ph))));
+                                           engine::MoveBy::create(0.25f, Vec2(0, -open / 3))));
   displayResult();
   stopCountDown();
 }
@@ -302,7 +304,7 @@ void XocXocScene::prepareNewMatchResponse() {
   if (!r->responsecode()) return;
   if (bowl && plate && bowl->getPosition() != bowlRestPosition) {
     bowl->runAction(engine::Sequence::create(
-        engine::MoveBy::create(0.5f, Vec2(0, 0.9f * plate->getContentSize().height)),
+        engine::MoveTo::create(0.5f, bowlRestPosition),
         engine::CallFunc::create([this] { showListResult(false); })));
   }
   for (UIXocDiaGate* g : gates) g->resetGate();

@@ -200,6 +200,10 @@ void XocXocScene::updateMoneyLabel(std::int64_t userId, bool isCash, std::int64_
   avatar->setMoney(money);
   if (change != 0 && show) {
     if (engine::Label* label = MLabel::createUpdateMoneyXocdia(change)) {
+      // One change at a time over a seat: the newest replaces one still rising.
+      const std::string name = "money_change_" + std::to_string(userId);
+      removeChildByName(name);
+      label->setName(name);
       label->setPosition(avatar->getPositionX(),
                          avatar->getPositionY() + avatar->getHeight() * avatar->getScale() / 2);
       addChild(label, kMoneyLabelZOrder);
