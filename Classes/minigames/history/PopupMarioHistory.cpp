@@ -57,33 +57,36 @@ void NodeHistoryDetail::initContent(float width, float height, float textSize) {
   addChild(back);
   margin = backSize.height / 12.f;
 
+  // The header runs from the back button to the right edge; the spin id
+  // and the date sit on it at its two ends, unstretched.
   engine::Sprite* header = MSprite::create(kSessionHeader);
   header->setAnchorPoint(Vec2::ZERO);
-  header->setPosition(backSize.width + margin, height - backSize.height);
+  const float headerX = backSize.width + margin;
+  header->setPosition(headerX, height - backSize.height);
+  const engine::Size headerSize(width - headerX, header->getContentSize().height);
+  if (header->getContentSize().width > 0.f) header->setScaleX(headerSize.width / header->getContentSize().width);
   addChild(header);
-  const engine::Size headerSize = header->getContentSize();
   const float captionSize = 0.9f * textSize;
+  const float middleY = header->getPositionY() + headerSize.height / 2;
 
   engine::Label* spinCaption =
       MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_PHIEN_FOMAT"), captionSize, kCaptionColor, true);
   spinCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-  spinCaption->setPosition(margin, headerSize.height / 2);
-  header->addChild(spinCaption);
+  spinCaption->setPosition(headerX + 2 * margin, middleY);
+  addChild(spinCaption);
   spinIdValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
   spinIdValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-  spinIdValue->setPosition(spinCaption->getPositionX() + spinCaption->getContentSize().width + margin,
-                           headerSize.height / 2);
-  header->addChild(spinIdValue);
+  spinIdValue->setPosition(spinCaption->getPositionX() + spinCaption->getContentSize().width + margin, middleY);
+  addChild(spinIdValue);
 
   dateValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
   dateValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
-  dateValue->setPosition(headerSize.width - margin, headerSize.height / 2);
-  header->addChild(dateValue);
+  dateValue->setPosition(width - 3 * margin, middleY);
+  addChild(dateValue);
   dateCaption = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_DATE"), captionSize, kCaptionColor, false);
   dateCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
-  dateCaption->setPosition(dateValue->getPositionX() - dateValue->getContentSize().width - margin,
-                           headerSize.height / 2);
-  header->addChild(dateCaption);
+  dateCaption->setPosition(dateValue->getPositionX() - dateValue->getContentSize().width - margin, middleY);
+  addChild(dateCaption);
 
   engine::Sprite* body = MSprite::create(kDetailBody);
   body->setAnchorPoint(Vec2::ZERO);

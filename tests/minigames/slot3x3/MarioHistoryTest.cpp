@@ -179,6 +179,32 @@ TEST_F(MarioHistoryTest, Records) {
   EXPECT_EQ(line.win, 4000000000LL);
 }
 
+// The boxes of the seen labels under `root` holding one of `texts`, by text.
+std::vector<std::pair<std::string, engine::Rect>> seenBoxes(const engine::Node* root,
+                                                            const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, engine::Rect>> out;
+  for (const engine::LabelSight& l : engine::labelSights("", root)) {
+    const std::string& text = l.label->getString();
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
+    EXPECT_TRUE(l.sight.seen()) << text << ": " << l.sight.why;
+    out.emplace_back(text, l.sight.box);
+  }
+  return out;
+}
+
+// No two of the boxes share more than a pixel's width.
+void expectApart(const std::vector<std::pair<std::string, engine::Rect>>& boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const engine::Rect& a = boxes[i].second;
+      const engine::Rect& b = boxes[j].second;
+      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+      EXPECT_FALSE(across > 1.f && down > 1.f) << "\"" << boxes[i].first << "\" runs into \"" << boxes[j].first << "\"";
+    }
+  }
+}
+
 TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   auto* list = dynamic_cast<NodeHistorySpinMario*>(open(0)->getTabNode(0));
   deliverHistory(spins(77, 3));
@@ -222,6 +248,22 @@ TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   EXPECT_EQ(detail->loadDataRowContentTableView(detail->rows[0])[2], "3.000.000.000");
   EXPECT_FALSE(detail->emptyLabel->isVisible());
   EXPECT_EQ(list->rows.size(), 3u);
+  // The header's spin id and date with their captions side by side, inside
+  // the detail.
+  h.advance(100);
+  const auto header = seenBoxes(detail, {harness::gameText("TXT_LS_TXN_PHIEN_FOMAT"), "77",
+                                         harness::gameText("TXT_LS_TXN_DATE"), "00:00 01/01/1970"});
+  EXPECT_EQ(header.size(), 4u);
+  expectApart(header);
+  const engine::Vec2 low = detail->convertToWorldSpace(engine::Vec2::ZERO);
+  const engine::Vec2 high = detail->convertToWorldSpace(
+      engine::Vec2(detail->getContentSize().width, detail->getContentSize().height));
+  for (const auto& [text, box] : header) {
+    EXPECT_TRUE(box.getMinX() >= low.x && box.getMaxX() <= high.x && box.getMinY() >= low.y &&
+                box.getMaxY() <= high.y + 0.5f)
+        << text << " leaves the detail: " << box.getMinX() << ".." << box.getMaxX() << " of " << low.x << ".."
+        << high.x << ", " << box.getMinY() << ".." << box.getMaxY() << " of " << low.y << ".." << high.y;
+  }
 
   engine::Node* back = harness::Harness::find(detail, NodeHistoryDetail::kBackTag);
   ASSERT_TRUE(h.tap(back));
@@ -247,32 +289,6 @@ TEST_F(MarioHistoryTest, AReplyForTheTabLeftBehindIsDropped) {
   deliverHistory(mine);
   ASSERT_EQ(jackpots->rows.size(), 1u);
   EXPECT_EQ(jackpots->rows[0].name, "c");
-}
-
-// The boxes of the seen labels under `root` holding one of `texts`, by text.
-std::vector<std::pair<std::string, engine::Rect>> seenBoxes(const engine::Node* root,
-                                                            const std::vector<std::string>& texts) {
-  std::vector<std::pair<std::string, engine::Rect>> out;
-  for (const engine::LabelSight& l : engine::labelSights("", root)) {
-    const std::string& text = l.label->getString();
-    if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
-    EXPECT_TRUE(l.sight.seen()) << text << ": " << l.sight.why;
-    out.emplace_back(text, l.sight.box);
-  }
-  return out;
-}
-
-// No two of the boxes share more than a pixel's width.
-void expectApart(const std::vector<std::pair<std::string, engine::Rect>>& boxes) {
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-      const engine::Rect& a = boxes[i].second;
-      const engine::Rect& b = boxes[j].second;
-      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
-      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-      EXPECT_FALSE(across > 1.f && down > 1.f) << "\"" << boxes[i].first << "\" runs into \"" << boxes[j].first << "\"";
-    }
-  }
 }
 
 TEST_F(MarioHistoryTest, TitlesStayInTheirColumns) {
