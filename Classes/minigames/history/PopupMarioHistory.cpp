@@ -161,9 +161,10 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
       MButton* detail = MButton::create(kDetailButton, 0, false);
       detail->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
       detail->setPosition(Vec2(centre, height / 2));
-      // Kept inside its column: the list cuts off what passes its edge.
+      // Kept inside its column and the row's line: the last column reaches
+      // the list's frame, which the button must not cross.
       const float buttonWidth = detail->getContentSize().width;
-      if (buttonWidth > 0.9f * column) detail->setScale(0.9f * column / buttonWidth);
+      if (buttonWidth > 0.7f * column) detail->setScale(0.7f * column / buttonWidth);
       const std::int64_t spinId = row.spinId;
       detail->addTouchEventListener(
           [this, spinId, time](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
@@ -171,8 +172,10 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
           });
       node->addChild(detail);
     }
-    // At most the titles' size, and wrapped inside the column.
-    engine::Label* label = MLabel::create(columns[i], std::min(height / 2, textSize),
+    // At most the titles' size, and wrapped inside the column; the detail
+    // caption a little smaller, to sit inside its button.
+    const float size = std::min(height / 2, textSize) * (i + 1 == p.size() ? 0.85f : 1.f);
+    engine::Label* label = MLabel::create(columns[i], size,
                                           i == 4 ? kWinColor : engine::Color3B::WHITE, false);
     label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);

@@ -324,9 +324,21 @@ TEST_F(MarioHistoryTest, ASpinsCellsStayInTheirColumns) {
     detail = l.label->getParent();
   }
   ASSERT_NE(detail, nullptr);
+  // Nor does it pass the ends of the row's line, the list's inner edge.
+  const engine::Sprite* line = nullptr;
+  for (const engine::Node* child : detail->getChildren()) {
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(child)) {
+      if (!dynamic_cast<const MButton*>(child)) line = s;
+    }
+  }
+  ASSERT_NE(line, nullptr);
+  const engine::Rect lineBox = engine::sightOf(line).box;
   for (const engine::Node* child : detail->getChildren()) {
     if (const auto* button = dynamic_cast<const MButton*>(child)) {
-      EXPECT_TRUE(engine::sightOf(button).seen()) << engine::sightOf(button).why;
+      const engine::Sight seen = engine::sightOf(button);
+      EXPECT_TRUE(seen.seen()) << seen.why;
+      EXPECT_LE(seen.box.getMaxX(), lineBox.getMaxX()) << "the detail button sticks out of its row";
+      EXPECT_GE(seen.box.getMinX(), lineBox.getMinX());
     }
   }
 }
