@@ -221,7 +221,16 @@ TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   std::vector<engine::ui::Button*> buttons = h.findAll<engine::ui::Button>(cell);
   ASSERT_EQ(buttons.size(), 1u);
   senders.sent.clear();
-  ASSERT_TRUE(h.tap(buttons[0]));
+  // Where a player taps: the "Chi tiết" they see on the row; the button
+  // takes it, not the popup's frame around the list.
+  h.advance(100);
+  const std::vector<engine::LabelSight> captions = engine::labelSights(harness::gameText("TXT_DETAIL"), cell);
+  ASSERT_EQ(captions.size(), 1u);
+  ASSERT_TRUE(captions[0].sight.seen()) << captions[0].sight.why;
+  const engine::Rect seen = captions[0].sight.box;
+  ASSERT_TRUE(h.tapAt(engine::Vec2(seen.getMidX(), seen.getMidY())));
+  ASSERT_FALSE(h.lastClaimants().empty());
+  EXPECT_EQ(h.lastClaimants().front(), buttons[0]) << h.lastClaimants().front()->kind();
   NodeHistoryDetail* detail = list->getDetail();
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->getTag(), 11);
