@@ -25,8 +25,6 @@ std::string frameName(int number) {
   return name;
 }
 
-std::string grouped(std::int64_t amount) { return Common::numberFormat(amount); }
-std::string plain(std::int64_t amount) { return std::to_string(amount); }
 
 }  // namespace
 
@@ -44,8 +42,8 @@ int miniThreeCardsPictureNumber(int id) {
 std::string miniPokerPicture(int id) { return frameName(miniPokerPictureNumber(id)); }
 std::string miniThreeCardsPicture(int id) { return frameName(miniThreeCardsPictureNumber(id)); }
 
-const CardHistoryGame kMiniPokerHistory{19, 1, 3, 1, "TXT_TIME", &miniPokerPicture, &grouped};
-const CardHistoryGame kMiniThreeCardsHistory{20, -1, -1, -1, "LS_DOITHUONG_TXT_TIME", &miniThreeCardsPicture, &plain};
+const CardHistoryGame kMiniPokerHistory{19, 1, 3, 1, "TXT_TIME", &miniPokerPicture};
+const CardHistoryGame kMiniThreeCardsHistory{20, -1, -1, -1, "LS_DOITHUONG_TXT_TIME", &miniThreeCardsPicture};
 
 }  // namespace cards
 
@@ -125,7 +123,7 @@ std::vector<std::string> CardJackpotTab::loadTitleNamesTableView() {
 }
 
 std::vector<std::string> CardJackpotTab::loadDataRowContentTableView(BreakJarHistory row) {
-  return {Common::getDisplayNameSubText(row.name), game.jackpotAmount(row.amount), history::showTime(row.time)};
+  return {Common::getDisplayNameSubText(row.name), Common::numberFormat(row.amount), history::showTime(row.time)};
 }
 
 // --- the popups ---

@@ -1,8 +1,7 @@
 // The histories of the card mini-games (mini poker, zone 19; mini three
 // cards, zone 20): the own spins with their cards, the top players and the
 // jackpot wins, one request of 20 rows per tab. The twins differ only in a
-// CardHistoryGame (zone, request order, column titles, card pictures and the
-// jackpot number format).
+// CardHistoryGame (zone, request order, column titles and card pictures).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +19,6 @@ struct CardHistoryGame {
   int orderBySpins, orderByTop, orderByJackpots;
   const char* timeTitle;                    // the language key of the time column
   std::string (*picture)(int cardId);       // the card's frame name
-  std::string (*jackpotAmount)(std::int64_t);
 };
 
 namespace cards {

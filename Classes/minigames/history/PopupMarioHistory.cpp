@@ -57,33 +57,36 @@ void NodeHistoryDetail::initContent(float width, float height, float textSize) {
   addChild(back);
   margin = backSize.height / 12.f;
 
+  // The header runs from the back button to the right edge; the spin id
+  // and the date sit on it at its two ends, unstretched.
   engine::Sprite* header = MSprite::create(kSessionHeader);
   header->setAnchorPoint(Vec2::ZERO);
-  header->setPosition(backSize.width + margin, height - backSize.height);
+  const float headerX = backSize.width + margin;
+  header->setPosition(headerX, height - backSize.height);
+  const engine::Size headerSize(width - headerX, header->getContentSize().height);
+  if (header->getContentSize().width > 0.f) header->setScaleX(headerSize.width / header->getContentSize().width);
   addChild(header);
-  const engine::Size headerSize = header->getContentSize();
   const float captionSize = 0.9f * textSize;
+  const float middleY = header->getPositionY() + headerSize.height / 2;
 
   engine::Label* spinCaption =
       MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_PHIEN_FOMAT"), captionSize, kCaptionColor, true);
   spinCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-  spinCaption->setPosition(margin, headerSize.height / 2);
-  header->addChild(spinCaption);
+  spinCaption->setPosition(headerX + 2 * margin, middleY);
+  addChild(spinCaption);
   spinIdValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
   spinIdValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-  spinIdValue->setPosition(spinCaption->getPositionX() + spinCaption->getContentSize().width + margin,
-                           headerSize.height / 2);
-  header->addChild(spinIdValue);
+  spinIdValue->setPosition(spinCaption->getPositionX() + spinCaption->getContentSize().width + margin, middleY);
+  addChild(spinIdValue);
 
   dateValue = MLabel::create("", captionSize, engine::Color3B::WHITE, false);
   dateValue->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
-  dateValue->setPosition(headerSize.width - margin, headerSize.height / 2);
-  header->addChild(dateValue);
+  dateValue->setPosition(width - 3 * margin, middleY);
+  addChild(dateValue);
   dateCaption = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_DATE"), captionSize, kCaptionColor, false);
   dateCaption->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
-  dateCaption->setPosition(dateValue->getPositionX() - dateValue->getContentSize().width - margin,
-                           headerSize.height / 2);
-  header->addChild(dateCaption);
+  dateCaption->setPosition(dateValue->getPositionX() - dateValue->getContentSize().width - margin, middleY);
+  addChild(dateCaption);
 
   engine::Sprite* body = MSprite::create(kDetailBody);
   body->setAnchorPoint(Vec2::ZERO);
@@ -158,9 +161,10 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
       MButton* detail = MButton::create(kDetailButton, 0, false);
       detail->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
       detail->setPosition(Vec2(centre, height / 2));
-      // Kept inside its column: the list cuts off what passes its edge.
+      // Kept inside its column and the row's line: the last column reaches
+      // the list's frame, which the button must not cross.
       const float buttonWidth = detail->getContentSize().width;
-      if (buttonWidth > 0.9f * column) detail->setScale(0.9f * column / buttonWidth);
+      if (buttonWidth > 0.7f * column) detail->setScale(0.7f * column / buttonWidth);
       const std::int64_t spinId = row.spinId;
       detail->addTouchEventListener(
           [this, spinId, time](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
@@ -168,8 +172,10 @@ engine::Node* NodeHistorySpinMario::getItemRow(const SpinHistory& row, int index
           });
       node->addChild(detail);
     }
-    // At most the titles' size, and wrapped inside the column.
-    engine::Label* label = MLabel::create(columns[i], std::min(height / 2, textSize),
+    // At most the titles' size, and wrapped inside the column; the detail
+    // caption a little smaller, to sit inside its button.
+    const float size = std::min(height / 2, textSize) * (i + 1 == p.size() ? 0.85f : 1.f);
+    engine::Label* label = MLabel::create(columns[i], size,
                                           i == 4 ? kWinColor : engine::Color3B::WHITE, false);
     label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);

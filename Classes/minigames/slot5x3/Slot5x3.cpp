@@ -244,10 +244,12 @@ void Slot5x3::addJackpotAndBalance(engine::Sprite* background, engine::Sprite* b
   money->setPosition(cfg.moneyX * barSize.width, cfg.moneyY * barSize.height);
   bar->addChild(money);
   const engine::Size moneySize = money->getContentSize();
-  balanceLabel = MLabel::create(kFont, Common::numberFormat(Common::getInstance()->getCash()),
-                                cfg.moneyFont * moneySize.height);
+  const float balanceSize = cfg.moneyFont * moneySize.height;
+  balanceLabel = MLabel::create(kFont, Common::numberFormat(Common::getInstance()->getCash()), balanceSize);
   balanceLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  balanceLabel->enableShadow(kShadow, engine::Size(2, -4), 0);
+  // A shadow in step with the small digits: a fixed one as deep as the
+  // jackpot's lies over their lower half and reads as a line through them.
+  balanceLabel->enableShadow(kShadow, engine::Size(0.06f * balanceSize, -0.12f * balanceSize), 0);
   balanceLabel->setPosition(0.5f * moneySize.width, cfg.moneyLabelY * moneySize.height);
   money->addChild(balanceLabel);
 }

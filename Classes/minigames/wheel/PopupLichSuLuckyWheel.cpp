@@ -9,7 +9,6 @@
 
 namespace {
 
-std::string grouped(std::int64_t amount) { return Common::numberFormat(amount); }
 
 template <class Tab>
 engine::Node* build(float width, float height, float textSize) {
@@ -33,7 +32,7 @@ std::vector<MoneyLogRow::Cell> thirds(std::string left, std::string middle, std:
 
 namespace wheel {
 
-const CardHistoryGame kLuckyWheelHistory{18, 1, 3, 1, "LS_DOITHUONG_TXT_TIME", nullptr, &grouped};
+const CardHistoryGame kLuckyWheelHistory{18, 1, 3, 1, "LS_DOITHUONG_TXT_TIME", nullptr};
 
 SpinHistory convertToSpinHistory(const BINGameHistory& row) {
   SpinHistory r;

@@ -155,12 +155,8 @@ TEST_F(CardHistoryTest, TheFirstPageOpensAtItsTop) {
 }
 
 TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
-  const struct {
-    bool poker;
-    const char* amount;
-  } cases[] = {{true, "1.500.000"}, {false, "1500000"}};
-  for (const auto& c : cases) {
-    UIPopup* p = c.poker ? static_cast<UIPopup*>(openPopup<PopupLichSuMiniPoker>(2))
+  for (const bool poker : {true, false}) {
+    UIPopup* p = poker ? static_cast<UIPopup*>(openPopup<PopupLichSuMiniPoker>(2))
                          : static_cast<UIPopup*>(openPopup<PopupLichSuMiniThreeCards>(2));
     auto* list = dynamic_cast<CardJackpotTab*>(dynamic_cast<CardHistoryPopup*>(p)->getTabNode(2));
     ASSERT_NE(list, nullptr);
@@ -171,10 +167,10 @@ TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
     ASSERT_EQ(list->rows.size(), 1u);
     const auto texts = list->loadDataRowContentTableView(list->rows[0]);
     EXPECT_EQ(texts[0], Common::getDisplayNameSubText("Nguyễn Văn Thành Công"));
-    EXPECT_EQ(texts[1], c.amount);
+    EXPECT_EQ(texts[1], "1.500.000") << "grouped in both games, as every other amount";
     EXPECT_EQ(texts[2], "00:00 01/01/1970");
     EXPECT_EQ(list->loadTitleNamesTableView()[2],
-              harness::gameText(c.poker ? "TXT_TIME" : "LS_DOITHUONG_TXT_TIME"));
+              harness::gameText(poker ? "TXT_TIME" : "LS_DOITHUONG_TXT_TIME"));
     p->removeFromParent();
     replies::book::reset();
   }

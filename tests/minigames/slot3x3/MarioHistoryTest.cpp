@@ -179,6 +179,32 @@ TEST_F(MarioHistoryTest, Records) {
   EXPECT_EQ(line.win, 4000000000LL);
 }
 
+// The boxes of the seen labels under `root` holding one of `texts`, by text.
+std::vector<std::pair<std::string, engine::Rect>> seenBoxes(const engine::Node* root,
+                                                            const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, engine::Rect>> out;
+  for (const engine::LabelSight& l : engine::labelSights("", root)) {
+    const std::string& text = l.label->getString();
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
+    EXPECT_TRUE(l.sight.seen()) << text << ": " << l.sight.why;
+    out.emplace_back(text, l.sight.box);
+  }
+  return out;
+}
+
+// No two of the boxes share more than a pixel's width.
+void expectApart(const std::vector<std::pair<std::string, engine::Rect>>& boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const engine::Rect& a = boxes[i].second;
+      const engine::Rect& b = boxes[j].second;
+      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+      EXPECT_FALSE(across > 1.f && down > 1.f) << "\"" << boxes[i].first << "\" runs into \"" << boxes[j].first << "\"";
+    }
+  }
+}
+
 TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   auto* list = dynamic_cast<NodeHistorySpinMario*>(open(0)->getTabNode(0));
   deliverHistory(spins(77, 3));
@@ -195,7 +221,16 @@ TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   std::vector<engine::ui::Button*> buttons = h.findAll<engine::ui::Button>(cell);
   ASSERT_EQ(buttons.size(), 1u);
   senders.sent.clear();
-  ASSERT_TRUE(h.tap(buttons[0]));
+  // Where a player taps: the "Chi tiết" they see on the row; the button
+  // takes it, not the popup's frame around the list.
+  h.advance(100);
+  const std::vector<engine::LabelSight> captions = engine::labelSights(harness::gameText("TXT_DETAIL"), cell);
+  ASSERT_EQ(captions.size(), 1u);
+  ASSERT_TRUE(captions[0].sight.seen()) << captions[0].sight.why;
+  const engine::Rect seen = captions[0].sight.box;
+  ASSERT_TRUE(h.tapAt(engine::Vec2(seen.getMidX(), seen.getMidY())));
+  ASSERT_FALSE(h.lastClaimants().empty());
+  EXPECT_EQ(h.lastClaimants().front(), buttons[0]) << h.lastClaimants().front()->kind();
   NodeHistoryDetail* detail = list->getDetail();
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->getTag(), 11);
@@ -222,6 +257,22 @@ TEST_F(MarioHistoryTest, TheDetailOfASpin) {
   EXPECT_EQ(detail->loadDataRowContentTableView(detail->rows[0])[2], "3.000.000.000");
   EXPECT_FALSE(detail->emptyLabel->isVisible());
   EXPECT_EQ(list->rows.size(), 3u);
+  // The header's spin id and date with their captions side by side, inside
+  // the detail.
+  h.advance(100);
+  const auto header = seenBoxes(detail, {harness::gameText("TXT_LS_TXN_PHIEN_FOMAT"), "77",
+                                         harness::gameText("TXT_LS_TXN_DATE"), "00:00 01/01/1970"});
+  EXPECT_EQ(header.size(), 4u);
+  expectApart(header);
+  const engine::Vec2 low = detail->convertToWorldSpace(engine::Vec2::ZERO);
+  const engine::Vec2 high = detail->convertToWorldSpace(
+      engine::Vec2(detail->getContentSize().width, detail->getContentSize().height));
+  for (const auto& [text, box] : header) {
+    EXPECT_TRUE(box.getMinX() >= low.x && box.getMaxX() <= high.x && box.getMinY() >= low.y &&
+                box.getMaxY() <= high.y + 0.5f)
+        << text << " leaves the detail: " << box.getMinX() << ".." << box.getMaxX() << " of " << low.x << ".."
+        << high.x << ", " << box.getMinY() << ".." << box.getMaxY() << " of " << low.y << ".." << high.y;
+  }
 
   engine::Node* back = harness::Harness::find(detail, NodeHistoryDetail::kBackTag);
   ASSERT_TRUE(h.tap(back));
@@ -247,32 +298,6 @@ TEST_F(MarioHistoryTest, AReplyForTheTabLeftBehindIsDropped) {
   deliverHistory(mine);
   ASSERT_EQ(jackpots->rows.size(), 1u);
   EXPECT_EQ(jackpots->rows[0].name, "c");
-}
-
-// The boxes of the seen labels under `root` holding one of `texts`, by text.
-std::vector<std::pair<std::string, engine::Rect>> seenBoxes(const engine::Node* root,
-                                                            const std::vector<std::string>& texts) {
-  std::vector<std::pair<std::string, engine::Rect>> out;
-  for (const engine::LabelSight& l : engine::labelSights("", root)) {
-    const std::string& text = l.label->getString();
-    if (std::find(texts.begin(), texts.end(), text) == texts.end()) continue;
-    EXPECT_TRUE(l.sight.seen()) << text << ": " << l.sight.why;
-    out.emplace_back(text, l.sight.box);
-  }
-  return out;
-}
-
-// No two of the boxes share more than a pixel's width.
-void expectApart(const std::vector<std::pair<std::string, engine::Rect>>& boxes) {
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-      const engine::Rect& a = boxes[i].second;
-      const engine::Rect& b = boxes[j].second;
-      const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
-      const float down = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-      EXPECT_FALSE(across > 1.f && down > 1.f) << "\"" << boxes[i].first << "\" runs into \"" << boxes[j].first << "\"";
-    }
-  }
 }
 
 TEST_F(MarioHistoryTest, TitlesStayInTheirColumns) {
@@ -308,9 +333,21 @@ TEST_F(MarioHistoryTest, ASpinsCellsStayInTheirColumns) {
     detail = l.label->getParent();
   }
   ASSERT_NE(detail, nullptr);
+  // Nor does it pass the ends of the row's line, the list's inner edge.
+  const engine::Sprite* line = nullptr;
+  for (const engine::Node* child : detail->getChildren()) {
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(child)) {
+      if (!dynamic_cast<const MButton*>(child)) line = s;
+    }
+  }
+  ASSERT_NE(line, nullptr);
+  const engine::Rect lineBox = engine::sightOf(line).box;
   for (const engine::Node* child : detail->getChildren()) {
     if (const auto* button = dynamic_cast<const MButton*>(child)) {
-      EXPECT_TRUE(engine::sightOf(button).seen()) << engine::sightOf(button).why;
+      const engine::Sight seen = engine::sightOf(button);
+      EXPECT_TRUE(seen.seen()) << seen.why;
+      EXPECT_LE(seen.box.getMaxX(), lineBox.getMaxX()) << "the detail button sticks out of its row";
+      EXPECT_GE(seen.box.getMinX(), lineBox.getMinX());
     }
   }
 }

@@ -20,6 +20,8 @@
 #include "UIPopup.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
+#include "engine/Sight.h"
+#include "engine/Sprite.h"
 #include "engine/View.h"
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
@@ -121,6 +123,23 @@ TEST_P(Slot5x3Test, TheScreenRightAfterTheBuild) {
   }
   EXPECT_FALSE(slot->getChipPanel()->isVisible());
   EXPECT_EQ(slot->getJackpotLabel()->getString(), "5.000");
+  // The balance's shadow stays a thin edge under its digits, not a second
+  // number over their lower half.
+  const engine::Label* balance = slot->getBalanceLabel();
+  EXPECT_LE(std::abs(balance->getShadowOffset().height), 0.15f * balance->getFontSize());
+  // The treasure slot's figure stands whole beside the bottom bar, not cut
+  // by the reel frame drawn over it.
+  if (zone() == TreasureScene::kZone) {
+    const engine::Node* figure = nullptr;
+    for (const engine::Node* child : slot->getChildren()) {
+      const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+      if (sprite && sprite->getImageName().find("character") != std::string::npos) figure = child;
+    }
+    ASSERT_NE(figure, nullptr);
+    const engine::Sight seen = engine::sightOf(figure);
+    EXPECT_TRUE(seen.seen()) << seen.why;
+    EXPECT_LT(seen.coveredShare, 0.05f);
+  }
   harness::expectButtonsReachable(slot);
   const std::string name = zone() == Slot777::kZone ? "slot777" : "treasure";
   EXPECT_TRUE(harness::saveScreenshot(std::string(MINIGAMES_SCREENSHOT_DIR) + "/" + name + ".png"));
