@@ -82,37 +82,35 @@ engine::Scene* tienLenTable(const TableSceneArgs& a) {
                                 std::move(kept));
 }
 
-}  // namespace
-
-void installSubsystems() {
-  // Present: login, lobby, room list, the table base, the tables that have
-  // their scenes below, the mini-game bubble and frame. Still empty until
-  // their subsystems join: the other table scenes by zone (appRegistry().
-  // tableScenes), the mini-game overlays, the wallet popups of the lobby
-  // and the room list.
+// Login, lobby, room list and the table base find each other.
+void installSceneLinks() {
   AppRegistry& app = appRegistry();
   app.loginScene = &LoginScene::createScene;
   app.lobbyExitPrompt = &ShowGame::promptExitOfRunningLobby;
-
   loginSceneLinks().lobbyScene = &lobbyAfterLogin;
   showGameLinks().roomListScene = &roomList;
   roomListHooks().lobbyScene = &lobbyFromRoomList;
   PlayScene::roomListScene = &roomList;
   playSceneHooks().invitePopup = &PopupInviteToPlay::createForRoom;
+}
+
+// The table scenes by zone.
+void installTables() {
+  AppRegistry& app = appRegistry();
   app.tableScenes[PhomScene::kZone] = [](const TableSceneArgs& args) { return PhomScene::createScene(args); };
   app.tableScenes[XocXocScene::kZone] = [](const TableSceneArgs& args) { return XocXocScene::createScene(args); };
   app.tableScenes[XocdiaScene::kZone] = [](const TableSceneArgs& args) { return XocdiaScene::createScene(args); };
   app.tableScenes[MauBinhScene::kZone] = &MauBinhScene::createFromArgs;
-
   app.tableScenes[LiengScene::kZone] = &LiengScene::createScene;
   app.tableScenes[PokerScene::kZone] = &PokerScene::createScene;
   app.tableScenes[XitoScene::kZone] = &XitoScene::createScene;
   app.tableScenes[ThreeCardsScene::kZone] = &ThreeCardsScene::createScene;
-  app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
+  app.tableScenes[5] = app.tableScenes[6] = &tienLenTable;
+}
 
-  // The floating mini-game bubble in the lobby, the room lists and the
-  // tables, and the how-to-play pages of the room list.
-  app.hideMiniGameBubbleInfo = [](bool immediately) {
+// The floating mini-game bubble in the lobby, the room lists and the tables.
+void installMiniGameBubble() {
+  appRegistry().hideMiniGameBubbleInfo = [](bool immediately) {
     if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->hiddenInfoExtend(immediately);
   };
   showGameLinks().bubble = playSceneHooks().bubble = roomListHooks().bubble = &bubble;
@@ -121,7 +119,13 @@ void installSubsystems() {
   roomListHooks().setBubbleEvent = [](std::function<void(int)> pick) {
     if (MiniGamePopUp* b = MiniGamePopUp::getInstance()) b->setEvent(std::move(pick));
   };
-  // The 3x3 slot overlay, opened by the router on its enter-room reply.
+}
+
+// The mini-game overlays, opened by the router on their enter-room replies.
+void installMiniGames() {
+  AppRegistry& app = appRegistry();
+  app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* { return TamXiNgau::create(d); };
+  // The 3x3 slots.
   app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
   app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
   app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
@@ -129,11 +133,13 @@ void installSubsystems() {
   app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
   app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
   app.miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
+}
+
+// The how-to-play pages of the room list, chat and settings.
+void installHelpChatAndSettings() {
   roomListHooks().rulesPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupHelpToPlay::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
-  app.tableScenes[5] = app.tableScenes[6] = &tienLenTable;
-  // Chat and settings.
   playSceneHooks().chatPopup = [](int scope, std::vector<ItemChat> lines) -> ChatPanel* {
     return PopupChat::createPopup(scope, std::move(lines));
   };
@@ -143,8 +149,12 @@ void installSubsystems() {
   showGameLinks().settingsPopup = &PopupSetting::createPopup;
   roomListHooks().settingsPopup = &PopupSetting::createPopup;
   playSceneHooks().settingsPopup = &PopupSetting::createPopup;
-  app.settingsPopup = &PopupSetting::createPopup;
-  // Events, quests, rankings and the terms page.
+  appRegistry().settingsPopup = &PopupSetting::createPopup;
+}
+
+// Events, quests, rankings, gift codes, the shop, the terms page and the
+// mailbox.
+void installLobbyPopups() {
   auto framed = [](auto factory) {
     return [factory](const std::string& title, int type, int tab) -> UIPopup* {
       return factory(title, static_cast<POPUP_TYPE>(type), tab);
@@ -157,12 +167,15 @@ void installSubsystems() {
   showGameLinks().giftCodePopup = framed(&PopupGiftCode::createPopup);
   showGameLinks().shopPopup = framed(&PopupCuaHang::createPopup);
   loginSceneLinks().termsPopup = []() -> engine::Node* { return PopupPolicy::create(); };
-  // The mailbox, from the lobby and the room lists.
   showGameLinks().mailPopup = roomListHooks().mailPopup = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupMail::createPopup(title, type, tab);
   };
-  // The top-up popup: lobby, room list (its button and the not-enough-money
-  // box), tables and the recharge mail.
+}
+
+// The top-up popup: lobby, room list (its button and the not-enough-money
+// box), tables and the recharge mail.
+void installWallet() {
+  AppRegistry& app = appRegistry();
   auto topUp = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupNapGold::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
@@ -175,7 +188,10 @@ void installSubsystems() {
   mailHooks().openTopUpWithCard = [](const std::string&, int, const RechargeCard& card) {
     PopupNapGold::openWithRechargeCard(card.provider, card.serial, card.pin);
   };
-  // The profile and its edits, another player's card, the level-up overlay.
+}
+
+// The profile and its edits, another player's card, the level-up overlay.
+void installAccount() {
   const auto personalInfo = [](const std::string& title, int type, int tab) -> UIPopup* {
     return PopupUserInfo::createPopup(title, static_cast<POPUP_TYPE>(type), tab);
   };
@@ -200,7 +216,25 @@ void installSubsystems() {
     if (card) card->viewUserInfo(reply);
     return card;
   };
-  app.levelUpNode = [](int level) -> engine::Node* { return NodeLevelUp::create(level); };
+  appRegistry().levelUpNode = [](int level) -> engine::Node* { return NodeLevelUp::create(level); };
+}
+
+}  // namespace
+
+void installSubsystems() {
+  // Present: login, lobby, room list, the table base, the tables that have
+  // their scenes below, the mini-game bubble and frame. Still empty until
+  // their subsystems join: the other table scenes by zone (appRegistry().
+  // tableScenes), the mini-game overlays, the wallet popups of the lobby
+  // and the room list.
+  installSceneLinks();
+  installTables();
+  installMiniGameBubble();
+  installMiniGames();
+  installHelpChatAndSettings();
+  installLobbyPopups();
+  installWallet();
+  installAccount();
 }
 
 }  // namespace velkro

@@ -157,20 +157,30 @@ void PlayScene::showMessage(const std::string& message, float seconds) {
 void PlayScene::initMenu() {
   tableExitState().checkExitRoom = false;
   tableExitState().roomIndex = roomIndex;
-  const int zone = Common::getInstance()->getZoneId();
-  const float W = visibleSize.width;
-  const float H = visibleSize.height;
+  addTableBackground();
+  if (!createMenuButtons()) return;
+  placeMenuButtons();
+  addTablePicture();
+  addRoomHeader();
+  addInviteButtons();
+  notice = MNotify::create();
+  if (notice) addChild(notice, kit::kNotifyZOrder);
+  hostBubble();
+}
 
-  if (engine::Sprite* bkg = MSprite::create(kTableFolder + "table_bkg.txt")) {
-    const engine::Size bs = bkg->getContentSize();
-    if (bs.width > 0 && bs.height > 0) {
-      bkg->setScaleX(W / bs.width);
-      bkg->setScaleY(H / bs.height);
-    }
-    bkg->setPosition(visibleOrigin);
-    addChild(bkg);
+void PlayScene::addTableBackground() {
+  engine::Sprite* bkg = MSprite::create(kTableFolder + "table_bkg.txt");
+  if (!bkg) return;
+  const engine::Size bs = bkg->getContentSize();
+  if (bs.width > 0 && bs.height > 0) {
+    bkg->setScaleX(visibleSize.width / bs.width);
+    bkg->setScaleY(visibleSize.height / bs.height);
   }
+  bkg->setPosition(visibleOrigin);
+  addChild(bkg);
+}
 
+bool PlayScene::createMenuButtons() {
   auto onBegan = [this](int tag) {
     return [this, tag](engine::Ref*, engine::ui::Widget::TouchEventType type) {
       if (type == engine::ui::Widget::TouchEventType::BEGAN) menuCallBack(tag);
@@ -185,10 +195,16 @@ void PlayScene::initMenu() {
   for (MButton* b : {moreButton, backButton, settingButton, cashButton, chatButton, screenshotButton}) {
     if (!b) {
       engine::log("table menu button missing");
-      return;
+      return false;
     }
     b->addTouchEventListener(onBegan(b->getTag()));
   }
+  return true;
+}
+
+void PlayScene::placeMenuButtons() {
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
   const engine::Vec2 morePos(visibleOrigin.x + 10, visibleOrigin.y + H - 10 - moreButton->getHeight());
   moreButton->setPosition(morePos);
   addChild(moreButton, kMenuZOrder);
@@ -207,7 +223,12 @@ void PlayScene::initMenu() {
   addChild(chatButton);
   screenshotButton->setPosition(chatButton->getPositionX() - 10 - screenshotButton->getWidth(), chatButton->getPositionY());
   addChild(screenshotButton);
+}
 
+void PlayScene::addTablePicture() {
+  const int zone = Common::getInstance()->getZoneId();
+  const float W = visibleSize.width;
+  const float H = visibleSize.height;
   const float c = (zone == 15 || zone == 21) ? 0.8f : 0.85f;
   // Scaled, not resized: every seat position is measured from its box.
   tablePicture = MSprite::create(kTableFolder + "table.txt");
@@ -219,27 +240,29 @@ void PlayScene::initMenu() {
     tablePicture->setPosition(visibleOrigin.x + (W - tableW) / 2, visibleOrigin.y + (H - tableH) / 2);
     addChild(tablePicture);
   }
+}
 
-  // The room header.
+void PlayScene::addRoomHeader() {
   const float font = backButton->getHeight() * 0.4f;
   matchIdLabel = MLabel::create("", font * 0.9f, false);
   titleLabel = MLabel::create(Common::getInstance()->getTitleGame(), font * 0.9f, engine::Color3B(182, 131, 55), false);
   roomNumberLabel = MLabel::create(std::to_string(roomIndex + 1), font, false);
   minBetLabel = MLabel::create("", font, false);
-  if (matchIdLabel && titleLabel && roomNumberLabel && minBetLabel) {
-    matchIdLabel->setAnchorPoint(engine::Vec2(0, 1));
-    matchIdLabel->setPosition(cashButton->getRightPosition() + 10, visibleOrigin.y + H - 10);
-    titleLabel->setAnchorPoint(engine::Vec2(0, 1));
-    titleLabel->setPosition(matchIdLabel->getPositionX() + matchIdLabel->getContentSize().width, matchIdLabel->getPositionY());
-    roomNumberLabel->setAnchorPoint(engine::Vec2(0, 1));
-    roomNumberLabel->setPosition(titleLabel->getPositionX() + titleLabel->getContentSize().width + 5,
-                                 titleLabel->getPositionY());
-    minBetLabel->setAnchorPoint(engine::Vec2(0, 1));
-    resetMinBetLabel(minBet);
-    for (engine::Label* l : {matchIdLabel, titleLabel, roomNumberLabel, minBetLabel}) addChild(l);
-  }
+  if (!matchIdLabel || !titleLabel || !roomNumberLabel || !minBetLabel) return;
+  matchIdLabel->setAnchorPoint(engine::Vec2(0, 1));
+  matchIdLabel->setPosition(cashButton->getRightPosition() + 10, visibleOrigin.y + visibleSize.height - 10);
+  titleLabel->setAnchorPoint(engine::Vec2(0, 1));
+  titleLabel->setPosition(matchIdLabel->getPositionX() + matchIdLabel->getContentSize().width, matchIdLabel->getPositionY());
+  roomNumberLabel->setAnchorPoint(engine::Vec2(0, 1));
+  roomNumberLabel->setPosition(titleLabel->getPositionX() + titleLabel->getContentSize().width + 5,
+                               titleLabel->getPositionY());
+  minBetLabel->setAnchorPoint(engine::Vec2(0, 1));
+  resetMinBetLabel(minBet);
+  for (engine::Label* l : {matchIdLabel, titleLabel, roomNumberLabel, minBetLabel}) addChild(l);
+}
 
-  // One invite button per seat.
+void PlayScene::addInviteButtons() {
+  const int zone = Common::getInstance()->getZoneId();
   for (int seat = 0; seat < capacity; ++seat) {
     MButton* invite = MButton::create(kTableFolder + "btn_invite.txt");
     if (!invite) continue;
@@ -256,10 +279,6 @@ void PlayScene::initMenu() {
     addChild(invite);
     if (zone == 12) inviteButtons.push_back(invite);
   }
-
-  notice = MNotify::create();
-  if (notice) addChild(notice, kit::kNotifyZOrder);
-  hostBubble();
 }
 
 void PlayScene::hostBubble() {

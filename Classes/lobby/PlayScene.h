@@ -215,4 +215,14 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   // The user has left the table (an exit at once); the next enter-zone reply
   // of the table's zone takes him to the room list.
   bool leftTable = false;
+
+ private:
+  // The steps of initMenu, in its order; without all the menu buttons the
+  // menu stops after the background.
+  void addTableBackground();
+  bool createMenuButtons();
+  void placeMenuButtons();
+  void addTablePicture();
+  void addRoomHeader();
+  void addInviteButtons();
 };

@@ -37,80 +37,84 @@ void PopupResetPass::onExit() { Popup::onExit(); }
 bool PopupResetPass::init() {
   if (!Popup::init() || !placeFrame(kFramePicture)) return false;
   const engine::Size frame = frameSprite->getContentSize();
+  addHeading(frame);
+  FormRows rows;
+  if (!addFields(frame, rows)) return false;
+  return addButtons(frame, rows);
+}
+
+void PopupResetPass::addHeading(const engine::Size& frame) {
   const float f = frame.height / 15;
-
   engine::Label* title = MLabel::createTitle(kTitle, f);
-  if (title) {
-    title->setColor(engine::Color3B(231, 187, 0));
-    title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    title->setPosition(frame.width / 2, 0.9f * frame.height);
-    frameSprite->addChild(title);
-    engine::Label* info = MLabel::create(getLanguageStringWithKey("MSG_ENTER_INFO"), f, false);
-    if (info) {
-      info->setColor(engine::Color3B(119, 117, 118));
-      info->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      info->setPosition(frame.width / 2, title->getPositionY() - 1.02f * info->getContentSize().height);
-      frameSprite->addChild(info);
-    }
-  }
+  if (!title) return;
+  title->setColor(engine::Color3B(231, 187, 0));
+  title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  title->setPosition(frame.width / 2, 0.9f * frame.height);
+  frameSprite->addChild(title);
+  engine::Label* info = MLabel::create(getLanguageStringWithKey("MSG_ENTER_INFO"), f, false);
+  if (!info) return;
+  info->setColor(engine::Color3B(119, 117, 118));
+  info->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  info->setPosition(frame.width / 2, title->getPositionY() - 1.02f * info->getContentSize().height);
+  frameSprite->addChild(info);
+}
 
-  struct Row {
-    float rowsUp;  // row y = frame height / 2 + rowsUp * row height
-    bool password;
-    const char* placeholder;
-    int maxLength;
-    engine::ui::EditBox** field;
-  };
-  const Row rows[] = {
+bool PopupResetPass::addFields(const engine::Size& frame, FormRows& rows) {
+  const FieldRow fields[] = {
       {1.3f, false, "TXT_USERNAME", kMaxNameLength, &userNameField},
       {0.05f, false, "OTP_TEXT", kMaxOtpLength, &otpField},
       {-1.2f, true, "NEW_PASS_TEXT", kMaxPasswordLength, &newPasswordField},
       {-2.45f, true, "CONFIRM_PASS_TEXT", kMaxPasswordLength, &confirmField},
   };
-  engine::Node* otpRow = nullptr;
-  engine::Size rowSize;
-  for (const Row& row : rows) {
+  for (const FieldRow& field : fields) {
     engine::Node* picture = MSprite::create(kRowPicture);
     if (!picture) return false;
-    rowSize = picture->getContentSize();
+    rows.rowSize = picture->getContentSize();
     picture->setAnchorPoint(engine::Vec2(0, 0));
-    picture->setPosition(0.125f * frame.width, frame.height / 2 + row.rowsUp * rowSize.height);
+    picture->setPosition(0.125f * frame.width, frame.height / 2 + field.rowsUp * rows.rowSize.height);
     frameSprite->addChild(picture);
-    const engine::Size fieldSize(rowSize.width * 0.8f, rowSize.height * 0.8f);
-    engine::ui::EditBox* box = row.password ? MEditBox::createPassword(fieldSize, rowSize.height / 3)
-                                            : MEditBox::create(fieldSize, rowSize.height / 3);
+    engine::ui::EditBox* box = createField(field, rows.rowSize);
     if (!box) return false;
-    box->setMaxLength(row.maxLength);
-    if (row.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
-    box->setPlaceHolder(getLanguageStringWithKey(row.placeholder));
-    box->setFontColor(engine::Color3B(131, 194, 223));
-    box->setPlaceholderFontColor(engine::Color3B(131, 194, 223));
-    box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    box->setPosition(rowSize.width / 2, rowSize.height / 2);
     picture->addChild(box);
-    *row.field = box;
-    if (row.field == &otpField) otpRow = picture;
+    *field.field = box;
+    if (field.field == &otpField) rows.otpRow = picture;
   }
+  return true;
+}
 
-  auto attach = [this](MButton* button) {
-    button->addTouchEventListener(
-        [this](engine::Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });
-    frameSprite->addChild(button);
-  };
+engine::ui::EditBox* PopupResetPass::createField(const FieldRow& field, const engine::Size& rowSize) {
+  const engine::Size fieldSize(rowSize.width * 0.8f, rowSize.height * 0.8f);
+  engine::ui::EditBox* box = field.password ? MEditBox::createPassword(fieldSize, rowSize.height / 3)
+                                            : MEditBox::create(fieldSize, rowSize.height / 3);
+  if (!box) return nullptr;
+  box->setMaxLength(field.maxLength);
+  if (field.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
+  box->setPlaceHolder(getLanguageStringWithKey(field.placeholder));
+  box->setFontColor(engine::Color3B(131, 194, 223));
+  box->setPlaceholderFontColor(engine::Color3B(131, 194, 223));
+  box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  box->setPosition(rowSize.width / 2, rowSize.height / 2);
+  return box;
+}
+
+bool PopupResetPass::addButtons(const engine::Size& frame, const FormRows& rows) {
   MButton* close = MButton::create(kClosePicture, kCloseTag, false);
   MButton* otp = MButton::create(kButtonPicture, getLanguageStringWithKey("TAKE_OTP_TEXT"), kOtpTag);
   MButton* reset = MButton::create(kButtonPicture, getLanguageStringWithKey("RESET_TEXT"), kResetTag);
   if (!close || !otp || !reset) return false;
   close->setPosition(0.88f * frame.width, 0.86f * frame.height);
-  if (otpRow) {
+  if (rows.otpRow) {
     otp->setAnchorPoint(engine::Vec2(0, 0.5f));
-    otp->setPosition(otpRow->getPositionX() + 1.025f * rowSize.width, otpRow->getPositionY() + rowSize.height / 2);
+    otp->setPosition(rows.otpRow->getPositionX() + 1.025f * rows.rowSize.width,
+                     rows.otpRow->getPositionY() + rows.rowSize.height / 2);
   }
   reset->setAnchorPoint(engine::Vec2(0.5f, 1));
-  reset->setPosition(frame.width / 2, frame.height / 2 - 2.65f * rowSize.height);
-  attach(close);
-  attach(otp);
-  attach(reset);
+  reset->setPosition(frame.width / 2, frame.height / 2 - 2.65f * rows.rowSize.height);
+  for (MButton* button : {close, otp, reset}) {
+    button->addTouchEventListener(
+        [this](engine::Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });
+    frameSprite->addChild(button);
+  }
   return true;
 }
 

@@ -45,6 +45,26 @@ class PopupResetPass : public Popup {
   PopupResetPass();
 
  private:
+  // One box of the form: its row's height over the frame's middle in row
+  // heights, whether it hides its text, and the field it fills.
+  struct FieldRow {
+    float rowsUp;
+    bool password;
+    const char* placeholder;
+    int maxLength;
+    engine::ui::EditBox** field;
+  };
+  // What the buttons are placed by: the code's row and the size of a row.
+  struct FormRows {
+    engine::Node* otpRow = nullptr;
+    engine::Size rowSize;
+  };
+
+  // The steps of init, in its order; a missing picture or box fails it.
+  void addHeading(const engine::Size& frame);
+  bool addFields(const engine::Size& frame, FormRows& rows);
+  static engine::ui::EditBox* createField(const FieldRow& field, const engine::Size& rowSize);
+  bool addButtons(const engine::Size& frame, const FormRows& rows);
   void reset();
 
   engine::ui::EditBox* userNameField = nullptr;

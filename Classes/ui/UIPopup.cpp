@@ -87,126 +87,146 @@ bool UIPopup::init() {
 void UIPopup::onExit() { Node::onExit(); }
 
 void UIPopup::initPopup(std::string title, POPUP_TYPE type, int initialTab) {
-  const bool small = type == POPUP_TYPE_SMALL;
-  const bool tabs = type == POPUP_TYPE_TAB || type == POPUP_TYPE_TAB_SCROLL;
+  const bool slotTitle = addFrame(title, type == POPUP_TYPE_SMALL);
+  const FrameLayout layout = addContent(type);
+  setContentView();
+  if (!title.empty()) addTitle(title, layout, !slotTitle);
+  if (type == POPUP_TYPE_TAB || type == POPUP_TYPE_TAB_SCROLL) addTabs(type, layout, initialTab);
+  finishLoadContent();
+  addCloseButton(layout.frame);
+  addTopDecoration(layout, !slotTitle);
+  setPosition(visibleOrigin.x, visibleOrigin.y - visibleSize.height);
+  appear();
+}
 
+bool UIPopup::addFrame(const std::string& title, bool small) {
   frameSprite = MSprite::create(small ? kFrameSmall : kFrameNormal);
   frameSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   frameSprite->setPosition(0.5f * visibleSize.width, 0.5f * visibleSize.height);
   addChild(frameSprite);
-
-  bool slotTitle = false;
   for (const SlotFrame& slot : kSlotFrames) {
     if (title == getLanguageStringWithKey(slot.titleKey)) {
       MSprite::loadEnryptTexture(frameSprite, slot.frame);
-      slotTitle = true;
-      break;
+      return true;
     }
   }
-  const Size frame = frameSprite->getContentSize();
+  return false;
+}
+
+UIPopup::FrameLayout UIPopup::addContent(POPUP_TYPE type) {
+  const bool small = type == POPUP_TYPE_SMALL;
+  const bool tabs = type == POPUP_TYPE_TAB || type == POPUP_TYPE_TAB_SCROLL;
+  FrameLayout layout;
+  // Measured before the subclass fills the content: the title, the tabs and
+  // the decoration stand on the frame as it was chosen.
+  layout.frame = frameSprite->getContentSize();
+  const Size& frame = layout.frame;
 
   contentSprite = MSprite::create(small ? kContentSmall : (tabs ? kContentTab : kContentNormal));
   contentSprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
   frameSprite->addChild(contentSprite);
-  const float contentHeight = contentSprite->getContentSize().height;
+  layout.contentHeight = contentSprite->getContentSize().height;
+  const float contentHeight = layout.contentHeight;
 
-  float titleFontSize = 0.f;
-  float titleY = 0.f;
-  float decorationY = 0.f;
   if (small) {
-    titleFontSize = 0.125f * contentHeight;
+    layout.titleFontSize = 0.125f * contentHeight;
     sizeTitleText = contentHeight / 10.f;
     sizeContentText = contentHeight / 11.f;
     contentSprite->setPosition(0.5f * frame.width, 0.07f * frame.height);
     contentSprite->setOpacity(0);
-    titleY = 0.89f * frame.height;
-    decorationY = 1.02f * frame.height;
+    layout.titleY = 0.89f * frame.height;
+    layout.decorationY = 1.02f * frame.height;
   } else {
-    titleFontSize = contentHeight / 12.f;
+    layout.titleFontSize = contentHeight / 12.f;
     sizeTitleText = contentHeight / 14.f;
     sizeContentText = 0.0625f * contentHeight;
     contentSprite->setPosition(0.5f * frame.width, 0.1f * frame.height);
-    titleY = 0.91f * frame.height;
-    decorationY = 1.01f * frame.height;
+    layout.titleY = 0.91f * frame.height;
+    layout.decorationY = 1.01f * frame.height;
   }
+  return layout;
+}
 
-  setContentView();
+void UIPopup::addTitle(const std::string& title, const FrameLayout& layout, bool visible) {
+  Label* titleLabel = MLabel::createTitle(title, layout.titleFontSize);
+  titleLabel->setColor(Color3B::BLACK);
+  titleLabel->setAnchorPoint(Vec2::ZERO);
+  const Size size = titleLabel->getContentSize();
+  titleLabel->setPosition(0.5f * layout.frame.width - 0.5f * size.width, layout.titleY - 0.5f * size.height);
+  titleLabel->setVisible(visible);
+  frameSprite->addChild(titleLabel);
+}
 
-  if (!title.empty()) {
-    Label* titleLabel = MLabel::createTitle(title, titleFontSize);
-    titleLabel->setColor(Color3B::BLACK);
-    titleLabel->setAnchorPoint(Vec2::ZERO);
-    const Size size = titleLabel->getContentSize();
-    titleLabel->setPosition(0.5f * frame.width - 0.5f * size.width, titleY - 0.5f * size.height);
-    titleLabel->setVisible(!slotTitle);
-    frameSprite->addChild(titleLabel);
+void UIPopup::addTabs(POPUP_TYPE type, const FrameLayout& layout, int initialTab) {
+  const Size& frame = layout.frame;
+  contentSprite->setPositionY(0.075f * frame.height);
+  const Vec2 barPosition(0.5f * frame.width, 0.5f * contentSprite->getPositionY() + 0.5f * layout.contentHeight +
+                                                 0.5f * 0.86f * frame.height);
+  if (type == POPUP_TYPE_TAB) {
+    addTabBar(barPosition);
+    setTab(loadComponentsTab(), initialTab);
+  } else {
+    addTabStrip(barPosition);
+    setTabScroll(loadComponentsTab(), initialTab);
   }
+}
 
-  if (tabs) {
-    contentSprite->setPositionY(0.075f * frame.height);
-    const Vec2 barPosition(0.5f * frame.width, 0.5f * contentSprite->getPositionY() + 0.5f * contentHeight +
-                                                   0.5f * 0.86f * frame.height);
-    if (type == POPUP_TYPE_TAB) {
-      auto* bar = ui::Scale9Sprite::createWithSpriteFrameName("bg_tab.png");
-      bar->setName(kTabBarName);
-      bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-      bar->setPosition(barPosition);
-      bar->setVisible(false);
-      frameSprite->addChild(bar);
-      setTab(loadComponentsTab(), initialTab);
-    } else {
-      Sprite* strip = MSprite::create(kTabStrip);
-      strip->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-      strip->setPosition(barPosition);
-      frameSprite->addChild(strip);
-      const Size stripSize = strip->getContentSize();
+void UIPopup::addTabBar(const Vec2& position) {
+  auto* bar = ui::Scale9Sprite::createWithSpriteFrameName("bg_tab.png");
+  bar->setName(kTabBarName);
+  bar->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  bar->setPosition(position);
+  bar->setVisible(false);
+  frameSprite->addChild(bar);
+}
 
-      MButton* next = MButton::create(kTabArrow);
-      next->setTag(kArrowNextTag);
-      next->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-      next->setPosition(Vec2(0.92f * stripSize.width, 0.5f * stripSize.height));
-      next->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
-      strip->addChild(next);
+void UIPopup::addTabStrip(const Vec2& position) {
+  Sprite* strip = MSprite::create(kTabStrip);
+  strip->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  strip->setPosition(position);
+  frameSprite->addChild(strip);
+  const Size stripSize = strip->getContentSize();
+  addTabArrow(strip, kArrowNextTag, 0.92f, false);
+  addTabArrow(strip, kArrowPrevTag, 0.08f, true);
 
-      MButton* prev = MButton::create(kTabArrow);
-      prev->setTag(kArrowPrevTag);
-      prev->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-      prev->setScaleX(-prev->getScaleX());
-      prev->setPosition(Vec2(0.08f * stripSize.width, 0.5f * stripSize.height));
-      prev->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
-      strip->addChild(prev);
+  auto* scroll = ui::ScrollView::create();
+  scroll->setName(kTabBarName);
+  scroll->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+  scroll->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  scroll->setContentSize(Size(0.7f * stripSize.width, stripSize.height));
+  scroll->setScrollBarEnabled(false);
+  scroll->setBounceEnabled(true);
+  scroll->setInertiaScrollEnabled(true);
+  scroll->setTouchEnabled(true);
+  scroll->setPosition(position);
+  frameSprite->addChild(scroll);
+}
 
-      auto* scroll = ui::ScrollView::create();
-      scroll->setName(kTabBarName);
-      scroll->setDirection(ui::ScrollView::Direction::HORIZONTAL);
-      scroll->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-      scroll->setContentSize(Size(0.7f * stripSize.width, stripSize.height));
-      scroll->setScrollBarEnabled(false);
-      scroll->setBounceEnabled(true);
-      scroll->setInertiaScrollEnabled(true);
-      scroll->setTouchEnabled(true);
-      scroll->setPosition(barPosition);
-      frameSprite->addChild(scroll);
-      setTabScroll(loadComponentsTab(), initialTab);
-    }
-  }
+void UIPopup::addTabArrow(Sprite* strip, int tag, float xFraction, bool mirrored) {
+  const Size stripSize = strip->getContentSize();
+  MButton* arrow = MButton::create(kTabArrow);
+  arrow->setTag(tag);
+  arrow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  if (mirrored) arrow->setScaleX(-arrow->getScaleX());
+  arrow->setPosition(Vec2(xFraction * stripSize.width, 0.5f * stripSize.height));
+  arrow->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
+  strip->addChild(arrow);
+}
 
-  finishLoadContent();
-
+void UIPopup::addCloseButton(const Size& frame) {
   closeButton_ = MButton::create(kCloseButton, kCloseTag, false);
   closeButton_->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   closeButton_->setPosition(Vec2(0.97f * frame.width, 0.95f * frame.height));
   closeButton_->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuCallBack(sender, event); });
   frameSprite->addChild(closeButton_);
+}
 
+void UIPopup::addTopDecoration(const FrameLayout& layout, bool visible) {
   Sprite* decoration = MSprite::create(kTopDecoration);
   decoration->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  decoration->setPosition(0.5f * frame.width, decorationY);
-  decoration->setVisible(!slotTitle);
+  decoration->setPosition(0.5f * layout.frame.width, layout.decorationY);
+  decoration->setVisible(visible);
   frameSprite->addChild(decoration);
-
-  setPosition(visibleOrigin.x, visibleOrigin.y - visibleSize.height);
-  appear();
 }
 
 void UIPopup::showPopup() {

@@ -99,6 +99,26 @@ class UIPopup : public engine::Node {
   float sizeContentText = 0.f;
 
  private:
+  // Where the frame's parts stand, measured when the frame is built.
+  struct FrameLayout {
+    engine::Size frame;
+    float contentHeight = 0.f;
+    float titleFontSize = 0.f;
+    float titleY = 0.f;
+    float decorationY = 0.f;
+  };
+
+  // The steps of initPopup, in its order. addFrame is true for a slot
+  // machine's frame, which hides title and decoration.
+  bool addFrame(const std::string& title, bool small);
+  FrameLayout addContent(POPUP_TYPE type);
+  void addTitle(const std::string& title, const FrameLayout& layout, bool visible);
+  void addTabs(POPUP_TYPE type, const FrameLayout& layout, int initialTab);
+  void addTabBar(const engine::Vec2& position);
+  void addTabStrip(const engine::Vec2& position);
+  void addTabArrow(engine::Sprite* strip, int tag, float xFraction, bool mirrored);
+  void addCloseButton(const engine::Size& frame);
+  void addTopDecoration(const FrameLayout& layout, bool visible);
   void removeTabChildren(engine::Node* holder);
   engine::ui::Button* closeButton_ = nullptr;
   bool closing_ = false;

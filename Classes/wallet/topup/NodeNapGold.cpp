@@ -58,64 +58,101 @@ ui::EditBox* NodeNapGold::addBox(Sprite* frame, const std::string& placeholder, 
 
 void NodeNapGold::initContent(float width, float height, float textSize) {
   setContentSize(Size(width, height));
-  auto listen = [this](MButton* button) {
-    button->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });
-  };
+  addProviderBar(width, height);
+  Sprite* rate = addRateTable();
+  const FormColumn column = addCardFrames(rate);
+  if (!addCardBoxes(column, textSize)) return;
+  addValuePicker(column, textSize);
+  addHint(column, textSize);
+  addDropDownList(column.x, height);
+  // Between the value and the submit button, where the hint is.
+  buildCaptchaRow(column.x, dropDownButton->getPositionY() - 0.5f * column.gap, textSize);
+  addSubmitButton(column.pinFrame, rate->getPositionY());
+  showRedeemWaiting();
+  table::senders().getCardConfigRequest(kConfigType);
+  // The recharge mail's card is in the boxes now; nothing else keeps it.
+  Common* common = Common::getInstance();
+  common->setSerial(std::string());
+  common->setPin(std::string());
+  scheduleUpdate();
+}
 
+void NodeNapGold::listenToPress(MButton* button) {
+  button->addTouchEventListener([this](Ref* sender, TouchEventType event) { menuPopupCallBack(sender, event); });
+}
+
+void NodeNapGold::addProviderBar(float width, float height) {
   providerBar = Node::create();
   providerBar->setContentSize(Size(width, height * 0.2f));
   providerBar->setPosition(Vec2(0, height * 0.8f));
   // Above the rate table, which takes touches beyond its rows.
   addChild(providerBar, 1);
+}
 
+Sprite* NodeNapGold::addRateTable() {
   Sprite* rate = MSprite::create(kRatePicture);
   rate->setAnchorPoint(Vec2::ZERO);
   rate->setPosition(Vec2::ZERO);
   addChild(rate);
   createView(rate, kRateHeaderPicture, 7, 0, false);
+  return rate;
+}
+
+NodeNapGold::FormColumn NodeNapGold::addCardFrames(Sprite* rate) {
   const Size rateSize = rate->getContentSize();
   const float tableTop = rate->getPositionY() + rateSize.height;
+  FormColumn column;
+  column.x = rate->getPositionX() + rateSize.width * 1.1f;
+  column.pinFrame = MSprite::create(kEditFramePicture);
+  const float frameHeight = column.pinFrame->getContentSize().height;
+  column.gap = frameHeight * 0.25f;
+  column.pinFrame->setAnchorPoint(Vec2::ZERO);
+  column.pinFrame->setPosition(Vec2(column.x, tableTop - frameHeight));
+  addChild(column.pinFrame);
+  column.serialFrame = MSprite::create(kEditFramePicture);
+  column.serialFrame->setAnchorPoint(Vec2::ZERO);
+  column.serialFrame->setPosition(Vec2(column.x, column.pinFrame->getPositionY() - column.gap - frameHeight));
+  addChild(column.serialFrame);
+  return column;
+}
 
-  const float columnX = rate->getPositionX() + rateSize.width * 1.1f;
-  Sprite* pinFrame = MSprite::create(kEditFramePicture);
-  const float frameHeight = pinFrame->getContentSize().height;
-  const float gap = frameHeight * 0.25f;
-  pinFrame->setAnchorPoint(Vec2::ZERO);
-  pinFrame->setPosition(Vec2(columnX, tableTop - frameHeight));
-  addChild(pinFrame);
-  Sprite* serialFrame = MSprite::create(kEditFramePicture);
-  serialFrame->setAnchorPoint(Vec2::ZERO);
-  serialFrame->setPosition(Vec2(columnX, pinFrame->getPositionY() - gap - frameHeight));
-  addChild(serialFrame);
-
+bool NodeNapGold::addCardBoxes(const FormColumn& column, float textSize) {
   Common* common = Common::getInstance();
-  pinBox = addBox(pinFrame, kit::text("TXT_INPUT_CARD_CODE"), textSize);
-  serialBox = addBox(serialFrame, kit::text("TXT_INPUT_SERIAL"), textSize);
-  if (!pinBox || !serialBox) return;
+  pinBox = addBox(column.pinFrame, kit::text("TXT_INPUT_CARD_CODE"), textSize);
+  serialBox = addBox(column.serialFrame, kit::text("TXT_INPUT_SERIAL"), textSize);
+  if (!pinBox || !serialBox) return false;
   pinBox->setTag(kPinBoxTag);
   serialBox->setTag(kSerialBoxTag);
+  // A recharge mail's card fills the boxes.
   if (!common->getPin().empty()) pinBox->setText(common->getPin());
   if (!common->getSerial().empty()) serialBox->setText(common->getSerial());
+  return true;
+}
 
+void NodeNapGold::addValuePicker(const FormColumn& column, float textSize) {
   dropDownButton = MButton::create(kDropDownPicture, kDropDownTag, false);
   dropDownButton->setAnchorPoint(Vec2::ZERO);
-  dropDownButton->setPosition(Vec2(columnX, serialFrame->getPositionY() - gap - dropDownButton->getHeight()));
-  listen(dropDownButton);
+  dropDownButton->setPosition(
+      Vec2(column.x, column.serialFrame->getPositionY() - column.gap - dropDownButton->getHeight()));
+  listenToPress(dropDownButton);
   addChild(dropDownButton);
   valueLabel = MLabel::create(kit::text("SELECT_TAG_TYPE"), textSize * 1.2f, false);
   valueLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
   valueLabel->setPosition(Vec2(dropDownButton->getWidth() * 0.04f, dropDownButton->getHeight() * 0.45f));
   dropDownButton->addChild(valueLabel);
+}
 
+void NodeNapGold::addHint(const FormColumn& column, float textSize) {
   hintLabel = MLabel::create(kit::text("WARNING_TAG_TYPE"), textSize * 1.15f, false);
   hintLabel->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
-  hintLabel->setPosition(Vec2(columnX, dropDownButton->getPositionY() - gap));
+  hintLabel->setPosition(Vec2(column.x, dropDownButton->getPositionY() - column.gap));
   addChild(hintLabel);
+}
 
+void NodeNapGold::addDropDownList(float x, float height) {
   const Size listSize(dropDownButton->getWidth(), height * 0.6f);
   dropDownLayer = LayerColor::create(Color4B(0, 0, 0, 210), listSize.width, listSize.height);
-  dropDownLayer->setPosition(
-      Vec2(columnX, dropDownButton->getPositionY() + dropDownButton->getHeight() * 1.1f));
+  dropDownLayer->setPosition(Vec2(x, dropDownButton->getPositionY() + dropDownButton->getHeight() * 1.1f));
   dropDownLayer->setVisible(false);
   addChild(dropDownLayer, 5);
   dropDownList = ui::ListView::create();
@@ -125,6 +162,10 @@ void NodeNapGold::initContent(float width, float height, float textSize) {
   dropDownList->setBounceEnabled(true);
   dropDownList->setClippingEnabled(true);
   dropDownLayer->addChild(dropDownList);
+  closeDropDownOnTouchOutside();
+}
+
+void NodeNapGold::closeDropDownOnTouchOutside() {
   auto* outside = EventListenerTouchOneByOne::create();
   outside->setSwallowTouches(false);
   LayerColor* layer = dropDownLayer;
@@ -136,25 +177,16 @@ void NodeNapGold::initContent(float width, float height, float textSize) {
   // Watches touches, never takes one.
   outside->wouldClaim = [](const Vec2&) { return false; };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside, dropDownLayer);
+}
 
-  // Between the value and the submit button, where the hint is.
-  buildCaptchaRow(columnX, dropDownButton->getPositionY() - 0.5f * gap, textSize);
-
+void NodeNapGold::addSubmitButton(Sprite* pinFrame, float y) {
   submitButton = MButton::create(kSubmitPicture, kit::text("TXT_NAPTHE"), kSubmitTag);
   submitButton->setScale(0.9f);
   submitButton->setAnchorPoint(Vec2::ZERO);
   submitButton->setPosition(
-      Vec2(pinFrame->getPositionX() + pinFrame->getContentSize().width * 0.5f - submitButton->getWidth() * 0.5f,
-           rate->getPositionY()));
-  listen(submitButton);
+      Vec2(pinFrame->getPositionX() + pinFrame->getContentSize().width * 0.5f - submitButton->getWidth() * 0.5f, y));
+  listenToPress(submitButton);
   addChild(submitButton);
-  showRedeemWaiting();
-
-  table::senders().getCardConfigRequest(kConfigType);
-  // The recharge mail's card is in the boxes now; nothing else keeps it.
-  common->setSerial(std::string());
-  common->setPin(std::string());
-  scheduleUpdate();
 }
 
 void NodeNapGold::buildCaptchaRow(float x, float top, float textSize) {

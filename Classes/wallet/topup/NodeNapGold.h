@@ -104,6 +104,27 @@ class NodeNapGold : public engine::Node, public UITableView<BINCardProduct> {
   NodeNapGold() = default;
 
  private:
+  // The form's column beside the rate table: where it starts, the gap
+  // between its rows, and the frames of the pin and serial boxes.
+  struct FormColumn {
+    float x = 0.f;
+    float gap = 0.f;
+    engine::Sprite* pinFrame = nullptr;
+    engine::Sprite* serialFrame = nullptr;
+  };
+
+  // The steps of initContent, in its order; without both boxes the form
+  // stops after their frames.
+  void listenToPress(MButton* button);
+  void addProviderBar(float width, float height);
+  engine::Sprite* addRateTable();
+  FormColumn addCardFrames(engine::Sprite* rate);
+  bool addCardBoxes(const FormColumn& column, float textSize);
+  void addValuePicker(const FormColumn& column, float textSize);
+  void addHint(const FormColumn& column, float textSize);
+  void addDropDownList(float x, float height);
+  void closeDropDownOnTouchOutside();
+  void addSubmitButton(engine::Sprite* pinFrame, float y);
   engine::ui::EditBox* addBox(engine::Sprite* frame, const std::string& placeholder, float textSize);
   void buildCaptchaRow(float x, float y, float textSize);
   void chooseProvider(const std::string& code);

@@ -57,6 +57,100 @@ std::map<std::int64_t, std::vector<int>> stepCards(const velkro::ArgumentReader&
   return out;
 }
 
+// The parts of a player's result banner, each in the banner's own space.
+
+// Its bottom at `bottom`; named for its player.
+void placeBanner(engine::Sprite* banner, float x, float bottom, std::int64_t userId) {
+  const engine::Size bs = banner->getContentSize();
+  banner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  banner->setPosition(x, bottom + bs.height / 2);
+  banner->setName("result_" + std::to_string(userId));
+}
+
+// The result's words, popping in after half a second; their width (0
+// without a label) spaces the dots above them.
+float addBannerText(engine::Sprite* banner, const std::string& text, bool positive) {
+  const engine::Size bs = banner->getContentSize();
+  engine::Label* label = MLabel::create(text, 0.8f * bs.height, true);
+  if (!label) return 0;
+  label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  label->setPosition(0.5f * bs.width, 0.4f * bs.height);
+  label->setColor(positive ? engine::Color3B(255, 255, 0) : engine::Color3B(127, 206, 239));
+  label->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(4, -4));
+  label->setScale(2);
+  label->setOpacity(0);
+  label->setName("result_text");
+  banner->addChild(label, 2);
+  label->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                            engine::Spawn::create(engine::FadeIn::create(0.2f),
+                                                                  engine::ScaleTo::create(0.2f, 1))));
+  return label->getContentSize().width;
+}
+
+void addCentreDot(engine::Sprite* banner, const std::string& picture) {
+  engine::Sprite* dot = MSprite::create(picture);
+  if (!dot) return;
+  const engine::Size bs = banner->getContentSize();
+  dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  dot->setPosition(bs.width / 2, bs.height / 2);
+  dot->setScale(2);
+  dot->setOpacity(0);
+  banner->addChild(dot, 1);
+  dot->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
+                                          engine::Spawn::create(engine::FadeIn::create(0.2f),
+                                                                engine::ScaleTo::create(0.2f, 1))));
+}
+
+// Three dots along the top edge, spread over the text, blinking for ever.
+void addBlinkingDots(engine::Sprite* banner, const std::string& picture, float textWidth) {
+  const engine::Size bs = banner->getContentSize();
+  for (int i = -1; i <= 1; ++i) {
+    engine::Sprite* dot = MSprite::create(picture);
+    if (!dot) continue;
+    const float dh = dot->getContentSize().height;
+    dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    dot->setPosition(bs.width / 2 + 0.25f * textWidth * static_cast<float>(i), bs.height - 1.2f * dh);
+    banner->addChild(dot, 1);
+    dot->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::Blink::create(0.5f, 1))));
+  }
+}
+
+// A light streak sweeping once from the left edge to the right.
+void addStreak(engine::Sprite* banner) {
+  engine::Sprite* streak = MSprite::create(maubinh::kBannerStreak);
+  if (!streak) return;
+  const engine::Size bs = banner->getContentSize();
+  streak->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  streak->setPosition(0, bs.height / 2);
+  streak->setOpacity(0);
+  banner->addChild(streak, 1);
+  streak->runAction(engine::Sequence::create(engine::DelayTime::create(1.f), engine::FadeIn::create(0.5f),
+                                             engine::MoveTo::create(0.5f, engine::Vec2(bs.width, bs.height / 2)),
+                                             engine::RemoveSelf::create()));
+}
+
+// Two glints from opposite corners to the centre and back, once.
+void addGlints(engine::Sprite* banner, const std::string& picture) {
+  const engine::Size bs = banner->getContentSize();
+  for (int i = 0; i < 2; ++i) {
+    engine::Sprite* glint = MSprite::create(picture);
+    if (!glint) continue;
+    const float gh = glint->getContentSize().height;
+    const engine::Vec2 edge = i == 0 ? engine::Vec2(0, 0) : engine::Vec2(bs.width, bs.height - gh / 6);
+    glint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    glint->setPosition(edge);
+    glint->setOpacity(0);
+    banner->addChild(glint, 1);
+    const engine::Vec2 centre(bs.width / 2, bs.height / 2);
+    glint->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.f),
+        engine::Spawn::create(engine::FadeIn::create(0.8f), engine::MoveTo::create(0.5f, centre)),
+        engine::Spawn::create(engine::FadeOut::create(0.8f), engine::MoveTo::create(0.5f, edge)),
+        engine::RemoveSelf::create()));
+  }
+}
+
 }  // namespace
 
 void MauBinhScene::matchEndResponseHandler() {
@@ -195,75 +289,15 @@ void MauBinhScene::addEmotion(std::int64_t userId, int code, const std::string& 
   const std::vector<std::string> pictures = maubinh::bannerPictures(style.set);
   engine::Sprite* banner = MSprite::create(pictures[0]);
   if (!banner) return;
-  const engine::Size bs = banner->getContentSize();
-  banner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  banner->setPosition(s.x + cardWidth() * 0.65f * 0.35f, s.y + bs.height / 2);
-  banner->setName("result_" + std::to_string(userId));
-
-  engine::Label* label = MLabel::create(text, 0.8f * bs.height, true);
-  float textWidth = 0;
-  if (label) {
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPosition(0.5f * bs.width, 0.4f * bs.height);
-    label->setColor(positive ? engine::Color3B(255, 255, 0) : engine::Color3B(127, 206, 239));
-    label->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(4, -4));
-    label->setScale(2);
-    label->setOpacity(0);
-    label->setName("result_text");
-    banner->addChild(label, 2);
-    label->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
-                                              engine::Spawn::create(engine::FadeIn::create(0.2f),
-                                                                    engine::ScaleTo::create(0.2f, 1))));
-    textWidth = label->getContentSize().width;
-  }
+  placeBanner(banner, s.x + cardWidth() * 0.65f * 0.35f, s.y, userId);
+  const float textWidth = addBannerText(banner, text, positive);
   if (style.centreSprite) {
-    if (engine::Sprite* dot = MSprite::create(pictures[2])) {
-      dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      dot->setPosition(bs.width / 2, bs.height / 2);
-      dot->setScale(2);
-      dot->setOpacity(0);
-      banner->addChild(dot, 1);
-      dot->runAction(engine::Sequence::create(engine::DelayTime::create(1.2f),
-                                              engine::Spawn::create(engine::FadeIn::create(0.2f),
-                                                                    engine::ScaleTo::create(0.2f, 1))));
-    }
+    addCentreDot(banner, pictures[2]);
   } else {
-    for (int i = -1; i <= 1; ++i) {
-      engine::Sprite* dot = MSprite::create(pictures[2]);
-      if (!dot) continue;
-      const float dh = dot->getContentSize().height;
-      dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      dot->setPosition(bs.width / 2 + 0.25f * textWidth * static_cast<float>(i), bs.height - 1.2f * dh);
-      banner->addChild(dot, 1);
-      dot->runAction(engine::RepeatForever::create(
-          engine::Sequence::create(engine::DelayTime::create(0.5f), engine::Blink::create(0.5f, 1))));
-    }
-    if (engine::Sprite* streak = MSprite::create(maubinh::kBannerStreak)) {
-      streak->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-      streak->setPosition(0, bs.height / 2);
-      streak->setOpacity(0);
-      banner->addChild(streak, 1);
-      streak->runAction(engine::Sequence::create(engine::DelayTime::create(1.f), engine::FadeIn::create(0.5f),
-                                                 engine::MoveTo::create(0.5f, engine::Vec2(bs.width, bs.height / 2)),
-                                                 engine::RemoveSelf::create()));
-    }
+    addBlinkingDots(banner, pictures[2], textWidth);
+    addStreak(banner);
   }
-  for (int i = 0; i < 2; ++i) {
-    engine::Sprite* glint = MSprite::create(pictures[1]);
-    if (!glint) continue;
-    const float gh = glint->getContentSize().height;
-    const engine::Vec2 edge = i == 0 ? engine::Vec2(0, 0) : engine::Vec2(bs.width, bs.height - gh / 6);
-    glint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    glint->setPosition(edge);
-    glint->setOpacity(0);
-    banner->addChild(glint, 1);
-    const engine::Vec2 centre(bs.width / 2, bs.height / 2);
-    glint->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.f),
-        engine::Spawn::create(engine::FadeIn::create(0.8f), engine::MoveTo::create(0.5f, centre)),
-        engine::Spawn::create(engine::FadeOut::create(0.8f), engine::MoveTo::create(0.5f, edge)),
-        engine::RemoveSelf::create()));
-  }
+  addGlints(banner, pictures[1]);
   banner->runAction(engine::Sequence::create(engine::ScaleTo::create(0.25f, 1, 1.2f), engine::ScaleTo::create(0.25f, 1, 1)));
   addChild(banner, kResultZOrder);
   if (style.bannerKept) {

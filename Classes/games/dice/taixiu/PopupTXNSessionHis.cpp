@@ -83,32 +83,42 @@ void PopupTXNSessionHis::setContentView() {
   if (!contentSprite) return;
   contentSprite->setOpacity(0);
   loadPercentColumnTableView();
-  const float CW = contentSprite->getContentSize().width;
-  const float CH = contentSprite->getContentSize().height;
-  const float textSize = getSizeContentText() > 0 ? getSizeContentText() : 20.f;
-  auto listen = [this](MButton* b) {
-    b->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { menuPopupCallBack(s, t); });
-  };
+  HeaderLayout header;
+  header.width = contentSprite->getContentSize().width;
+  header.height = contentSprite->getContentSize().height;
+  header.textSize = getSizeContentText() > 0 ? getSizeContentText() : 20.f;
+  addSessionArrows(header);
+  addSessionLabels(header);
+  addDice(header);
+  const float tableTop = addTotalsBox(header);
+  addBetsTable(header, tableTop);
+}
 
+void PopupTXNSessionHis::listenToPress(MButton* button) {
+  button->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { menuPopupCallBack(s, t); });
+}
+
+void PopupTXNSessionHis::addSessionArrows(HeaderLayout& header) {
   // The session row: previous arrow, title image, next arrow.
   MButton* previous = MButton::create(kArrow, kPreviousTag, false);
   MButton* next = MButton::create(kArrow, kNextTag, false);
   engine::Sprite* title = MSprite::create(kTitleImage);
   const float arrowW = previous ? previous->getWidth() : 0.f;
-  const float arrowH = previous ? previous->getHeight() : 0.f;
-  gap = arrowH / 12;
+  header.arrowH = previous ? previous->getHeight() : 0.f;
+  gap = header.arrowH / 12;
   const float titleW = title ? title->getContentSize().width : 0.f;
-  const float rowY = CH - arrowH;
-  float x = CW * 0.05f;
+  header.rowY = header.height - header.arrowH;
+  const float rowY = header.rowY;
+  float x = header.width * 0.05f;
   if (previous) {
     previous->setPosition(Vec2(x, rowY));
-    listen(previous);
+    listenToPress(previous);
     contentSprite->addChild(previous);
   }
   x += arrowW + gap;
   if (title) {
     title->setAnchorPoint(Vec2::ZERO);
-    title->setPosition(x, rowY + (arrowH - title->getContentSize().height) / 2);
+    title->setPosition(x, rowY + (header.arrowH - title->getContentSize().height) / 2);
     contentSprite->addChild(title);
   }
   x += titleW + gap;
@@ -117,51 +127,62 @@ void PopupTXNSessionHis::setContentView() {
     // the same box (mirrored about its lower-left anchor).
     next->setScaleX(-1.f);
     next->setPosition(Vec2(x + arrowW, rowY));
-    listen(next);
+    listenToPress(next);
     contentSprite->addChild(next);
   }
-  const float after = x + arrowW + 3 * gap;
+  header.labelsX = x + arrowW + 3 * gap;
+}
 
+void PopupTXNSessionHis::addSessionLabels(const HeaderLayout& header) {
   // Session number and date beside the arrows.
-  engine::Label* sessionTitle = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_PHIEN_FOMAT"), textSize, false);
+  const float x = header.labelsX;
+  engine::Label* sessionTitle =
+      MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_PHIEN_FOMAT"), header.textSize, false);
   sessionTitle->setAnchorPoint(Vec2(0, 0.5f));
-  sessionTitle->setPosition(after, rowY + arrowH * 0.75f);
+  sessionTitle->setPosition(x, header.rowY + header.arrowH * 0.75f);
   contentSprite->addChild(sessionTitle);
-  sessionLabel = MLabel::create("#", textSize, engine::Color3B::YELLOW, true);
+  sessionLabel = MLabel::create("#", header.textSize, engine::Color3B::YELLOW, true);
   sessionLabel->setAnchorPoint(Vec2(0, 0.5f));
-  sessionLabel->setPosition(after + sessionTitle->getContentSize().width + gap, sessionTitle->getPositionY());
+  sessionLabel->setPosition(x + sessionTitle->getContentSize().width + gap, sessionTitle->getPositionY());
   contentSprite->addChild(sessionLabel);
-  dateTitleLabel = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_DATE"), textSize, false);
+  dateTitleLabel = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_DATE"), header.textSize, false);
   dateTitleLabel->setAnchorPoint(Vec2(0, 0.5f));
-  dateTitleLabel->setPosition(after, rowY + arrowH * 0.25f);
+  dateTitleLabel->setPosition(x, header.rowY + header.arrowH * 0.25f);
   contentSprite->addChild(dateTitleLabel);
-  dateLabel = MLabel::create("", textSize, false);
+  dateLabel = MLabel::create("", header.textSize, false);
   dateLabel->setAnchorPoint(Vec2(0, 0.5f));
-  dateLabel->setPosition(after + dateTitleLabel->getContentSize().width + gap, dateTitleLabel->getPositionY());
+  dateLabel->setPosition(x + dateTitleLabel->getContentSize().width + gap, dateTitleLabel->getPositionY());
   contentSprite->addChild(dateLabel);
+}
 
+void PopupTXNSessionHis::addDice(const HeaderLayout& header) {
   // The dice with the result and the sum, at five sixths of the width.
+  const float centreX = header.width * 5 / 6;
   float dieW = 0;
   for (int i = 0; i < 3; ++i) {
     engine::Sprite* die = MSprite::create(diePicture(engine::randomInt(1, 6)));
     if (!die) continue;
     dieW = die->getContentSize().width;
     die->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    die->setPosition(CW * 5 / 6 + (i - 1) * 1.25f * dieW, rowY + arrowH * 0.6f);
+    die->setPosition(centreX + (i - 1) * 1.25f * dieW, header.rowY + header.arrowH * 0.6f);
     contentSprite->addChild(die);
     diceSprites.push_back(die);
   }
-  resultLabel = MLabel::create("", textSize, engine::Color3B::YELLOW, true);
+  resultLabel = MLabel::create("", header.textSize, engine::Color3B::YELLOW, true);
   resultLabel->setAnchorPoint(Vec2(1, 0.5f));
-  resultLabel->setPosition(CW * 5 / 6, rowY - arrowH * 0.1f);
+  resultLabel->setPosition(centreX, header.rowY - header.arrowH * 0.1f);
   contentSprite->addChild(resultLabel);
-  sumLabel = MLabel::create("", textSize, engine::Color3B::YELLOW, true);
+  sumLabel = MLabel::create("", header.textSize, engine::Color3B::YELLOW, true);
   sumLabel->setAnchorPoint(Vec2(0, 0.5f));
-  sumLabel->setPosition(CW * 5 / 6, resultLabel->getPositionY());
+  sumLabel->setPosition(centreX, resultLabel->getPositionY());
   contentSprite->addChild(sumLabel);
+}
 
+float PopupTXNSessionHis::addTotalsBox(const HeaderLayout& header) {
   // The totals box: the two totals and the two refunds.
-  const float boxTop = rowY - arrowH * 0.4f;
+  const float CW = header.width;
+  const float CH = header.height;
+  const float boxTop = header.rowY - header.arrowH * 0.4f;
   engine::Sprite* totals = MSprite::create(kBox);
   const float boxH = std::max(0.f, std::min(CH * 0.18f, boxTop - CH * 0.6f));
   if (totals) {
@@ -171,12 +192,13 @@ void PopupTXNSessionHis::setContentView() {
     totals->setPosition(0, boxTop);
     contentSprite->addChild(totals);
   }
-  engine::Label* totalsTitle = MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_TONGHOANDAT"), textSize, false);
+  engine::Label* totalsTitle =
+      MLabel::create(getLanguageStringWithKey("TXT_LS_TXN_TONGHOANDAT"), header.textSize, false);
   totalsTitle->setAnchorPoint(Vec2(0, 0.5f));
   totalsTitle->setPosition(CW * 0.03f, boxTop - boxH / 2);
   contentSprite->addChild(totalsTitle);
   auto amountLabel = [&](float fx) {
-    engine::Label* l = MLabel::create("0", textSize, kNumberColour, false);
+    engine::Label* l = MLabel::create("0", header.textSize, kNumberColour, false);
     l->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     l->setPosition(CW * fx, boxTop - boxH / 2);
     contentSprite->addChild(l);
@@ -186,15 +208,18 @@ void PopupTXNSessionHis::setContentView() {
   xiuTotalLabel = amountLabel(4.5f / 7);
   taiRefundLabel = amountLabel(5.5f / 7);
   xiuRefundLabel = amountLabel(6.5f / 7);
+  return boxTop - boxH;
+}
 
+void PopupTXNSessionHis::addBetsTable(const HeaderLayout& header, float top) {
   // The bets table in a second box below.
-  const float tableH = std::max(0.f, boxTop - boxH - CH * 0.03f);
+  const float tableH = std::max(0.f, top - header.height * 0.03f);
   engine::Sprite* holder = MSprite::create(kBox);
   if (!holder) return;
   holder->setAnchorPoint(Vec2::ZERO);
   holder->setPosition(0, 0);
   holder->setScale(1.f);
-  holder->setContentSize(engine::Size(CW, tableH));
+  holder->setContentSize(engine::Size(header.width, tableH));
   contentSprite->addChild(holder);
   createView(holder, kTableHeader, 5, 0, true);
 }

@@ -14,6 +14,7 @@
 #include "UITableView.h"
 
 class BINLookUpGameHistoryResponse;
+class MButton;
 
 class PopupTXNSessionHis : public UIPopup, public UITableView<UserHistObject> {
  public:
@@ -59,6 +60,25 @@ class PopupTXNSessionHis : public UIPopup, public UITableView<UserHistObject> {
   PopupTXNSessionHis();
 
  private:
+  // Where the header's rows stand: the content box, the arrows' row and
+  // where the labels beside the arrows begin.
+  struct HeaderLayout {
+    float width = 0.f;
+    float height = 0.f;
+    float textSize = 0.f;
+    float arrowH = 0.f;
+    float rowY = 0.f;
+    float labelsX = 0.f;
+  };
+
+  // The steps of setContentView, in its order; the totals box gives the
+  // top of the bets table.
+  void listenToPress(MButton* button);
+  void addSessionArrows(HeaderLayout& header);
+  void addSessionLabels(const HeaderLayout& header);
+  void addDice(const HeaderLayout& header);
+  float addTotalsBox(const HeaderLayout& header);
+  void addBetsTable(const HeaderLayout& header, float top);
   void fillHeader(const BINLookUpGameHistoryResponse& reply);
   void askFirstPage(int session);
 

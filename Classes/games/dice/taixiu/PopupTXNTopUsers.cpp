@@ -29,6 +29,125 @@ constexpr const char* kRose = "9f26dfc48cab9e3455d63c12b7a089be/MUITEN.txt";
 constexpr const char* kLine = "50c999c80dda9d1475c8e52348d86e06/ic_line.txt";
 const engine::Color3B kGold(255, 211, 0);
 
+// One row of the list as it is built: the row node, its size (the user's
+// own row takes its background's height), the text size and where the rank
+// column's centre is.
+struct RowBox {
+  engine::Node* row;
+  float width;
+  float height;
+  float textSize;
+  float rankX;
+};
+
+void addGoldRank(const RowBox& box, const std::string& text) {
+  engine::Label* l = MLabel::create(text, box.textSize, kGold, false);
+  l->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  l->setPosition(box.rankX, box.height / 2);
+  box.row->addChild(l);
+}
+
+void addRankPicture(const RowBox& box, engine::Sprite* picture) {
+  picture->setScale(0.95f);
+  picture->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  picture->setPosition(box.rankX, box.height / 2);
+  box.row->addChild(picture);
+}
+
+void addOwnBackground(RowBox& box) {
+  engine::Sprite* bg = MSprite::create(kOwnCell);
+  if (!bg) return;
+  const engine::Size B = bg->getContentSize();
+  if (B.width > 0) bg->setScaleX(box.width / B.width);
+  box.height = B.height;
+  bg->setAnchorPoint(Vec2::ZERO);
+  box.row->addChild(bg);
+}
+
+// The arrow up or down beside the user's rank, with how many places.
+void addRankMovement(const RowBox& box, int rank, int previous) {
+  const bool dropped = rank > previous;
+  engine::Sprite* arrow = MSprite::create(dropped ? kDropped : kRose);
+  if (!arrow) return;
+  const float aw = arrow->getContentSize().width;
+  const float ax = box.rankX + 0.6f * aw;
+  arrow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  arrow->setPosition(ax, box.height / 2);
+  box.row->addChild(arrow);
+  engine::Label* delta =
+      MLabel::create(std::to_string(std::abs(rank - previous)), arrow->getContentSize().height,
+                     dropped ? engine::Color3B(230, 1, 1) : engine::Color3B(29, 247, 6), false);
+  delta->setName("delta");
+  delta->setAnchorPoint(Vec2(0, 0.5f));
+  delta->setPosition(ax + 0.6f * aw, box.height / 2);
+  box.row->addChild(delta);
+}
+
+// The user's rank: a medal for the first three, else the number; none
+// while he is unranked.
+void addOwnRank(const RowBox& box, const UserRankTXN& record) {
+  const int rank = record.getRank();
+  if (rank == -1) return;
+  engine::Sprite* medal =
+      rank >= 1 && rank < 4 ? MSprite::create(formatText("9f26dfc48cab9e3455d63c12b7a089be/%dst.txt", rank)) : nullptr;
+  if (medal) {
+    addRankPicture(box, medal);
+  } else {
+    addGoldRank(box, rank >= 100 ? std::string("99+") : std::to_string(rank));
+  }
+  const int previous = record.getPreviousRank();
+  if (previous != -1) addRankMovement(box, rank, previous);
+}
+
+// A listed player's place: a cup for the first three, else the number.
+void addListRank(const RowBox& box, int index) {
+  engine::Sprite* top =
+      index < 3 ? MSprite::create(formatText("35cb570bd7672694df3aa9843db7f1fd/top%d.txt", index + 1)) : nullptr;
+  if (top) {
+    addRankPicture(box, top);
+  } else {
+    addGoldRank(box, std::to_string(index + 1));
+  }
+}
+
+void addAvatar(const RowBox& box, std::int64_t avatarId) {
+  engine::Sprite* avatar = MSprite::create(Avatar::listPicturePath(avatarId));
+  if (!avatar) return;
+  const float ah = avatar->getContentSize().height;
+  if (ah > 0) avatar->setScale(0.8f * box.height / ah);
+  avatar->setAnchorPoint(Vec2(0, 0.5f));
+  avatar->setPosition(0.15f * box.width, box.height / 2);
+  box.row->addChild(avatar);
+}
+
+void addName(const RowBox& box, const std::string& userName) {
+  engine::Label* name = MLabel::create(Common::getDisplayNameSubText(userName), box.textSize, false);
+  name->setAnchorPoint(Vec2(0, 0.5f));
+  name->setPosition(0.25f * box.width, box.height / 2);
+  name->setDimensions(0.9f * 0.45f * box.width, 0);
+  box.row->addChild(name);
+}
+
+void addBonus(const RowBox& box, const std::string& text) {
+  engine::Label* bonus = MLabel::create(text, box.textSize, kGold, false);
+  bonus->setName("bonus");
+  bonus->setAnchorPoint(Vec2(1, 0.5f));
+  bonus->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
+  bonus->setDimensions(0.9f * 0.30f * box.width, 0);
+  bonus->setPosition((0.70f + 0.9f * 0.30f) * box.width, box.height / 2);
+  box.row->addChild(bonus);
+}
+
+void addDivider(const RowBox& box) {
+  engine::Sprite* line = MSprite::create(kLine);
+  if (!line) return;
+  const float lw = line->getContentSize().width;
+  if (lw > 0) line->setScaleX(0.96f * box.width / lw);
+  line->setAnchorPoint(Vec2(0.5f, 0));
+  line->setPosition(box.width / 2, 0);
+  box.row->addChild(line);
+}
+
 }  // namespace
 
 PopupTXNTopUsers::PopupTXNTopUsers() = default;
@@ -90,99 +209,23 @@ void PopupTXNTopUsers::placeOwnRow() {
 }
 
 engine::Node* PopupTXNTopUsers::getItemRow(const UserRankTXN& record, int index, float width, float height) {
-  engine::Node* row = engine::Node::create();
+  RowBox box{engine::Node::create(), width, height, 0.f, 0.5f * 0.15f * width};
   const bool mine = record.getUserId() == Common::getInstance()->getUserId();
-  const float rankX = 0.5f * 0.15f * width;
-  auto gold = [&](const std::string& text, float size) {
-    engine::Label* l = MLabel::create(text, size, kGold, false);
-    l->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    l->setPosition(rankX, height / 2);
-    row->addChild(l);
-  };
+  if (mine) addOwnBackground(box);
+  box.row->setContentSize(engine::Size(box.width, box.height));
+  box.textSize = box.height > 0 ? box.height / 2.5f : 16.f;
   if (mine) {
-    engine::Sprite* bg = MSprite::create(kOwnCell);
-    if (bg) {
-      const engine::Size B = bg->getContentSize();
-      if (B.width > 0) bg->setScaleX(width / B.width);
-      height = B.height;
-      bg->setAnchorPoint(Vec2::ZERO);
-      row->addChild(bg);
-    }
-  }
-  row->setContentSize(engine::Size(width, height));
-  const float textSize = height > 0 ? height / 2.5f : 16.f;
-  if (mine) {
-    const int rank = record.getRank();
-    if (rank != -1) {
-      engine::Sprite* medal =
-          rank >= 1 && rank < 4 ? MSprite::create(formatText("9f26dfc48cab9e3455d63c12b7a089be/%dst.txt", rank)) : nullptr;
-      if (medal) {
-        medal->setScale(0.95f);
-        medal->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        medal->setPosition(rankX, height / 2);
-        row->addChild(medal);
-      } else {
-        gold(rank >= 100 ? std::string("99+") : std::to_string(rank), textSize);
-      }
-      const int previous = record.getPreviousRank();
-      if (previous != -1) {
-        const bool dropped = rank > previous;
-        if (engine::Sprite* arrow = MSprite::create(dropped ? kDropped : kRose)) {
-          const float aw = arrow->getContentSize().width;
-          const float ax = rankX + 0.6f * aw;
-          arrow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-          arrow->setPosition(ax, height / 2);
-          row->addChild(arrow);
-          engine::Label* delta = MLabel::create(std::to_string(std::abs(rank - previous)),
-                                                arrow->getContentSize().height,
-                                                dropped ? engine::Color3B(230, 1, 1) : engine::Color3B(29, 247, 6), false);
-          delta->setName("delta");
-          delta->setAnchorPoint(Vec2(0, 0.5f));
-          delta->setPosition(ax + 0.6f * aw, height / 2);
-          row->addChild(delta);
-        }
-      }
-    }
-  } else if (engine::Sprite* top = index < 3 ? MSprite::create(formatText("35cb570bd7672694df3aa9843db7f1fd/top%d.txt", index + 1))
-                                             : nullptr) {
-    top->setScale(0.95f);
-    top->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    top->setPosition(rankX, height / 2);
-    row->addChild(top);
+    addOwnRank(box, record);
   } else {
-    gold(std::to_string(index + 1), textSize);
+    addListRank(box, index);
   }
-  if (engine::Sprite* avatar = MSprite::create(Avatar::listPicturePath(record.getAvatarID()))) {
-    const float ah = avatar->getContentSize().height;
-    if (ah > 0) avatar->setScale(0.8f * height / ah);
-    avatar->setAnchorPoint(Vec2(0, 0.5f));
-    avatar->setPosition(0.15f * width, height / 2);
-    row->addChild(avatar);
-  }
-  engine::Label* name = MLabel::create(Common::getDisplayNameSubText(record.getUserName()), textSize, false);
-  name->setAnchorPoint(Vec2(0, 0.5f));
-  name->setPosition(0.25f * width, height / 2);
-  name->setDimensions(0.9f * 0.45f * width, 0);
-  row->addChild(name);
+  addAvatar(box, record.getAvatarID());
+  addName(box, record.getUserName());
   Common* c = Common::getInstance();
-  engine::Label* bonus = MLabel::create(
-      formatText("%s %s", Common::numberFormatWithCommas(record.getBonus()),
-                 cashFlag ? c->getCashMoneyName() : c->getGoldMoneyName()),
-      textSize, kGold, false);
-  bonus->setName("bonus");
-  bonus->setAnchorPoint(Vec2(1, 0.5f));
-  bonus->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
-  bonus->setDimensions(0.9f * 0.30f * width, 0);
-  bonus->setPosition((0.70f + 0.9f * 0.30f) * width, height / 2);
-  row->addChild(bonus);
-  if (engine::Sprite* line = MSprite::create(kLine)) {
-    const float lw = line->getContentSize().width;
-    if (lw > 0) line->setScaleX(0.96f * width / lw);
-    line->setAnchorPoint(Vec2(0.5f, 0));
-    line->setPosition(width / 2, 0);
-    row->addChild(line);
-  }
-  return row;
+  addBonus(box, formatText("%s %s", Common::numberFormatWithCommas(record.getBonus()),
+                           cashFlag ? c->getCashMoneyName() : c->getGoldMoneyName()));
+  addDivider(box);
+  return box.row;
 }
 
 void PopupTXNTopUsers::loadContentCell(TableViewCell* cell, UserRankTXN row, int idx, float width, float height) {
