@@ -9,7 +9,7 @@ using namespace mbtest;
 class MauBinhResultsTest : public MauBinhTest {
  protected:
   void matchEnd(const std::string& level, std::int64_t who, const std::vector<int>& cards, int code,
-                bool withCountDown = true, int countDown = 3000) {
+                bool withCountDown = true, int countDown = 3000, const std::string& words = "Kết quả") {
     auto* r = new BINMatchEndResponse();
     r->set_responsecode(true);
     r->set_zoneid(12);
@@ -25,7 +25,7 @@ class MauBinhResultsTest : public MauBinhTest {
     auto* t = r->add_textemoticons();
     t->set_userid(who);
     t->set_emoticonid(code);
-    t->set_message("Kết quả");
+    t->set_message(words);
     reply(r, 1017);
   }
   std::vector<OtherCardSprite*> resultCards() { return h.findAll<OtherCardSprite>(table); }
@@ -89,6 +89,30 @@ TEST_F(MauBinhResultsTest, CodeClassesDecideWhatStaysAndHowItLooks) {
     reply(prepare, 1019);
     EXPECT_TRUE(resultCards().empty());
     EXPECT_EQ(banner(kOther), nullptr);
+  }
+}
+
+// The banners' words are sized by the banner's height; a long name would run
+// over the cards beside it.
+TEST_F(MauBinhResultsTest, AResultNameStaysInsideItsBanner) {
+  harness::registerPictureSize("effect_culu.txt", 200, 44);
+  const std::vector<int> five = {c(2, 0), c(2, 1), c(5, 0), c(7, 1), c(9, 2)};
+  for (const std::string& words : {std::string("Thắng"), std::string("Thắng chi đầu, thắng sập ba chi")}) {
+    SCOPED_TRACE(words);
+    openTwo();
+    matchEnd("firstBranch", kOther, five, 25, true, 3000, words);
+    h.advance(1000);
+    engine::Node* b = banner(kOther);
+    ASSERT_NE(b, nullptr);
+    engine::Node* text = b->getChildByName("result_text");
+    ASSERT_NE(text, nullptr);
+    const float left = text->convertToWorldSpace(engine::Vec2(0, 0)).x;
+    const float right = text->convertToWorldSpace(engine::Vec2(text->getContentSize().width, 0)).x;
+    EXPECT_GE(left, b->convertToWorldSpace(engine::Vec2(0, 0)).x);
+    EXPECT_LE(right, b->convertToWorldSpace(engine::Vec2(b->getContentSize().width, 0)).x);
+    if (words == "Thắng") {
+      EXPECT_FLOAT_EQ(text->getScale(), 1.f) << "a short name keeps its size";
+    }
   }
 }
 
