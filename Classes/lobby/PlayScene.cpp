@@ -699,6 +699,11 @@ bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
   return true;
 }
 
+bool PlayScene::moneyUpdateMovesTable(google::protobuf::Message* reply) {
+  constexpr int kTaiXiuZone = 17;
+  return !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+}
+
 bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
   if (!reply) return zoneId != tableZone();
   return routedElsewhere(reply, typeId);

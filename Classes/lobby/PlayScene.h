@@ -164,6 +164,10 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   // The same; `zoneId` is the reply's field as read, so the reply itself
   // tells whether it named a zone at all.
   bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
+  // A money update (1018) of another zone goes to the mini-game router; true
+  // when its boxes move this table's balances: the table's own, and Tai
+  // Xiu's, whose wins and losses are the players' too.
+  bool moneyUpdateMovesTable(google::protobuf::Message* reply);
   void openChat(bool withEmoticons);
   // The chat popup while it is open, else null.
   ChatPanel* openChatPopup() const;

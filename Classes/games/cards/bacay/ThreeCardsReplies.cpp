@@ -216,14 +216,8 @@ void ThreeCardsScene::updateMoneyResponse() {
   auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
   if (!r) return;
   showMessage(r->message());
-  const int zone = replyZone(*r);
   const bool ownZone = isForThisTable(*r);
-  if (!ownZone && zone != betting::kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
-    return;
-  }
-  if (!r->responsecode()) return;
-  if (!ownZone) handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
+  if (!moneyUpdateMovesTable(r.get()) || !r->responsecode()) return;
   for (const char* reason : kReasonOrder) {
     for (const BINMoneyBox& box : r->moneyboxes()) {
       if (box.reason() == reason) applyMoneyBox(box, ownZone);

@@ -69,8 +69,6 @@ enum Reply : int {
   kBet = message_type::kBet,
 };
 
-// A money update of the Tai Xiu overlay also moves the table's balances.
-constexpr int kTaiXiuZone = 17;
 constexpr float kCancelExitToastSeconds = 1.f;
 constexpr int kResultSeconds = 5;
 

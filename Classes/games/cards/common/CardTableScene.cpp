@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kTaiXiuZone = 17;
 constexpr int kEatFrames = 6;
 constexpr float kEatFrameSeconds = 0.3f;
 const std::string kWinParticles =
@@ -67,13 +66,8 @@ void CardTableScene::updateMoneyResponse() {
   auto reply = takeReply<BINUpdateMoneyResponse>(message_type::kUpdateMoney);
   if (!reply) return;
   showMessage(reply->message());
-  const int zone = replyZone(*reply);
   const bool ownZone = isForThisTable(*reply);
-  if (!ownZone) {
-    if (Common::inMiniGame(zone)) handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney);
-    if (zone != kTaiXiuZone) return;
-  }
-  if (!reply->responsecode()) return;
+  if (!moneyUpdateMovesTable(reply.get()) || !reply->responsecode()) return;
   for (const BINMoneyBox& box : reply->moneyboxes()) {
     if (Player* p = moneyRecord(box.userid())) {
       betting::applyMoneyBox(this, *p, findAvatarOfPlayer(box.userid()), box, vipRoom, ownZone);

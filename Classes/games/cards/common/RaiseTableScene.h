@@ -438,13 +438,8 @@ void RaiseTableScene<Seat, Record>::updateMoneyResponse() {
   auto r = takeReply<BINUpdateMoneyResponse>(betting::kUpdateMoney);
   if (!r) return;
   if (!r->message().empty()) this->showMessage(r->message());
-  const int zone = this->replyZone(*r);
   const bool ownZone = this->isForThisTable(*r);
-  if (!ownZone) {
-    if (Common::inMiniGame(zone)) this->handlerMessageMiniGame(zone, r.get(), betting::kUpdateMoney);
-    if (zone != betting::kTaiXiuZone) return;
-  }
-  if (!r->responsecode()) return;
+  if (!this->moneyUpdateMovesTable(r.get()) || !r->responsecode()) return;
   for (const BINMoneyBox& box : r->moneyboxes()) {
     if (!this->findPlayer(box.userid())) continue;
     this->applyMoneyBox(box, ownZone);
