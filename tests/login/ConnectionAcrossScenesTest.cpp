@@ -4,6 +4,8 @@
 // the player sees, a session end still reaches the intro, and a tap on
 // what is shown leads back to a working login.
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -210,108 +212,91 @@ TEST_F(AcrossScenes, ALossDuringTheReentryWaitKeepsThePopupWhenTheWaitEnds) {
 // Each kind of cross-fade of these screens, with the popup due as the fade
 // starts (it lands on the screen that fades out) or while it runs (no
 // screen has a main layer then).
-TEST_F(AcrossScenes, ALossAroundACrossFadeEndsAtThePopupOnTheNextScreen) {
-  enum class Fade { LoginToRegistration, RegistrationToLogin, LoginToTable };
-  struct Case {
-    const char* what;
-    Fade fade;
-    bool lossBeforeTheFade;
-    const char* next;
-  };
-  const Case cases[] = {
-      {"login to registration, due as it starts", Fade::LoginToRegistration, true, "RegisterScene"},
-      {"login to registration, due while it runs", Fade::LoginToRegistration, false, "RegisterScene"},
-      {"registration back to login, due as it starts", Fade::RegistrationToLogin, true, "LoginScene"},
-      {"registration back to login, due while it runs", Fade::RegistrationToLogin, false, "LoginScene"},
-      {"login to the running match's table, due while it runs", Fade::LoginToTable, false, "PlainScreen"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!NetworkManager::getInstance()->isConnected()) {
-      // The previous case left a fresh login on a new connection.
-      ASSERT_TRUE(NetworkManager::getInstance()->isConnected());
-    }
-    std::function<void()> startFade;
-    switch (c.fade) {
-      case Fade::LoginToRegistration:
-        login = runLogin();
-        startFade = [&] {
-          ASSERT_TRUE(h.tap(harness::Harness::find(login->getContentNode(), LoginScene::kRegisterTag)));
-        };
-        break;
-      case Fade::RegistrationToLogin:
-        h.run(RegisterScene::createScene());
-        ASSERT_EQ(screen(), "RegisterScene");
-        startFade = [&] {
-          ASSERT_TRUE(h.tap(harness::Harness::find(h.mainLayer(), RegisterScene::kCancelTag)));
-        };
-        break;
-      case Fade::LoginToTable:
-        ASSERT_NO_FATAL_FAILURE(loginToARunningMatch());
-        startFade = [&] { reply(kEnterRoom, runningTable()); };
-        break;
-    }
-    if (c.lossBeforeTheFade) {
-      ASSERT_NO_FATAL_FAILURE(loseTheServer());
-      startFade();
-    } else {
-      startFade();
-      ASSERT_TRUE(pumpUntil([&] { return fading(); }));
-      ASSERT_NO_FATAL_FAILURE(loseTheServer());
-    }
-    ASSERT_TRUE(pumpUntil([&] { return !fading() && screen() == c.next; })) << "on " << screen();
-    pumpFor(Millis(100));
-    ASSERT_NO_FATAL_FAILURE(expectThePopupToStay());
-    ASSERT_NO_FATAL_FAILURE(tapBackToAWorkingLogin());
-    // The next case starts from a session of its own.
-    ConnectionWatch::connected();
-    Common::getInstance()->setTryToConnect(0);
-    Common::getInstance()->setDisconnectToLogin(true);
+enum class Fade { LoginToRegistration, RegistrationToLogin, LoginToTable };
+struct FadeCase {
+  const char* name;
+  Fade fade;
+  bool lossBeforeTheFade;
+  const char* next;
+};
+void PrintTo(const FadeCase& c, std::ostream* out) { *out << c.name; }
+
+class LossAroundAFade : public AcrossScenes, public ::testing::WithParamInterface<FadeCase> {};
+
+TEST_P(LossAroundAFade, EndsAtThePopupOnTheNextScreen) {
+  const FadeCase& c = GetParam();
+  std::function<void()> startFade;
+  switch (c.fade) {
+    case Fade::LoginToRegistration:
+      login = runLogin();
+      startFade = [&] {
+        ASSERT_TRUE(h.tap(harness::Harness::find(login->getContentNode(), LoginScene::kRegisterTag)));
+      };
+      break;
+    case Fade::RegistrationToLogin:
+      h.run(RegisterScene::createScene());
+      ASSERT_EQ(screen(), "RegisterScene");
+      startFade = [&] { ASSERT_TRUE(h.tap(harness::Harness::find(h.mainLayer(), RegisterScene::kCancelTag))); };
+      break;
+    case Fade::LoginToTable:
+      ASSERT_NO_FATAL_FAILURE(loginToARunningMatch());
+      startFade = [&] { reply(kEnterRoom, runningTable()); };
+      break;
   }
+  if (c.lossBeforeTheFade) {
+    ASSERT_NO_FATAL_FAILURE(loseTheServer());
+    startFade();
+  } else {
+    startFade();
+    ASSERT_TRUE(pumpUntil([&] { return fading(); }));
+    ASSERT_NO_FATAL_FAILURE(loseTheServer());
+  }
+  ASSERT_TRUE(pumpUntil([&] { return !fading() && screen() == c.next; })) << "on " << screen();
+  pumpFor(Millis(100));
+  ASSERT_NO_FATAL_FAILURE(expectThePopupToStay());
+  ASSERT_NO_FATAL_FAILURE(tapBackToAWorkingLogin());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fades, LossAroundAFade,
+    ::testing::Values(FadeCase{"LoginToRegistrationDueAsItStarts", Fade::LoginToRegistration, true, "RegisterScene"},
+                      FadeCase{"LoginToRegistrationDueWhileItRuns", Fade::LoginToRegistration, false, "RegisterScene"},
+                      FadeCase{"RegistrationToLoginDueAsItStarts", Fade::RegistrationToLogin, true, "LoginScene"},
+                      FadeCase{"RegistrationToLoginDueWhileItRuns", Fade::RegistrationToLogin, false, "LoginScene"},
+                      FadeCase{"LoginToTheRunningTableDueWhileItRuns", Fade::LoginToTable, false, "PlainScreen"}),
+    [](const ::testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
 
 // The server ends the session while the login waits for the running table:
 // the wait ends within the second, yet the intro comes, with the notice.
-TEST_F(AcrossScenes, ASessionEndDuringTheReentryWaitReachesTheIntro) {
-  struct Case {
-    const char* what;
-    int typeId;
-  };
-  const Case cases[] = {{"ping reply with the disconnect flag", 8888}, {"session expired", 9999}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!NetworkManager::getInstance()->isConnected()) {
-      NetworkManager* net = NetworkManager::getInstance();
-      net->setListening(true);
-      net->connect();
-      ASSERT_TRUE(net->isConnected());
-      net->listenData();
-    }
-    ConnectionWatch::connected();
-    loginSceneSettings().reentryWaitSeconds = 0.4f;
-    ASSERT_NO_FATAL_FAILURE(loginToARunningMatch());
-    if (c.typeId == 8888) {
-      BINPingResponse end;
-      end.set_responsecode(true);
-      end.set_disconnect(true);
-      end.set_message("phien da ket thuc");
-      reply(8888, end);
-    } else {
-      BINSessionExpiredResponse end;
-      end.set_responsecode(true);
-      end.set_message("phien da ket thuc");
-      reply(9999, end);
-    }
-    ASSERT_TRUE(pumpUntil([&] { return ConnectionWatch::phase() == ConnectionWatch::Phase::SessionEnded; }));
-    ASSERT_TRUE(pumpUntil([&] { return screen() == "IntroScene"; }, Millis(4000))) << "on " << screen();
-    // The notice is on the screen the player sees, past its fade-in.
-    h.advance(400);
-    EXPECT_TRUE(harness::showsText(h.mainLayer()->getChildByTag(BaseScene::kToastTag), "phien da ket thuc"));
-    EXPECT_TRUE(lobbyMessages.empty());
-    EXPECT_EQ(popup(), nullptr);
-    NetworkManager::getInstance()->closeConnection();
+class SessionEndInTheReentryWait : public AcrossScenes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SessionEndInTheReentryWait, ReachesTheIntro) {
+  loginSceneSettings().reentryWaitSeconds = 0.4f;
+  ASSERT_NO_FATAL_FAILURE(loginToARunningMatch());
+  const char* notice = "phien da ket thuc";
+  if (GetParam() == 8888) {
+    BINPingResponse end;
+    end.set_responsecode(true);
+    end.set_disconnect(true);
+    end.set_message(notice);
+    reply(8888, end);
+  } else {
+    BINSessionExpiredResponse end;
+    end.set_responsecode(true);
+    end.set_message(notice);
+    reply(9999, end);
   }
+  ASSERT_TRUE(pumpUntil([&] { return ConnectionWatch::phase() == ConnectionWatch::Phase::SessionEnded; }));
+  ASSERT_TRUE(pumpUntil([&] { return screen() == "IntroScene"; }, Millis(4000))) << "on " << screen();
+  // The notice is on the screen the player sees, past its fade-in.
+  h.advance(400);
+  EXPECT_TRUE(harness::showsText(h.mainLayer()->getChildByTag(BaseScene::kToastTag), notice));
+  EXPECT_TRUE(lobbyMessages.empty());
+  EXPECT_EQ(popup(), nullptr);
 }
+
+// The ping reply with the disconnect flag, and the session-expired push.
+INSTANTIATE_TEST_SUITE_P(Ends, SessionEndInTheReentryWait, ::testing::Values(8888, 9999));
 
 }  // namespace
 }  // namespace logintest
