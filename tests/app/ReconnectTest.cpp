@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "ConnectionWatch.h"
 #include "FrameCodec.h"
 #include "PopupReconnect.h"
 #include "Reconnection.h"
 #include "engine/Clock.h"
+#include "engine/Transition.h"
 #include "notification.pb.h"
 
 using namespace std::chrono_literals;
@@ -150,6 +152,54 @@ TEST_P(BrokenServer, EndsAtThePopupAfterTheDirectAttempt) {
   ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
   pump(20000);
   EXPECT_EQ(attempts(), 3u);
+}
+
+// The same server while the screens change under the loss, each change a
+// cross-fade: whatever screen the player ends on carries the popup, a tap
+// on it while the server still breaks brings the popup back, and once the
+// server mends a tap on it leads to a working screen.
+TEST_P(BrokenServer, ScreenChangesDuringTheLossStillEndAtThePopupAndATapGetsBack) {
+  breakEveryConnection();
+  launch();
+  ASSERT_TRUE(pumpUntil([&] { return attempts() >= 1; }, 10000));
+  auto fadeToAnotherScreen = [&] {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.3f, apptest::LoginStub::createScene()));
+  };
+  auto fading = [] {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
+  };
+  // Changes every half second through the attempts, then the last fade's
+  // end.
+  auto changeScreensFor = [&](double ms) {
+    for (double t = 0; t < ms; t += 500) {
+      fadeToAnotherScreen();
+      pump(500);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !fading() && h.mainLayer() != nullptr; }, 2000));
+    pump(100);
+  };
+  ASSERT_NO_FATAL_FAILURE(changeScreensFor(20000));
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 30000));
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::AwaitingTap);
+
+  // Still breaking: the tap's attempt fails and the popup returns, through
+  // more changes.
+  tapOk();
+  ASSERT_NO_FATAL_FAILURE(changeScreensFor(8000));
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+
+  // Mended: the tap leads to the login, with nothing over it.
+  server.refuseConnections(false);
+  server.closeOnAccept(false);
+  answerInitialize(apptest::initializeReply("1000000"));
+  const std::size_t initializes = server.framesOfType(1111).size();
+  tapOk();
+  ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() > initializes && onScene("LoginStub"); }, 5000));
+  pump(500);
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(h.findPath({2000, 5000}), nullptr);
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::Connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenServer,
