@@ -82,6 +82,9 @@ BINEnterRoomResponse runningTable() {
 class AcrossScenes : public LoginFixture {
  protected:
   void SetUp() override {
+    // As in the application, the engine is there before the network
+    // threads that post to it start.
+    engine::Director::getInstance();
     LoginFixture::SetUp();
     Reconnection::reset();
     Common::getInstance()->setTryToConnect(0);
