@@ -260,6 +260,23 @@ TEST_F(Reconnect, ForegroundRunsAWaitingAttemptAtOnce) {
   EXPECT_TRUE(server.waitForConnections(before + 1, std::chrono::milliseconds(2000)));
 }
 
+// While an attempt waits for its time the connection is marked lost: a
+// request then goes nowhere, and its loading overlay does not stay over the
+// screen until the attempt.
+TEST_F(Reconnect, ARequestWhileAnAttemptWaitsLeavesNoLoadingOverlay) {
+  answerThenBreak();
+  launch();
+  ASSERT_TRUE(pumpUntil([&] { return Reconnection::isAttemptWaiting() && Reconnection::nextWaitMs() >= 4000; },
+                        60000));
+  ASSERT_TRUE(pumpUntil([&] { return h.mainLayer() != nullptr; }, 2000));
+  const int connections = server.connectionCount();
+  NetworkManager::getInstance()->getLookupUserToInviteFromServer(5, 1, 20);
+  pump(200);
+  EXPECT_EQ(h.findPath({2000, 5000}), nullptr);
+  EXPECT_TRUE(h.log().contains("dropped: connection lost"));
+  EXPECT_EQ(server.connectionCount(), connections) << "still waiting";
+}
+
 TEST_F(Reconnect, AGoodConnectionThatBreaksIsRetriedAtOnceEachTime) {
   startSession();
   for (int round = 2; round <= 3; ++round) {
