@@ -51,12 +51,20 @@ double seconds(const char* setting, double fallback) {
   return s > 0 ? s : fallback;
 }
 
-TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
+// A fresh folder for one run, with its data folder; empty when none could
+// be made.
+fs::path runFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-soak-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  if (!mkdtemp(pattern.data())) return fs::path();
   const fs::path dir = pattern;
   fs::create_directories(dir / "data");
+  return dir;
+}
+
+TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
+  const fs::path dir = runFolder();
+  ASSERT_FALSE(dir.empty());
 
   // Every initialize is answered, then the stream breaks the framing rules:
   // each connection is good for a moment and then lost.
@@ -129,11 +137,8 @@ std::size_t count(const std::string& text, const std::string& what) {
 // back, and once the server mends a tap on it leads to a login whose own
 // buttons answer again.
 TEST(ReconnectSoak, APlayerWhoTapsThroughALossAlwaysReachesAWorkingScreen) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-soak-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  fs::create_directories(dir / "data");
+  const fs::path dir = runFolder();
+  ASSERT_FALSE(dir.empty());
   {
     std::ofstream script(dir / "walk.script");
     script << "wait-scene LoginScene 60\n"
