@@ -372,6 +372,30 @@ TEST_F(Reconnect, LostInTheBackgroundClosesAndQueuesThePopup) {
   EXPECT_NE(popup(), nullptr);
 }
 
+// Lost in the background, and the return itself changes the screen (a
+// pending update prompt sends the player back to the intro with a fade):
+// the popup is on the intro as soon as the fade ends, before the intro
+// tries anything of its own.
+TEST_F(Reconnect, LostInTheBackgroundThePopupFollowsTheReturnsFade) {
+  startSession();
+  server.refuseConnections(true);
+  app.enterBackground();
+  server.closePeer();
+  ASSERT_TRUE(pumpUntil([&] { return !NetworkManager::getInstance()->isConnected(); }, 10000));
+  Common::getInstance()->setForceUpdate(true);
+  const std::size_t before = attempts();
+  app.enterForeground();
+  auto fading = [] {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return fading(); }, 500));
+  ASSERT_TRUE(pumpUntil([&] { return !fading(); }, 2000));
+  pump(100);
+  EXPECT_TRUE(onScene("IntroScene"));
+  EXPECT_NE(popup(), nullptr);
+  EXPECT_EQ(attempts(), before) << "the popup came before the intro's own attempt";
+}
+
 TEST_F(Reconnect, BackgroundSendsAtMostThreePings) {
   // A shorter interval, fewer frames to step: the count is what matters.
   NetworkSettings s = NetworkManager::getInstance()->getSettings();
