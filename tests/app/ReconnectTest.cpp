@@ -351,6 +351,21 @@ TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
   ASSERT_TRUE(pumpUntil([&] { return onScene("LoginStub") && server.framesOfType(1111).size() == 2; }, 3000));
 }
 
+// A connection made another way while the popup is up (the platform's
+// permission result connects too): the popup goes, since its tap would
+// drop the good connection.
+TEST_F(Reconnect, AConnectionMadeElsewhereTakesThePopupAway) {
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
+  server.refuseConnections(false);
+  // Unanswered for now: the screen stays as it is.
+  server.onRequest(1111, [](const fakeserver::ClientFrame&, fakeserver::FakeGameServer&) {});
+  BaseScene::connect();
+  ASSERT_TRUE(NetworkManager::getInstance()->isConnected());
+  pump(50);
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::Connected);
+}
+
 TEST_F(Reconnect, TapWhileTheServerStillRefusesShowsThePopupAgain) {
   ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag)));

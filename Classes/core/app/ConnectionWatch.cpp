@@ -120,7 +120,6 @@ void ConnectionWatch::check() {
       showPopupOn(layer);
       break;
     case Phase::SessionEnded:
-      if (layer->getChildByTag(Reconnection::kPopupTag)) layer->removeChildByTag(Reconnection::kPopupTag, true);
       keepEndToastOn(layer);
       break;
     case Phase::Connected:
