@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "ConnectionWatch.h"
 #include "LoadingManager.h"
@@ -128,11 +129,20 @@ class AcrossScenes : public LoginFixture {
     Common::getInstance()->setDisconnectToLogin(false);
   }
 
-  // A login whose reply says a match runs: the re-entry wait begins.
-  void loginToARunningMatch() {
-    storeAccount();
-    login = runLogin();
-    ASSERT_NE(login, nullptr);
+  // A login whose reply says a match runs: the re-entry wait begins. By
+  // itself after a reconnection (its controls hidden), or typed and tapped.
+  void loginToARunningMatch(bool typed = false) {
+    if (typed) {
+      login = runLogin();
+      ASSERT_NE(login, nullptr);
+      harness::typeInto(login->getUserNameField(), "abc");
+      harness::typeInto(login->getPasswordField(), "secret1");
+      ASSERT_TRUE(h.tap(harness::Harness::find(login->getContentNode(), LoginScene::kLoginTag)));
+    } else {
+      storeAccount();
+      login = runLogin();
+      ASSERT_NE(login, nullptr);
+    }
     request<BINLoginRequest>(kLogin);
     reply(kLogin, playingLogin());
     ASSERT_TRUE(pumpUntil([&] { return login->isHasPlayingMatch(); }));
@@ -271,13 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The server ends the session while the login waits for the running table:
 // the wait ends within the second, yet the intro comes, with the notice.
-class SessionEndInTheReentryWait : public AcrossScenes, public ::testing::WithParamInterface<int> {};
+// Also when the player taps on to the registration within that second.
+class SessionEndInTheReentryWait : public AcrossScenes,
+                                   public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(SessionEndInTheReentryWait, ReachesTheIntro) {
+  const int typeId = std::get<0>(GetParam());
+  const bool tapOn = std::get<1>(GetParam());
   loginSceneSettings().reentryWaitSeconds = 0.4f;
-  ASSERT_NO_FATAL_FAILURE(loginToARunningMatch());
+  ASSERT_NO_FATAL_FAILURE(loginToARunningMatch(tapOn));
   const char* notice = "phien da ket thuc";
-  if (GetParam() == 8888) {
+  if (typeId == 8888) {
     BINPingResponse end;
     end.set_responsecode(true);
     end.set_disconnect(true);
@@ -290,6 +304,10 @@ TEST_P(SessionEndInTheReentryWait, ReachesTheIntro) {
     reply(9999, end);
   }
   ASSERT_TRUE(pumpUntil([&] { return ConnectionWatch::phase() == ConnectionWatch::Phase::SessionEnded; }));
+  if (tapOn) {
+    ASSERT_TRUE(h.tap(harness::Harness::find(login->getContentNode(), LoginScene::kRegisterTag)));
+    ASSERT_TRUE(pumpUntil([&] { return screen() == "RegisterScene"; })) << "on " << screen();
+  }
   ASSERT_TRUE(pumpUntil([&] { return screen() == "IntroScene"; }, Millis(4000))) << "on " << screen();
   // The notice is on the screen the player sees, past its fade-in.
   h.advance(400);
@@ -299,7 +317,8 @@ TEST_P(SessionEndInTheReentryWait, ReachesTheIntro) {
 }
 
 // The ping reply with the disconnect flag, and the session-expired push.
-INSTANTIATE_TEST_SUITE_P(Ends, SessionEndInTheReentryWait, ::testing::Values(8888, 9999));
+INSTANTIATE_TEST_SUITE_P(Ends, SessionEndInTheReentryWait,
+                         ::testing::Combine(::testing::Values(8888, 9999), ::testing::Bool()));
 
 }  // namespace
 }  // namespace logintest
