@@ -1,5 +1,7 @@
 #include "PopupChangeDisplayName.h"
 
+#include <optional>
+
 #include "AccountEdit.h"
 #include "Common.h"
 #include "MButton.h"
@@ -10,6 +12,7 @@
 #include "MessageTypes.h"
 #include "ProfileWidgets.h"
 #include "ReplyPoll.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "update_user_info.pb.h"
@@ -127,11 +130,12 @@ void PopupChangeDisplayName::menuPopupCallBack(engine::Ref* sender, TouchEventTy
 
 void PopupChangeDisplayName::save() {
   if (!nameField || accepted) return;
-  const std::string name = nameField->getText();
-  if (name.empty()) {
+  const std::optional<std::string> typedName = typed::outgoing(nameField, typed::Kind::Token);
+  if (!typedName) {
     showPopupThongbao(kit::text("BLANK_USERNAME"));
     return;
   }
+  const std::string& name = *typedName;
   if (Common::iequals(name, Common::getInstance()->getUserName())) {
     showPopupThongbao(kit::text("TXT_VERIFY_DISPLAYNAME"));
     return;

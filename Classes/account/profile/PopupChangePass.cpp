@@ -5,6 +5,7 @@
 #include "MButton.h"
 #include "MSprite.h"
 #include "ProfileWidgets.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Sprite.h"
 #include "PopupMessageBox.h"
@@ -50,6 +51,14 @@ void PopupChangePass::save() {
   const std::string& oldPassword = oldField->getText();
   const std::string& newPassword = newField->getText();
   const std::string& confirmation = confirmField->getText();
+  // A password with characters that cannot go out is refused, not changed
+  // behind the player's back: the one they would log in with is the one typed.
+  for (const std::string* typedPassword : {&oldPassword, &newPassword, &confirmation}) {
+    if (!typedPassword->empty() && !typed::outgoing(*typedPassword, typed::Kind::Secret)) {
+      kit::showMessageBox(kit::text("INVALID_PASSWORD"));
+      return;
+    }
+  }
   if (const char* refusal = account::checkPasswordChange(oldPassword, newPassword, confirmation)) {
     kit::showMessageBox(kit::text(refusal));
     return;
