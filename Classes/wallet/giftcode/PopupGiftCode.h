@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "RequestBook.h"
 #include "UIPopup.h"
 #include "UITableView.h"
 #include "engine/EditBox.h"
@@ -52,6 +53,8 @@ class NodeGiftCode : public engine::Node, public engine::ui::EditBoxDelegate, pu
 
   engine::ui::EditBox* codeBox = nullptr;
   MButton* confirmButton = nullptr;
+  // The codes sent from this tab; their answers come back here only.
+  replies::RequestOwner redeems;
 };
 
 class NodeNhanGiftCode : public engine::Node, public UITableView<BINGiftCode> {
@@ -76,6 +79,9 @@ class NodeNhanGiftCode : public engine::Node, public UITableView<BINGiftCode> {
 
  protected:
   NodeNhanGiftCode() = default;
+
+ private:
+  replies::RequestOwner pages;
 };
 
 class PopupGiftCode : public UIPopup {

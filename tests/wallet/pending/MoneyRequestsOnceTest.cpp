@@ -132,6 +132,9 @@ class OnceTest : public topuptest::TopupTest {
     return n;
   }
   void advance(double ms) { h.advance(ms); }
+  // The base scene polls every frame: a head nobody claims for 2 s after
+  // the first poll that sees it is dropped.
+  void basePoll() { Common::getInstance()->takeEvent(mt::kPing); }
   void frames(int n) { h.frames(n); }
   void tapTag(engine::Node* root, int tag) {
     if (engine::Node* node = harness::Harness::find(root, tag)) h.tap(node);
@@ -268,7 +271,9 @@ std::vector<MoneyRequest> moneyRequests() {
          BINRedeemGiftCodeHistoryResponse other;
          t.queue().push(QueuedReply{std::unique_ptr<google::protobuf::Message>(new BINRedeemGiftCodeHistoryResponse(other)),
                                     mt::kRedeemGiftCodeHistory, ++t.serial});
+         t.basePoll();
          t.advance(2100);
+         t.basePoll();
        },
        [](OnceTest& t) { t.reply(answered<BINRedeemGiftCodeResponse>("Nhận quà"), mt::kRedeemGiftCode); },
        [](OnceTest& t) {
@@ -487,7 +492,9 @@ TEST_F(OnceTest, AnAnswerNobodyClaimedEndsTheWait) {
                                new BINPurchaseMoneyResponse(answered<BINPurchaseMoneyResponse>("lost"))),
                            mt::kPurchaseMoney, ++serial});
   openGiftCode();
+  basePoll();
   advance(2100);
+  basePoll();
   EXPECT_EQ(queue().size(), 0u);
   main->removeAllChildren();
   openCard();
