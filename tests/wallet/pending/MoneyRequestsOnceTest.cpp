@@ -250,6 +250,7 @@ std::vector<MoneyRequest> moneyRequests() {
       {"phone card redeem", mt::kPurchaseMoney, [](OnceTest& t) { t.openCard(); },
        [](OnceTest& t) { t.tapTag(t.card, NodeNapGold::kSubmitTag); },
        [](OnceTest& t) {
+         t.card->askCaptcha();
          BINCaptchaResponse captcha;
          captcha.set_responsecode(true);
          t.reply(captcha, mt::kCaptcha);
