@@ -97,7 +97,14 @@ std::string PlatformServices::getPackageName() { return bridge::GetPackageName()
 void PlatformServices::saveAlbum(const std::string& picturePath) { bridge::CallSaveAlbum(picturePath); }
 void PlatformServices::loginFacebook() { bridge::callLoginFacebook(); }
 void PlatformServices::loginGoogle() { bridge::callLoginGoogle(); }
-void PlatformServices::purcharseZup(int productIndex) { bridge::onPurchaseZup(productIndex); }
+void PlatformServices::purcharseZup(int productIndex) {
+  PendingRequests::Request purchase;
+  purchase.send = [productIndex] { bridge::onPurchaseZup(productIndex); };
+  // A second tap would start a second purchase and charge the player twice.
+  PendingRequests::shared().sendOnce(kStorePurchase, std::move(purchase));
+}
+
+bool PlatformServices::isPurchaseRunning() { return PendingRequests::shared().isPending(kStorePurchase); }
 void PlatformServices::startServicePurchase() { bridge::startServiceIAP(); }
 void PlatformServices::shareContentFace(const std::string& picturePath) { bridge::shareFace(picturePath); }
 void PlatformServices::callPhone(const std::string& number) { bridge::CallMobileJNI(number); }
@@ -207,6 +214,8 @@ void PlatformServices::adsCallback() { NetworkManager::getInstance()->getbonus(1
 void PlatformServices::callIapPurchase(int pId, const std::string& productId, const std::string& packageName,
                                        const std::string& purchaseToken, const std::string& developerPayload) {
   onMainThread([pId, productId, packageName, purchaseToken, developerPayload] {
+    // The store has done its part: the products may be tapped again.
+    PendingRequests::shared().replyTaken(kStorePurchase);
     PendingRequests::Request completion;
     completion.send = [pId, productId, packageName, purchaseToken, developerPayload] {
       NetworkManager::getInstance()->getIapFinishRequest(pId, productId, packageName, purchaseToken, developerPayload);

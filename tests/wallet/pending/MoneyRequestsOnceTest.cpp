@@ -227,6 +227,27 @@ class OnceTest : public topuptest::TopupTest {
   NodeCashTransfer* transfer = nullptr;
   NodeGiftCode* gift = nullptr;
   PopupCuaHang* shop = nullptr;
+
+  // The store's products, 42 among them.
+  void openStore() {
+    store = open({true, false, false, false, true, false, false});
+    BINIAPConfigResponse r;
+    r.set_responsecode(true);
+    for (int id : {7, 42}) {
+      BINIAP* p = r.add_iapproducts();
+      p->set_pid(id);
+      p->set_parvalue(20000);
+      p->set_cashvalue(id * 1000);
+    }
+    reply(r, mt::kIapConfig);
+  }
+  MButton* product(int pId) const {
+    for (engine::Node* child : store->getProductScrollView()->getItemsInContainer()) {
+      if (child->getTag() == pId) return dynamic_cast<MButton*>(child);
+    }
+    return nullptr;
+  }
+  PopupNapGold* store = nullptr;
 };
 
 // One money request: how its screen is opened, the tap (or confirmation)
@@ -243,6 +264,8 @@ struct MoneyRequest {
   // Two confirmed transfers are two transfers; the second goes after the
   // first's answer. Everything else is one request tapped twice.
   int sentOnceAnswered;
+  // How many went out, when not requests of typeId to the game server.
+  std::function<int(OnceTest&)> count = nullptr;
 };
 
 std::vector<MoneyRequest> moneyRequests() {
@@ -338,6 +361,15 @@ std::vector<MoneyRequest> moneyRequests() {
          return held;
        },
        1},
+      {"store purchase", PlatformServices::kStorePurchase, [](OnceTest& t) { t.openStore(); },
+       [](OnceTest& t) { t.tapTag(t.store->getProductScrollView(), 42); },
+       [](OnceTest& t) { t.answerToBase(found(1), mt::kFindUserById); },
+       [](OnceTest& t) {
+         bridge::java::callIapPurchase(42, "zup.pack.42", "vn.velkro", "TOKEN-42", "");
+         t.frames(2);
+       },
+       [](OnceTest& t) { return t.product(42) && !t.product(42)->isEnabled() && !t.product(7)->isEnabled(); }, 1,
+       [](OnceTest&) { return static_cast<int>(bridge::javaCallsOf("onBuyZupIAP").size()); }},
       {"store purchase completion", mt::kCompleteIap, [](OnceTest&) {},
        [](OnceTest&) { bridge::java::callIapPurchase(42, "zup.pack.42", "vn.velkro", "TOKEN-42", ""); },
        [](OnceTest& t) { t.answerToBase(found(1), mt::kFindUserById); },
@@ -354,16 +386,17 @@ TEST_F(OnceTest, TwoTapsInOneFrameSendOnce) {
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 1);
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 1);
     if (r.waits) {
       EXPECT_TRUE(r.waits(*this)) << "the screen shows that it waits";
     }
     r.answer(*this);
     h.frames(2);
-    EXPECT_EQ(sentOf(r.typeId), r.sentOnceAnswered) << "after the answer";
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), r.sentOnceAnswered) << "after the answer";
   }
 }
 
@@ -376,6 +409,7 @@ TEST_F(OnceTest, ATapAFrameLaterWithAnotherReplyBetweenSendsOnce) {
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     h.frames(1);
     r.otherReply(*this);
@@ -384,7 +418,7 @@ TEST_F(OnceTest, ATapAFrameLaterWithAnotherReplyBetweenSendsOnce) {
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 1);
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 1);
     // Once answered, the screen takes a new tap.
     r.answer(*this);
     h.frames(2);
@@ -404,6 +438,7 @@ TEST_F(OnceTest, ATapAfterTheFirstWasGivenUpGoes) {
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     h.frames(1);
     h.advance(2900);
@@ -416,7 +451,7 @@ TEST_F(OnceTest, ATapAfterTheFirstWasGivenUpGoes) {
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 2);
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 2);
   }
 }
 
