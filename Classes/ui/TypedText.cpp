@@ -59,7 +59,7 @@ bool isSpace(char32_t c) {
 }
 
 // The code points that may go out, and whether anything was left out.
-std::vector<CodePoint> sendable(const std::string& text, bool& leftOut) {
+std::vector<CodePoint> sendable(const std::string& text, bool& leftOut, bool lineBreaks = false) {
   std::vector<CodePoint> out;
   leftOut = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -70,7 +70,7 @@ std::vector<CodePoint> sendable(const std::string& text, bool& leftOut) {
       ++i;
       continue;
     }
-    if (isControl(value)) {
+    if (isControl(value) && !(lineBreaks && value == '\n')) {
       leftOut = true;
     } else {
       out.push_back(CodePoint{value, i, size});
@@ -91,7 +91,7 @@ std::string join(const std::string& text, const std::vector<CodePoint>& points, 
 
 std::string clean(const std::string& text, Kind kind) {
   bool leftOut = false;
-  const std::vector<CodePoint> points = sendable(text, leftOut);
+  const std::vector<CodePoint> points = sendable(text, leftOut, kind == Kind::Text);
   std::size_t first = 0;
   std::size_t last = points.size();
   if (kind == Kind::Token) {
@@ -103,8 +103,8 @@ std::string clean(const std::string& text, Kind kind) {
 
 bool isBlank(const std::string& text) {
   bool leftOut = false;
-  for (const CodePoint& c : sendable(text, leftOut)) {
-    if (!isSpace(c.value)) return false;
+  for (const CodePoint& c : sendable(text, leftOut, true)) {
+    if (!isSpace(c.value) && c.value != '\n') return false;
   }
   return true;
 }

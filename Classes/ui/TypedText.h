@@ -1,7 +1,8 @@
 // What a player types that goes to the server. Other players see what we
 // send, and the server compares codes and ids byte for byte, so:
-//   - control characters (below 0x20, 0x7f and 0x80..0x9f) and bytes that
-//     are not UTF-8 never go out: the other side draws them as boxes;
+//   - control characters (below 0x20, 0x7f and 0x80..0x9f; line breaks of a
+//     text of several lines excepted) and bytes that are not UTF-8 never go
+//     out: the other side draws them as boxes;
 //   - white space around a code, an id, an amount or a name is never meant
 //     (a pasted code brings it along) and is trimmed;
 //   - a text with nothing left to send is refused: the screen shows its own
@@ -22,7 +23,8 @@ class EditBox;
 namespace typed {
 
 enum class Kind {
-  Line,    // chat lines, mail: spaces kept as typed; a blank one is refused
+  Line,    // chat lines, notes, mail subjects: spaces kept as typed; a blank one is refused
+  Text,    // several lines (a mail's body): as Line, line breaks kept
   Token,   // codes, ids, amounts, names, answers: surrounding white space trimmed
   Secret,  // passwords and security codes: kept exactly, or refused when
            // they hold what cannot go out (changing one silently would lock

@@ -44,6 +44,8 @@ TEST(TypedText, WhatGoesOutOfATypedText) {
       {"a surrogate is left out", "a\xED\xA0\x80" "b", Kind::Token, "ab"},
       {"a value past U+10FFFF is left out", "a\xF4\x90\x80\x80" "b", Kind::Token, "ab"},
       {"a four-byte emoji goes", "ok \xF0\x9F\x98\x80", Kind::Line, "ok \xF0\x9F\x98\x80"},
+      {"a mail body keeps its line breaks", "Ch\xC3\xA0o\r\n\tb\xE1\xBA\xA1n\n", Kind::Text, "Ch\xC3\xA0o\nb\xE1\xBA\xA1n\n"},
+      {"a mail body of blank lines is refused", " \n\n \r\n", Kind::Text, std::nullopt},
       {"a password goes exactly, spaces and all", " pa ss ", Kind::Secret, " pa ss "},
       {"a password with a control character is refused", "pass\x01word", Kind::Secret, std::nullopt},
       {"a password that is not UTF-8 is refused", "pass\xFFword", Kind::Secret, std::nullopt},
@@ -57,7 +59,7 @@ TEST(TypedText, WhatGoesOutOfATypedText) {
 
 TEST(TypedText, CleaningTwiceChangesNothing) {
   for (const std::string text : {" a\x01 b\xC0 ", "\xE3\x80\x80x\xE3\x80\x80", "plain"}) {
-    for (Kind kind : {Kind::Line, Kind::Token}) {
+    for (Kind kind : {Kind::Line, Kind::Text, Kind::Token}) {
       const std::string once = typed::clean(text, kind);
       EXPECT_EQ(typed::clean(once, kind), once);
     }
