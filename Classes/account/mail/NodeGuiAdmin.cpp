@@ -137,7 +137,7 @@ void NodeGuiAdmin::sendMail() {
   engine::ui::EditBox* title = titleBox();
   engine::ui::EditBox* body = bodyBox();
   if (!title || !body) return;
-  const std::optional<std::string> subject = typed::outgoing(title, typed::Kind::Token);
+  const std::optional<std::string> subject = typed::outgoing(title, typed::Kind::Line);
   const std::optional<std::string> text = typed::outgoing(body, typed::Kind::Text);
   if (!subject || !text) {
     kit::showMessageBox(kit::text("BLANK_USERNAME"));
