@@ -51,7 +51,7 @@ bool PopupChangeDisplayName::init() {
   nameField = MEditBox::create(engine::Size(0.8f * editSize.width, 0.8f * editSize.height), editSize.height / 2.5f);
   if (!nameField) return false;
   nameField->setMaxLength(kMaxLength);
-  nameField->setPlaceHolder(kit::text("TXT_INPUT_DISPLAYNAME"));
+  MEditBox::setFittedPlaceholder(nameField, kit::text("TXT_INPUT_DISPLAYNAME"));
   nameField->setFontColor(kBoxColor);
   nameField->setPlaceholderFontColor(kBoxColor);
   nameField->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);

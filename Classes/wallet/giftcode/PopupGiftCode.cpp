@@ -32,7 +32,7 @@ void NodeGiftCode::initContent(float width, float height, float fontSize) {
   addChild(frame);
 
   codeBox = MEditBox::create(engine::Size(0.8f * frameSize.width, 0.8f * frameSize.height), fontSize);
-  codeBox->setPlaceHolder(kit::text("ENTER_GIFTCODE_"));
+  MEditBox::setFittedPlaceholder(codeBox, kit::text("ENTER_GIFTCODE_"));
   codeBox->setMaxLength(kMaxLength);
   codeBox->setDelegate(this);
   codeBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);

@@ -32,7 +32,7 @@ constexpr float kRowGap = 20.f;
 
 ui::EditBox* styledBox(ui::EditBox* box, const std::string& placeholder, int maxLength, int tag) {
   if (!box) return nullptr;
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setPlaceholderFontColor(Color3B::WHITE);
   box->setFontColor(Color3B::WHITE);
   box->setMaxLength(maxLength);

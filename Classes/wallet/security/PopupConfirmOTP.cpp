@@ -101,7 +101,7 @@ bool PopupConfirmOTP::init() {
   const Size boxSize(0.35f * w, 0.8f * buttonHeight);
   codeBox = MEditBox::createPassword(boxSize, 0.5f * boxSize.height);
   if (!codeBox) return false;
-  codeBox->setPlaceHolder(kit::text("TXT_OTP"));
+  MEditBox::setFittedPlaceholder(codeBox, kit::text("TXT_OTP"));
   codeBox->setPlaceholderFontColor(Color3B::WHITE);
   codeBox->setFontColor(Color3B::WHITE);
   codeBox->setInputMode(ui::EditBox::InputMode::NUMERIC);

@@ -51,7 +51,7 @@ ui::EditBox* NodeNapGold::addBox(Sprite* frame, const std::string& placeholder, 
   box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   box->setPosition(Vec2(0.5f * frameSize.width, 0.5f * frameSize.height));
   box->setFontColor(Color3B::WHITE);
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setMaxLength(kBoxMaxLength);
   frame->addChild(box);
   return box;
@@ -224,7 +224,7 @@ void NodeNapGold::buildCaptchaRow(float x, float top, float textSize) {
   captchaBox = MEditBox::create(boxSize, 0.5f * boxSize.height);
   if (!captchaBox) return;
   captchaBox->setAnchorPoint(Vec2::ZERO);
-  captchaBox->setPlaceHolder(kit::text("TXT_INPUT_CAPTCHA"));
+  MEditBox::setFittedPlaceholder(captchaBox, kit::text("TXT_INPUT_CAPTCHA"));
   captchaBox->setFontColor(Color3B::WHITE);
   captchaBox->setPlaceholderFontColor(Color3B::WHITE);
   captchaBox->setInputMode(ui::EditBox::InputMode::NUMERIC);

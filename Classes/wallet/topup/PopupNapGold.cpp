@@ -268,8 +268,9 @@ void PopupNapGold::onIapConfig() {
 void PopupNapGold::onAdsBonusConfig() {
   Reply<BINAdsBonusConfigResponse> reply = takeReply<BINAdsBonusConfigResponse>(message_type::kAdsBonusConfig);
   if (!reply || !reply->responsecode() || reply->bonuses_size() == 0 || !videoLabel) return;
-  videoLabel->setString(
-      kit::textf("TXT_CLICK_VIDEO_ADS", Common::numberFormatWithCommas(reply->bonuses(0).cashbonus())));
+  // The bonus with its currency: a bare number reads as a cut text.
+  videoLabel->setString(kit::textf("TXT_CLICK_VIDEO_ADS", Common::numberFormatWithCommas(reply->bonuses(0).cashbonus()) +
+                                                               " " + Common::getInstance()->getCashMoneyName()));
   placeVideoLabel();
 }
 

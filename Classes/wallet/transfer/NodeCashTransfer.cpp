@@ -90,15 +90,15 @@ void NodeCashTransfer::initContent(float w, float h, float size) {
   amountBox = addRow("TXT_DT_TRANSFER_ZUP", row1 - step, size, labelSize);
   contentBox = addRow("TXT_NOIDUNG_CHUYEN", row1 - 2.f * step, size, labelSize);
   if (!idBox || !amountBox || !contentBox) return;
-  idBox->setPlaceHolder(kit::text("TXT_ID_USER_RECV"));
+  MEditBox::setFittedPlaceholder(idBox, kit::text("TXT_ID_USER_RECV"));
   idBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
   idBox->setMaxLength(kIdMaxLength);
   idBox->setTag(kIdBoxTag);
-  amountBox->setPlaceHolder(kit::text("TXT_DT_TRANSFER_ZUP_INPUT"));
+  MEditBox::setFittedPlaceholder(amountBox, kit::text("TXT_DT_TRANSFER_ZUP_INPUT"));
   amountBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
   amountBox->setMaxLength(kAmountMaxLength);
   amountBox->setTag(kAmountBoxTag);
-  contentBox->setPlaceHolder(kit::text("TXT_NHAP_NOIDUNG_CHUYEN"));
+  MEditBox::setFittedPlaceholder(contentBox, kit::text("TXT_NHAP_NOIDUNG_CHUYEN"));
   contentBox->setPlaceholderFontColor(Color3B::WHITE);
   contentBox->setFontColor(Color3B::WHITE);
   contentBox->setMaxLength(wallet::transferSettings().descriptionMaxChars);

@@ -134,6 +134,9 @@ TEST_F(TopupTest, TheStoreListsTheProductsTopDownAndATapBuysTheProductsId) {
     EXPECT_FLOAT_EQ(items[i]->getPositionY(), inner - itemHeight * 1.1f * static_cast<float>(i + 1));
   }
   EXPECT_TRUE(shows("42.000 Zup"));
+  // The price reads as a price: no bracket left over from another text.
+  EXPECT_TRUE(shows("20.000 đồng"));
+  EXPECT_FALSE(shows("20.000 đồng)"));
   EXPECT_TRUE(h.tap(items[1]));
   const auto calls = bridge::javaCallsOf("onBuyZupIAP");
   ASSERT_EQ(calls.size(), 1u);
@@ -163,7 +166,7 @@ TEST_F(TopupTest, TheVideoButtonShowsTheFirstBonusAndLoadsTheVideo) {
   bonus.add_bonuses()->set_cashbonus(1500);
   bonus.add_bonuses()->set_cashbonus(9);
   reply(bonus, mt::kAdsBonusConfig);
-  EXPECT_NE(popup->getVideoLabel()->getString().find("1.500"), std::string::npos);
+  EXPECT_EQ(popup->getVideoLabel()->getString(), "Xem video nhận 1.500 Zup") << "the bonus with its currency";
   EXPECT_TRUE(h.tap(popup->getVideoButton()));
   EXPECT_TRUE(shows("Loading ..."));
   EXPECT_EQ(bridge::javaCallsOf("showRewardedVideoAdmob").size(), 1u);
