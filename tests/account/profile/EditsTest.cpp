@@ -249,6 +249,39 @@ TEST_F(DisplayNameTest, ANameGoesCleanAndABlankOneIsRefused) {
   EXPECT_EQ(Common::getInstance()->getDisplayName(), "Bạn Mới") << "the name kept is the one sent";
 }
 
+// Once typed, three masked fields look alike: each keeps its name beside it.
+TEST_F(EditsTest, EachPasswordFieldIsNamedBesideIt) {
+  PopupChangePass* form = openPasswordForm();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    engine::ui::EditBox* field;
+    const char* key;
+  } rows[] = {{form->getOldField(), "OLD_PASS_TEXT"},
+              {form->getNewField(), "NEW_PASS_TEXT"},
+              {form->getConfirmField(), "CONFIRM_PASS_TEXT"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    harness::typeInto(row.field, "secret12");
+    const std::string name = harness::gameText(row.key);
+    const engine::Label* caption = nullptr;
+    harness::Harness::walk(form, [&](engine::Node* n) {
+      auto* label = dynamic_cast<engine::Label*>(n);
+      if (label && label->getString() == name && harness::Harness::visibleInTree(label)) caption = label;
+    });
+    ASSERT_NE(caption, nullptr) << "no name beside the field";
+    engine::Node* frame = row.field->getParent();
+    const engine::Rect box = caption->getBoundingBox();
+    const engine::Vec2 captionRight = caption->getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMidY()));
+    const engine::Vec2 frameLeft = frame->getParent()->convertToWorldSpace(
+        engine::Vec2(frame->getBoundingBox().getMinX(), frame->getBoundingBox().getMidY()));
+    EXPECT_LT(captionRight.x, frameLeft.x) << "the name runs into its field";
+    EXPECT_NEAR(captionRight.y, frameLeft.y, 1.f) << "on the field's row";
+    EXPECT_GT(caption->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), 0)).x,
+              row.field->getParent()->getParent()->convertToWorldSpace(engine::Vec2::ZERO).x)
+        << "inside the popup";
+  }
+}
+
 // The password and phone forms: a password is sent exactly as typed or not
 // at all; a pasted phone number loses the spaces around it.
 TEST_F(EditsTest, APasswordThatCannotGoOutIsRefusedAndAPhoneIsTrimmed) {
