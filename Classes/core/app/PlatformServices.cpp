@@ -18,6 +18,7 @@
 #include "bridge/BridgeSettings.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
@@ -97,14 +98,31 @@ std::string PlatformServices::getPackageName() { return bridge::GetPackageName()
 void PlatformServices::saveAlbum(const std::string& picturePath) { bridge::CallSaveAlbum(picturePath); }
 void PlatformServices::loginFacebook() { bridge::callLoginFacebook(); }
 void PlatformServices::loginGoogle() { bridge::callLoginGoogle(); }
+namespace {
+
+std::int64_t purchaseStartMs = 0;
+
+}  // namespace
+
 void PlatformServices::purcharseZup(int productIndex) {
+  if (isPurchaseRunning()) return;
   PendingRequests::Request purchase;
   purchase.send = [productIndex] { bridge::onPurchaseZup(productIndex); };
   // A second tap would start a second purchase and charge the player twice.
-  PendingRequests::shared().sendOnce(kStorePurchase, std::move(purchase));
+  if (PendingRequests::shared().sendOnce(kStorePurchase, std::move(purchase)) == PendingRequests::Outcome::Sent) {
+    purchaseStartMs = engine::Clock::nowMs();
+  }
 }
 
-bool PlatformServices::isPurchaseRunning() { return PendingRequests::shared().isPending(kStorePurchase); }
+bool PlatformServices::isPurchaseRunning() {
+  PendingRequests& book = PendingRequests::shared();
+  if (!book.isPending(kStorePurchase)) return false;
+  // The store says nothing when the player cancels: after a while the
+  // products take taps again.
+  if (engine::Clock::nowMs() - purchaseStartMs < kStorePurchaseHoldMs) return true;
+  book.replyTaken(kStorePurchase);
+  return book.isPending(kStorePurchase);
+}
 void PlatformServices::startServicePurchase() { bridge::startServiceIAP(); }
 void PlatformServices::shareContentFace(const std::string& picturePath) { bridge::shareFace(picturePath); }
 void PlatformServices::callPhone(const std::string& number) { bridge::CallMobileJNI(number); }

@@ -4,6 +4,7 @@
 // purchase, public key, connection query).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class PlatformServices {
@@ -57,6 +58,7 @@ class PlatformServices {
   // The pending book's line of store purchases under way (no message type:
   // the store, not the game server, answers them).
   static constexpr int kStorePurchase = 0x10000 + 1242;
+  static constexpr std::int64_t kStorePurchaseHoldMs = 30000;
 
   static constexpr const char* kTableBackButtonPicture = "533929e24532729ec403143a6cdd1998/btn_back_tlmn.txt";
   static constexpr int kTableBackButtonTag = 113;
