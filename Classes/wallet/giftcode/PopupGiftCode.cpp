@@ -7,7 +7,6 @@
 #include "MEditBox.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
-#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
 #include "RequestWaiting.h"
@@ -50,20 +49,21 @@ void NodeGiftCode::initContent(float width, float height, float fontSize) {
   scheduleUpdate();
 }
 
-// A code being redeemed holds the button until the server has answered.
+// A code being redeemed, from this tab or one closed since, holds the
+// button until the server has answered: its answer does not say which code
+// it answers.
+bool NodeGiftCode::isRedeemWaiting() { return replies::book::waiting(message_type::kRedeemGiftCode, 0); }
+
 void NodeGiftCode::showRedeemWaiting() {
-  wallet::showWaiting(confirmButton, kit::text("TITLE_POPUP_CONFIRM"),
-                      PendingRequests::shared().isPending(message_type::kRedeemGiftCode));
+  wallet::showWaiting(confirmButton, kit::text("TITLE_POPUP_CONFIRM"), isRedeemWaiting());
 }
 
 bool NodeGiftCode::redeem(const std::string& code) {
-  PendingRequests::Request request;
-  request.send = [code] { table::senders().getRedeemGiftCodeFromServer(code); };
-  const bool sent = PendingRequests::shared().sendOnce(message_type::kRedeemGiftCode, std::move(request)) ==
-                    PendingRequests::Outcome::Sent;
-  if (sent) redeems.sent({message_type::kRedeemGiftCode});
+  if (isRedeemWaiting()) return false;
+  table::senders().getRedeemGiftCodeFromServer(code);
+  redeems.sent({message_type::kRedeemGiftCode});
   showRedeemWaiting();
-  return sent;
+  return true;
 }
 
 void NodeGiftCode::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {

@@ -49,6 +49,7 @@ class NodeGiftCode : public engine::Node, public engine::ui::EditBoxDelegate, pu
  private:
   // Sends the code unless one waits for its answer; true when sent.
   bool redeem(const std::string& code);
+  static bool isRedeemWaiting();
   void showRedeemWaiting();
 
   engine::ui::EditBox* codeBox = nullptr;

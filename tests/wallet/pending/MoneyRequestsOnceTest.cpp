@@ -17,6 +17,7 @@
 #include "PlatformServices.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestBook.h"
 #include "RequestWaiting.h"
 #include "bridge/NativeEntryPoints.h"
 #include "captcha.pb.h"
@@ -435,6 +436,7 @@ TEST_F(OnceTest, ATapAfterTheFirstWasGivenUpGoes) {
     queue().clear();
     forgetPendingRequests();
     PendingRequests::shared().setTimeoutMs(3000);
+    replies::book::setTimeoutMs(3000);
     r.open(*this);
     senders.sent.clear();
     traced.clear();
