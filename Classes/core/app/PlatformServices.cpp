@@ -73,6 +73,9 @@ void backOnTable() {
   // which the table handles; a press only asks.
 }
 
+// When the store purchase under way started.
+std::int64_t purchaseStartMs = 0;
+
 }  // namespace
 
 // --- outgoing ---
@@ -98,12 +101,6 @@ std::string PlatformServices::getPackageName() { return bridge::GetPackageName()
 void PlatformServices::saveAlbum(const std::string& picturePath) { bridge::CallSaveAlbum(picturePath); }
 void PlatformServices::loginFacebook() { bridge::callLoginFacebook(); }
 void PlatformServices::loginGoogle() { bridge::callLoginGoogle(); }
-namespace {
-
-std::int64_t purchaseStartMs = 0;
-
-}  // namespace
-
 void PlatformServices::purcharseZup(int productIndex) {
   if (isPurchaseRunning()) return;
   PendingRequests::Request purchase;
