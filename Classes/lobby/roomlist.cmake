@@ -4,6 +4,11 @@
 list(APPEND VELKRO_LOBBY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SceneTableHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTableTopBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTableRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTableSeating.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTableReplies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTableInvitations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupCreateRoom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupInviteToPlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NodeChangeRule.cpp

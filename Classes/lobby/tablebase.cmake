@@ -14,6 +14,9 @@ velkro_library(NAME velkro_lobby_tablebase
     ${CMAKE_CURRENT_LIST_DIR}/Avatar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MiniGameView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlaySceneMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlaySceneMiniGames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlaySceneEffects.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlayCardScene.cpp
   PUBLIC_DEPS velkro_app velkro_ui velkro_core velkro_network velkro_proto velkro_engine
   INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR})
