@@ -3,6 +3,7 @@
 // and end of a match, and the re-entry into a running one.
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "ArgumentList.h"
@@ -114,6 +115,7 @@ void ThreeCardsScene::newMatchSeat(ThreeCardAvatar* seat) {
 
 void ThreeCardsScene::matchPrepared(int milliseconds) {
   for (ThreeCardAvatar* a : seats) a->hiddenBetBarier();
+  closeBetting();
   setChickenTotal(0);
   if (milliseconds > 0) restartRing(ownerUserId, milliseconds);
 }
@@ -258,9 +260,7 @@ void ThreeCardsScene::startMatchResponse() {
     if (key == "currentCards") {
       if (!playing) continue;
       BaseScene::dissmissPopupConfirm();
-      showRaise(false);
-      hiddenBetBarier();
-      if (chickenButton) chickenButton->setVisible(false);
+      closeBetting();
       if (compareButton) compareButton->setVisible(true);
       if (auto ids = betting::parseCardIds(value, kHandSize, "ba cay start match")) sortCard(*ids);
       for (ThreeCardAvatar* a : seats) {
@@ -317,6 +317,9 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
   showMessage(reply.message());
   if (!reply.responsecode()) return;
   if (reply.enterroomstatus() == 2 && reply.roomisplaying()) showNotifyWating();
+  // Whether the own cards were compared applies to them once they are dealt,
+  // wherever the flag stands in the list.
+  std::optional<bool> flipped;
   for (const BINMapFieldEntry& e : reply.args()) {
     const std::string& key = e.key();
     const std::string& value = e.value();
@@ -347,12 +350,7 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         engine::log("ba cay: host \"%s\" is not an id", value.c_str());
       }
     } else if (key == "isAlreadyFlipUpCard") {
-      if (Common::to_bool(value)) {
-        latBai();
-        if (compareButton) compareButton->setVisible(false);
-      } else if (compareButton) {
-        compareButton->setVisible(true);
-      }
+      flipped = Common::to_bool(value);
     } else if (key == "startMatchCdRemaining") {
       restartRing(ownerUserId, velkro::parseInt32(value).valueOr(0));
     } else if (key == "betNormalMoney") {
@@ -376,5 +374,11 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);
     }
+  }
+  if (flipped && *flipped) {
+    latBai();
+    if (compareButton) compareButton->setVisible(false);
+  } else if (flipped && compareButton) {
+    compareButton->setVisible(true);
   }
 }

@@ -131,6 +131,8 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   void matchPrepared(int milliseconds) override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
   void setHost(std::int64_t userId);
+  // The raise panel, the side-bet buttons and the chicken button close.
+  void closeBetting();
   void askForHost(const std::string& message, int code);
   void setChickenTotal(std::int64_t total);
   void showOwnTexts();

@@ -495,10 +495,18 @@ void BettingTableScene<Seat, Record>::readyToPlayResponse() {
     return;
   }
   if (Record* p = findWaiting(r->readyuserid())) {
+    const bool ownMoves = p->userId() == me() && p->getTableIndex() != r->tableindex();
     p->setTableIndex(r->tableindex());
     betting::setPlaying(*p, true);
-    resetDisplayAvatar();
-    displayInfoRemainCard();
+    if (ownMoves) {
+      // Every slot counts from the own index: all seats move.
+      resetDisplayAvatar();
+      displayInfoRemainCard();
+    } else {
+      // Only his seat changes; the running match stays on the others.
+      removeSeat(p->userId());
+      seatEntered(*p);
+    }
   }
   readyCountdown(r->countdowntimer());
 }

@@ -66,7 +66,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   void update(float dt) override;
 
   // The call title of the own turn: what the own seat lacks of the highest
-  // bet, within the own cash.
+  // bet, within the own balance in the room's currency.
   void showCall(std::int64_t userId);
   void throwMoney(Avatar* avatar, bool toPot);
 
@@ -124,6 +124,8 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   // A match end or a new match's preparation came and no start since: a
   // late turn of the ended match changes nothing.
   bool matchEnded = false;
+  // Counts the starts: what a turn put off belongs to its own match.
+  int matchNumber = 0;
 
  private:
   void roomOwnerChangedResponse();
@@ -147,7 +149,8 @@ bool RaiseTableScene<Seat, Record>::init() {
 
 template <class Seat, class Record>
 void RaiseTableScene<Seat, Record>::onEventTypeConfirm(int tag, int type, std::int64_t amount) {
-  if (tag != kListenerTag) return;
+  // A panel left from an ended match sends nothing for it.
+  if (tag != kListenerTag || matchEnded) return;
   velkro::ArgumentListBuilder args;
   args.addInt(turnTypeKey(), type);
   if (type == bet::kRaise) args.addInt(turnMoneyKey(), amount);
@@ -207,7 +210,9 @@ void RaiseTableScene<Seat, Record>::showCall(std::int64_t userId) {
   for (Seat* a : seats) {
     if (a->isPlayer()) highest = std::max(highest, a->getBetMoney());
   }
-  if (auto amount = betting::callAmount(highest, own->getBetMoney(), Common::getInstance()->getCash())) {
+  const Common* common = Common::getInstance();
+  const std::int64_t balance = this->vipRoom ? common->getCash() : common->getGold();
+  if (auto amount = betting::callAmount(highest, own->getBetMoney(), balance)) {
     showTitleBtnCall(*amount);
   }
 }
@@ -325,6 +330,7 @@ void RaiseTableScene<Seat, Record>::matchPrepared(int milliseconds) {
   this->replaceCountDown(milliseconds);
   showTitleBtnCall(0);
   showBtnPlayerAction(false);
+  showRaise(false);
   setMoneyBetTable(0);
 }
 
@@ -338,6 +344,7 @@ void RaiseTableScene<Seat, Record>::startMatchResponse() {
   this->clearResults();
   // Whatever the last match left to press goes with it.
   matchEnded = false;
+  ++matchNumber;
   allowedActions.clear();
   showBtnPlayerAction(false);
   showRaise(false);
@@ -420,7 +427,9 @@ void RaiseTableScene<Seat, Record>::matchEndResponse() {
   if (!r->message().empty()) this->showMessage(r->message());
   if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
   matchEnded = true;
+  // The row and the raise panel close with the match at every table.
   showBtnPlayerAction(false);
+  showRaise(false);
   this->ownChoiceEnds();
   for (Seat* a : this->seats) {
     if (!a->isPlayer()) continue;

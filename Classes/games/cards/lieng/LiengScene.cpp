@@ -141,7 +141,6 @@ void LiengScene::actionShown(LiengAvatar* acting, int code) {
 }
 
 void LiengScene::matchEndShown(const BINMatchEndResponse& r) {
-  showRaise(false);
   std::vector<std::pair<std::int64_t, std::string>> points;
   for (const BINMapFieldEntry& e : r.args()) {
     if (e.key() == "currentCards") {

@@ -106,8 +106,12 @@ void StudTableScene::actionShown(StudAvatar* acting, int code) {
 void StudTableScene::collectBets(std::int64_t pot) {
   engine::Node* runner = getTablePicture();
   if (!runner) runner = this;
+  // A collection outlived by its match (an end, a new match) does nothing.
+  const int match = matchNumber;
+  auto current = [this, match] { return !matchEnded && match == matchNumber; };
   runner->runAction(engine::Sequence::create(
-      engine::DelayTime::create(kCollectDelay), engine::CallFunc::create([this] {
+      engine::DelayTime::create(kCollectDelay), engine::CallFunc::create([this, current] {
+        if (!current()) return;
         for (StudAvatar* a : seats) {
           if (!a->isPlayer()) continue;
           const int t = a->getTurnType();
@@ -123,7 +127,9 @@ void StudTableScene::collectBets(std::int64_t pot) {
           a->setBetMoney(0);
         }
       }),
-      engine::DelayTime::create(kPotDelay), engine::CallFunc::create([this, pot] { setMoneyBetTable(pot); })));
+      engine::DelayTime::create(kPotDelay), engine::CallFunc::create([this, current, pot] {
+        if (current()) setMoneyBetTable(pot);
+      })));
 }
 
 void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {

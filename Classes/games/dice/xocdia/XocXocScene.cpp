@@ -200,7 +200,8 @@ void XocXocScene::getSellBuyGate(int action, int gateId) {
 void XocXocScene::extraBetCallback(engine::Ref* button, TouchType type) {
   if (type != TouchType::ENDED) return;
   auto* node = dynamic_cast<engine::Node*>(button);
-  if (!node) return;
+  // The host takes the bets; he places none.
+  if (!node || iAmHost) return;
   switch (node->getTag()) {
     case kRestakeTag: table::senders().getExtraBetRequest(zone, roomIndex, 1); break;
     case kTheBetTag: table::senders().getExtraBetRequest(zone, roomIndex, 0); break;
