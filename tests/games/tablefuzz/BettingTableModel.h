@@ -1,15 +1,64 @@
-// What the fuzzers of the betting tables share beside the scene: whether a
-// dim layer or a plate has settled on screen, whose turn the server said it
-// is, and the replies of a table between matches.
+// What the fuzzers of the betting tables share beside the scene: the two
+// ways a screen is compared with what the server said (a thing that must be
+// seen is on screen and uncovered; a thing that must not be is not drawn),
+// whether a dim layer or a plate has settled on screen, whose turn the
+// server said it is, and the replies of a table between matches.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Plot.h"
 #include "engine/Clock.h"
+#include "engine/Sight.h"
 
 namespace tablefuzz {
+
+// "" when a person sees the node now (drawn, on the view, not under a
+// picture), else the check's failure.
+inline std::string mustSee(const engine::Node* n, const std::string& what) {
+  if (!n) return "must-show: " + what + " does not exist";
+  const engine::Sight sight = engine::sightOf(n);
+  if (sight.seen()) return "";
+  return "must-show: " + what + " is not seen (" + (sight.why.empty() ? engine::toString(sight.verdict) : sight.why) +
+         ")";
+}
+// The same for a card of a fanned hand: up to `share` of it may lie under
+// the cards drawn after it.
+inline std::string mustSeePartly(const engine::Node* n, const std::string& what, float share) {
+  if (!n) return "must-show: " + what + " does not exist";
+  const engine::Sight sight = engine::sightOf(n);
+  if (sight.seen() || (sight.verdict == engine::Sight::Verdict::Covered && sight.coveredShare <= share)) return "";
+  return "must-show: " + what + " is not seen (" + (sight.why.empty() ? engine::toString(sight.verdict) : sight.why) +
+         ")";
+}
+// Whether a picture is still on its way across the table (a chip, a card):
+// what it passes over is read once it has landed.
+inline bool somethingFlies(engine::Node* table) {
+  for (engine::Node* child : table->getChildren()) {
+    if (dynamic_cast<engine::Sprite*>(child) && Session::shown(child) && child->getNumberOfRunningActions() > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+// "" when the node is not drawn at all.
+inline std::string mustNotShow(const engine::Node* n, const std::string& what) {
+  return Session::shown(n) ? "left-shown: " + what + " shows" : "";
+}
+// Both ways at once: seen when `wanted`, not drawn otherwise.
+inline std::string shownAsTold(const engine::Node* n, bool wanted, const std::string& what) {
+  return wanted ? mustSee(n, what) : mustNotShow(n, what);
+}
+// The first failure of a list of checks.
+inline std::string firstOf(std::initializer_list<std::string> checks) {
+  for (const std::string& c : checks) {
+    if (!c.empty()) return c;
+  }
+  return "";
+}
 
 inline bool settledDim(engine::Node* dim) {
   return Session::shown(dim) && dim->getOpacity() > 0 && dim->getNumberOfRunningActions() == 0;

@@ -197,6 +197,10 @@ class BettingTableScene : public PlayCardScene {
   // to a playing player.
   void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
 
+  // What a new match takes away: the table's cards, every bet, each playing
+  // seat's cards and text effect, and the table's own part of the seat.
+  void clearLastMatch();
+
   // --- the room events alike at every betting table ---
   void playerEnterRoomResponse();
   void playerExitRoomResponse();
@@ -464,16 +468,22 @@ void BettingTableScene<Seat, Record>::prepareNewMatchResponse() {
   auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
   if (!r) return;
   if (r->responsecode()) {
-    clearTableCards();
-    for (Seat* a : seats) {
-      if (!a->isPlayer()) continue;
-      a->clear();
-      hiddenTextEmotion(a->getUserId());
-      newMatchSeat(a);
-    }
+    clearLastMatch();
     matchPrepared(r->countdowntimer());
   }
   showMessage(r->message());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::clearLastMatch() {
+  clearTableCards();
+  for (Seat* a : seats) {
+    a->setBetMoney(0);
+    if (!a->isPlayer()) continue;
+    a->clear();
+    hiddenTextEmotion(a->getUserId());
+    newMatchSeat(a);
+  }
 }
 
 template <class Seat, class Record>

@@ -126,6 +126,16 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   bool matchEnded = false;
   // Counts the starts: what a turn put off belongs to its own match.
   int matchNumber = 0;
+  // The table was cleared for the next match since the last start.
+  bool prepared = false;
+  // The match's last turn, its end or the next match's preparation came:
+  // no turn or begin of it changes anything.
+  bool turnsOver = false;
+  // At a match's begin the first to act gets his row, unless the match has
+  // ended since or he is at the raise panel already.
+  bool beginShowsRow(std::int64_t first) const {
+    return !turnsOver && first == this->me() && !(getRaisePanel() && getRaisePanel()->isVisible());
+  }
 
  private:
   void roomOwnerChangedResponse();
@@ -325,7 +335,7 @@ void RaiseTableScene<Seat, Record>::roomOwnerChangedResponse() {
 
 template <class Seat, class Record>
 void RaiseTableScene<Seat, Record>::matchPrepared(int milliseconds) {
-  matchEnded = true;
+  matchEnded = prepared = turnsOver = true;
   allowedActions.clear();
   this->replaceCountDown(milliseconds);
   showTitleBtnCall(0);
@@ -342,8 +352,9 @@ void RaiseTableScene<Seat, Record>::startMatchResponse() {
   if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
   this->removeChildByTag(PlayScene::kCountDownTag);
   this->clearResults();
-  // Whatever the last match left to press goes with it.
-  matchEnded = false;
+  // Whatever the last match left goes with it, prepared for or not.
+  if (!prepared) this->clearLastMatch();
+  matchEnded = prepared = turnsOver = false;
   ++matchNumber;
   allowedActions.clear();
   showBtnPlayerAction(false);
@@ -385,7 +396,7 @@ void RaiseTableScene<Seat, Record>::turnResponse() {
     turnRefused();
     return;
   }
-  if (matchEnded) return;
+  if (turnsOver) return;
   const std::int64_t next = r->nextturnuserid();
   if (next > 0 || this->traits.nextTurnZeroResets) setFirstTurnUserId(next);
   Seat* acting = this->seatOf(r->currentturnuserid());
@@ -410,6 +421,8 @@ void RaiseTableScene<Seat, Record>::turnResponse() {
     }
   }
   if (r->args_size() > 0) showCall(next);
+  // The match's last turn: whatever comes late of it changes nothing.
+  if (r->matchend()) turnsOver = true;
 }
 
 template <class Seat, class Record>
@@ -426,16 +439,16 @@ void RaiseTableScene<Seat, Record>::matchEndResponse() {
   if (!r) return;
   if (!r->message().empty()) this->showMessage(r->message());
   if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
-  matchEnded = true;
+  matchEnded = turnsOver = true;
   // The row and the raise panel close with the match at every table.
   showBtnPlayerAction(false);
   showRaise(false);
   this->ownChoiceEnds();
   for (Seat* a : this->seats) {
+    a->setBetMoney(0);
     if (!a->isPlayer()) continue;
     a->resetProcessCircleBar();
     this->hiddenPlayStatus(a->getUserId());
-    a->setBetMoney(0);
   }
   this->handleWinLose(*r);
   matchEndShown(*r);

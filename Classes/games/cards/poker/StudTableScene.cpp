@@ -91,10 +91,12 @@ void StudTableScene::matchBeginResponse() {
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchBegin) || !r->responsecode()) return;
+  // A begin of a match already over brings nothing of it back.
+  if (turnsOver) return;
   const std::int64_t first = getFirstTurnUserId();
   if (findAvatarOfPlayer(first) && r->countdowntimer() > 0) {
     restartRing(first, r->countdowntimer());
-    if (first == me()) showBtnPlayerAction(std::vector<int>(allowedActions));
+    if (beginShowsRow(first)) showBtnPlayerAction(std::vector<int>(allowedActions));
   }
   showCall(first);
 }
@@ -142,7 +144,11 @@ void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {
 
 void StudTableScene::moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) {
   // Before the first turn the seat's share of the pot is the ante.
-  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0) return;
+  // No match runs after its end: a box then is no ante.
+  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0 ||
+      matchEnded) {
+    return;
+  }
   const std::int64_t change = box.displaychangemoney();
   seat->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
   seat->showStatusBet(bet::kAnte);
