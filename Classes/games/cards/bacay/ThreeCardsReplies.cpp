@@ -114,6 +114,7 @@ void ThreeCardsScene::newMatchSeat(ThreeCardAvatar* seat) {
 }
 
 void ThreeCardsScene::matchPrepared(int milliseconds) {
+  prepared = true;
   for (ThreeCardAvatar* a : seats) a->hiddenBetBarier();
   closeBetting();
   setChickenTotal(0);
@@ -244,6 +245,18 @@ void ThreeCardsScene::startMatchResponse() {
   removeChildByTag(kCountDownTag);
   clearResults();
   if (r->has_countdowntimer() && r->countdowntimer() >= 0) matchCountdown = r->countdowntimer();
+  // The betting's opening (one argument, no cards) is a new match: it takes
+  // what the last left, prepared for or not.
+  if (r->args_size() == 1 && r->args(0).key() != "currentCards") {
+    if (!prepared) {
+      clearLastMatch();
+      setChickenTotal(0);
+    }
+    prepared = false;
+    // Offers and chicken marks belong to the betting they were made in.
+    hiddenBetBarier();
+    hiddenBetUnion();
+  }
   const bool playing = isUserPlaying();
   for (ThreeCardAvatar* a : seats) {
     if (!a->isPlayer()) continue;

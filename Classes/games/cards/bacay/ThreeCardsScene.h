@@ -160,4 +160,6 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   int chipFlight = 0;
   std::string totalCardPoint;
   std::string maxCardType;
+  // The table was cleared for the next match since its betting opened.
+  bool prepared = false;
 };
