@@ -5,6 +5,7 @@
 
 #include "ArgumentList.h"
 #include "Common.h"
+#include "MToast.h"
 #include "PopupViewPlayerOutsite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
@@ -208,6 +209,16 @@ void XocXocScene::extraBetCallback(engine::Ref* button, TouchType type) {
     case kExtraBet2Tag: table::senders().getExtraBetRequest(zone, roomIndex, 2); break;
     default: break;
   }
+}
+
+void XocXocScene::showToast(const char* message, float seconds) {
+  BaseScene::showToast(message, seconds);
+  auto* toast = dynamic_cast<MToast*>(getChildByTag(kToastTag));
+  engine::Node* background = toast ? toast->getBackground() : nullptr;
+  if (!background || !plate) return;
+  const float plateTop = plate->getBoundingBox().getMaxY();
+  const float height = background->getContentSize().height * background->getScaleY();
+  background->setPositionY(plateTop + height / 2 + 0.01f * visibleSize.height);
 }
 
 void XocXocScene::setVisibleBetButton(bool visible) {
