@@ -10,6 +10,8 @@
 
 #include "BettingTableFixture.h"
 #include "MButton.h"
+#include "harness/PicturePack.h"
+#include "harness/WidgetHarness.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "lieng/LiengScene.h"
@@ -164,6 +166,30 @@ TYPED_TEST(RaiseTablesTest, AReadyPlayerMidMatchLeavesTheMatchOnTheOtherSeats) {
   for (auto* a : this->table->getSeats()) seatsOfC += a->getUserId() == this->C;
   EXPECT_EQ(seatsOfC, 1);
   EXPECT_NE(this->table->findPlayer(this->C), nullptr);
+}
+
+TYPED_TEST(RaiseTablesTest, LossAndDrawBadgesLeaveTheNamesAndBalancesReadable) {
+  harness::installPicturePack();
+  this->open({player(this->me, 0), player(this->A, 1), player(this->B, 2), player(this->C, 3)});
+  this->start(0);
+  this->h.advance(2000);
+  this->matchEnd({this->C}, {this->me, this->A}, {this->B});
+  this->h.advance(800);  // the winner's chips have landed
+  // The losers and the drawn player.
+  for (std::int64_t id : {this->me, this->A, this->B}) {
+    SCOPED_TRACE(id);
+    Avatar* seat = this->table->findAvatarOfPlayer(id);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(harness::seen(seat->getNameLabel()));
+    EXPECT_TRUE(harness::seen(seat->getMoneyLabel()));
+    engine::Node* badge = seat->getChildByTag(Avatar::kResultTag);
+    ASSERT_NE(badge, nullptr);
+    // The dark square still lies over the picture as it is shown.
+    const engine::Sprite* picture = seat->getPicture();
+    EXPECT_NEAR(badge->getContentSize().width * badge->getScaleX(),
+                picture->getContentSize().width * picture->getScaleX(), 0.5f);
+    for (engine::Node* part : badge->getChildren()) EXPECT_TRUE(harness::seenAtLeastPartly(part, 0.5f));
+  }
 }
 
 // The stud tables collect the bets 0.6 s after a turn; the match may end

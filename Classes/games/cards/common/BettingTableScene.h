@@ -216,6 +216,9 @@ class BettingTableScene : public PlayCardScene {
 
  private:
   void clearSeatMarks(Seat* a);
+  // A loss or draw badge as wide as the seat's picture: the name and the
+  // balance under it stay readable.
+  static void fitResultBadge(Avatar* seat);
 };
 
 // ---------------------------------------------------------------------------
@@ -395,13 +398,23 @@ void BettingTableScene<Seat, Record>::handleWinLose(const BINMatchEndResponse& r
     if (!a) continue;
     if (lost) {
       a->setLose(betting::kResultSeconds);
+      fitResultBadge(a);
     } else if (won) {
       a->setWin(betting::kResultSeconds);
       payWinner(a);
     } else if (named(reply.drawuserids(), id)) {
       a->setDraw(betting::kResultSeconds);
+      fitResultBadge(a);
     }
   }
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::fitResultBadge(Avatar* seat) {
+  engine::Node* badge = seat->getChildByTag(Avatar::kResultTag);
+  const engine::Sprite* picture = seat->getPicture();
+  if (!badge || !picture || !(badge->getContentSize().width > 0)) return;
+  badge->setScale(picture->getContentSize().width * picture->getScaleX() / badge->getContentSize().width);
 }
 
 template <class Seat, class Record>
