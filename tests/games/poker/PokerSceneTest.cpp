@@ -411,6 +411,12 @@ TEST_F(PokerSceneTest, ShowdownFlipsAndMarksTheWinningFive) {
     PokerCardSprite* c = table->getCommunityCards()[i];
     EXPECT_EQ(poker::isMarkedWinning(c), winning[i]) << i;
     EXPECT_FALSE(c->isHiddenShown()) << i;
+    // The mark keeps to the card's lower right: its value and suit read.
+    if (engine::Node* mark = c->getChildByName("eat")) {
+      const engine::Rect box = mark->getBoundingBox();
+      EXPECT_GE(box.getMinX(), 0.5f * c->getContentSize().width - 0.5f) << i;
+      EXPECT_LE(box.getMaxY(), 0.5f * c->getContentSize().height + 0.5f) << i;
+    }
   }
   EXPECT_TRUE(poker::isMarkedWinning(seat(A)->getCards()[0]));
   EXPECT_TRUE(poker::isDarkened(seat(A)->getCards()[1]));
