@@ -66,18 +66,7 @@ TEST_F(PokerRoundTest, TheUsersTurnEndsTheMatchWithHighlights) {
     ASSERT_TRUE(round->handle(1011, turn(k.type), table, out, note));
     EXPECT_NE(note.find("1011 poker turn type " + std::to_string(k.type)), std::string::npos);
     ASSERT_EQ(out.size(), 3u);
-    // The match's money adds up: the winners take what was put in, antes
-    // too, and the user's balance is the one his boxes give.
-    const auto& settled = dynamic_cast<const BINUpdateMoneyResponse&>(*out[2].message);
-    ASSERT_EQ(settled.moneyboxes_size(), kRegularCount + 1);
-    std::int64_t sum = 0;
-    for (const BINMoneyBox& b : settled.moneyboxes()) {
-      sum += b.changemoney();
-      EXPECT_EQ(b.displaychangemoney(), b.changemoney());
-    }
-    EXPECT_EQ(sum, (kRegularCount + 1) * table.table.minBet);
-    EXPECT_EQ(settled.moneyboxes(0).userid(), kUser);
-    EXPECT_EQ(settled.moneyboxes(0).currentmoney(), money);
+    expectSettlementAddsUp(out[2]);
     // A winner ends above what he sat down with, a loser below.
     EXPECT_EQ(money > before, k.wins) << money;
     const auto& t = dynamic_cast<const BINTurnResponse&>(*out[0].message);

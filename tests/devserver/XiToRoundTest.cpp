@@ -72,18 +72,7 @@ TEST_F(XiToRoundTest, TheChoiceThenOneActionEndsTheMatch) {
   ASSERT_TRUE(round->handle(1011, turn({{"turnXiToType", "2"}}), table, out, note));
   EXPECT_EQ(note, "1011 xi to turn type 2, match end");
   ASSERT_EQ(out.size(), 3u);
-  // The match's money adds up: the winners take what was put in, antes
-  // too, and the user's balance is the one his boxes give.
-  const auto& settled = dynamic_cast<const BINUpdateMoneyResponse&>(*out[2].message);
-  ASSERT_EQ(settled.moneyboxes_size(), kRegularCount + 1);
-  std::int64_t sum = 0;
-  for (const BINMoneyBox& b : settled.moneyboxes()) {
-    sum += b.changemoney();
-    EXPECT_EQ(b.displaychangemoney(), b.changemoney());
-  }
-  EXPECT_EQ(sum, (kRegularCount + 1) * table.table.minBet);
-  EXPECT_EQ(settled.moneyboxes(0).userid(), kUser);
-  EXPECT_EQ(settled.moneyboxes(0).currentmoney(), money);
+  expectSettlementAddsUp(out[2]);
   EXPECT_GT(money, 100000) << "the winner ends above what he sat down with";
   EXPECT_TRUE(dynamic_cast<const BINTurnResponse&>(*out[0].message).matchend());
   const auto& end = dynamic_cast<const BINMatchEndResponse&>(*out[1].message);

@@ -425,17 +425,6 @@ class RaiseFuzz : public bettingtest::BettingSceneTest<Scene> {
     return "";
   }
 
-  // A settled dim layer or plate on screen.
-  static bool settledDim(engine::Node* dim) {
-    return Session::shown(dim) && dim->getOpacity() > 0 && dim->getNumberOfRunningActions() == 0;
-  }
-  static bool settledOnScreen(engine::Node* n) {
-    if (!Session::shown(n) || n->getNumberOfRunningActions() != 0) return false;
-    const engine::Vec2 at = n->convertToWorldSpace(engine::Vec2());
-    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    return at.x >= origin.x - 1;
-  }
-
   // The table, its model and its checks; `own` adds the table's own.
   void configure(Session& s, std::function<std::string(const BetModel&)> own) {
     s.reset = [this] {
