@@ -101,11 +101,11 @@ class LiengRound : public Round {
     addArg(*end, "currentCards", cards);
     addArg(*end, "cardLiengPoint", points);
     out.push_back({800, kMatchEnd, end});
-    // The pot to its winners, the antes in it: the user alone, or the two
-    // regulars halved.
+    // The pot to its winners, with the end: the user alone, or the two
+    // regulars halved; each change counts the ante the table took.
     std::vector<std::pair<std::int64_t, std::int64_t>> changes{{t.userId, (userWins ? pot_ : 0) - m - paid}};
-    for (int i = 0; i < kRegularCount; ++i) changes.emplace_back(regular(i).userId, (userWins ? 0 : pot_ / 2) - m);
-    out.push_back({800, kUpdateMoney, settlementOf(t, kZone, changes)});
+    for (int i = 0; i < kRegularCount; ++i) changes.emplace_back(regular(i).userId, (userWins ? 0 : pot_ / 2) - 2 * m);
+    out.push_back({800, kUpdateMoney, settlementOf(t, kZone, changes, /*antesSent=*/false)});
     note = "1011 lieng turn type " + std::to_string(type) + ", match end";
     return true;
   }

@@ -103,8 +103,9 @@ std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& t, int zoneId)
 }
 
 std::shared_ptr<BINUpdateMoneyResponse> settlementOf(const RoundTable& t, int zoneId,
-                                                     const std::vector<std::pair<std::int64_t, std::int64_t>>& changes) {
-  const std::int64_t m = t.table.minBet;
+                                                     const std::vector<std::pair<std::int64_t, std::int64_t>>& changes,
+                                                     bool antesSent) {
+  const std::int64_t ante = antesSent ? t.table.minBet : 0;
   const bool cash = t.table.currency == Currency::Cash;
   auto money = okReply<BINUpdateMoneyResponse>();
   money->set_zoneid(zoneId);
@@ -115,7 +116,7 @@ std::shared_ptr<BINUpdateMoneyResponse> settlementOf(const RoundTable& t, int zo
     } else {
       for (int i = 0; i < kRegularCount; ++i) {
         // What the antes left him, then the match's change.
-        if (regular(i).userId == userId) balance = (cash ? regular(i).cash : regular(i).gold) - m + change;
+        if (regular(i).userId == userId) balance = (cash ? regular(i).cash : regular(i).gold) - ante + change;
       }
     }
     BINMoneyBox* b = money->add_moneyboxes();
