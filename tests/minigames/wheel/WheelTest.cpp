@@ -132,6 +132,29 @@ TEST_F(WheelTest, SpinNeedsATurnAndSendsNoArguments) {
   EXPECT_EQ(turns[0]->SerializeAsString(), std::string("\x08\x12\x10\x00", 4)) << "room 0, no arguments";
 }
 
+// A spin or a sweep spends turns: a second touch before the result, or the
+// other button, asks nothing more; any result, a refusal too, frees them.
+TEST_F(WheelTest, ATurnIsAskedOnceUntilItsResult) {
+  for (int first : {VongQuayMayMan::kSpinTag, VongQuayMayMan::kSweepTag}) {
+    SCOPED_TRACE(first == VongQuayMayMan::kSpinTag ? "spin first" : "sweep first");
+    const int before = senders.count(message_type::kTurn);
+    open(3);
+    h.tapBegan(button(first));
+    h.tapBegan(button(first));
+    h.tapBegan(button(VongQuayMayMan::kSpinTag));
+    h.tapBegan(button(VongQuayMayMan::kSweepTag));
+    EXPECT_EQ(senders.count(message_type::kTurn), before + 1);
+    BINMatchEndResponse refused;
+    refused.set_responsecode(false);
+    route(refused, message_type::kMatchEnd);
+    h.tapBegan(button(VongQuayMayMan::kSpinTag));
+    EXPECT_EQ(senders.count(message_type::kTurn), before + 2);
+    wheel->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+    h.frames(1);
+  }
+}
+
 TEST_F(WheelTest, TwoCurrencySpinEndsInTheFrameOfTheLaterWheelAndASecondSpinStarts) {
   open(5);
   BINMatchEndResponse r = result(R"({"a":{"roundOne":36,"roundTwo":52}})", 4);  // inner 7, outer 11
