@@ -373,7 +373,7 @@ void MarioSlot::rollFinished() {
 
 void MarioSlot::applyHeldMoney() {
   const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse();
-  if (!update) return;
+  if (!update) return setOriginMoney();  // the roll is over all the same
   const std::int64_t me = Common::getInstance()->getUserId();
   engine::Node* frame = getFrame();
   for (const BINMoneyBox& box : update->moneyboxes()) {

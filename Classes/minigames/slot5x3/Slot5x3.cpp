@@ -532,9 +532,9 @@ void Slot5x3::rollFinished() {
     }
     // The stake's box, before or after the win, does not wipe the win.
     if (boxed && !won) winLabel->setString("0");
-    setOriginMoney();
-    onBalanceChanged();
   }
+  setOriginMoney();  // the roll is over, with money or without
+  onBalanceChanged();
   for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
 }
 

@@ -143,6 +143,8 @@ void TamXiNgau::showKeypad(bool show) {
 }
 
 void TamXiNgau::selectGate(int side) {
+  // Outside the betting the keypad's OK could only do nothing.
+  if (tableStage != 1) return;
   selectedGate = side;
   taiGate->setSelected(side == 1);
   xiuGate->setSelected(side == 0);

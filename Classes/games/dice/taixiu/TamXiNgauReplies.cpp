@@ -98,6 +98,7 @@ void TamXiNgau::startMatchResponse(const BINStartMatchResponse& reply) {
     clearGates();
     clearResult();
     updateGateDetail(cashFlag);
+    tableStage = 4;  // waiting for the next betting
   }
   if (next) setSessionId(*next);
 }
@@ -111,8 +112,9 @@ void TamXiNgau::matchBeginResponse(const BINMatchBeginResponse& reply) {
     clearGates();
     updateGateDetail(cashFlag);
   }
+  // A repeat within the betting leaves a bet that is out waiting for its
+  // reply: endBetting above freed the confirm of a new betting only.
   clearResult();
-  betAllowed = true;
   tableStage = 1;
   invisibleResultSprite();
   countDownLabel->stopAllActions();
