@@ -123,9 +123,8 @@ void LineSlotView::refuseResult(const char* why) {
 }
 
 void LineSlotView::endStep() {
-  // The spin ended with the roll (rollFinished): one sent since then is
-  // still waiting for its result.
   if (!jackpotShowing) ready = true;
+  spinning = false;
 }
 
 int LineSlotView::symbolIdOf(const engine::Node* sprite) const {

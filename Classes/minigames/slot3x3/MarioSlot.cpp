@@ -373,7 +373,7 @@ void MarioSlot::rollFinished() {
 
 void MarioSlot::applyHeldMoney() {
   const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse();
-  if (!update) return setOriginMoney();  // the roll is over all the same
+  if (!update) return;
   const std::int64_t me = Common::getInstance()->getUserId();
   engine::Node* frame = getFrame();
   for (const BINMoneyBox& box : update->moneyboxes()) {
@@ -384,7 +384,9 @@ void MarioSlot::applyHeldMoney() {
     }
   }
   engine::log("update money: %s", update->ShortDebugString().c_str());
-  setOriginMoney();
+  // The spin itself ends with the roll's last step (endStep): a spin sent
+  // before then would be freed by it.
+  releaseHeldMoney();
 }
 
 // --- readers ---

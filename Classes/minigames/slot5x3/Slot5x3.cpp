@@ -533,7 +533,8 @@ void Slot5x3::rollFinished() {
     // The stake's box, before or after the win, does not wipe the win.
     if (boxed && !won) winLabel->setString("0");
   }
-  setOriginMoney();  // the roll is over, with money or without
+  // The spin itself ends with the roll's last step (endStep).
+  releaseHeldMoney();
   onBalanceChanged();
   for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
 }
