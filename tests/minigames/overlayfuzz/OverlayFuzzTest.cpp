@@ -139,10 +139,12 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     Host* host = nullptr;
     std::int64_t cash = 1000000, gold = 2000000;  // the server's balances
     std::int64_t sentCash = 1000000, sentGold = 2000000;  // the newest figures it sent
+    std::set<std::int64_t> cashFigures{1000000}, goldFigures{2000000};  // every figure it sent
     std::map<int, Open> open;  // by zone
     int stage = 0, session = 42;
     bool diceThisSession = false;
     std::int64_t ownStake = 0;  // Tai Xiu, this session, in cash on Tai
+    bool betMoneyOwed = false;  // a bet was taken; its money figure comes later
     std::string failure;
   };
 
@@ -159,9 +161,11 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
   engine::Node* overlayOf(World& w, int game) const { return w.host->getChildByTag(tagOf(game)); }
 
   // The server's money push of zone `zone`: the user's box in a currency.
-  void sendMoney(World& w, int zone, bool isCash, std::int64_t change, const char* reason, std::int64_t shown) {
-    (isCash ? w.cash : w.gold) += change;
+  void sendMoney(World& w, int zone, bool isCash, std::int64_t change, const char* reason, std::int64_t shown,
+                 bool alreadyTaken = false) {
+    if (!alreadyTaken) (isCash ? w.cash : w.gold) += change;
     (isCash ? w.sentCash : w.sentGold) = isCash ? w.cash : w.gold;
+    (isCash ? w.cashFigures : w.goldFigures).insert(isCash ? w.cash : w.gold);
     BINUpdateMoneyResponse u;
     u.set_responsecode(true);
     if (zone >= 0) u.set_zoneid(zone);
@@ -252,13 +256,16 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     // Every balance on the screen is the one balance.
     const std::string cashNow = Common::numberFormatWithCommas(Common::getInstance()->getCash());
     const std::string goldNow = Common::numberFormatWithCommas(Common::getInstance()->getGold());
+    // Never a figure of the screen's own making.
+    if (!w.cashFigures.count(Common::getInstance()->getCash())) fail("cash " + cashNow + " is no figure the server sent");
+    if (!w.goldFigures.count(Common::getInstance()->getGold())) fail("gold " + goldNow + " is no figure the server sent");
     for (auto& [zone, o] : w.open) {
       if (auto* slot = dynamic_cast<Slot5x3*>(overlayOf(w, o.game))) {
         if (shownOf(slot->getBalanceLabel()) != Common::numberFormat(Common::getInstance()->getCash()))
           fail("the slot shows " + shownOf(slot->getBalanceLabel()) + ", the balance is " + cashNow);
       }
     }
-    if (quiet) {
+    if (quiet && !w.betMoneyOwed) {
       // No roll shows: the balance is the server's newest figure, on the host too.
       const std::string cashSent = Common::numberFormatWithCommas(w.sentCash);
       const std::string goldSent = Common::numberFormatWithCommas(w.sentGold);
@@ -344,6 +351,11 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
         what += ", its answer";
       }
       exitZone(w, zone);
+      if (zone == TamXiNgau::kZone && w.betMoneyOwed) {
+        what += ", then the bet's money";
+        w.betMoneyOwed = false;
+        sendMoney(w, 17, true, -1000, "taiXiuBet", -1000, true);
+      }
       return;
     }
     if (o.game == kTaiXiu) return taiXiuStep(w, rng, *dynamic_cast<TamXiNgau*>(overlay), what);
@@ -385,7 +397,11 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
       w.ownStake = 0;
       w.open[TamXiNgau::kZone].asked = 0;  // the round's end answers what it left waiting
     };
-    if (k < 14) {
+    if (w.betMoneyOwed && k < 30) {
+      what = "tai xiu: the bet's money";
+      w.betMoneyOwed = false;
+      sendMoney(w, 17, true, -1000, "taiXiuBet", -1000, true);
+    } else if (k < 14) {
       // Betting begins; the last session's end may have been lost.
       what = "tai xiu: match begin";
       if (w.stage != 1) {
@@ -466,7 +482,13 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
       }
       route(b, message_type::kBet);
       w.open[TamXiNgau::kZone].asked = 0;
-      if (accepted) sendMoney(w, 17, true, -1000, "taiXiuBet", -1000);
+      if (accepted && chance(rng, 50)) {
+        sendMoney(w, 17, true, -1000, "taiXiuBet", -1000);
+      } else if (accepted) {
+        w.cash -= 1000;  // taken; the figure comes in a later step
+        w.betMoneyOwed = true;
+        what += " later";
+      }
     } else if (k < 95) {
       what = "tai xiu: another player's bet";
       BINBetResponse b;
