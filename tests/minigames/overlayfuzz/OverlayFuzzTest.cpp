@@ -27,6 +27,8 @@
 #include "MButton.h"
 #include "MLabel.h"
 #include "MessageTypes.h"
+#include "Avatar.h"
+#include "PlayScene.h"
 #include "ShowGame.h"
 #include "bet.pb.h"
 #include "enter_zone.pb.h"
@@ -78,6 +80,30 @@ class Host : public BaseScene {
   }
   engine::Label* cashLabel = nullptr;
   engine::Label* goldLabel = nullptr;
+};
+
+// A table under the overlays: its own zone's and Tai Xiu's pushes move its
+// seats as a table's money poll does, any other goes to the balance.
+class TableHost : public PlayScene {
+ public:
+  static TableHost* create() { return engine::createAutoreleased<TableHost>(); }
+  void seatUser(std::int64_t me) {
+    seat = Avatar::create();
+    seat->loadAvatar(100001, 0, std::to_string(me), "me",
+                     std::to_string(Common::getInstance()->getGold()), roomIndex, true);
+    addChild(seat);
+    avatars.push_back(seat);
+  }
+  void push(const BINUpdateMoneyResponse& reply) {
+    BINUpdateMoneyResponse copy(reply);
+    if (!moneyUpdateMovesTable(&copy) || !copy.responsecode()) return;
+    for (const BINMoneyBox& box : copy.moneyboxes()) {
+      if (box.userid() != Common::getInstance()->getUserId()) continue;
+      Common::getInstance()->setMoney(box.iscash(), box.currentmoney());
+      if (box.iscash() == vipRoom) seat->setMoney(box.currentmoney());
+    }
+  }
+  Avatar* seat = nullptr;
 };
 
 struct SpinKind {
@@ -136,7 +162,10 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     bool rolling = false;
   };
   struct World {
-    Host* host = nullptr;
+    BaseScene* host = nullptr;
+    std::function<void(const BINUpdateMoneyResponse&)> push;
+    // What the host shows of a currency; null: it shows none.
+    std::function<const engine::Label*(bool cash)> shown;
     std::int64_t cash = 1000000, gold = 2000000;  // the server's balances
     std::int64_t sentCash = 1000000, sentGold = 2000000;  // the newest figures it sent
     std::set<std::int64_t> cashFigures{1000000}, goldFigures{2000000};  // every figure it sent
@@ -176,7 +205,7 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     b->set_displaychangemoney(shown);
     b->set_currentmoney(isCash ? w.cash : w.gold);
     b->set_reason(reason);
-    w.host->push(u);
+    w.push(u);
   }
 
   void enter(World& w, int game) {
@@ -271,10 +300,10 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
       const std::string goldSent = Common::numberFormatWithCommas(w.sentGold);
       if (cashNow != cashSent) fail("the cash balance is " + cashNow + ", the server's newest figure " + cashSent);
       if (goldNow != goldSent) fail("the gold balance is " + goldNow + ", the server's newest figure " + goldSent);
-      if (shownOf(w.host->cashLabel) != cashSent)
-        fail("the screen shows cash " + shownOf(w.host->cashLabel) + ", the server's newest figure " + cashSent);
-      if (shownOf(w.host->goldLabel) != goldSent)
-        fail("the screen shows gold " + shownOf(w.host->goldLabel) + ", the server's newest figure " + goldSent);
+      if (w.shown(true) && shownOf(w.shown(true)) != cashSent)
+        fail("the screen shows cash " + shownOf(w.shown(true)) + ", the server's newest figure " + cashSent);
+      if (w.shown(false) && shownOf(w.shown(false)) != goldSent)
+        fail("the screen shows gold " + shownOf(w.shown(false)) + ", the server's newest figure " + goldSent);
     }
     // Nothing asks twice before its answer.
     for (auto& [zone, o] : w.open) {
@@ -511,7 +540,21 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     c->setCash(1000000);
     c->setGold(2000000);
     World w;
-    w.host = Host::create();
+    if (overTable) {
+      c->setZoneId(5);
+      TableHost* table = TableHost::create();
+      table->seatUser(me);
+      w.host = table;
+      w.push = [table](const BINUpdateMoneyResponse& u) { table->push(u); };
+      // The seat follows the table's own pushes only; the balance and the
+      // overlays' labels are checked.
+      w.shown = [](bool) -> const engine::Label* { return nullptr; };
+    } else {
+      Host* lobby = Host::create();
+      w.host = lobby;
+      w.push = [lobby](const BINUpdateMoneyResponse& u) { lobby->push(u); };
+      w.shown = [lobby](bool cash) -> const engine::Label* { return cash ? lobby->cashLabel : lobby->goldLabel; };
+    }
     scene->addChild(w.host, 1, 2001);
     Rng rng(seed);
     int failedAt = 0;
@@ -530,11 +573,22 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
     for (auto& [zone, o] : std::map<int, Open>(w.open)) exitZone(w, zone);
     w.host->removeFromParent();
     c->clearMiniGame();
+    c->setZoneId(-1);
     h.frames(1);
     return failedAt;
   }
 
-  void fuzz(const char* name, const std::vector<int>& games) {
+  // Over the lobby and over a table, each.
+  void fuzz(const char* game, const std::vector<int>& games) {
+    for (bool table : {false, true}) {
+      overTable = table;
+      const std::string name = std::string(game) + (table ? " over a table" : " over the lobby");
+      fuzzOne(name.c_str(), games);
+    }
+  }
+  bool overTable = false;
+
+  void fuzzOne(const char* name, const std::vector<int>& games) {
     const char* secondsText = std::getenv("VELKRO_OVERLAYFUZZ_SECONDS");
     const double seconds = secondsText ? std::atof(secondsText) : 0;
     const char* firstText = std::getenv("VELKRO_OVERLAYFUZZ_SEED");
