@@ -116,6 +116,8 @@ void TamXiNgau::matchBeginResponse(const BINMatchBeginResponse& reply) {
   // reply: endBetting above freed the confirm of a new betting only.
   clearResult();
   tableStage = 1;
+  // The waiting count is over once the betting's own runs.
+  if (miniCircle) miniCircle->setVisible(false);
   invisibleResultSprite();
   countDownLabel->stopAllActions();
   for (engine::Sprite* name : {taiName, xiuName}) {
