@@ -228,7 +228,8 @@ void VongQuayMayMan::showUpdateMoney(const std::string& reward) {
   engine::Sprite* box = MSprite::create("bkg_update_money.txt");
   box->setName(kRewardName);
   box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  box->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+  // Over the wheel that paid, not over the buy buttons beside it.
+  box->setPosition(panel ? panel->getPosition() : Vec2(visibleSize.width / 2, visibleSize.height / 2));
   const engine::Size b = box->getContentSize();
   addRewardLines(box, b, reward, 0.75f, 0.25f);
   if (layer) {

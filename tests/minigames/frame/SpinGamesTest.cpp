@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
+#include "SpinGameOverlays.h"
 
 #include <string>
 #include <vector>
@@ -59,12 +60,7 @@ class SpinGamesTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
     MiniGameTest::SetUp();
-    AppRegistry& app = appRegistry();
-    app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
-    app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
-    app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
-    app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
-    app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
+    minitest::registerSpinGames();
   }
 
   SpinGameView* open(const Game& g) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
+#include "SpinGameOverlays.h"
 
 #include <chrono>
 #include <cstdint>
@@ -142,12 +143,8 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
   void SetUp() override {
     MiniGameTest::SetUp();
     nameBothCurrencies();
+    minitest::registerSpinGames();
     AppRegistry& app = appRegistry();
-    app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
-    app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
-    app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
-    app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
-    app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
     app.miniGameOverlays[VongQuayMayMan::kZone] = &SpinGameView::createFor<VongQuayMayMan>;
     app.miniGameOverlays[TamXiNgau::kZone] = [](MiniGameMoneyDelegate* d) -> engine::Node* {
       return TamXiNgau::create(d);
