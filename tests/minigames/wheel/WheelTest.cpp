@@ -235,12 +235,10 @@ TEST_F(WheelTest, AMoneyPrizeShowsTheHeldRewardThenFreesTheWheel) {
   money({{3000000000LL, 3001000000LL}, {500, 3001000500LL}});
   framesToRest();
   ASSERT_NE(rewardBox(), nullptr);
-  const std::string zup = harness::gameText("TXT_ZUP_FORMAT");
-  EXPECT_EQ(allText(rewardBox()).find(formatText(zup, 3000000000LL) +
-                                                      harness::gameText("TXT_AND_SPACE") + formatText(zup, 500)) !=
+  EXPECT_EQ(allText(rewardBox()).find("3.000.000.000 Zup" + harness::gameText("TXT_AND_SPACE") + "500 Zup") !=
                 std::string::npos,
             true)
-      << allText(rewardBox());
+      << allText(rewardBox()) << ": amounts grouped";
   EXPECT_EQ(Common::getInstance()->getCash(), 3001000500LL);
   h.advance(1900);
   EXPECT_NE(wheel->getSpinLayer(), nullptr) << "the popup shows 1.8 s and fades 0.2 s";
@@ -385,8 +383,7 @@ TEST_F(WheelTest, ASweepListShowsARowASecondAndTheSummaryLast) {
   EXPECT_TRUE(row("summary")->isVisible());
   EXPECT_TRUE(wheel->isListFinished());
   EXPECT_FALSE(wheel->isMoneyHeld());
-  EXPECT_EQ(harness::Harness::text(harness::Harness::findByName(row("summary"), "reward")),
-            formatText(harness::gameText("TXT_ZUP_FORMAT"), 20000));
+  EXPECT_EQ(harness::Harness::text(harness::Harness::findByName(row("summary"), "reward")), "20.000 Zup");
   EXPECT_EQ(Common::getInstance()->getCash(), 1020000);
   h.advance(5000);  // past the celebration
   EXPECT_FALSE(celebrating());
