@@ -75,7 +75,8 @@ class CardTopUserTab : public HistoryTab<TopUserHistory> {
 
 class CardJackpotTab : public HistoryTab<BreakJarHistory> {
  public:
-  std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.3f, 0.3f}; }
+  // The time, the widest text, gets the widest column.
+  std::vector<float> loadPercentColumnTableView() override { return {0.35f, 0.25f, 0.4f}; }
   std::vector<std::string> loadTitleNamesTableView() override;
   std::vector<std::string> loadDataRowContentTableView(BreakJarHistory row) override;
   void lookupGameMiniPokerResponseHandler() { takeReply(); }
