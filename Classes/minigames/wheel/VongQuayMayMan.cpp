@@ -310,12 +310,13 @@ void VongQuayMayMan::handlerWheelConfig(const std::string& config) {
 }
 
 std::string VongQuayMayMan::amountText(bool cash, std::int64_t n) {
-  std::string text = getLanguageStringWithKey(cash ? "TXT_ZUP_FORMAT" : "TXT_COIN_FORMAT");
+  std::string text = cash ? formatText(getLanguageStringWithKey("TXT_ZUP_FORMAT"), n)
+                          : formatText(getLanguageStringWithKey("TXT_COIN_FORMAT"), n);
   // An amount reads grouped, as every other amount, whatever number the
-  // text itself asks for.
-  const std::size_t at = text.find("%d");
-  if (at == std::string::npos) return formatText(text, n);
-  return text.replace(at, 2, Common::numberFormatWithCommas(n));
+  // text itself writes.
+  const std::string plain = std::to_string(n);
+  const std::size_t at = text.find(plain);
+  return at == std::string::npos ? text : text.replace(at, plain.size(), Common::numberFormatWithCommas(n));
 }
 
 void VongQuayMayMan::resetSweepTurn() {
