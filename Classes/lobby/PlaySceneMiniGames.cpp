@@ -8,14 +8,17 @@
 #include "AppRegistry.h"
 #include "Common.h"
 #include "MessageTypes.h"
+#include "MiniGameView.h"
 #include "PlaySceneHooks.h"
 #include "PlaySceneShared.h"
 #include "ReplyPoll.h"
+#include "TableRules.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
 #include "enter_zone.pb.h"
 #include "jar.pb.h"
+#include "update_money.pb.h"
 
 using namespace playscene;
 
@@ -101,7 +104,14 @@ bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
 
 bool PlayScene::moneyUpdateMovesTable(google::protobuf::Message* reply) {
   constexpr int kTaiXiuZone = 17;
-  return !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  const bool moves = !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  // Another zone's figure that no open overlay shows is still the balance.
+  const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
+  if (!moves && update && update->responsecode() && !hostsOverlay(this, replyZone(*reply))) {
+    table::applyOwnMoneyBoxes(*update, Common::getInstance()->getUserId(),
+                              [](bool isCash, std::int64_t money) { Common::getInstance()->setMoney(isCash, money); });
+  }
+  return moves;
 }
 
 bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {
