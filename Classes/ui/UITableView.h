@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPage.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -249,7 +250,26 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       resetPaging();
     }
     if (tableView) tableView->reloadData();
-    if (emptyLabel) emptyLabel->setVisible(rows.empty());
+    showEmptyNotice(rows.empty());
+  }
+
+  // The first page could not be had: an empty list says so rather than
+  // standing blank (or showing the cells of rows already let go).
+  void showLoadFailed() {
+    if (!rows.empty()) return;
+    if (tableView) tableView->reloadData();
+    if (!emptyLabel) return;
+    emptyLabel->setString(getLanguageStringWithKey("TEXT_LOAD_FAILED"));
+    emptyLabel->setVisible(true);
+  }
+
+  // A page's request ended without a reply. A lost first page is asked for
+  // again once it can be, and the list says meanwhile that it could not
+  // load; a lost next page may be asked for again.
+  void pageLost(bool firstPage, replies::FirstPage& again) {
+    if (!firstPage) return cancelPageRequest();
+    again.lost();
+    showLoadFailed();
   }
 
   // The reply to requestNetworkLoadMore: appends it below the rows already
@@ -269,7 +289,7 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       offset.y = std::max(lo.y, std::min(hi.y, offset.y));
       tableView->setContentOffset(offset);
     }
-    if (emptyLabel) emptyLabel->setVisible(rows.empty());
+    showEmptyNotice(rows.empty());
     return true;
   }
 
@@ -321,6 +341,12 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
   void settleRequest(std::size_t delivered) {
     pageRequestPending = false;
     if (delivered < static_cast<std::size_t>(pageSize)) pageEndReached = true;
+  }
+
+  void showEmptyNotice(bool shown) {
+    if (!emptyLabel) return;
+    if (shown) emptyLabel->setString(getLanguageStringWithKey("TEXT_LIST_EMPTY"));
+    emptyLabel->setVisible(shown);
   }
 
   void dropTableView() {

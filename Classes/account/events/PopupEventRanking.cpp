@@ -335,7 +335,11 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
   auto* node = dynamic_cast<engine::Node*>(sender);
   // A registered event (or one being registered) is not paid for again.
   const BINEventRacing* shown = node ? storedEvent(node->getTag()) : nullptr;
-  if (!shown || shown->registered() || !node->isVisible() || isRegistrationPending()) return;
+  if (!shown || shown->registered() || !node->isVisible()) return;
+  if (isRegistrationPending(shown->eventid())) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   auto* dialog = NodeConfirm<int>::create(this, kit::text("TITLE_POPUP_CONFIRM"),
                                           kit::textf("MSG_CONFIRM_REGISTER_EVENT", eventName, feeText));
   if (!dialog) return;
@@ -344,7 +348,11 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
 }
 
 void PopupEventRanking::onEvent(int code, int eventId) {
-  if (code != eventCodes[0] || isRegistrationPending()) return;
+  if (code != eventCodes[0]) return;
+  if (isRegistrationPending(eventId)) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   table::senders().getEventRacingRegistrationRequest(eventId);
   requests.sent({message_type::kEventRacingRegistration, eventId, 0});
 }

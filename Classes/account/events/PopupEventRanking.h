@@ -74,7 +74,11 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   engine::Node* getOwnRow() const { return ownRow; }
   const std::vector<int>& getEventIds() const { return eventIds; }
   const std::vector<float>& getColumnFractions() const { return fractions; }
-  bool isRegistrationPending() const { return requests.waiting(message_type::kEventRacingRegistration); }
+  // A registration for the event is out, from this popup or from one
+  // closed before it: the book holds it until its answer.
+  bool isRegistrationPending(int eventId) const {
+    return replies::book::waiting(message_type::kEventRacingRegistration, eventId);
+  }
   const char* kind() const override { return "PopupEventRanking"; }
 
  protected:

@@ -128,9 +128,18 @@ void PopupQuestInfo::loadQuest(int groupId) {
   reloadTableViewData(std::move(group));
 }
 
+bool PopupQuestInfo::isClaimPending() const {
+  if (requests.waiting(message_type::kClaimQuestBonus)) return true;
+  return std::any_of(groupIds.begin(), groupIds.end(),
+                     [](int group) { return replies::book::waiting(message_type::kClaimQuestBonus, group); });
+}
+
 void PopupQuestInfo::onCellTouch(BINQuest quest) {
   // One claim at a time: its answer is matched to the quest that was sent.
-  if (isClaimPending()) return;
+  if (isClaimPending()) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   if (!quests::isComplete(quest)) {
     showMsgThongbao(kit::text("NOTI_NOT_COMPLETE_QUEST"));
     return;

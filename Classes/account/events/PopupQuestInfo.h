@@ -52,7 +52,9 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   void getQuestInfoResponse();
   void getClaimQuestBonusResponse();
 
-  bool isClaimPending() const { return requests.waiting(message_type::kClaimQuestBonus); }
+  // A claim is out, from this popup or from one closed before it: the book
+  // holds it until its answer.
+  bool isClaimPending() const;
   const std::vector<int>& getGroupIds() const { return groupIds; }
   const std::vector<BINQuest>& getQuests() const { return quests; }
   const char* kind() const override { return "PopupQuestInfo"; }

@@ -8,7 +8,6 @@
 #include "MessageTypes.h"
 #include "NodeReadMail.h"
 #include "PopupMessageBox.h"
-#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -138,8 +137,15 @@ void NodeGuiAdmin::sendMail() {
     kit::showMessageBox(kit::text("BLANK_USERNAME"));
     return;
   }
+  // A second tap (or the form opened again) while a mail is on its way
+  // sends no second mail.
+  if (replies::book::waiting(message_type::kSendMail, 0)) {
+    kit::showMessageBox(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   // Replies too go to the administrator, as a new mail.
   table::senders().sendMail(kAdminUserId, title->getText(), body->getText(), 0);
+  requests_.sent({message_type::kSendMail});
 }
 
 void NodeGuiAdmin::update(float dt) {
@@ -148,9 +154,9 @@ void NodeGuiAdmin::update(float dt) {
 }
 
 void NodeGuiAdmin::sendMailResponse() {
-  auto reply = takeReply<BINSendMailResponse>(message_type::kSendMail);
-  if (!reply || reply->message().empty()) return;
-  kit::showMessageBox(reply->message());
+  auto answer = requests_.take<BINSendMailResponse>(message_type::kSendMail);
+  if (!answer || !answer->answered() || answer->reply->message().empty()) return;
+  kit::showMessageBox(answer->reply->message());
 }
 
 void NodeGuiAdmin::hiddenViewGuiAdmin() { setVisible(false); }

@@ -11,7 +11,9 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "NodeGuiAdmin.h"
+#include "MessageTypes.h"
 #include "NodeMail.h"
+#include "RequestBook.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -407,10 +409,16 @@ void NodeCaptCha::buttonCallBack(engine::Ref* sender, TouchEventType type) {
   }
   const std::string answer = answerBox_ ? answerBox_->getText() : std::string();
   if (answer.empty()) return;
-  // The list on screen takes the reply (it reloads); without one nothing waits.
+  if (NodeMail::claimOut()) {
+    showToast(kit::text("TXT_REQUEST_WAITING").c_str(), 2.f);
+    return;
+  }
+  // The list on screen takes the reply (it reloads); without one the book
+  // still holds the claim until its answer.
   if (NodeMail* list = NodeMail::shownList()) {
     list->requestClaim(mailId_, answer);
   } else {
     table::senders().claimAttachMail(mailId_, answer);
+    replies::RequestOwner().sent({message_type::kClaimAttachItem});
   }
 }

@@ -10,6 +10,7 @@
 
 #include "LoginScene.h"
 #include "NodeConfirm.h"
+#include "RequestBook.h"
 #include "ScreenFixture.h"
 #include "SceneTableHooks.h"
 #include "WebPageGuard.h"
@@ -482,6 +483,45 @@ TEST_F(RankingTest, RegistrationHidesTheButtonOnlyOnSuccess) {
   EXPECT_EQ(senders.count(1261), 2);
 }
 
+// The registration's wait is the book's: the popup closed and opened again
+// while it is out offers no second registration, and says why.
+TEST_F(RankingTest, ARegistrationStillOutIsNotSentAgainFromAReopenedPopup) {
+  auto open = [&] {
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    addEntry(addEvent(r, 5, "Đua", false), 4, me, "Tôi");
+    return openWith(r);
+  };
+  auto registerOnce = [&](PopupEventRanking* popup) {
+    h.tapBegan(popup->getRegisterButton());
+    h.advance(100);
+    auto dialogs = h.findAll<NodeConfirm<int>>();
+    if (dialogs.empty()) return false;
+    h.tap(h.find(dialogs.back(), NodeConfirm<int>::kOkTag));
+    return true;
+  };
+  PopupEventRanking* popup = open();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(registerOnce(popup));
+  ASSERT_EQ(senders.count(1261), 1);
+  popup->disappear();
+  h.advance(400);
+
+  popup = open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(registerOnce(popup)) << "no question while the registration is out";
+  EXPECT_EQ(senders.count(1261), 1);
+  EXPECT_TRUE(shows(popup, harness::gameText("TXT_REQUEST_WAITING")));
+
+  // Its answer ends the wait; the reopened popup may register then.
+  auto* yes = new BINEventRacingRegistrationResponse();
+  yes->set_responsecode(false);
+  yes->set_eventid(5);
+  reply(yes, 1261);
+  EXPECT_TRUE(registerOnce(popup));
+  EXPECT_EQ(senders.count(1261), 2);
+}
+
 TEST_F(RankingTest, TheRulesButtonOpensTheRules) {
   auto* r = new BINEventRacingRankResponse();
   r->set_responsecode(true);
@@ -625,6 +665,7 @@ TEST_F(QuestTest, WhatATapDoesByProgress) {
     EXPECT_EQ(shows(popup, harness::gameText("NOTI_NOT_COMPLETE_QUEST")), c.notice) << c.current << "/" << c.target;
     popup->removeFromParent();
     NetworkManager::getInstance()->listEvent.clear();
+    replies::book::reset();  // the claim of this case stays out in the book
   }
 }
 
@@ -657,6 +698,35 @@ TEST_F(QuestTest, AClaimMarksOnlyThatQuestAndWaitsForItsAnswer) {
   reply(no, 1253);
   EXPECT_FALSE(popup->getQuests()[1].claimed());
   EXPECT_FALSE(popup->isClaimPending());
+}
+
+// The claim's wait is the book's: the popup closed and opened again while
+// the claim is out sends no second claim, and says why.
+TEST_F(QuestTest, AClaimStillOutIsNotSentAgainFromAReopenedPopup) {
+  auto open = [&] {
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    addQuest(r, 1, 7, 5, 5, false);
+    return openWith(r);
+  };
+  PopupQuestInfo* popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(cell(popup, 0));
+  ASSERT_EQ(senders.count(1253), 1);
+  popup->disappear();
+  h.advance(400);
+
+  popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(cell(popup, 0));
+  EXPECT_EQ(senders.count(1253), 1);
+  EXPECT_TRUE(shows(popup, harness::gameText("TXT_REQUEST_WAITING")));
+
+  auto* answer = new BINClaimQuestBonusResponse();
+  answer->set_responsecode(false);
+  reply(answer, 1253);
+  h.tap(cell(popup, 0));
+  EXPECT_EQ(senders.count(1253), 2) << "once the first claim's answer came";
 }
 
 TEST_F(QuestTest, ClosingAsksForTheBadge) {

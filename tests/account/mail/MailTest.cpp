@@ -10,7 +10,9 @@
 #include "MailHooks.h"
 #include "NodeConfirm.h"
 #include "PopupMessageBox.h"
+#include "RequestBook.h"
 #include "engine/Clock.h"
+#include "harness/Connection.h"
 #include "harness/WidgetHarness.h"
 #include "mail.pb.h"
 #include "mail/ItemMail.h"
@@ -118,6 +120,10 @@ class MailTest : public AccountTest {
   }
   const BINFilterMailRequest& lastFilter() { return *senders.all<BINFilterMailRequest>(kFilter).back(); }
   bool shows(engine::Node* root, const std::string& key) { return harness::showsText(root, harness::gameText(key)); }
+  bool saysLoadFailed() {
+    engine::Label* notice = list()->emptyLabel;
+    return harness::Harness::visibleInTree(notice) && notice->getString() == harness::gameText("TEXT_LOAD_FAILED");
+  }
   engine::Node* visibleButton(engine::Node* root, int tag) {
     engine::Node* b = h.find(root, tag);
     return b && harness::Harness::visibleInTree(b) ? b : nullptr;
@@ -147,6 +153,37 @@ TEST_F(MailTest, AnEmptyMailboxSaysSo) {
   page({});
   EXPECT_TRUE(harness::Harness::visibleInTree(list()->emptyLabel));
   EXPECT_TRUE(shows(list(), "TEXT_LIST_EMPTY"));
+}
+
+// A first page lost on the way leaves no blank list: the list says it
+// could not load and asks again once requests can go out.
+TEST_F(MailTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
+  const struct {
+    const char* name;
+    bool close;  // else it times out
+  } rows[] = {{"timed out", false}, {"connection closed", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    senders.sent.clear();
+    ASSERT_NE(openMailbox(), nullptr);
+    ASSERT_EQ(senders.count(kFilter), 1);
+    if (row.close) {
+      harness::loseConnection();
+      h.frames(2);
+      EXPECT_EQ(senders.count(kFilter), 1) << "nothing is asked while the connection is lost";
+      EXPECT_TRUE(saysLoadFailed());
+      harness::reconnect();
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    h.frames(2);
+    EXPECT_TRUE(saysLoadFailed()) << "until the page comes";
+    ASSERT_EQ(senders.count(kFilter), 2);
+    EXPECT_EQ(lastFilter().firstresult(), 0);
+    page({MailSpec{1, "Đã về"}});
+    EXPECT_TRUE(harness::showsText(list(), "Đã về"));
+    EXPECT_FALSE(saysLoadFailed());
+  }
 }
 
 TEST_F(MailTest, PagingAsksOncePerPageAndStopsAtTheEnd) {
@@ -416,6 +453,33 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   EXPECT_EQ(lastFilter().firstresult(), 0);
 }
 
+// A claim's answer does not say which mail it is for: one claim until its
+// answer, however often "Nhận" is tapped.
+TEST_F(MailTest, AGiftIsClaimedOnceUntilItsAnswer) {
+  NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
+  ASSERT_NE(view, nullptr);
+  h.tap(h.find(view, NodeReadMail::kClaimTag));
+  h.advance(300);
+  auto questions = h.findAll<NodeCaptCha>();
+  ASSERT_EQ(questions.size(), 1u);
+  NodeCaptCha* q = questions.front();
+  harness::typeInto(q->getAnswerBox(), "7");
+  for (int i = 0; i < 2; ++i) {
+    h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+    h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  }
+  EXPECT_EQ(senders.count(kClaim), 1);
+  EXPECT_TRUE(shows(h.scene(), "TXT_REQUEST_WAITING"));
+  auto* wrong = new BINClaimAttachItemResponse();
+  wrong->set_responsecode(false);
+  wrong->set_message("Sai rồi");
+  reply(wrong, kClaim);
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+  h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  EXPECT_EQ(senders.count(kClaim), 2) << "another answer after the first one's";
+}
+
 TEST_F(MailTest, RechargeDataGivesTheCard) {
   const struct {
     const char* json;
@@ -523,6 +587,38 @@ TEST_F(MailTest, TheAdministratorTabSendsToTheAdministrator) {
   reply(r, kSend);
   EXPECT_TRUE(harness::showsText(h.scene(), "Gửi thất bại"));
   EXPECT_EQ(title->getText(), "Tieu de dai ") << "the texts stay";
+}
+
+// A mail to the administrator goes once until its answer: a second tap,
+// or the tab left and opened again, sends no second one and says why.
+TEST_F(MailTest, AMailToTheAdministratorGoesOnceUntilItsAnswer) {
+  PopupMail* popup = openMailbox();
+  ASSERT_NE(popup, nullptr);
+  auto sendFromTheTab = [&] {
+    h.tap(popup->getTabIndex(2));
+    h.advance(200);
+    NodeGuiAdmin* form = h.findAll<NodeGuiAdmin>().front();
+    harness::typeInto(form->titleBox(), "Hỏi");
+    harness::typeInto(form->bodyBox(), "Thẻ chưa vào");
+    h.tap(h.find(form, NodeGuiAdmin::kSendTag));
+  };
+  sendFromTheTab();
+  h.tap(h.find(h.findAll<NodeGuiAdmin>().front(), NodeGuiAdmin::kSendTag));
+  EXPECT_EQ(senders.count(kSend), 1);
+  EXPECT_TRUE(shows(h.scene(), "TXT_REQUEST_WAITING"));
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tap(popup->getTabIndex(0));
+  h.advance(200);
+  sendFromTheTab();
+  EXPECT_EQ(senders.count(kSend), 1) << "the form opened again";
+
+  auto* r = new BINSendMailResponse();
+  r->set_responsecode(true);
+  r->set_message("Thư của bạn đã được gửi.");
+  reply(r, kSend);
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tap(h.find(h.findAll<NodeGuiAdmin>().front(), NodeGuiAdmin::kSendTag));
+  EXPECT_EQ(senders.count(kSend), 2);
 }
 
 TEST_F(MailTest, AReplyGoesToTheAdministratorToo) {
