@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "RequestBook.h"
 #include "engine/Clock.h"
 #include "harness/Connection.h"
+#include "harness/Layout.h"
 #include "harness/WidgetHarness.h"
 #include "mail.pb.h"
 #include "mail/ItemMail.h"
@@ -321,6 +323,80 @@ TEST_F(MailTest, ReadAndUnreadRowsDifferAndTheQuantityStaysOnItsBadge) {
     const engine::Rect box = quantity->getBoundingBox();
     EXPECT_GE(box.getMinX(), 0.f);
     EXPECT_LE(box.getMaxX(), 56.f) << "the quantity stays on its badge";
+  }
+}
+
+// A subject that wraps stays inside its row and inside the reading view
+// (never over the tab bar), and the attachment badge covers neither the
+// mail's icon nor its texts nor a button.
+TEST_F(MailTest, AWrappedSubjectStaysInItsFrameAndTheBadgeCoversNothing) {
+  const std::string titles[] = {"Quà đăng nhập hằng ngày", "Quà tặng tri ân khách hàng thân thiết tháng"};
+  auto child = [](engine::Node* root, const std::function<bool(engine::Node*)>& is) -> engine::Node* {
+    for (engine::Node* n : root->getChildren()) {
+      if (is(n)) return n;
+    }
+    return nullptr;
+  };
+  auto labelOf = [&](engine::Node* root, const std::string& text) {
+    return child(root, [&](engine::Node* n) {
+      auto* l = dynamic_cast<engine::Label*>(n);
+      return l && l->getString().find(text.substr(0, 10)) == 0;
+    });
+  };
+  auto icon = [&](engine::Node* root) {
+    return child(root, [](engine::Node* n) { return n->describeImage().find("email.txt") != std::string::npos; });
+  };
+  auto badgeOf = [&](engine::Node* root) {
+    return child(root, [](engine::Node* n) { return n->describeImage().find("bg_quantity") != std::string::npos; });
+  };
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    NodeReadMail* view = readMail(MailSpec{3, title, 0, "", 4, "3 + 4 = ?"});
+    ASSERT_NE(view, nullptr);
+    engine::Node* heading = labelOf(view, title);
+    ASSERT_NE(heading, nullptr);
+    engine::Node* badge = badgeOf(view);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(icon(view), nullptr);
+    EXPECT_TRUE(harness::within(heading, view)) << "the subject stays in the reading view";
+    EXPECT_FALSE(harness::overlaps(badge, icon(view))) << "the badge beside the icon, not on it";
+    std::vector<engine::Node*> others{badge, icon(view)};
+    for (int tag : {NodeReadMail::kDeleteTag, NodeReadMail::kHomeTag, NodeReadMail::kClaimTag}) {
+      others.push_back(h.find(view, tag));
+    }
+    for (engine::Node* other : others) {
+      ASSERT_NE(other, nullptr);
+      EXPECT_FALSE(harness::overlaps(heading, other)) << other->describeImage();
+    }
+    for (int tab = 0; tab < 3; ++tab) {
+      EXPECT_FALSE(harness::overlaps(heading, h.findAll<PopupMail>().front()->getTabIndex(tab))) << "tab " << tab;
+    }
+
+    Mail m;
+    m.setMailId(3);
+    m.setTitle(title);
+    m.setAttachItemId(4);
+    m.setAttachItemQuatity(50000);
+    ItemMail* row = ItemMail::create(m, 0, list()->getSizeTitleText(), list()->getSizeContentText(), 680.f);
+    ASSERT_NE(row, nullptr);
+    h.scene()->addChild(row);
+    std::vector<engine::Node*> texts;
+    for (engine::Node* n : row->getChildren()) {
+      if (dynamic_cast<engine::Label*>(n)) texts.push_back(n);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    engine::Node* rowBadge = badgeOf(row);
+    ASSERT_NE(rowBadge, nullptr);
+    for (engine::Node* text : texts) {
+      EXPECT_TRUE(harness::within(text, row)) << "the row's texts stay in the row";
+      EXPECT_FALSE(harness::overlaps(text, rowBadge));
+    }
+    EXPECT_FALSE(harness::overlaps(texts[0], texts[1])) << "the subject over the sender line";
+    EXPECT_FALSE(harness::overlaps(rowBadge, icon(row)));
+    EXPECT_FALSE(harness::overlaps(rowBadge, h.find(row, ItemMail::kDeleteTag)));
+    row->removeFromParent();
+    h.tap(h.find(view, NodeReadMail::kHomeTag));
+    h.frames(1);
   }
 }
 
