@@ -18,6 +18,7 @@
 #include "engine/Clock.h"
 #include "engine/ScrollView.h"
 #include "engine/WebView.h"
+#include "harness/Layout.h"
 #include "event_ranking.pb.h"
 #include "events/PopupEventRanking.h"
 #include "events/PopupHotLine.h"
@@ -392,6 +393,95 @@ TEST_F(RankingTest, TimeSpanAndStateOfEachTab) {
   EXPECT_EQ(popup->getStateLabel()->getString(), harness::gameText("EVENT_FINNISH"));
   EXPECT_EQ(popup->getTimeLabel()->getString(), "00:00 01/01/2024-01:00 02/01/2024");
   engine::Clock::setBaseMs(base);
+}
+
+// The time span and the state stand clear of the buttons and of each
+// other, readable; an ended event offers no registration.
+TEST_F(RankingTest, TheTimeSpanAndStateAreReadableAndClearOfTheButtons) {
+  const struct {
+    const char* name;
+    std::int64_t start, finish;  // from now
+    const char* state;
+    bool registers;
+  } cases[] = {
+      {"upcoming", kHour, 2 * kHour, "EVENT_START", true},
+      {"running", -kHour, kHour, "EVENT_RUN", true},
+      {"ended", -2 * kHour, -kHour, "EVENT_FINNISH", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    BINEventRacing* e = addEvent(r, 3, "Đua", false);
+    e->set_startedtime(Common::getCurrentTime() + c.start);
+    e->set_finishedtime(Common::getCurrentTime() + c.finish);
+    addEntry(e, 4, me, "Tôi");
+    PopupEventRanking* popup = openWith(r);
+    ASSERT_NE(popup, nullptr);
+    engine::Label* time = popup->getTimeLabel();
+    engine::Label* state = popup->getStateLabel();
+    EXPECT_EQ(state->getString(), harness::gameText(c.state));
+    EXPECT_EQ(popup->getRegisterButton()->isVisible(), c.registers);
+    // Every visible label of the heading band against every other and the buttons.
+    std::vector<engine::Node*> band;
+    for (engine::Node* n : time->getParent()->getChildren()) {
+      if (dynamic_cast<engine::Label*>(n) && harness::Harness::visibleInTree(n)) band.push_back(n);
+    }
+    ASSERT_GE(band.size(), 4u);
+    for (engine::Node* button : {static_cast<engine::Node*>(popup->getRuleButton()),
+                                 static_cast<engine::Node*>(popup->getRegisterButton())}) {
+      if (!button->isVisible()) continue;
+      for (engine::Node* label : band) EXPECT_FALSE(harness::overlaps(label, button)) << h.text(label);
+    }
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      EXPECT_TRUE(harness::within(band[i], time->getParent())) << h.text(band[i]);
+      for (std::size_t j = i + 1; j < band.size(); ++j) {
+        EXPECT_FALSE(harness::overlaps(band[i], band[j])) << h.text(band[i]) << " / " << h.text(band[j]);
+      }
+    }
+    EXPECT_GE(time->getScale(), 0.75f) << "the span stays readable";
+    popup->removeFromParent();
+  }
+}
+
+// A long name keeps to its row and its column; two quick taps on the rules
+// open one rules popup.
+TEST_F(RankingTest, ALongNameKeepsToItsRowAndTheRulesOpenOnce) {
+  auto* r = new BINEventRacingRankResponse();
+  r->set_responsecode(true);
+  BINEventRacing* e = addEvent(r, 5, "Đua", false, {"điểm", "ván"});
+  addEntry(e, 1, 11, "nguyen_van_rat_dai_ten_nguoi_choi_vip_2026", {123, 4});
+  addEntry(e, 2, 12, "ngắn", {5, 6});
+  addEntry(e, 4, me, "Tôi");
+  PopupEventRanking* popup = openWith(r);
+  ASSERT_NE(popup, nullptr);
+  engine::Node* first = cell(popup, 0);
+  engine::Node* second = cell(popup, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  engine::Node* name = h.findByName(first, "name");
+  ASSERT_NE(name, nullptr);
+  const engine::Rect row = harness::worldBox(first->getChildren().front());
+  const engine::Rect box = harness::worldBox(name);
+  EXPECT_GE(box.getMinY(), row.getMinY() - 0.5f) << "the name stays in its row";
+  EXPECT_LE(box.getMaxY(), row.getMaxY() + 0.5f);
+  EXPECT_FALSE(harness::overlaps(name, h.findByName(second, "name")));
+  EXPECT_FALSE(harness::overlaps(name, h.findByName(first, "score0")));
+  EXPECT_EQ(h.text(name).rfind("nguyen_van", 0), 0u) << "its start still shows";
+
+  h.tapBegan(popup->getRuleButton());
+  h.tapEnded(popup->getRuleButton());
+  h.tapBegan(popup->getRuleButton());
+  h.tapEnded(popup->getRuleButton());
+  EXPECT_EQ(senders.count(1260), 1);
+  for (int i = 0; i < 2; ++i) {
+    auto* rule = new BINEventRacingRuleResponse();
+    rule->set_responsecode(true);
+    rule->set_eventrule("Luật");
+    reply(rule, 1260);
+  }
+  h.advance(400);
+  EXPECT_EQ(h.findAll<PopupEventRule>().size(), 1u);
 }
 
 TEST_F(RankingTest, AnEventWithoutEntriesShowsAnEmptyTable) {
