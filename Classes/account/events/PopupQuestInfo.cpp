@@ -78,6 +78,9 @@ PopupQuestInfo::PopupQuestInfo() = default;
 PopupQuestInfo::~PopupQuestInfo() = default;
 
 PopupQuestInfo* PopupQuestInfo::createPopup(std::string title, POPUP_TYPE type, int tab) {
+  // The server may send more quest groups than a fixed bar holds: the tabs
+  // scroll.
+  if (type == POPUP_TYPE_TAB) type = POPUP_TYPE_TAB_SCROLL;
   return makePopup(new PopupQuestInfo(), std::move(title), type, tab);
 }
 
@@ -108,7 +111,7 @@ void PopupQuestInfo::getQuestInfoResponse() {
           titles.push_back(q.groupname());
         }
       }
-      setTab(titles, 0);
+      setTabScroll(titles, 0);
     }
   }
   if (!reply->message().empty()) showMsgThongbao(reply->message());

@@ -819,6 +819,45 @@ TEST_F(QuestTest, AClaimStillOutIsNotSentAgainFromAReopenedPopup) {
   EXPECT_EQ(senders.count(1253), 2) << "once the first claim's answer came";
 }
 
+// However many quest groups the server sends, the tab bar stays inside the
+// screen and every tab can be brought into view (the strip scrolls) and
+// opens its own group.
+TEST_F(QuestTest, EveryGroupsTabCanBeReachedInsideTheScreen) {
+  const engine::Rect screen(0.f, 0.f, 1280.f, 720.f);
+  for (int groups : {2, 9, 11}) {
+    SCOPED_TRACE(groups);
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    for (int g = 1; g <= groups; ++g) addQuest(r, g, 100 + g, 1, 5, false);
+    PopupQuestInfo* popup = openWith(r);
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < groups; ++i) {
+      engine::Node* tab = popup->getTabIndex(i);
+      ASSERT_NE(tab, nullptr) << i;
+      // Where a tab is seen: its scrolling strip, if it has one, within the screen.
+      engine::Rect seen = screen;
+      for (engine::Node* n = tab->getParent(); n; n = n->getParent()) {
+        if (dynamic_cast<engine::ui::ScrollView*>(n)) {
+          seen = harness::worldBox(n);
+          EXPECT_TRUE(harness::within(seen, screen)) << "the strip stays on the screen";
+          break;
+        }
+      }
+      engine::Node* next = h.find(popup, UIPopup::kArrowNextTag);
+      for (int step = 0; step < groups && !harness::within(harness::worldBox(tab), seen) && next; ++step) {
+        h.tap(next);
+        h.frames(1);
+      }
+      ASSERT_TRUE(harness::within(harness::worldBox(tab), seen)) << "tab " << i << " can be brought into view";
+      h.tap(tab);
+      h.advance(300);
+      ASSERT_EQ(popup->rows.size(), 1u);
+      EXPECT_EQ(popup->rows.front().groupid(), i + 1) << "tab " << i << " opens its own group";
+    }
+    popup->removeFromParent();
+  }
+}
+
 TEST_F(QuestTest, ClosingAsksForTheBadge) {
   auto* r = new BINQuestInfoResponse();
   r->set_responsecode(true);
