@@ -2,7 +2,29 @@
 
 #include <google/protobuf/message.h>
 
+#include <atomic>
+
 #include "engine/Log.h"
+
+namespace request_notices {
+
+namespace {
+std::atomic<SkippedReply> skippedHook{nullptr};
+std::atomic<DroppedSend> droppedHook{nullptr};
+}  // namespace
+
+void setSkippedReplyHook(SkippedReply hook) { skippedHook = hook; }
+void setDroppedSendHook(DroppedSend hook) { droppedHook = hook; }
+
+void replySkipped(int typeId, const google::protobuf::Message* partial) {
+  if (SkippedReply hook = skippedHook.load()) hook(typeId, partial);
+}
+
+void sendDropped(int typeId) {
+  if (DroppedSend hook = droppedHook.load()) hook(typeId);
+}
+
+}  // namespace request_notices
 
 ReplyDecoder::ReplyDecoder(std::size_t maxBlockLength, std::size_t maxInflatedBytes)
     : stream_(maxBlockLength), parser_(maxInflatedBytes) {}
@@ -32,6 +54,10 @@ wire::FrameError ReplyDecoder::feed(const char* data, std::size_t size, std::vec
       // next parse clears it.
       if (!reply->ParseFromArray(body, int(bodySize))) {
         engine::log("reply type %d does not parse, skipped", int(typeId));
+        // The request it answered gets no other reply; what did parse may
+        // still say which request that was.
+        const bool partial = reply->ParsePartialFromArray(body, int(bodySize));
+        request_notices::replySkipped(int(typeId), partial ? reply.get() : nullptr);
         return;
       }
       out.emplace_back(std::move(reply), int(typeId));
