@@ -29,7 +29,6 @@ constexpr std::uint64_t kGivenUp = 0;
 // What a reply says of the request it answers; a key left unset is not said.
 struct Keys {
   std::optional<int> zone;
-  std::optional<std::int64_t> session;
   std::optional<bool> detail;  // a slot spin's detail (true) or a list's rows (false)
   std::optional<int> kind;     // a mail list (1 sent, 0 received), an event
   std::optional<std::int64_t> mailId;
@@ -40,7 +39,6 @@ struct Keys {
 // A key that both the reply and the request name must agree.
 bool fits(const Keys& k, const Request& r) {
   if (k.zone && r.zone >= 0 && *k.zone != r.zone) return false;
-  if (k.session && r.session >= 0 && *k.session != r.session) return false;
   if (k.detail && *k.detail != (r.first < 0)) return false;
   if (k.kind && *k.kind != r.kind) return false;
   if (k.mailId && r.mailId >= 0 && *k.mailId != r.mailId) return false;
@@ -62,12 +60,6 @@ Keys gameHistoryKeys(const google::protobuf::Message& m) {
   const auto* r = as<BINLookUpGameHistoryResponse>(m);
   if (!r) return k;
   if (r->has_zoneid()) k.zone = r->zoneid();
-  for (const BINMapFieldEntry& e : r->args()) {
-    if (e.key() != "sessionId") continue;
-    char* end = nullptr;
-    const long long session = std::strtoll(e.value().c_str(), &end, 10);
-    if (end && *end == '\0' && !e.value().empty()) k.session = session;
-  }
   if (r->historiesdetail_size() > 0) {
     k.detail = true;
   } else if (r->histories_size() > 0) {
@@ -80,13 +72,6 @@ Keys mailListKeys(const google::protobuf::Message& m) {
   Keys k;
   const auto* r = as<BINFilterMailResponse>(m);
   if (r && r->has_sentmail()) k.kind = r->sentmail() ? 1 : 0;
-  return k;
-}
-
-Keys mailReadKeys(const google::protobuf::Message& m) {
-  Keys k;
-  const auto* r = as<BINReadedMailResponse>(m);
-  if (r && r->has_mail() && r->mail().has_mailid()) k.mailId = r->mail().mailid();
   return k;
 }
 
@@ -126,11 +111,9 @@ struct KeyRow {
 
 constexpr KeyRow kKeyTable[] = {
     {mt::kLookUpGameHistory,
-     "zoneId = zone; args sessionId = session; historiesDetail rows: a spin detail (page start -1), "
-     "histories rows: a list",
+     "zoneId = zone; historiesDetail rows: a spin detail (page start -1), histories rows: a list",
      gameHistoryKeys, false},
     {mt::kFilterMail, "sentMail = kind (1 sent, 0 received)", mailListKeys, false},
-    {mt::kReadedMail, "mail.mailId = mailId", mailReadKeys, false},
     {mt::kDeleteMail, "deletedMailIds holds mailId", mailDeleteKeys, true},
     {mt::kEventRacingRule, "eventId = kind (the event)", eventKeys<BINEventRacingRuleResponse>, false},
     {mt::kEventRacingRegistration, "eventId = kind (the event)", eventKeys<BINEventRacingRegistrationResponse>, true},
@@ -172,6 +155,7 @@ struct Entry {
   std::int64_t sentMs;
   std::uint64_t epoch;
   bool held = false;  // timed out; keeps its place until its reply or its connection's end
+  std::uint64_t lateOwner = kGivenUp;  // told of its timeout; also gets its late answer
 };
 
 struct Delivery {
@@ -181,12 +165,9 @@ struct Delivery {
   ReplyPtr reply;
 };
 
-// Notices from other threads, read by the next pump.
+// A request dropped unsent (from any thread), read by the next sent().
 struct Notice {
   int typeId;
-  std::uint64_t epoch;
-  bool hasKeys;
-  Keys keys;
 };
 
 struct Book {
@@ -206,7 +187,6 @@ struct Book {
   std::optional<Head> leftHead;
 
   std::mutex noticeMutex;
-  std::vector<Notice> skipped;       // replies that did not decode
   std::vector<Notice> droppedSends;  // requests never sent
 };
 
@@ -225,6 +205,8 @@ void finish(Entry entry, Outcome outcome, ReplyPtr reply) {
                 toString(outcome));
   }
   if (entry.settle) entry.settle(outcome, reply.get());
+  // A late answer still reaches the screen that heard of the timeout.
+  if (entry.owner == kGivenUp && outcome == Outcome::Answered) entry.owner = entry.lateOwner;
   if (entry.owner == kGivenUp) return;  // the reply goes back to its pool
   theBook().inbox.push_back(Delivery{entry.owner, entry.request, outcome, std::move(reply)});
 }
@@ -244,14 +226,7 @@ bool endFitting(int typeId, const Keys* keys, Outcome outcome) {
   return true;
 }
 
-void onDropped(int typeId);
-
-void skippedOnHandlerThread(int typeId, const google::protobuf::Message* partial) {
-  Notice n{typeId, currentEpoch(), partial != nullptr, partial ? keysOfReply(typeId, *partial) : Keys{}};
-  Book& b = theBook();
-  std::lock_guard<std::mutex> lock(b.noticeMutex);
-  if (b.skipped.size() < 256) b.skipped.push_back(std::move(n));
-}
+void onDropped(int queuedType);
 
 void droppedSendOnAnyThread(int typeId) { book::sendDropped(typeId); }
 
@@ -260,39 +235,31 @@ void listen() {
   if (b.listening) return;
   b.listening = true;
   NetworkManager::getInstance()->addReplyDropListener([](int typeId) { onDropped(typeId); });
-  request_notices::setSkippedReplyHook(&skippedOnHandlerThread);
+  request_notices::setSkippedRepliesDelivered(true);
   request_notices::setDroppedSendHook(&droppedSendOnAnyThread);
 }
 
 // A head of this type was dropped unclaimed: it answered a request of the
 // type (the one its keys fit, when the book saw it), which will get no
 // other reply.
-void onDropped(int typeId) {
+void onDropped(int queuedType) {
   Book& b = theBook();
   std::optional<Book::Head> head;
-  if (b.leftHead && b.leftHead->typeId == typeId) head = std::move(b.leftHead);
+  if (b.leftHead && b.leftHead->typeId == queuedType) head = std::move(b.leftHead);
   b.leftHead.reset();
-  endFitting(typeId, head ? &head->keys : nullptr, Outcome::Dropped);
+  // A reply that did not decode, dropped before the book read it, ended
+  // its request just the same.
+  const int typeId = queuedType < 0 ? -queuedType : queuedType;
+  const bool ended = endFitting(typeId, head ? &head->keys : nullptr, Outcome::Dropped);
+  if (queuedType < 0 && !ended) PendingRequests::shared().replyDropped(typeId);
 }
 
-// Replies the decoder skipped end the requests they answered.
-void readNotices() {
-  Book& b = theBook();
-  std::vector<Notice> skipped;
-  {
-    std::lock_guard<std::mutex> lock(b.noticeMutex);
-    skipped.swap(b.skipped);
-    // A dropped send noted since the last pump belongs to a request that
-    // was noted already, or to none.
-    b.droppedSends.clear();
-  }
-  const std::uint64_t epoch = currentEpoch();
-  for (const Notice& n : skipped) {
-    if (n.epoch != epoch) continue;
-    if (!endFitting(n.typeId, n.hasKeys ? &n.keys : nullptr, Outcome::Dropped)) {
-      PendingRequests::shared().replyDropped(n.typeId);
-    }
-  }
+// A reply the decoder could not read ends the request it answered: the one
+// what did parse of it fits.
+void skipped(int typeId, const google::protobuf::Message& partial) {
+  const Keys keys = keysOfReply(typeId, partial);
+  engine::log("reply %d did not decode: its request ends", typeId);
+  if (!endFitting(typeId, &keys, Outcome::Dropped)) PendingRequests::shared().replyDropped(typeId);
 }
 
 // Ends the requests of a closed connection and those past their time; a
@@ -310,6 +277,7 @@ void sweep() {
         if (book::holdsOnTimeout(type)) {
           engine::log("request %d (%d) unanswered in time: held until its answer", type, it->request.kind);
           if (it->owner != kGivenUp) b.inbox.push_back(Delivery{it->owner, it->request, Outcome::TimedOut, nullptr});
+          it->lateOwner = it->owner;
           it->owner = kGivenUp;
           it->held = true;
           ++it;
@@ -442,6 +410,7 @@ void RequestOwner::giveUp(int typeId, int kind) {
   for (auto& [type, line] : b.lines) {
     for (Entry& e : line) {
       if (e.owner == id_ && matches(e.request)) e.owner = kGivenUp;
+      if (e.lateOwner == id_ && matches(e.request)) e.lateOwner = kGivenUp;
     }
   }
   b.inbox.erase(std::remove_if(b.inbox.begin(), b.inbox.end(),
@@ -461,7 +430,12 @@ void pump() {
   if (b.pumping) return;
   b.pumping = true;
   listen();
-  readNotices();
+  {
+    // A dropped send noted since the last pump belongs to a request that
+    // was noted already, or to none.
+    std::lock_guard<std::mutex> lock(b.noticeMutex);
+    b.droppedSends.clear();
+  }
   sweep();
   Common* common = Common::getInstance();
   NetworkManager* network = NetworkManager::getInstance();
@@ -469,8 +443,11 @@ void pump() {
   for (int pass = 0; pass < 256; ++pass) {
     std::optional<Book::Head> head = network->listEvent.locked([](std::deque<QueuedReply>& queue) {
       std::optional<Book::Head> h;
-      if (queue.empty() || !outstandingType(queue.front().typeId) || !queue.front().message) return h;
-      h = Book::Head{queue.front().serial, queue.front().typeId, keysOfReply(queue.front().typeId, *queue.front().message)};
+      if (queue.empty() || !queue.front().message) return h;
+      const int type = queue.front().typeId;
+      const bool skippedReply = type < 0;
+      if (!skippedReply && !outstandingType(type)) return h;
+      h = Book::Head{queue.front().serial, type, keysOfReply(skippedReply ? -type : type, *queue.front().message)};
       return h;
     });
     if (!head) break;
@@ -480,7 +457,11 @@ void pump() {
       break;
     }
     b.leftHead.reset();
-    route(head->typeId, std::move(reply));
+    if (head->typeId < 0) {
+      skipped(-head->typeId, *reply);
+    } else {
+      route(head->typeId, std::move(reply));
+    }
   }
   b.pumping = false;
 }
@@ -525,7 +506,7 @@ bool holdsOnTimeout(int typeId) {
 void sendDropped(int typeId) {
   Book& b = theBook();
   std::lock_guard<std::mutex> lock(b.noticeMutex);
-  if (b.droppedSends.size() < 256) b.droppedSends.push_back(Notice{typeId, 0, false, Keys{}});
+  if (b.droppedSends.size() < 256) b.droppedSends.push_back(Notice{typeId});
 }
 
 bool takeSendDropped(int typeId) {
@@ -546,7 +527,6 @@ void reset() {
   b.timeoutMs = kDefaultTimeoutMs;
   {
     std::lock_guard<std::mutex> lock(b.noticeMutex);
-    b.skipped.clear();
     b.droppedSends.clear();
   }
   PendingRequests::shared().reset();

@@ -22,9 +22,9 @@
 // A request that changes state or money and whose reply carries nothing
 // that tells two of them apart (an account edit, a claim, a registration,
 // a money request) is not forgotten when its time runs out: its owner is
-// told, but the request keeps its place, unowned, until its reply comes or
-// its connection ends, so that a late answer settles it and never a later
-// request. While one is held so, heldBack() says that the next request of
+// told, but the request keeps its place until its reply comes or its
+// connection ends, so that a late answer settles it (and reaches the owner,
+// if it still waits for answers) and never a later request. While one is held so, heldBack() says that the next request of
 // its type should wait.
 //
 // The book takes a reply off the head of the queue only while a request of
@@ -56,8 +56,7 @@ struct Request {
   int kind = 0;   // history type, tab, list type (mail: 1 sent, 0 received), edit kind, event id
   int first = 0;  // page start; -1 a slot spin's detail
   int zone = -1;  // a reply naming another zone does not answer it; -1: any
-  std::int64_t session = -1;  // the Tai Xiu session of a session history
-  std::int64_t mailId = -1;   // the mail read or deleted
+  std::int64_t mailId = -1;   // the mail deleted
   std::int64_t userId = -1;   // the user looked up
 };
 

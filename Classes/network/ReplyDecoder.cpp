@@ -9,16 +9,14 @@
 namespace request_notices {
 
 namespace {
-std::atomic<SkippedReply> skippedHook{nullptr};
+std::atomic<bool> deliverSkipped{false};
 std::atomic<DroppedSend> droppedHook{nullptr};
 }  // namespace
 
-void setSkippedReplyHook(SkippedReply hook) { skippedHook = hook; }
-void setDroppedSendHook(DroppedSend hook) { droppedHook = hook; }
+void setSkippedRepliesDelivered(bool delivered) { deliverSkipped = delivered; }
+bool skippedRepliesDelivered() { return deliverSkipped; }
 
-void replySkipped(int typeId, const google::protobuf::Message* partial) {
-  if (SkippedReply hook = skippedHook.load()) hook(typeId, partial);
-}
+void setDroppedSendHook(DroppedSend hook) { droppedHook = hook; }
 
 void sendDropped(int typeId) {
   if (DroppedSend hook = droppedHook.load()) hook(typeId);
@@ -56,8 +54,10 @@ wire::FrameError ReplyDecoder::feed(const char* data, std::size_t size, std::vec
         engine::log("reply type %d does not parse, skipped", int(typeId));
         // The request it answered gets no other reply; what did parse may
         // still say which request that was.
-        const bool partial = reply->ParsePartialFromArray(body, int(bodySize));
-        request_notices::replySkipped(int(typeId), partial ? reply.get() : nullptr);
+        if (request_notices::skippedRepliesDelivered()) {
+          if (!reply->ParsePartialFromArray(body, int(bodySize))) reply->Clear();
+          out.emplace_back(std::move(reply), request_notices::skippedTypeId(int(typeId)));
+        }
         return;
       }
       out.emplace_back(std::move(reply), int(typeId));

@@ -15,24 +15,27 @@
 
 using ParsedReply = std::pair<ReplyPtr, int>;
 
-// What the network tells the request book, which lives above it: a record
-// skipped because its body did not decode (with what of it did parse, or
-// null), and a request dropped unsent because the connection was marked
-// lost. The hooks are set once; they run on the thread that noticed (the
-// handler thread, or whichever thread sent) and must not block.
+// What the network tells the request book, which lives above it.
 namespace request_notices {
-using SkippedReply = void (*)(int typeId, const google::protobuf::Message* partial);
+// When set (by the request book), a record whose body does not decode is
+// still delivered, in its place among the others, as what of it did parse
+// under the negated type id, so that the book ends the request it answered
+// in the order replies came. Screens never poll negative ids.
+void setSkippedRepliesDelivered(bool delivered);
+bool skippedRepliesDelivered();
+inline int skippedTypeId(int typeId) { return -typeId; }
+
+// A request dropped unsent because the connection was marked lost. The hook
+// is set once; it runs on the sending thread and must not block.
 using DroppedSend = void (*)(int typeId);
-void setSkippedReplyHook(SkippedReply hook);
 void setDroppedSendHook(DroppedSend hook);
-void replySkipped(int typeId, const google::protobuf::Message* partial);
 void sendDropped(int typeId);
 }  // namespace request_notices
 
 // Turns a byte stream into replies, in the order their records stood.
 // Records whose type id has no reply class, or whose body does not parse
-// (a required field missing), are skipped and logged (and the latter told
-// to the request book); a gzip payload that
+// (a required field missing), are skipped and logged (the latter delivered
+// as skipped when the request book asks for it); a gzip payload that
 // does not inflate drops its own block. A framing error ends the stream.
 class ReplyDecoder {
  public:

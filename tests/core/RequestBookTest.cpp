@@ -272,7 +272,11 @@ TEST_F(RequestBookTest, AReplyTheDecoderSkipsEndsTheRequestItAnswered) {
   put(record, 2);
   put(kHistory, 2);
   frame.insert(frame.end(), body.begin(), body.end());
-  EXPECT_TRUE(NetworkManager::parseFrom(frame, int(frame.size())).empty());
+  // The handler thread queues what the decoder yields, in order.
+  auto parsed = NetworkManager::parseFrom(frame, int(frame.size()));
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_LT(parsed[0].second, 0) << "not a reply any screen polls";
+  NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(parsed[0].first), parsed[0].second, serial++});
   EXPECT_EQ(next(board), "reply dropped");
   EXPECT_TRUE(slot.waiting(kHistory));
   queue("slot", 22);
@@ -349,17 +353,6 @@ std::unique_ptr<google::protobuf::Message> zoneReply(int which) {
   if (which >= 0) r->set_zoneid(which == 0 ? 22 : 17);
   return r;
 }
-std::unique_ptr<google::protobuf::Message> sessionReply(int which) {
-  auto r = std::make_unique<BINLookUpGameHistoryResponse>();
-  r->set_responsecode(true);
-  r->set_zoneid(17);
-  if (which >= 0) {
-    BINMapFieldEntry* e = r->add_args();
-    e->set_key("sessionId");
-    e->set_value(which == 0 ? "4001" : "4002");
-  }
-  return r;
-}
 std::unique_ptr<google::protobuf::Message> detailReply(int which) {
   auto r = std::make_unique<BINLookUpGameHistoryResponse>();
   r->set_responsecode(true);
@@ -371,12 +364,6 @@ std::unique_ptr<google::protobuf::Message> mailListReply(int which) {
   auto r = std::make_unique<BINFilterMailResponse>();
   r->set_responsecode(true);
   if (which >= 0) r->set_sentmail(which == 1);
-  return r;
-}
-std::unique_ptr<google::protobuf::Message> mailReadReply(int which) {
-  auto r = std::make_unique<BINReadedMailResponse>();
-  r->set_responsecode(true);
-  if (which >= 0) r->mutable_mail()->set_mailid(which == 0 ? 71 : 72);
   return r;
 }
 std::unique_ptr<google::protobuf::Message> mailDeleteReply(int which) {
@@ -409,34 +396,29 @@ struct KeyCase {
   Make make;
 };
 
-Request keyed(int type, int kind, int first, int zone, std::int64_t session, std::int64_t mail, std::int64_t user) {
+Request keyed(int type, int kind, int first, int zone, std::int64_t mail, std::int64_t user) {
   Request r{type, kind, first, zone};
-  r.session = session;
   r.mailId = mail;
   r.userId = user;
   return r;
 }
 
 const KeyCase kKeyCases[] = {
-    {"history by zone", kHistory, keyed(kHistory, 1, 0, 22, -1, -1, -1), keyed(kHistory, 3, 0, 17, -1, -1, -1),
+    {"history by zone", kHistory, keyed(kHistory, 1, 0, 22, -1, -1), keyed(kHistory, 3, 0, 17, -1, -1),
      zoneReply},
-    {"history by session", kHistory, keyed(kHistory, 1, 0, 17, 4001, -1, -1),
-     keyed(kHistory, 1, 0, 17, 4002, -1, -1), sessionReply},
-    {"spin list and its detail", kHistory, keyed(kHistory, 1, 0, 22, -1, -1, -1),
-     keyed(kHistory, -1, -1, 22, -1, -1, -1), detailReply},
-    {"mail lists", kMail, keyed(kMail, 0, 0, -1, -1, -1, -1), keyed(kMail, 1, 0, -1, -1, -1, -1), mailListReply},
-    {"mail read", message_type::kReadedMail, keyed(message_type::kReadedMail, 0, 0, -1, -1, 71, -1),
-     keyed(message_type::kReadedMail, 0, 0, -1, -1, 72, -1), mailReadReply},
-    {"mail delete", message_type::kDeleteMail, keyed(message_type::kDeleteMail, 0, 0, -1, -1, 71, -1),
-     keyed(message_type::kDeleteMail, 0, 0, -1, -1, 72, -1), mailDeleteReply},
-    {"event rule", message_type::kEventRacingRule, keyed(message_type::kEventRacingRule, 3, 0, -1, -1, -1, -1),
-     keyed(message_type::kEventRacingRule, 4, 0, -1, -1, -1, -1), eventReply<BINEventRacingRuleResponse>},
+    {"spin list and its detail", kHistory, keyed(kHistory, 1, 0, 22, -1, -1),
+     keyed(kHistory, -1, -1, 22, -1, -1), detailReply},
+    {"mail lists", kMail, keyed(kMail, 0, 0, -1, -1, -1), keyed(kMail, 1, 0, -1, -1, -1), mailListReply},
+    {"mail delete", message_type::kDeleteMail, keyed(message_type::kDeleteMail, 0, 0, -1, 71, -1),
+     keyed(message_type::kDeleteMail, 0, 0, -1, 72, -1), mailDeleteReply},
+    {"event rule", message_type::kEventRacingRule, keyed(message_type::kEventRacingRule, 3, 0, -1, -1, -1),
+     keyed(message_type::kEventRacingRule, 4, 0, -1, -1, -1), eventReply<BINEventRacingRuleResponse>},
     {"event registration", message_type::kEventRacingRegistration,
-     keyed(message_type::kEventRacingRegistration, 3, 0, -1, -1, -1, -1),
-     keyed(message_type::kEventRacingRegistration, 4, 0, -1, -1, -1, -1),
+     keyed(message_type::kEventRacingRegistration, 3, 0, -1, -1, -1),
+     keyed(message_type::kEventRacingRegistration, 4, 0, -1, -1, -1),
      eventReply<BINEventRacingRegistrationResponse>},
-    {"user lookup", message_type::kFindUserById, keyed(message_type::kFindUserById, 0, 0, -1, -1, -1, 5000000007LL),
-     keyed(message_type::kFindUserById, 0, 0, -1, -1, -1, 5000000008LL), lookupReply},
+    {"user lookup", message_type::kFindUserById, keyed(message_type::kFindUserById, 0, 0, -1, -1, 5000000007LL),
+     keyed(message_type::kFindUserById, 0, 0, -1, -1, 5000000008LL), lookupReply},
 };
 
 class KeyTable : public RequestBookTest {
@@ -516,7 +498,9 @@ TEST_F(KeyTable, EachReplyAnswersTheRequestItsKeysName) {
       b.sent(c.b);
       deliver(c, 0);
       EXPECT_FALSE(answered(b, c.typeId)) << "the late answer is not b's";
-      EXPECT_FALSE(answered(a, c.typeId)) << "a heard already";
+      // A request that changes state was held for its late answer, which
+      // its screen hears of; a list's late page is nobody's.
+      EXPECT_EQ(answered(a, c.typeId), replies::book::holdsOnTimeout(c.typeId));
       deliver(c, 1);
       EXPECT_TRUE(answered(b, c.typeId));
       EXPECT_EQ(replies::book::outstanding(), 0u);

@@ -137,7 +137,7 @@ void NodeMail::claimAttachResponse() {
 
 void NodeMail::requestDelete(std::int64_t mailId) {
   table::senders().deleteMail({mailId});
-  requests_.sent({message_type::kDeleteMail, 0, 0, -1, -1, mailId});
+  requests_.sent({message_type::kDeleteMail, 0, 0, -1, mailId});
 }
 
 void NodeMail::requestClaim(std::int64_t mailId, const std::string& answer) {
@@ -167,7 +167,7 @@ void NodeMail::deleteMail() {
 void NodeMail::onCellTouch(Mail row) {
   if (getChildByTag(kReadMailTag)) return;
   table::senders().readMail(row.getMailId(), true);
-  requests_.sent({message_type::kReadedMail, 0, 0, -1, -1, row.getMailId()});
+  requests_.sent({message_type::kReadedMail});
 }
 
 void NodeMail::loadContentCell(TableViewCell* cell, Mail row, int idx, float width, float height) {

@@ -238,7 +238,7 @@ void PopupTXNSessionHis::getLookUpGameHistory(int session, int first, int max, b
                                               bool asc) {
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(1, session, isCash), ordering,
                                                asc);
-  historyOwner.sent({message_type::kLookUpGameHistory, 1, first, kZone, session > 0 ? session : -1});
+  historyOwner.sent({message_type::kLookUpGameHistory, 1, first, kZone});
 }
 
 void PopupTXNSessionHis::requestNetworkLoadMore(int index, int count) {

@@ -429,7 +429,7 @@ void TamXiNgau::extraResponseBetHandler() { Common::getInstance()->takeEvent(mes
 void TamXiNgau::getLookUpGameHistory(int historyType, int first, int max, int session, bool isCash) {
   table::senders().getLookUpGameHistoryRequest(kZone, first, max, taixiu::historyArgs(historyType, session, isCash), 0,
                                                true);
-  historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone, historyType == 1 && session > 0 ? session : -1});
+  historyOwner.sent({message_type::kLookUpGameHistory, historyType, first, kZone});
 }
 
 void TamXiNgau::lookupGameHistoryResponse() {
