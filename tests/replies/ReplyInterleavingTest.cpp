@@ -147,6 +147,17 @@ struct Asked {
   int boardXiu() const { return generation / 40 % 40 + 1; }
 };
 
+// Notes when each request went out, on the virtual clock.
+class TimedSenders : public harness::RecordingSenders {
+ public:
+  void requestMessage(const google::protobuf::Message& message, int os, int typeId,
+                      const std::string& session) override {
+    harness::RecordingSenders::requestMessage(message, os, typeId, session);
+    times.push_back(engine::Clock::nowMs());
+  }
+  std::vector<std::int64_t> times;
+};
+
 class Interleaving : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -416,7 +427,7 @@ class Interleaving : public ::testing::Test {
       a.type = s.typeId;
       a.first = intField(*s.message, "firstResult");
       a.max = intField(*s.message, "maxResult");
-      a.sentMs = engine::Clock::nowMs();
+      a.sentMs = senders.times[seen];
       if (s.typeId == mt::kLookUpGameHistory) {
         const auto& r = static_cast<const BINLookUpGameHistoryRequest&>(*s.message);
         a.zone = r.zoneid();
@@ -556,9 +567,9 @@ class Interleaving : public ::testing::Test {
     c->setIdle(true);
     push(replyTo(asked[id]), asked[id].type);
     NetworkManager* net = NetworkManager::getInstance();
-    h.advance(100);
+    pass(100);
     net->pollReply(mt::kPing);
-    h.advance(2100);
+    pass(2100);
     net->pollReply(mt::kPing);
     c->setIdle(false);
     asked[id].state = Asked::Lost;
@@ -589,11 +600,8 @@ class Interleaving : public ::testing::Test {
 
   // Past the book's timeout: what is still owed then will not be waited for.
   void letTimeRunOut() {
-    h.advance(static_cast<double>(kTimeoutMs) + 500);
-    const std::int64_t now = engine::Clock::nowMs();
-    for (Asked& a : asked) {
-      if (a.state == Asked::Owed && now - a.sentMs >= kTimeoutMs) a.state = Asked::TimedOut;
-    }
+    for (double waited = 0; waited < static_cast<double>(kTimeoutMs) + 500; waited += 500) pass(500);
+    expireOwed();
   }
 
   // The connection is lost and made again: what was owed never comes.
@@ -605,6 +613,31 @@ class Interleaving : public ::testing::Test {
       if (a.state == Asked::Owed) a.state = Asked::Closed;
     }
   }
+
+  // Time passes (frames run); requests sent meanwhile are read at once, so
+  // that their send time is known to within one pass.
+  void pass(double ms) {
+    h.advance(ms);
+    collectRequests();
+  }
+
+  // A request whose time ran out is not waited for.
+  void expireOwed() {
+    const std::int64_t now = engine::Clock::nowMs();
+    for (Asked& a : asked) {
+      if (a.state == Asked::Owed && now - a.sentMs >= kTimeoutMs) a.state = Asked::TimedOut;
+    }
+  }
+  bool closeToTimeout() const {
+    const std::int64_t now = engine::Clock::nowMs();
+    for (const Asked& a : asked) {
+      if (a.state == Asked::Owed && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
+    }
+    return false;
+  }
+  // Close to its timeout a request is not answered any more: the answer
+  // might come a frame after the book gave it up.
+  bool nearTimeout(const Asked& a) const { return engine::Clock::nowMs() - a.sentMs > kTimeoutMs - 700; }
 
   // --- the check -------------------------------------------------------------
 
@@ -633,6 +666,16 @@ class Interleaving : public ::testing::Test {
     return out;
   }
 
+  std::string debugText() const {
+    std::ostringstream out;
+    out << "\n  asked:";
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << "/"
+          << engine::Clock::nowMs() - asked[i].sentMs;
+    }
+    return out.str();
+  }
+
   std::size_t owedCount() const {
     std::size_t n = 0;
     for (const Asked& a : asked) n += a.state == Asked::Owed;
@@ -659,6 +702,7 @@ class Interleaving : public ::testing::Test {
     answeredIds.clear();
     generation.clear();
     senders.sent.clear();
+    senders.times.clear();
     seen = 0;
     // A new sequence is a new session: nothing owed from the last one.
     NetworkManager::getInstance()->listEvent.clear();
@@ -692,15 +736,20 @@ class Interleaving : public ::testing::Test {
       } else {
         what << "server waits";
       }
-      h.advance(200);
-      collectRequests();
+      pass(200);
 
+      if (pick(100) < 4) {
+        what << "; reconnect";
+        reconnect();
+      }
       // The server: answers some owed requests, oldest first within what a
       // reply cannot tell apart and in any order across that; a reply comes
       // twice, without its keys, undecodable, or is dropped by the queue.
       std::vector<std::size_t> heads = owedHeads();
       std::shuffle(heads.begin(), heads.end(), rng);
       for (std::size_t id : heads) {
+        expireOwed();
+        if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
         const int fate = pick(100);
         if (!overdue && fate < 40) continue;  // late
@@ -743,12 +792,15 @@ class Interleaving : public ::testing::Test {
       } else if (event < 18) {
         what << "; time runs out";
         letTimeRunOut();
-      } else if (event < 21) {
-        what << "; reconnect";
-        reconnect();
       }
-      h.advance(400);
-      collectRequests();
+      pass(400);
+      // A reply nobody takes holds the head of the queue until the queue
+      // drops it.
+      for (int wait = 0; wait < 6 && !NetworkManager::getInstance()->listEvent.empty(); ++wait) pass(500);
+      // Not at the very moment a request's time runs out: the book and
+      // this model would see it on either side.
+      for (int wait = 0; wait < 3 && closeToTimeout(); ++wait) pass(100);
+      expireOwed();
       trail.push_back(what.str());
 
       for (Screen each : kScreens) {
@@ -757,14 +809,14 @@ class Interleaving : public ::testing::Test {
         const std::vector<std::string> want = expectedRows(each);
         if (got != want) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each) << " shows [" << join(got)
-                        << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail);
+                        << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail) << debugText();
           return false;
         }
         const std::optional<bool> waiting = waits(each);
         if (waiting && *waiting != owes(each)) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
                         << (owes(each) ? " does not wait for the reply it is owed" : " waits for a reply that is gone")
-                        << "\n  steps: " << join(trail);
+                        << "\n  steps: " << join(trail) << debugText();
           return false;
         }
       }
@@ -784,7 +836,7 @@ class Interleaving : public ::testing::Test {
 
   harness::Harness h;
   std::map<std::string, int> totals;  // what the sequences did, for the record
-  harness::RecordingSenders senders;
+  TimedSenders senders;
   Host* host = nullptr;
   std::map<Screen, Shown> shown;
   std::vector<Asked> asked;
