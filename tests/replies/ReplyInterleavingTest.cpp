@@ -715,7 +715,15 @@ class Interleaving : public ::testing::Test {
       Shown& screen = shown[s];
       std::ostringstream what;
       const int roll = pick(100);
-      if (!screen.node) {
+      if (roll < 12) {
+        // The game histories open side by side: their requests are out at
+        // once and told apart by their zones only.
+        what << "reopen the game histories";
+        for (Screen each : {Screen::Slot, Screen::Wheel, Screen::Board}) {
+          if (shown[each].node) close(each);
+          open(each);
+        }
+      } else if (!screen.node) {
         what << "open " << nameOf(s);
         open(s);
       } else if (roll < 15) {
