@@ -137,7 +137,7 @@ void NodeMail::claimAttachResponse() {
 
 void NodeMail::requestDelete(std::int64_t mailId) {
   table::senders().deleteMail({mailId});
-  requests_.sent({message_type::kDeleteMail});
+  requests_.sent({message_type::kDeleteMail, 0, 0, -1, mailId});
 }
 
 bool NodeMail::claimOut() { return replies::book::waiting(message_type::kClaimAttachItem, 0); }
