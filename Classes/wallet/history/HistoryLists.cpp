@@ -105,7 +105,14 @@ void ThreeColumnList<T>::requestNetworkLoadMore(int lastIndex, int count) {
 
 template <class T>
 template <class R, class Rows>
-void ThreeColumnList<T>::takeReply(const R& reply, const Rows& page, bool first) {
+void ThreeColumnList<T>::takeAnswerOf(int typeId, const Rows& (R::*rowsOf)() const, const char* what) {
+  auto answer = requests.template take<R>(typeId);
+  if (!answer) return;
+  const bool first = answer->request.first == 0;
+  if (!answer->answered()) return this->pageLost(first, firstPage);
+  const R& reply = *answer->reply;
+  const Rows& page = (reply.*rowsOf)();
+  engine::log("%s response: %d, %d rows", what, reply.responsecode() ? 1 : 0, page.size());
   takeListReply(*this, this, reply, page, first);
 }
 
@@ -140,14 +147,8 @@ void NodeLichSuNapZup::ask(int first, int count) {
 }
 
 void NodeLichSuNapZup::takeAnswer() {
-  auto answer = requests.take<BINExchangeGoldHistoryResponse>(message_type::kExchangeGoldHistory);
-  if (!answer) return;
-  const bool first = answer->request.first == 0;
-  if (!answer->answered()) return pageLost(first, firstPage);
-  const BINExchangeGoldHistoryResponse& reply = *answer->reply;
-  engine::log("exchange gold history response: %d, %d rows", reply.responsecode() ? 1 : 0,
-              reply.exchangehistories_size());
-  takeReply(reply, reply.exchangehistories(), first);
+  takeAnswerOf(message_type::kExchangeGoldHistory, &BINExchangeGoldHistoryResponse::exchangehistories,
+               "exchange gold history");
 }
 
 std::vector<std::string> NodeLichSuNapZup::titles() {
@@ -165,14 +166,8 @@ void NodeLichSuNapXu::ask(int first, int count) {
 }
 
 void NodeLichSuNapXu::takeAnswer() {
-  auto answer = requests.take<BINPurchaseCashHistoryResponse>(message_type::kPurchaseCashHistory);
-  if (!answer) return;
-  const bool first = answer->request.first == 0;
-  if (!answer->answered()) return pageLost(first, firstPage);
-  const BINPurchaseCashHistoryResponse& reply = *answer->reply;
-  engine::log("purchase history response: %d, %d rows", reply.responsecode() ? 1 : 0,
-              reply.purchasehistories_size());
-  takeReply(reply, reply.purchasehistories(), first);
+  takeAnswerOf(message_type::kPurchaseCashHistory, &BINPurchaseCashHistoryResponse::purchasehistories,
+               "purchase history");
 }
 
 std::vector<std::string> NodeLichSuNapXu::titles() {

@@ -46,9 +46,10 @@ class ThreeColumnList : public engine::Node, public UITableView<T> {
   virtual void ask(int first, int count) = 0;
   // The answer to one of the list's requests, if one has come.
   virtual void takeAnswer() = 0;
-  // The rows of a reply that came; `first` for the first page.
+  // The answer to one of the list's requests of `typeId`, if one has come:
+  // its rows (`rowsOf` of the reply) go into the list.
   template <class R, class Rows>
-  void takeReply(const R& reply, const Rows& page, bool first);
+  void takeAnswerOf(int typeId, const Rows& (R::*rowsOf)() const, const char* what);
 
   float listHeight = 0.f;
   replies::RequestOwner requests;

@@ -120,6 +120,14 @@ class MailTest : public AccountTest {
     auto all = h.findAll<NodeReadMail>();
     return all.empty() ? nullptr : all.front();
   }
+  // The claim question of the reading view, opened by its claim button.
+  NodeCaptCha* claimQuestion(NodeReadMail* view) {
+    h.tap(h.find(view, NodeReadMail::kClaimTag));
+    h.advance(300);
+    auto questions = h.findAll<NodeCaptCha>();
+    EXPECT_EQ(questions.size(), 1u);
+    return questions.empty() ? nullptr : questions.front();
+  }
   const BINFilterMailRequest& lastFilter() { return *senders.all<BINFilterMailRequest>(kFilter).back(); }
   bool shows(engine::Node* root, const std::string& key) { return harness::showsText(root, harness::gameText(key)); }
   bool saysLoadFailed() {
@@ -485,11 +493,8 @@ TEST_F(MailTest, ARowsDeleteButtonSendsTheDeleteAfterTheConfirmation) {
 TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
   ASSERT_NE(view, nullptr);
-  h.tap(h.find(view, NodeReadMail::kClaimTag));
-  h.advance(300);
-  auto questions = h.findAll<NodeCaptCha>();
-  ASSERT_EQ(questions.size(), 1u);
-  NodeCaptCha* q = questions.front();
+  NodeCaptCha* q = claimQuestion(view);
+  ASSERT_NE(q, nullptr);
   EXPECT_TRUE(harness::showsText(q, "3 + 4 = ?"));
   h.tap(h.find(view, NodeReadMail::kClaimTag));
   EXPECT_EQ(h.findAll<NodeCaptCha>().size(), 1u) << "one question at a time";
@@ -534,11 +539,8 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
 TEST_F(MailTest, AGiftIsClaimedOnceUntilItsAnswer) {
   NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
   ASSERT_NE(view, nullptr);
-  h.tap(h.find(view, NodeReadMail::kClaimTag));
-  h.advance(300);
-  auto questions = h.findAll<NodeCaptCha>();
-  ASSERT_EQ(questions.size(), 1u);
-  NodeCaptCha* q = questions.front();
+  NodeCaptCha* q = claimQuestion(view);
+  ASSERT_NE(q, nullptr);
   harness::typeInto(q->getAnswerBox(), "7");
   for (int i = 0; i < 2; ++i) {
     h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
