@@ -58,6 +58,9 @@
 #include "mail/NodeMail.h"
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
+#include "Settings.h"
+#include "settings/PopupSetting.h"
+#include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
 #include "texts/GameTexts.h"
 #include "wheel/PopupLichSuLuckyWheel.h"
@@ -87,8 +90,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money };
-const Screen kScreens[] = {Screen::Slot, Screen::Wheel, Screen::Board, Screen::Mail, Screen::TopUsers, Screen::Money};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings };
+const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,   Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -103,6 +107,8 @@ const char* nameOf(Screen s) {
       return "top users";
     case Screen::Money:
       return "money";
+    case Screen::Settings:
+      return "settings";
   }
   return "?";
 }
@@ -116,7 +122,9 @@ int intField(const google::protobuf::Message& m, const char* name) {
 struct Asked {
   int type = 0;
   int zone = -1;
-  int kind = 0;      // history type, or the mail list (1 sent)
+  int kind = 0;      // history type, the mail list (1 sent), the setting asked for (1 on)
+  bool accepted = true;  // how the server answers a setting
+  bool held = false;     // a setting unanswered in time: its answer may still come
   int first = 0;
   int max = 0;
   std::string list;  // which of the server's lists it reads
@@ -132,6 +140,7 @@ struct Asked {
     return std::to_string(type);
   }
   bool board() const { return type == mt::kLookUpGameHistory && zone == kBoardZone; }
+  bool setting() const { return type == mt::kUpdateUserSetting; }
   int length() const {
     if (type == mt::kFilterTopUser) return kTopPlayers;
     if (board()) return boardTai() + boardXiu();
@@ -211,6 +220,9 @@ class Interleaving : public ::testing::Test {
       case Screen::Mail:
         node = PopupMail::createPopup("Mail", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Settings:
+        node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
+        break;
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
@@ -242,6 +254,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Money:
         return 3;
       case Screen::Board:
+      case Screen::Settings:
         return 1;
       default:
         return 2;
@@ -307,6 +320,7 @@ class Interleaving : public ::testing::Test {
         return false;
       }
       case Screen::Board:
+      case Screen::Settings:
         return std::nullopt;
       case Screen::Mail: {
         auto lists = h.findAll<NodeMail>(node);
@@ -365,6 +379,10 @@ class Interleaving : public ::testing::Test {
         }
         break;
       }
+      case Screen::Settings:
+        // A setting's state is what is stored: the next session plays by it.
+        out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
+        break;
       case Screen::Board: {
         auto* board = static_cast<NodeThongKe*>(node);
         out.push_back("tai " + board->getBottomTaiLabel()->getString());
@@ -398,7 +416,8 @@ class Interleaving : public ::testing::Test {
 
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
-           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory;
+           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
+           type == mt::kUpdateUserSetting;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -412,6 +431,8 @@ class Interleaving : public ::testing::Test {
         return Screen::Mail;
       case mt::kFilterTopUser:
         return Screen::TopUsers;
+      case mt::kUpdateUserSetting:
+        return Screen::Settings;
       default:
         return Screen::Money;
     }
@@ -438,6 +459,14 @@ class Interleaving : public ::testing::Test {
         a.kind = static_cast<const BINFilterMailRequest&>(*s.message).sentmail() ? 1 : 0;
       } else if (s.typeId == mt::kFilterTopUser) {
         a.kind = intField(*s.message, "orderByField");
+      } else if (s.typeId == mt::kUpdateUserSetting) {
+        a.kind = static_cast<const BINUpdateUserSettingRequest&>(*s.message).autodenyinvitation() ? 1 : 0;
+        a.first = -1;
+        // Behind one unanswered in time nothing of its kind goes: that
+        // one's late answer would pass for this one's.
+        for (const Asked& other : asked) {
+          if (other.setting() && other.state == Asked::Owed && other.held) heldSettingSent = true;
+        }
       }
       a.list = std::to_string(a.type) + "." + std::to_string(a.zone) + "." + std::to_string(a.kind);
       if (a.first == 0) ++generation[a.list];
@@ -496,6 +525,11 @@ class Interleaving : public ::testing::Test {
           m->set_mailid(static_cast<std::int64_t>(a.generation) * 1000 + a.first + i);
           m->set_title(label(a, a.first + i));
         }
+        return r;
+      }
+      case mt::kUpdateUserSetting: {
+        auto* r = new BINUpdateUserSettingResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kFilterTopUser: {
@@ -557,6 +591,7 @@ class Interleaving : public ::testing::Test {
   void answer(std::size_t id, Keys keys = Keys::Own) {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
+    if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
     answeredIds.push_back(id);
   }
 
@@ -625,19 +660,28 @@ class Interleaving : public ::testing::Test {
   void expireOwed() {
     const std::int64_t now = engine::Clock::nowMs();
     for (Asked& a : asked) {
-      if (a.state == Asked::Owed && now - a.sentMs >= kTimeoutMs) a.state = Asked::TimedOut;
+      if (a.state != Asked::Owed || now - a.sentMs < kTimeoutMs) continue;
+      // A setting keeps its place for its late answer.
+      if (a.setting()) {
+        a.held = true;
+      } else {
+        a.state = Asked::TimedOut;
+      }
     }
   }
   bool closeToTimeout() const {
     const std::int64_t now = engine::Clock::nowMs();
     for (const Asked& a : asked) {
-      if (a.state == Asked::Owed && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
+      if (a.state == Asked::Owed && !a.held && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
     }
     return false;
   }
   // Close to its timeout a request is not answered any more: the answer
   // might come a frame after the book gave it up.
-  bool nearTimeout(const Asked& a) const { return engine::Clock::nowMs() - a.sentMs > kTimeoutMs - 700; }
+  bool nearTimeout(const Asked& a) const {
+    const std::int64_t age = engine::Clock::nowMs() - a.sentMs;
+    return !a.held && age > kTimeoutMs - 700 && age < kTimeoutMs + 700;
+  }
 
   // --- the check -------------------------------------------------------------
 
@@ -646,6 +690,7 @@ class Interleaving : public ::testing::Test {
   std::vector<std::string> expectedRows(Screen s) const {
     std::vector<std::string> out;
     const std::vector<std::size_t>& list = shown.at(s).list;
+    if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
     if (s == Screen::Board) {
       // The board draws its last answer; "10" until the first.
       std::string tai = "10", xiu = "10";
@@ -708,6 +753,9 @@ class Interleaving : public ::testing::Test {
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
     replies::book::setTimeoutMs(kTimeoutMs);
+    engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
+    denyInvites = true;
+    heldSettingSent = false;
     std::vector<std::string> trail;
     constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
@@ -733,6 +781,12 @@ class Interleaving : public ::testing::Test {
         what << "reopen " << nameOf(s);
         close(s);
         open(s);
+      } else if (roll < 45 && s == Screen::Settings) {
+        what << "settings tapped";
+        // Through its handler: another popup may lie over it.
+        auto* settings = static_cast<PopupSetting*>(screen.node);
+        settings->menuPopupCallBack(h.find(settings, PopupSetting::kDenyInvitesTag),
+                                    PopupSetting::TouchEventType::ENDED);
       } else if (roll < 45 && tabCount(s) > 1) {
         // Another tab (top users: the other list).
         const int tab = (screen.tab + 1 + pick(tabCount(s) - 1)) % tabCount(s);
@@ -760,6 +814,7 @@ class Interleaving : public ::testing::Test {
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
         const int fate = pick(100);
+        if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
         if (!overdue && fate < 40) continue;  // late
         if (fate < 47 && NetworkManager::getInstance()->listEvent.empty()) {
           what << "; drops " << id;
@@ -828,6 +883,11 @@ class Interleaving : public ::testing::Test {
           return false;
         }
       }
+      if (heldSettingSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
+        return false;
+      }
       if (replies::book::outstanding() != owedCount()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << ": the book waits for "
                       << replies::book::outstanding() << " replies, the server owes " << owedCount()
@@ -850,6 +910,8 @@ class Interleaving : public ::testing::Test {
   std::vector<Asked> asked;
   std::vector<std::size_t> answeredIds;
   std::map<std::string, int> generation;  // of each list's data
+  bool denyInvites = true;                // the setting as the server holds it
+  bool heldSettingSent = false;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
 };
