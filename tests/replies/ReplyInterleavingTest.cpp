@@ -678,9 +678,9 @@ class Interleaving : public ::testing::Test {
   }
   // Close to its timeout a request is not answered any more: the answer
   // might come a frame after the book gave it up.
-  bool nearTimeout(const Asked& a) const {
+  bool nearTimeout(const Asked& a, std::int64_t within = 700) const {
     const std::int64_t age = engine::Clock::nowMs() - a.sentMs;
-    return !a.held && age > kTimeoutMs - 700 && age < kTimeoutMs + 700;
+    return !a.held && age > kTimeoutMs - within && age < kTimeoutMs + 700;
   }
 
   // --- the check -------------------------------------------------------------
@@ -715,7 +715,7 @@ class Interleaving : public ::testing::Test {
     std::ostringstream out;
     out << "\n  asked:";
     for (std::size_t i = 0; i < asked.size(); ++i) {
-      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << "/"
+      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << (asked[i].held ? "h" : "") << "/"
           << engine::Clock::nowMs() - asked[i].sentMs;
     }
     return out.str();
@@ -781,7 +781,7 @@ class Interleaving : public ::testing::Test {
         what << "reopen " << nameOf(s);
         close(s);
         open(s);
-      } else if (roll < 45 && s == Screen::Settings) {
+      } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         // Through its handler: another popup may lie over it.
         auto* settings = static_cast<PopupSetting*>(screen.node);
@@ -815,8 +815,11 @@ class Interleaving : public ::testing::Test {
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
         const int fate = pick(100);
         if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
+        // A setting's answer may come past its timeout, and then takes its
+        // time.
+        if (asked[id].setting() && fate < (asked[id].held ? 80 : 50)) continue;
         if (!overdue && fate < 40) continue;  // late
-        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty()) {
+        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
           dropReply(id);
         } else if (fate < 54) {
@@ -891,13 +894,14 @@ class Interleaving : public ::testing::Test {
       if (replies::book::outstanding() != owedCount()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << ": the book waits for "
                       << replies::book::outstanding() << " replies, the server owes " << owedCount()
-                      << "\n  steps: " << join(trail);
+                      << "\n  steps: " << join(trail) << debugText();
         return false;
       }
     }
     for (const Asked& a : asked) {
       static const char* const kStates[] = {"owed", "answered", "lost", "timed out", "closed"};
       ++totals[kStates[a.state]];
+      if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
     }
     return true;
   }
