@@ -783,6 +783,9 @@ class Interleaving : public ::testing::Test {
         open(s);
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
+        for (const Asked& a : asked) {
+          if (a.setting() && a.state == Asked::Owed && a.held) ++totals["taps behind a held one"];
+        }
         // Through its handler: another popup may lie over it.
         auto* settings = static_cast<PopupSetting*>(screen.node);
         settings->menuPopupCallBack(h.find(settings, PopupSetting::kDenyInvitesTag),
@@ -817,7 +820,7 @@ class Interleaving : public ::testing::Test {
         if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
         // A setting's answer may come past its timeout, and then takes its
         // time.
-        if (asked[id].setting() && fate < (asked[id].held ? 80 : 50)) continue;
+        if (asked[id].setting() && fate < (asked[id].held ? 80 : 85)) continue;
         if (!overdue && fate < 40) continue;  // late
         if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
