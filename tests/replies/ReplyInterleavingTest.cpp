@@ -59,6 +59,8 @@
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
 #include "Settings.h"
+#include "gift.pb.h"
+#include "giftcode/PopupGiftCode.h"
 #include "settings/PopupSetting.h"
 #include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
@@ -90,9 +92,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings };
-const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,   Screen::Mail,
-                           Screen::TopUsers, Screen::Money, Screen::Settings};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode };
+const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,   Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -109,6 +111,8 @@ const char* nameOf(Screen s) {
       return "money";
     case Screen::Settings:
       return "settings";
+    case Screen::GiftCode:
+      return "gift code";
   }
   return "?";
 }
@@ -141,6 +145,9 @@ struct Asked {
   }
   bool board() const { return type == mt::kLookUpGameHistory && zone == kBoardZone; }
   bool setting() const { return type == mt::kUpdateUserSetting; }
+  bool redeem() const { return type == mt::kRedeemGiftCode; }
+  // Held past its timeout rather than forgotten: its late answer is its own.
+  bool holds() const { return setting() || redeem(); }
   int length() const {
     if (type == mt::kFilterTopUser) return kTopPlayers;
     if (board()) return boardTai() + boardXiu();
@@ -223,6 +230,15 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
         node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
         break;
+      case Screen::GiftCode: {
+        NodeGiftCode* gift = NodeGiftCode::create();
+        if (gift) {
+          gift->initContent(800.f, 400.f, 20.f);
+          host->addChild(gift, 20);
+        }
+        node = gift;
+        break;
+      }
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
@@ -255,6 +271,7 @@ class Interleaving : public ::testing::Test {
         return 3;
       case Screen::Board:
       case Screen::Settings:
+      case Screen::GiftCode:
         return 1;
       default:
         return 2;
@@ -322,6 +339,11 @@ class Interleaving : public ::testing::Test {
       case Screen::Board:
       case Screen::Settings:
         return std::nullopt;
+      case Screen::GiftCode: {
+        // The confirm button takes no tap while a code waits.
+        auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
+        return confirm && !confirm->isEnabled();
+      }
       case Screen::Mail: {
         auto lists = h.findAll<NodeMail>(node);
         return !lists.empty() && lists.front()->isWaiting();
@@ -339,6 +361,13 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
+    if (s == Screen::GiftCode) {
+      // Whichever screen sent it: one code at a time.
+      for (const Asked& a : asked) {
+        if (a.redeem() && a.state == Asked::Owed) return true;
+      }
+      return false;
+    }
     for (std::size_t id : shown.at(s).list) {
       if (asked[id].state == Asked::Owed) return true;
     }
@@ -379,6 +408,8 @@ class Interleaving : public ::testing::Test {
         }
         break;
       }
+      case Screen::GiftCode:
+        break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
         out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
@@ -417,7 +448,7 @@ class Interleaving : public ::testing::Test {
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
-           type == mt::kUpdateUserSetting;
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -433,6 +464,8 @@ class Interleaving : public ::testing::Test {
         return Screen::TopUsers;
       case mt::kUpdateUserSetting:
         return Screen::Settings;
+      case mt::kRedeemGiftCode:
+        return Screen::GiftCode;
       default:
         return Screen::Money;
     }
@@ -466,6 +499,11 @@ class Interleaving : public ::testing::Test {
         // one's late answer would pass for this one's.
         for (const Asked& other : asked) {
           if (other.setting() && other.state == Asked::Owed && other.held) heldSettingSent = true;
+        }
+      } else if (s.typeId == mt::kRedeemGiftCode) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.redeem() && other.state == Asked::Owed) secondRedeemSent = true;
         }
       }
       a.list = std::to_string(a.type) + "." + std::to_string(a.zone) + "." + std::to_string(a.kind);
@@ -529,6 +567,11 @@ class Interleaving : public ::testing::Test {
       }
       case mt::kUpdateUserSetting: {
         auto* r = new BINUpdateUserSettingResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kRedeemGiftCode: {
+        auto* r = new BINRedeemGiftCodeResponse();
         r->set_responsecode(a.accepted);
         return r;
       }
@@ -661,8 +704,8 @@ class Interleaving : public ::testing::Test {
     const std::int64_t now = engine::Clock::nowMs();
     for (Asked& a : asked) {
       if (a.state != Asked::Owed || now - a.sentMs < kTimeoutMs) continue;
-      // A setting keeps its place for its late answer.
-      if (a.setting()) {
+      // A setting or a code keeps its place for its late answer.
+      if (a.holds()) {
         a.held = true;
       } else {
         a.state = Asked::TimedOut;
@@ -753,9 +796,11 @@ class Interleaving : public ::testing::Test {
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
     replies::book::setTimeoutMs(kTimeoutMs);
+    PendingRequests::shared().setTimeoutMs(kTimeoutMs);
     engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
     denyInvites = true;
     heldSettingSent = false;
+    secondRedeemSent = false;
     std::vector<std::string> trail;
     constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
@@ -781,6 +826,11 @@ class Interleaving : public ::testing::Test {
         what << "reopen " << nameOf(s);
         close(s);
         open(s);
+      } else if (roll < 70 && s == Screen::GiftCode) {
+        what << "code typed and confirmed";
+        auto* gift = static_cast<NodeGiftCode*>(screen.node);
+        gift->getCodeBox()->setText("CODE" + std::to_string(step));
+        gift->menuPopupCallBack(h.find(gift, NodeGiftCode::kConfirmTag), NodeGiftCode::TouchEventType::ENDED);
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -820,7 +870,7 @@ class Interleaving : public ::testing::Test {
         if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
         // A setting's answer may come past its timeout, and then takes its
         // time.
-        if (asked[id].setting() && fate < (asked[id].held ? 80 : 85)) continue;
+        if (asked[id].holds() && fate < (asked[id].held ? 80 : 85)) continue;
         if (!overdue && fate < 40) continue;  // late
         if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
@@ -889,6 +939,11 @@ class Interleaving : public ::testing::Test {
           return false;
         }
       }
+      if (secondRedeemSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a code went out while another waits for its answer\n  steps: " << join(trail);
+        return false;
+      }
       if (heldSettingSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
                       << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
@@ -905,6 +960,7 @@ class Interleaving : public ::testing::Test {
       static const char* const kStates[] = {"owed", "answered", "lost", "timed out", "closed"};
       ++totals[kStates[a.state]];
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
+      if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
     }
     return true;
   }
@@ -919,6 +975,7 @@ class Interleaving : public ::testing::Test {
   std::map<std::string, int> generation;  // of each list's data
   bool denyInvites = true;                // the setting as the server holds it
   bool heldSettingSent = false;
+  bool secondRedeemSent = false;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
 };
