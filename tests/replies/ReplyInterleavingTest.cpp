@@ -866,12 +866,12 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        const int fate = pick(100);
         if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
-        // A setting's answer may come past its timeout, and then takes its
-        // time.
-        if (asked[id].holds() && fate < (asked[id].held ? 80 : 85)) continue;
-        if (!overdue && fate < 40) continue;  // late
+        // A setting's or a code's answer may come past its timeout, and
+        // then takes its time.
+        if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
+        const int fate = pick(100);
+        if (!overdue && !asked[id].holds() && fate < 40) continue;  // late
         if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
           dropReply(id);
