@@ -141,13 +141,18 @@ struct Asked {
   std::string replyClass() const {
     if (type == mt::kLookUpGameHistory) return std::to_string(type) + "/" + std::to_string(zone);
     if (type == mt::kFilterMail) return std::to_string(type) + "/" + std::to_string(kind);
+    if (type == mt::kDeleteMail) return std::to_string(type) + "/" + std::to_string(mailId);
     return std::to_string(type);
   }
   bool board() const { return type == mt::kLookUpGameHistory && zone == kBoardZone; }
   bool setting() const { return type == mt::kUpdateUserSetting; }
   bool redeem() const { return type == mt::kRedeemGiftCode; }
+  bool deletion() const { return type == mt::kDeleteMail; }
   // Held past its timeout rather than forgotten: its late answer is its own.
-  bool holds() const { return setting() || redeem(); }
+  bool holds() const { return setting() || redeem() || deletion(); }
+  std::int64_t mailId = -1;  // the mail deleted
+  std::string deletedFrom;   // the list the mail was in
+  int deletedBy = 0;         // which opening of the mailbox asked
   int length() const {
     if (type == mt::kFilterTopUser) return kTopPlayers;
     if (board()) return boardTai() + boardXiu();
@@ -203,6 +208,7 @@ class Interleaving : public ::testing::Test {
     engine::Node* node = nullptr;  // null: closed
     int tab = 0;
     std::vector<std::size_t> list;  // the requests of the list it shows
+    int opening = 0;                // counts its openings
   };
 
   void open(Screen s) {
@@ -255,6 +261,7 @@ class Interleaving : public ::testing::Test {
     screen.node = node;
     screen.tab = 0;
     screen.list.clear();
+    screen.opening = ++openings;
   }
 
   void close(Screen s) {
@@ -368,8 +375,10 @@ class Interleaving : public ::testing::Test {
       }
       return false;
     }
+    // A screen hears when its request's time ran out; one held for its
+    // late answer is not waited for any more.
     for (std::size_t id : shown.at(s).list) {
-      if (asked[id].state == Asked::Owed) return true;
+      if (asked[id].state == Asked::Owed && !asked[id].held) return true;
     }
     return false;
   }
@@ -448,7 +457,7 @@ class Interleaving : public ::testing::Test {
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
-           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode;
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -459,6 +468,7 @@ class Interleaving : public ::testing::Test {
         if (a.zone == kBoardZone) return Screen::Board;
         return std::nullopt;
       case mt::kFilterMail:
+      case mt::kDeleteMail:
         return Screen::Mail;
       case mt::kFilterTopUser:
         return Screen::TopUsers;
@@ -500,6 +510,17 @@ class Interleaving : public ::testing::Test {
         for (const Asked& other : asked) {
           if (other.setting() && other.state == Asked::Owed && other.held) heldSettingSent = true;
         }
+      } else if (s.typeId == mt::kDeleteMail) {
+        a.first = -1;
+        const auto& r = static_cast<const BINDeleteMailRequest&>(*s.message);
+        if (r.selectedmailids_size() > 0) a.mailId = r.selectedmailids(0);
+        a.deletedBy = shown[Screen::Mail].opening;
+        for (auto it = shown[Screen::Mail].list.rbegin(); it != shown[Screen::Mail].list.rend(); ++it) {
+          if (asked[*it].type == mt::kFilterMail) {
+            a.deletedFrom = asked[*it].list;
+            break;
+          }
+        }
       } else if (s.typeId == mt::kRedeemGiftCode) {
         a.first = -1;
         for (const Asked& other : asked) {
@@ -508,6 +529,7 @@ class Interleaving : public ::testing::Test {
       }
       a.list = std::to_string(a.type) + "." + std::to_string(a.zone) + "." + std::to_string(a.kind);
       if (a.first == 0) ++generation[a.list];
+      if (a.deletion()) a.list += "." + std::to_string(a.mailId);
       a.generation = generation[a.list];
       const std::size_t id = asked.size();
       asked.push_back(a);
@@ -568,6 +590,12 @@ class Interleaving : public ::testing::Test {
       case mt::kUpdateUserSetting: {
         auto* r = new BINUpdateUserSettingResponse();
         r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kDeleteMail: {
+        auto* r = new BINDeleteMailResponse();
+        r->set_responsecode(a.accepted);
+        if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
         return r;
       }
       case mt::kRedeemGiftCode: {
@@ -635,6 +663,13 @@ class Interleaving : public ::testing::Test {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
     if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
+    // A mail gone: the mailbox that deleted it, while still open, shows its
+    // list afresh.
+    const Shown& mailbox = shown[Screen::Mail];
+    if (asked[id].deletion() && asked[id].accepted && !asked[id].deletedFrom.empty() && mailbox.node &&
+        mailbox.opening == asked[id].deletedBy) {
+      ++generation[asked[id].deletedFrom];
+    }
     answeredIds.push_back(id);
   }
 
@@ -748,6 +783,8 @@ class Interleaving : public ::testing::Test {
     for (std::size_t id : list) {
       const Asked& a = asked[id];
       if (a.state != Asked::Answered) continue;
+      // Rows of a list the server has changed since are not what it holds.
+      if (a.first >= 0 && a.generation != generation.at(a.list)) continue;
       for (int i = 0; i < a.rows(); ++i) out.push_back(label(a, held + i));
       held += a.rows();
     }
@@ -831,6 +868,11 @@ class Interleaving : public ::testing::Test {
         auto* gift = static_cast<NodeGiftCode*>(screen.node);
         gift->getCodeBox()->setText("CODE" + std::to_string(step));
         gift->menuPopupCallBack(h.find(gift, NodeGiftCode::kConfirmTag), NodeGiftCode::TouchEventType::ENDED);
+      } else if (roll < 35 && s == Screen::Mail && table(s).second > 0) {
+        auto lists = h.findAll<NodeMail>(screen.node);
+        const std::size_t row = static_cast<std::size_t>(pick(static_cast<int>(lists.front()->rows.size())));
+        what << "mail " << row << " deleted";
+        lists.front()->requestDelete(lists.front()->rows[row].getMailId());
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -866,7 +908,7 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        if (asked[id].setting()) asked[id].accepted = pick(100) < 70;
+        if (asked[id].setting() || asked[id].deletion()) asked[id].accepted = pick(100) < 70;
         // A setting's or a code's answer may come past its timeout, and
         // then takes its time.
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
@@ -961,6 +1003,7 @@ class Interleaving : public ::testing::Test {
       ++totals[kStates[a.state]];
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
+      if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
   }
@@ -976,6 +1019,7 @@ class Interleaving : public ::testing::Test {
   bool denyInvites = true;                // the setting as the server holds it
   bool heldSettingSent = false;
   bool secondRedeemSent = false;
+  int openings = 0;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
 };
