@@ -58,6 +58,11 @@
 #include "mail/NodeMail.h"
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
+#include "Settings.h"
+#include "gift.pb.h"
+#include "giftcode/PopupGiftCode.h"
+#include "settings/PopupSetting.h"
+#include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
 #include "texts/GameTexts.h"
 #include "wheel/PopupLichSuLuckyWheel.h"
@@ -87,8 +92,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money };
-const Screen kScreens[] = {Screen::Slot, Screen::Wheel, Screen::Board, Screen::Mail, Screen::TopUsers, Screen::Money};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode };
+const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,   Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -103,6 +109,10 @@ const char* nameOf(Screen s) {
       return "top users";
     case Screen::Money:
       return "money";
+    case Screen::Settings:
+      return "settings";
+    case Screen::GiftCode:
+      return "gift code";
   }
   return "?";
 }
@@ -116,7 +126,9 @@ int intField(const google::protobuf::Message& m, const char* name) {
 struct Asked {
   int type = 0;
   int zone = -1;
-  int kind = 0;      // history type, or the mail list (1 sent)
+  int kind = 0;      // history type, the mail list (1 sent), the setting asked for (1 on)
+  bool accepted = true;  // how the server answers a setting
+  bool held = false;     // a setting unanswered in time: its answer may still come
   int first = 0;
   int max = 0;
   std::string list;  // which of the server's lists it reads
@@ -129,9 +141,18 @@ struct Asked {
   std::string replyClass() const {
     if (type == mt::kLookUpGameHistory) return std::to_string(type) + "/" + std::to_string(zone);
     if (type == mt::kFilterMail) return std::to_string(type) + "/" + std::to_string(kind);
+    if (type == mt::kDeleteMail) return std::to_string(type) + "/" + std::to_string(mailId);
     return std::to_string(type);
   }
   bool board() const { return type == mt::kLookUpGameHistory && zone == kBoardZone; }
+  bool setting() const { return type == mt::kUpdateUserSetting; }
+  bool redeem() const { return type == mt::kRedeemGiftCode; }
+  bool deletion() const { return type == mt::kDeleteMail; }
+  // Held past its timeout rather than forgotten: its late answer is its own.
+  bool holds() const { return setting() || redeem() || deletion(); }
+  std::int64_t mailId = -1;  // the mail deleted
+  std::string deletedFrom;   // the list the mail was in
+  int deletedBy = 0;         // which opening of the mailbox asked
   int length() const {
     if (type == mt::kFilterTopUser) return kTopPlayers;
     if (board()) return boardTai() + boardXiu();
@@ -187,6 +208,7 @@ class Interleaving : public ::testing::Test {
     engine::Node* node = nullptr;  // null: closed
     int tab = 0;
     std::vector<std::size_t> list;  // the requests of the list it shows
+    int opening = 0;                // counts its openings
   };
 
   void open(Screen s) {
@@ -211,6 +233,18 @@ class Interleaving : public ::testing::Test {
       case Screen::Mail:
         node = PopupMail::createPopup("Mail", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Settings:
+        node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
+        break;
+      case Screen::GiftCode: {
+        NodeGiftCode* gift = NodeGiftCode::create();
+        if (gift) {
+          gift->initContent(800.f, 400.f, 20.f);
+          host->addChild(gift, 20);
+        }
+        node = gift;
+        break;
+      }
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
@@ -227,6 +261,7 @@ class Interleaving : public ::testing::Test {
     screen.node = node;
     screen.tab = 0;
     screen.list.clear();
+    screen.opening = ++openings;
   }
 
   void close(Screen s) {
@@ -242,6 +277,8 @@ class Interleaving : public ::testing::Test {
       case Screen::Money:
         return 3;
       case Screen::Board:
+      case Screen::Settings:
+      case Screen::GiftCode:
         return 1;
       default:
         return 2;
@@ -307,7 +344,13 @@ class Interleaving : public ::testing::Test {
         return false;
       }
       case Screen::Board:
+      case Screen::Settings:
         return std::nullopt;
+      case Screen::GiftCode: {
+        // The confirm button takes no tap while a code waits.
+        auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
+        return confirm && !confirm->isEnabled();
+      }
       case Screen::Mail: {
         auto lists = h.findAll<NodeMail>(node);
         return !lists.empty() && lists.front()->isWaiting();
@@ -325,8 +368,17 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
+    if (s == Screen::GiftCode) {
+      // Whichever screen sent it: one code at a time.
+      for (const Asked& a : asked) {
+        if (a.redeem() && a.state == Asked::Owed) return true;
+      }
+      return false;
+    }
+    // A screen hears when its request's time ran out; one held for its
+    // late answer is not waited for any more.
     for (std::size_t id : shown.at(s).list) {
-      if (asked[id].state == Asked::Owed) return true;
+      if (asked[id].state == Asked::Owed && !asked[id].held) return true;
     }
     return false;
   }
@@ -365,6 +417,12 @@ class Interleaving : public ::testing::Test {
         }
         break;
       }
+      case Screen::GiftCode:
+        break;
+      case Screen::Settings:
+        // A setting's state is what is stored: the next session plays by it.
+        out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
+        break;
       case Screen::Board: {
         auto* board = static_cast<NodeThongKe*>(node);
         out.push_back("tai " + board->getBottomTaiLabel()->getString());
@@ -398,7 +456,8 @@ class Interleaving : public ::testing::Test {
 
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
-           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory;
+           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -409,9 +468,14 @@ class Interleaving : public ::testing::Test {
         if (a.zone == kBoardZone) return Screen::Board;
         return std::nullopt;
       case mt::kFilterMail:
+      case mt::kDeleteMail:
         return Screen::Mail;
       case mt::kFilterTopUser:
         return Screen::TopUsers;
+      case mt::kUpdateUserSetting:
+        return Screen::Settings;
+      case mt::kRedeemGiftCode:
+        return Screen::GiftCode;
       default:
         return Screen::Money;
     }
@@ -438,9 +502,34 @@ class Interleaving : public ::testing::Test {
         a.kind = static_cast<const BINFilterMailRequest&>(*s.message).sentmail() ? 1 : 0;
       } else if (s.typeId == mt::kFilterTopUser) {
         a.kind = intField(*s.message, "orderByField");
+      } else if (s.typeId == mt::kUpdateUserSetting) {
+        a.kind = static_cast<const BINUpdateUserSettingRequest&>(*s.message).autodenyinvitation() ? 1 : 0;
+        a.first = -1;
+        // Behind one unanswered in time nothing of its kind goes: that
+        // one's late answer would pass for this one's.
+        for (const Asked& other : asked) {
+          if (other.setting() && other.state == Asked::Owed && other.held) heldSettingSent = true;
+        }
+      } else if (s.typeId == mt::kDeleteMail) {
+        a.first = -1;
+        const auto& r = static_cast<const BINDeleteMailRequest&>(*s.message);
+        if (r.selectedmailids_size() > 0) a.mailId = r.selectedmailids(0);
+        a.deletedBy = shown[Screen::Mail].opening;
+        for (auto it = shown[Screen::Mail].list.rbegin(); it != shown[Screen::Mail].list.rend(); ++it) {
+          if (asked[*it].type == mt::kFilterMail) {
+            a.deletedFrom = asked[*it].list;
+            break;
+          }
+        }
+      } else if (s.typeId == mt::kRedeemGiftCode) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.redeem() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
       }
       a.list = std::to_string(a.type) + "." + std::to_string(a.zone) + "." + std::to_string(a.kind);
       if (a.first == 0) ++generation[a.list];
+      if (a.deletion()) a.list += "." + std::to_string(a.mailId);
       a.generation = generation[a.list];
       const std::size_t id = asked.size();
       asked.push_back(a);
@@ -496,6 +585,22 @@ class Interleaving : public ::testing::Test {
           m->set_mailid(static_cast<std::int64_t>(a.generation) * 1000 + a.first + i);
           m->set_title(label(a, a.first + i));
         }
+        return r;
+      }
+      case mt::kUpdateUserSetting: {
+        auto* r = new BINUpdateUserSettingResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kDeleteMail: {
+        auto* r = new BINDeleteMailResponse();
+        r->set_responsecode(a.accepted);
+        if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
+        return r;
+      }
+      case mt::kRedeemGiftCode: {
+        auto* r = new BINRedeemGiftCodeResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kFilterTopUser: {
@@ -557,6 +662,14 @@ class Interleaving : public ::testing::Test {
   void answer(std::size_t id, Keys keys = Keys::Own) {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
+    if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
+    // A mail gone: the mailbox that deleted it, while still open, shows its
+    // list afresh.
+    const Shown& mailbox = shown[Screen::Mail];
+    if (asked[id].deletion() && asked[id].accepted && !asked[id].deletedFrom.empty() && mailbox.node &&
+        mailbox.opening == asked[id].deletedBy) {
+      ++generation[asked[id].deletedFrom];
+    }
     answeredIds.push_back(id);
   }
 
@@ -625,19 +738,28 @@ class Interleaving : public ::testing::Test {
   void expireOwed() {
     const std::int64_t now = engine::Clock::nowMs();
     for (Asked& a : asked) {
-      if (a.state == Asked::Owed && now - a.sentMs >= kTimeoutMs) a.state = Asked::TimedOut;
+      if (a.state != Asked::Owed || now - a.sentMs < kTimeoutMs) continue;
+      // A setting or a code keeps its place for its late answer.
+      if (a.holds()) {
+        a.held = true;
+      } else {
+        a.state = Asked::TimedOut;
+      }
     }
   }
   bool closeToTimeout() const {
     const std::int64_t now = engine::Clock::nowMs();
     for (const Asked& a : asked) {
-      if (a.state == Asked::Owed && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
+      if (a.state == Asked::Owed && !a.held && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
     }
     return false;
   }
   // Close to its timeout a request is not answered any more: the answer
   // might come a frame after the book gave it up.
-  bool nearTimeout(const Asked& a) const { return engine::Clock::nowMs() - a.sentMs > kTimeoutMs - 700; }
+  bool nearTimeout(const Asked& a, std::int64_t within = 700) const {
+    const std::int64_t age = engine::Clock::nowMs() - a.sentMs;
+    return !a.held && age > kTimeoutMs - within && age < kTimeoutMs + 700;
+  }
 
   // --- the check -------------------------------------------------------------
 
@@ -646,6 +768,7 @@ class Interleaving : public ::testing::Test {
   std::vector<std::string> expectedRows(Screen s) const {
     std::vector<std::string> out;
     const std::vector<std::size_t>& list = shown.at(s).list;
+    if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
     if (s == Screen::Board) {
       // The board draws its last answer; "10" until the first.
       std::string tai = "10", xiu = "10";
@@ -660,6 +783,8 @@ class Interleaving : public ::testing::Test {
     for (std::size_t id : list) {
       const Asked& a = asked[id];
       if (a.state != Asked::Answered) continue;
+      // Rows of a list the server has changed since are not what it holds.
+      if (a.first >= 0 && a.generation != generation.at(a.list)) continue;
       for (int i = 0; i < a.rows(); ++i) out.push_back(label(a, held + i));
       held += a.rows();
     }
@@ -670,7 +795,7 @@ class Interleaving : public ::testing::Test {
     std::ostringstream out;
     out << "\n  asked:";
     for (std::size_t i = 0; i < asked.size(); ++i) {
-      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << "/"
+      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << (asked[i].held ? "h" : "") << "/"
           << engine::Clock::nowMs() - asked[i].sentMs;
     }
     return out.str();
@@ -708,6 +833,11 @@ class Interleaving : public ::testing::Test {
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
     replies::book::setTimeoutMs(kTimeoutMs);
+    PendingRequests::shared().setTimeoutMs(kTimeoutMs);
+    engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
+    denyInvites = true;
+    heldSettingSent = false;
+    secondRedeemSent = false;
     std::vector<std::string> trail;
     constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
@@ -733,6 +863,25 @@ class Interleaving : public ::testing::Test {
         what << "reopen " << nameOf(s);
         close(s);
         open(s);
+      } else if (roll < 70 && s == Screen::GiftCode) {
+        what << "code typed and confirmed";
+        auto* gift = static_cast<NodeGiftCode*>(screen.node);
+        gift->getCodeBox()->setText("CODE" + std::to_string(step));
+        gift->menuPopupCallBack(h.find(gift, NodeGiftCode::kConfirmTag), NodeGiftCode::TouchEventType::ENDED);
+      } else if (roll < 35 && s == Screen::Mail && table(s).second > 0) {
+        auto lists = h.findAll<NodeMail>(screen.node);
+        const std::size_t row = static_cast<std::size_t>(pick(static_cast<int>(lists.front()->rows.size())));
+        what << "mail " << row << " deleted";
+        lists.front()->requestDelete(lists.front()->rows[row].getMailId());
+      } else if (roll < 70 && s == Screen::Settings) {
+        what << "settings tapped";
+        for (const Asked& a : asked) {
+          if (a.setting() && a.state == Asked::Owed && a.held) ++totals["taps behind a held one"];
+        }
+        // Through its handler: another popup may lie over it.
+        auto* settings = static_cast<PopupSetting*>(screen.node);
+        settings->menuPopupCallBack(h.find(settings, PopupSetting::kDenyInvitesTag),
+                                    PopupSetting::TouchEventType::ENDED);
       } else if (roll < 45 && tabCount(s) > 1) {
         // Another tab (top users: the other list).
         const int tab = (screen.tab + 1 + pick(tabCount(s) - 1)) % tabCount(s);
@@ -759,9 +908,13 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
+        if (asked[id].setting() || asked[id].deletion()) asked[id].accepted = pick(100) < 70;
+        // A setting's or a code's answer may come past its timeout, and
+        // then takes its time.
+        if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
         const int fate = pick(100);
-        if (!overdue && fate < 40) continue;  // late
-        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty()) {
+        if (!overdue && !asked[id].holds() && fate < 40) continue;  // late
+        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
           dropReply(id);
         } else if (fate < 54) {
@@ -828,16 +981,29 @@ class Interleaving : public ::testing::Test {
           return false;
         }
       }
+      if (secondRedeemSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a code went out while another waits for its answer\n  steps: " << join(trail);
+        return false;
+      }
+      if (heldSettingSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
+        return false;
+      }
       if (replies::book::outstanding() != owedCount()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << ": the book waits for "
                       << replies::book::outstanding() << " replies, the server owes " << owedCount()
-                      << "\n  steps: " << join(trail);
+                      << "\n  steps: " << join(trail) << debugText();
         return false;
       }
     }
     for (const Asked& a : asked) {
       static const char* const kStates[] = {"owed", "answered", "lost", "timed out", "closed"};
       ++totals[kStates[a.state]];
+      if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
+      if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
+      if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
   }
@@ -850,6 +1016,10 @@ class Interleaving : public ::testing::Test {
   std::vector<Asked> asked;
   std::vector<std::size_t> answeredIds;
   std::map<std::string, int> generation;  // of each list's data
+  bool denyInvites = true;                // the setting as the server holds it
+  bool heldSettingSent = false;
+  bool secondRedeemSent = false;
+  int openings = 0;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
 };
