@@ -156,11 +156,16 @@ void PopupEventRanking::setContentView() {
     contentSprite->addChild(holder);
     createView(holder, "", 5, 0, false);
   }
+  firstPage.ask();
+}
+
+void PopupEventRanking::askRanking() {
   table::senders().getEventRacingRankRequest(kAllEvents);
   requests.sent({message_type::kEventRacingRank, kAllEvents, 0});
 }
 
 void PopupEventRanking::update(float) {
+  firstPage.poll();
   getEventRacingRankResponse();
   getEventRacingRuleResponse();
   getEventRacingRegistrationResponse();
@@ -175,7 +180,8 @@ BINEventRacing* PopupEventRanking::storedEvent(int eventId) {
 
 void PopupEventRanking::getEventRacingRankResponse() {
   auto answer = requests.take<BINEventRacingRankResponse>(message_type::kEventRacingRank);
-  if (!answer || !answer->answered()) return;
+  if (!answer) return;
+  if (!answer->answered()) return pageLost(true, firstPage);
   const Reply<BINEventRacingRankResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->eventracings_size() == 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "RequestBook.h"
 #include "UIPopup.h"
@@ -102,6 +103,9 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   BINRankingInfo ownEntry;
   std::string eventName;
   std::string feeText;
+  void askRanking();
+
   // The rankings, rules and registration (keyed by the event) under way.
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askRanking(); }};
 };

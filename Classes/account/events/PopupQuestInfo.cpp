@@ -86,18 +86,24 @@ PopupQuestInfo* PopupQuestInfo::createPopup(std::string title, POPUP_TYPE type, 
 
 void PopupQuestInfo::setContentView() {
   if (contentSprite) createView(contentSprite, "", kRowsPerView, 0, false);
+  firstPage.ask();
+}
+
+void PopupQuestInfo::askQuests() {
   table::senders().getQuestInfoRequest(kQuestType);
   requests.sent({message_type::kQuestInfo, kQuestType, 0});
 }
 
 void PopupQuestInfo::update(float) {
+  firstPage.poll();
   getQuestInfoResponse();
   getClaimQuestBonusResponse();
 }
 
 void PopupQuestInfo::getQuestInfoResponse() {
   auto answer = requests.take<BINQuestInfoResponse>(message_type::kQuestInfo);
-  if (!answer || !answer->answered()) return;
+  if (!answer) return;
+  if (!answer->answered()) return pageLost(true, firstPage);
   const Reply<BINQuestInfoResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->quests_size() == 0) {

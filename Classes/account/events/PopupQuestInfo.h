@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "RequestBook.h"
 #include "UIPopup.h"
@@ -63,8 +64,11 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   PopupQuestInfo();
 
  private:
+  void askQuests();
+
   // The quest list and the claim (keyed by group and quest) under way.
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askQuests(); }};
   std::vector<BINQuest> quests;
   std::vector<int> groupIds;
   int shownGroup = -1;

@@ -18,6 +18,7 @@
 #include "engine/Clock.h"
 #include "engine/ScrollView.h"
 #include "engine/WebView.h"
+#include "harness/Connection.h"
 #include "harness/Layout.h"
 #include "event_ranking.pb.h"
 #include "events/PopupEventRanking.h"
@@ -35,6 +36,24 @@ class EventsTest : public ScreenTest {
     setenv("TZ", "UTC", 1);
     tzset();
     ScreenTest::SetUp();
+  }
+  // Loses the request just sent, timed out or with the connection; true
+  // when the popup says meanwhile that it could not load and asks again.
+  template <class P>
+  bool loseAndAskAgain(P* popup, int type, bool close) {
+    const int before = senders.count(type);
+    if (close) {
+      harness::loseConnection();
+      h.advance(100);
+      if (senders.count(type) != before) return false;
+      harness::reconnect();
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    const bool said = harness::Harness::visibleInTree(popup->emptyLabel) &&
+                      popup->emptyLabel->getString() == harness::gameText("TEXT_LOAD_FAILED");
+    h.frames(2);
+    return said && senders.count(type) == before + 1;
   }
 };
 
@@ -484,6 +503,24 @@ TEST_F(RankingTest, ALongNameKeepsToItsRowAndTheRulesOpenOnce) {
   EXPECT_EQ(h.findAll<PopupEventRule>().size(), 1u);
 }
 
+// The standings lost on the way: the popup says it could not load and
+// asks again once requests can go out.
+TEST_F(RankingTest, LostStandingsAreAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    PopupEventRanking* popup = openFromLobby<PopupEventRanking>(ShowGame::kRankingTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(loseAndAskAgain(popup, 1259, close));
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    addEntry(addEvent(r, 5, "Đua", false), 4, me, "Tôi");
+    reply(r, 1259);
+    h.advance(300);
+    EXPECT_EQ(popup->getEventIds(), std::vector<int>{5});
+    popup->removeFromParent();
+  }
+}
+
 TEST_F(RankingTest, AnEventWithoutEntriesShowsAnEmptyTable) {
   auto* r = new BINEventRacingRankResponse();
   r->set_responsecode(true);
@@ -854,6 +891,24 @@ TEST_F(QuestTest, EveryGroupsTabCanBeReachedInsideTheScreen) {
       ASSERT_EQ(popup->rows.size(), 1u);
       EXPECT_EQ(popup->rows.front().groupid(), i + 1) << "tab " << i << " opens its own group";
     }
+    popup->removeFromParent();
+  }
+}
+
+// The quests lost on the way: the popup says it could not load and asks
+// again once requests can go out.
+TEST_F(QuestTest, LostQuestsAreAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    PopupQuestInfo* popup = openFromLobby<PopupQuestInfo>(ShowGame::kQuestTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(loseAndAskAgain(popup, 1252, close));
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    addQuest(r, 1, 7, 1, 5, false);
+    reply(r, 1252);
+    h.advance(300);
+    EXPECT_EQ(popup->getGroupIds(), std::vector<int>{1});
     popup->removeFromParent();
   }
 }
