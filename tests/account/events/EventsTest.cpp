@@ -46,7 +46,7 @@ class EventsTest : public ScreenTest {
       harness::loseConnection();
       h.advance(100);
       if (senders.count(type) != before) return false;
-      harness::reconnect();
+      if (!harness::reconnect()) return false;
     } else {
       h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
     }

@@ -182,7 +182,7 @@ TEST_F(MailTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
       h.frames(2);
       EXPECT_EQ(senders.count(kFilter), 1) << "nothing is asked while the connection is lost";
       EXPECT_TRUE(saysLoadFailed());
-      harness::reconnect();
+      ASSERT_TRUE(harness::reconnect());
     } else {
       h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
     }

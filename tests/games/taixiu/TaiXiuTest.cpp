@@ -813,7 +813,7 @@ TEST_F(TaiXiuTest, StatisticsLostOnTheWayAreAskedAgainOnceConnected) {
       harness::loseConnection();
       h.advance(400);
       EXPECT_EQ(historyRequests().size(), before + 1) << "nothing is asked while the connection is lost";
-      harness::reconnect();
+      ASSERT_TRUE(harness::reconnect());
     } else {
       h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
     }

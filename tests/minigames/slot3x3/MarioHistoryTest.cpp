@@ -127,7 +127,7 @@ TEST_F(MarioHistoryTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
       harness::loseConnection();
       h.advance(100);
       EXPECT_EQ(senders.count(message_type::kLookUpGameHistory), 1) << "nothing is asked while it is lost";
-      harness::reconnect();
+      ASSERT_TRUE(harness::reconnect());
     } else {
       h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
     }

@@ -342,7 +342,7 @@ TEST_F(HistoryTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
         harness::loseConnection();
         h.frames(2);
         EXPECT_EQ(senders.count(tab.type), 0) << "nothing is asked while the connection is lost";
-        harness::reconnect();
+        ASSERT_TRUE(harness::reconnect());
       } else {
         h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
       }
