@@ -237,7 +237,7 @@ void TLMienNam::turnResponseHandler() {
         next->updateProgressCircleBar(100, static_cast<float>(turnCountDownTime));
       }
     } else if (matchEnd) {
-      if (Avatar* current = findAvatarOfPlayer(currentTurnUserId)) current->setNumberCard(0);
+      setCardCount(currentTurnUserId, 0);
     }
   }
   if (matchEnd) {
@@ -253,7 +253,7 @@ void TLMienNam::handleTurnResponseValues(const std::vector<std::pair<std::string
     if (key == TurnResponseKey[0]) {
       if (list.empty()) continue;
       if (!hiddenCardRemainingCount) {
-        current->setNumberCard(std::max(0, current->getNumberCard() - static_cast<int>(list.size())));
+        setCardCount(currentTurnUserId, std::max(0, current->getNumberCard() - static_cast<int>(list.size())));
       }
       if (isMe(currentTurnUserId)) {
         moveCardToCenter(list, true, current);
