@@ -287,6 +287,8 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   void playerEnterRoomResponse();
   void roomOwnerChangedResponse();
   void prepareNewMatchResponse();
+  // Forgets the last match: its hand, table cards, suggestions and buttons.
+  void resetMatch();
   void playerExitRoomResponse();
   void playerExitAfterMatchEndResponse();
   void readyToPlayResponse();
@@ -338,4 +340,6 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   // A match end or a preparation came and no start since: a late turn of
   // the ended match changes nothing.
   bool matchClosed = false;
+  // A turn came since the match started: the begin's buttons are late.
+  bool turnSinceStart = false;
 };

@@ -255,6 +255,7 @@ engine::Vec2 PhomScene::firstTurnPlace(Avatar* avatar, engine::Vec2 at) const {
 void PhomScene::applyTurn(const BINTurnResponse& reply) {
   engine::log("turn response: %s", reply.DebugString().c_str());
   if (!reply.responsecode()) return;
+  turnSinceStart = true;
   if (reply.has_countdowntimer()) {
     const std::int64_t acted = reply.has_currentturnuserid() ? reply.currentturnuserid() : currentTurnUserId;
     if (Avatar* a = findAvatarOfPlayer(acted)) a->resetProcessCircleBar();
