@@ -365,6 +365,16 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
     const bool held = std::any_of(avatars.begin(), avatars.end(), [seat](Avatar* a) { return a && a->getPositionIndex() == seat; });
     showBtnInvite(seat, !held);
   }
+  resetMatch();
+  if (reply->has_countdowntimer()) {
+    for (Avatar* a : avatars) {
+      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
+    }
+    replaceCountDown(reply->countdowntimer());
+  }
+}
+
+void MauBinhScene::resetMatch() {
   for (engine::Node* n : keptEffects) n->removeFromParent();
   keptEffects.clear();
   cards.clear();
@@ -383,11 +393,5 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   closeArrangement();
   for (MauBinhPlayer& p : players) {
     if (p.isPlayer()) p.setStatus(MauBinhPlayer::kStatusNone);
-  }
-  if (reply->has_countdowntimer()) {
-    for (Avatar* a : avatars) {
-      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
-    }
-    replaceCountDown(reply->countdowntimer());
   }
 }
