@@ -33,7 +33,7 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
   }
   Sequence generate(Session& s, Rng& rng) {
     Plot p(s, rng, MauBinhScene::kZone, kMe);
-    bool running = false, newcomer = false;
+    bool running = false, newcomer = false, newcomerPlays = false;
     if (chance(rng, 30)) {
       const std::vector<int> hand = tablefuzz::dealt(rng, 13);
       const bool arranging = chance(rng, 70);
@@ -74,7 +74,7 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
           running = true;
           p.wait(3100);
         } else {
-          idle(p, kThird, 2, newcomer, {kMe, kOther}, kOther, 1);
+          roomEvent(p, kThird, 2, newcomer, newcomerPlays, {kMe, kOther}, kOther, 1, false);
         }
         continue;
       }
@@ -150,7 +150,7 @@ class MauBinhFuzz : public mbtest::MauBinhTest {
       };
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, kMe, s.lateStep); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
       // The arrangement, its dark overlay and its buttons only in a match.
       if (!model.running) {

@@ -24,7 +24,7 @@ class PhomFuzz : public phomtest::PhomTableTest {
     const std::int64_t kNew = 5000000009LL;
     Plot p(s, rng, PhomScene::kZone, kMe);
     const std::vector<std::int64_t> order{kMinh, kLan, kMe};
-    bool running = false, newcomer = false;
+    bool running = false, newcomer = false, newcomerPlays = false;
     std::int64_t turn = 0;
     if (chance(rng, 30)) {
       turn = oneOf(rng, order);
@@ -75,7 +75,7 @@ class PhomFuzz : public phomtest::PhomTableTest {
           running = true;
           if (chance(rng, 70)) p.begin(20000);
         } else {
-          idle(p, kNew, 3, newcomer, order, kLan, 1);
+          roomEvent(p, kNew, 3, newcomer, newcomerPlays, order, kLan, 1, false);
         }
         continue;
       }
@@ -153,7 +153,7 @@ class PhomFuzz : public phomtest::PhomTableTest {
       };
       return seq;
     };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, phomtest::kMe, s.lateStep); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, s.lateStep); };
     s.tableChecks = [&]() -> std::string {
       const int tags[3] = {PhomScene::kThrowTag, PhomScene::kDrawTag, PhomScene::kEatTag};
       for (int tag : tags) {

@@ -397,10 +397,21 @@ void TLMienNam::readyToPlayResponseHandler() {
   if (TLMNPlayer* p = findWaiting(reply->readyuserid())) {
     p->setTableIndex(reply->tableindex());
     p->setPlayer(true);
-    resetDisplayAvatar();
-    displayInfoRemainCard(players);
-    // The seats are new; the running match on them is not.
-    if (!matchClosed && hiddenCardRemainingCount) hideOtherCovers();
+    if (isMe(p->userId())) {
+      // The user's own index turns every seat.
+      resetDisplayAvatar();
+      displayInfoRemainCard(players);
+      // The seats are new; the running match on them is not.
+      if (!matchClosed && hiddenCardRemainingCount) hideOtherCovers();
+    } else {
+      // Only his seat changes: the others keep their marks, counts and rings.
+      if (Avatar* a = findAvatarOfPlayer(p->userId())) {
+        showBtnInvite(a->getPositionIndex(), true);
+        avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
+        a->removeFromParent();
+      }
+      setPositionPlayer(*p);
+    }
   }
   if (!getChildByTag(kCountDownTag)) addCountDown(reply->countdowntimer() / 1000, false);
 }
@@ -576,8 +587,10 @@ void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
       // these: they are laid on the table as they lie, and the counts come
       // with "cardRemainingCount".
       if (!ids.empty()) moveCardToCenter(ids, false, nullptr);
-      // Whoever acts now, these are what the next play must beat.
+      // Whoever acts now, these are what the next play must beat; turns were
+      // played, so a late match begin has nothing to give.
       cardsToBeat = ids;
+      if (!ids.empty()) nextTurnUserId = currentTurnUserId;
       if (isMe(currentTurnUserId)) {
         if (ids.empty()) {
           if (playButton) playButton->setVisible(true);
