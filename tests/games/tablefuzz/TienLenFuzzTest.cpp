@@ -682,6 +682,13 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
                     plays(p, kLeft, kTop, {2, 3});
                     p.ready(kNewcomer, 3);
                   }},
+                 {"a player getting ready keeps the marks of the match just ended",
+                  [](Plot& p) {
+                    p.enter(seatRecord(kNewcomer, 3), 2);
+                    dealHand(p, kLeft);
+                    p.end({kLeft}, {kMe, kTop});
+                    p.ready(kNewcomer, 3);
+                  }},
              });
   // A re-entry while the cards are dealt: the match begin gives the lead.
   expectRows(s, 5, kMe,
@@ -701,6 +708,24 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
                          model.opened(&kept);
                        }),
              {{"the begin keeps the leader's play button", [](Plot& p) { p.begin(); }}});
+  // A re-entry mid-match: a late match begin leaves the answer's buttons.
+  expectRows(s, 5, kMe,
+             s.opening("re-enter, the user to answer a pair",
+                       [this, &s] {
+                         BINEnterRoomResponse kept;
+                         kept.set_responsecode(true);
+                         kept.set_zoneid(5);
+                         kept.set_roomisplaying(true);
+                         kept.set_enterroomstatus(3);
+                         kept.set_currentturnuserid(kMe);
+                         addArg(kept, "currentCards", "1,5,9");
+                         addArg(kept, "lastTurnCards", "47,48");
+                         open(players(), 5, false, "", std::make_unique<BINEnterRoomResponse>(kept));
+                         s.seatedAtOpen(players());
+                         model.room.open(players(), {}, 0);
+                         model.opened(&kept);
+                       }),
+             {{"a late begin keeps the skip button", [](Plot& p) { p.begin(); }}});
 }
 
 }  // namespace
