@@ -70,6 +70,10 @@ struct TienLenModel {
   bool dealt = false;  // the user has a hand of the server's
   // The user's buttons the last reply leaves.
   bool play = false, skip = false;
+  // When the last turn left the user an automatic pass, and the requests
+  // sent before it.
+  double passDueAt = -1;
+  std::size_t passFrom = 0;
 
   void opened(const BINEnterRoomResponse* kept) {
     if (!kept) return;
@@ -94,6 +98,7 @@ struct TienLenModel {
   }
 
   void observe(const google::protobuf::Message& m, int typeId, bool late) {
+    if (typeId == kTurn || typeId == kMatchEnd || typeId == kPrepare || typeId == kStartMatch) passDueAt = -1;
     end.observe(m, typeId, room);
     room.observe(m, typeId, kMe);
     if (typeId == kStartMatch) {
@@ -186,6 +191,7 @@ struct TienLenModel {
     play = !beats.empty();
     // Fewer cards than the play and nothing beats it: passed for the user.
     skip = hidden || hand.size() >= toBeat.size() || !beats.empty() || r.countdowntimer() == 0;
+    if (!skip) passDueAt = nowMs();
   }
 };
 
@@ -260,11 +266,12 @@ class TienLenFuzz : public tienlentest::TableTest {
         g.turn = oneOf(rng, g.order);
         kept.set_currentturnuserid(g.turn);
         if (!g.watching) {
-          g.hand = take(rng, g.deck, 1 + pick(rng, 12));
+          // Late in a match as often as not: a hand too small to answer.
+          g.hand = take(rng, g.deck, chance(rng, 50) ? 1 + pick(rng, 3) : 1 + pick(rng, 12));
           addArg(kept, "currentCards", joined(g.hand));
         }
         const bool dealing = state == 1;
-        if (!dealing && chance(rng, 75)) g.toBeat = take(rng, g.deck, 1 + pick(rng, 4));
+        if (!dealing && chance(rng, 75)) g.toBeat = take(rng, g.deck, 1 + pick(rng, 5));
         g.lastPlayer = g.toBeat.empty() ? 0 : after(g, after(g, g.turn));
         addArg(kept, "lastTurnCards", joined(g.toBeat));
         addArg(kept, "turnCdRemaining", "9000");
@@ -481,11 +488,19 @@ class TienLenFuzz : public tienlentest::TableTest {
     for (MButton* b : {t->getPlayButton(), t->getSkipButton()}) {
       if (shown(b) && !seen(b)) return "action-buttons: a button shows but a person cannot see it: " + b->describe();
     }
+    // An automatic pass goes out 3 s after the turn that left it.
+    if (model.passDueAt >= 0 && nowMs() >= model.passDueAt + 3100) {
+      const auto& sent = senders.sent;
+      if (std::none_of(sent.begin() + static_cast<std::ptrdiff_t>(std::min(model.passFrom, sent.size())), sent.end(),
+                       [](const harness::RecordingSenders::Sent& r) { return r.typeId == kTurn; })) {
+        return "auto-pass: nothing beats the table and the user holds too few cards, yet no pass went out in 3 s";
+      }
+    }
     // The hand: the user's cards not played, each once.
     std::vector<int> hand, lit;
     harness::Harness::walk(t, [&](engine::Node* n) {
       auto* c = dynamic_cast<CardSprite*>(n);
-      if (!c || !shown(c) || c->getState() == CARD_PLAYED) return;
+      if (!c || !shown(c)) return;
       hand.push_back(c->getNumberValue());
       if (!c->isHiddenShown()) lit.push_back(c->getNumberValue());
     });
@@ -553,7 +568,10 @@ class TienLenFuzz : public tienlentest::TableTest {
     s.automatic = {kTurn};  // the automatic pass when nothing beats the table, on the user's turn
     s.automaticNow = [this] { return model.running && model.next == kMe; };
     s.generate = [&](Rng& rng) { return generate(s, rng); };
-    s.observer = [&](const google::protobuf::Message& m, int typeId) { model.observe(m, typeId, s.lateStep); };
+    s.observer = [&](const google::protobuf::Message& m, int typeId) {
+      model.observe(m, typeId, s.lateStep);
+      if (model.passDueAt == nowMs()) model.passFrom = senders.sent.size();
+    };
     s.tableChecks = [this] { return checks(); };
   }
 
