@@ -124,7 +124,9 @@ void PhomScene::enterRoomResponseHandler(const BINEnterRoomResponse& reply) {
   const int status = reply.enterroomstatus();
   if (status == 2 && reply.roomisplaying()) showNotifyWating();
   if (reply.has_currentturnuserid()) currentTurnUserId = reply.currentturnuserid();
-  if (reply.has_owneruserid()) ownerUserId = reply.owneruserid();
+  if (reply.has_owneruserid()) changeOwner(reply.owneruserid());
+  // Mid-match the deal's begin is long past.
+  if (reply.roomisplaying()) turnSinceStart = true;
   for (const BINMapFieldEntry& arg : reply.args()) applyEnterRoomArgument(arg.key(), arg.value(), status);
 }
 

@@ -172,12 +172,23 @@ void PhomScene::readyToPlayResponse() {
     showMessage(reply->message());
     return;
   }
-  if (PhomPlayer* waiting = findWaiting(reply->readyuserid())) {
+  PhomPlayer* waiting = findWaiting(reply->readyuserid());
+  if (waiting) {
     waiting->setTableIndex(reply->tableindex());
     waiting->setPlayer(true);
   }
-  resetDisplayAvatar();
-  displayInfoPlayer(players);
+  if (waiting && reply->readyuserid() != me()) {
+    // Only his seat changes: the others keep their marks and rings.
+    if (Avatar* avatar = findAvatarOfPlayer(waiting->userId())) {
+      removeOutTablePlay(avatar);
+      avatars.erase(std::remove(avatars.begin(), avatars.end(), avatar), avatars.end());
+    }
+    setPositionPlayer(*waiting);
+  } else if (reply->readyuserid() == me()) {
+    // The user's own index turns every seat.
+    resetDisplayAvatar();
+    displayInfoPlayer(players);
+  }
   if (!getChildByTag(kCountDownTag)) addCountDown(reply->countdowntimer() / 1000, false);
 }
 
