@@ -559,8 +559,9 @@ void MauBinhScene::turnResponseHandler() {
     if (!who) continue;
     const bool finished = e.value() == kFinishArrange;
     if (who.value() == me()) {
-      // After the deadline nothing reopens the locked hand.
-      if (finishTurn == kDeadlinePassed) continue;
+      // After the deadline nothing reopens the locked hand; with no
+      // arrangement open there is nothing to finish.
+      if (finishTurn == kDeadlinePassed || branchSprites[0].empty()) continue;
       finishTurn = finished ? kFinished : kArranging;
       if (reArrangeButton) reArrangeButton->setVisible(finished);
       if (finishButton) finishButton->setVisible(!finished);

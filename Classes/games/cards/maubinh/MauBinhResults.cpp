@@ -375,8 +375,16 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
 }
 
 void MauBinhScene::resetMatch() {
+  // The re-entered match is over: its results can no longer come late.
+  reenteredArranging = false;
+  lastMatchComparing = false;
   for (engine::Node* n : keptEffects) n->removeFromParent();
   keptEffects.clear();
+  // A result step's banners still on their way out go with it.
+  std::vector<engine::Node*> shown = getChildren();
+  for (engine::Node* n : shown) {
+    if (n->getName().rfind("result_", 0) == 0) n->removeFromParent();
+  }
   cards.clear();
   hand.clear();
   for (auto& r : rowValues) r.clear();
