@@ -489,6 +489,17 @@ TEST_F(MauBinhFuzz, FoundSequencesShowWhatTheServerTold) {
                     p.end({kMe}, {kOther});
                     p.wait(5000);
                   }},
+                 {"a deadline within the deal opens the arrangement locked",
+                  [&](Plot& p) {
+                    BINStartMatchResponse r = p.startReply(0, 1200);
+                    addArg(r, "currentCards", joined(mbtest::oneSuitHand()));
+                    p.push("deal, 1200 ms to arrange", r, kStartMatch);
+                    p.wait(3100);
+                    p.add(s.tap("drag card 0 onto 12", [this]() -> engine::Node* {
+                      dragCard(0, 12);
+                      return nullptr;
+                    }, {}));
+                  }},
                  {"a new deal takes the result banners still fading away",
                   [&](Plot& p) {
                     BINMatchEndResponse r;
