@@ -1,6 +1,7 @@
 #include "texts/GameTexts.h"
 #include "harness/PicturePack.h"
 #include "PhomTableFixture.h"
+#include "engine/Sight.h"
 #include "match_begin.pb.h"
 #include "match_end.pb.h"
 #include "turn.pb.h"
@@ -425,6 +426,40 @@ TEST_F(PhomTableTest, PreparingTheNextMatchClearsTheTable) {
   EXPECT_EQ(h.find(PhomScene::kFirstTurnTag), nullptr);
   EXPECT_NE(h.find(PlayScene::kCountDownTag), nullptr);
   EXPECT_TRUE(table->findAvatarOfPlayer(kLan)->getCardBack()->isVisible());
+}
+
+// The first place's win mark reads at the match end: nothing of the match
+// just over (the first-turn marker) lies on it.
+TEST_F(PhomTableTest, TheFirstPlacesWinMarkReadsAtTheMatchEnd) {
+  harness::installPicturePack();
+  openThree();
+  startMatch({{"currentCards", "1,2,3,4,5,6,7,8,9"}, {"mainCardCount", "20"}, {"firstRealeaseId", std::to_string(kLan)}});
+  auto* begin = new BINMatchBeginResponse();
+  begin->set_responsecode(true);
+  begin->set_zoneid(4);
+  begin->set_countdowntimer(15000);
+  reply(begin, 1016);
+  h.advance(1000);
+  auto* end = new BINMatchEndResponse();
+  end->set_responsecode(true);
+  end->set_zoneid(4);
+  end->set_countdowntimer(5000);
+  end->add_winninguserids(kLan);
+  BINMapFieldEntry* order = end->add_args();
+  order->set_key("orderEnding");
+  order->set_value("{\"" + std::to_string(kLan) + "\":\"1\",\"" + std::to_string(kMinh) + "\":\"2\"}");
+  reply(end, 1017);
+  h.advance(1500);
+  engine::Node* mark = nullptr;
+  harness::Harness::walk(table->findAvatarOfPlayer(kLan), [&](engine::Node* n) {
+    auto* s = dynamic_cast<engine::Sprite*>(n);
+    if (s && s->getImageName().find("bkg_thang.txt") != std::string::npos) mark = s;
+  });
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(harness::seen(mark)) << engine::sightOf(mark).why;
+  // The marker of who went first, beside the same seat, is gone with its match.
+  engine::Node* first = h.find(PhomScene::kFirstTurnTag);
+  EXPECT_FALSE(first && harness::Harness::visibleInTree(first));
 }
 
 TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {

@@ -322,6 +322,8 @@ void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   const int shown = reply.countdowntimer() / 1000 + 1;
   shadeMatchEnd(static_cast<float>(shown));
   const bool uShown = reply.textemoticons_size() > 0;
+  // Who went first is over, and its marker would lie on the winner's mark.
+  if (!uShown) removeChildByTag(kFirstTurnTag);
   if (uShown) showU(reply.textemoticons(0), shown);
   for (const BINMapFieldEntry& arg : reply.args()) {
     const std::string& key = arg.key();
