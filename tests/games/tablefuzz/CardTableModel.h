@@ -207,41 +207,6 @@ Step elsewhere(Session& s, const std::string& what, M m, int typeId, int zone) {
   return s.reply("zone " + std::to_string(zone) + ": " + what, m, typeId);
 }
 
-// Whose turn the table was told it is; whether a match runs.
-struct Turns {
-  std::int64_t next = 0;
-  bool running = false;
-  bool ended = false;
-  double startedMs = 0;
-  int countdown = 0;
-  // A late turn of an ended match changes nothing; any other turn after an
-  // end means the start went missing.
-  void observe(const google::protobuf::Message& m, int typeId, bool late) {
-    if (typeId == kStartMatch) {
-      const auto& r = dynamic_cast<const BINStartMatchResponse&>(m);
-      if (!ours(r)) return;
-      running = true;
-      ended = false;
-      next = r.firstturnuserid();
-      startedMs = nowMs();
-      countdown = r.countdowntimer();
-    } else if (typeId == kTurn) {
-      const auto& r = dynamic_cast<const BINTurnResponse&>(m);
-      if (!ours(r) || (ended && late)) return;
-      ended = false;
-      running = !r.matchend();
-      next = r.matchend() ? 0 : r.nextturnuserid();
-      if (r.matchend()) ended = true;
-    } else if (typeId == kMatchEnd || typeId == kPrepare) {
-      if (typeId == kMatchEnd && !ours(dynamic_cast<const BINMatchEndResponse&>(m))) return;
-      if (typeId == kPrepare && !ours(dynamic_cast<const BINPrepareNewMatchResponse&>(m))) return;
-      running = false;
-      ended = true;
-      next = 0;
-    }
-  }
-};
-
 // The replies every card table shares outside the match's own: arrivals,
 // leaves, owner changes, readiness, money and the disorder of a connection.
 inline void roomEvent(Plot& p, std::int64_t newcomerId, int newcomerIndex, bool& newcomer, bool& newcomerPlays,

@@ -708,42 +708,28 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
                     p.ready(kNewcomer, 3);
                   }},
              });
-  // A re-entry while the cards are dealt: the match begin gives the lead.
-  expectRows(s, 5, kMe,
-             s.opening("re-enter while dealt, the user first",
-                       [this, &s] {
-                         BINEnterRoomResponse kept;
-                         kept.set_responsecode(true);
-                         kept.set_zoneid(5);
-                         kept.set_roomisplaying(true);
-                         kept.set_enterroomstatus(3);
-                         kept.set_currentturnuserid(kMe);
-                         addArg(kept, "currentCards", "1,5,9");
-                         addArg(kept, "lastTurnCards", "");
-                         open(players(), 5, false, "", std::make_unique<BINEnterRoomResponse>(kept));
-                         s.seatedAtOpen(players());
-                         model.room.open(players(), {}, 0);
-                         model.opened(&kept);
-                       }),
-             {{"the begin keeps the leader's play button", [](Plot& p) { p.begin(); }}});
-  // A re-entry mid-match: a late match begin leaves the answer's buttons.
-  expectRows(s, 5, kMe,
-             s.opening("re-enter, the user to answer a pair",
-                       [this, &s] {
-                         BINEnterRoomResponse kept;
-                         kept.set_responsecode(true);
-                         kept.set_zoneid(5);
-                         kept.set_roomisplaying(true);
-                         kept.set_enterroomstatus(3);
-                         kept.set_currentturnuserid(kMe);
-                         addArg(kept, "currentCards", "1,5,9");
-                         addArg(kept, "lastTurnCards", "47,48");
-                         open(players(), 5, false, "", std::make_unique<BINEnterRoomResponse>(kept));
-                         s.seatedAtOpen(players());
-                         model.room.open(players(), {}, 0);
-                         model.opened(&kept);
-                       }),
-             {{"a late begin keeps the skip button", [](Plot& p) { p.begin(); }}});
+  // Re-entries, the user to act: while the cards are dealt the match begin
+  // gives him the lead; mid-match a late begin leaves his answer's buttons.
+  for (const auto& [what, lastPlay] : std::vector<std::pair<const char*, const char*>>{
+           {"re-enter while dealt, the user first", ""}, {"re-enter, the user to answer a pair", "47,48"}}) {
+    BINEnterRoomResponse kept;
+    kept.set_responsecode(true);
+    kept.set_zoneid(5);
+    kept.set_roomisplaying(true);
+    kept.set_enterroomstatus(3);
+    kept.set_currentturnuserid(kMe);
+    addArg(kept, "currentCards", "1,5,9");
+    addArg(kept, "lastTurnCards", lastPlay);
+    expectRows(s, 5, kMe,
+               s.opening(what,
+                         [this, &s, kept] {
+                           open(players(), 5, false, "", std::make_unique<BINEnterRoomResponse>(kept));
+                           s.seatedAtOpen(players());
+                           model.room.open(players(), {}, 0);
+                           model.opened(&kept);
+                         }),
+               {{"a match begin after the re-entry", [](Plot& p) { p.begin(); }}});
+  }
 }
 
 }  // namespace
