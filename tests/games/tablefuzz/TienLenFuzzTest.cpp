@@ -148,6 +148,11 @@ struct TienLenModel {
   void turn(const BINTurnResponse& r) {
     const std::int64_t current = r.currentturnuserid();
     next = r.nextturnuserid();
+    // A turn of one who has no seat shows nothing of his play.
+    if (!room.seated.count(current) && !r.matchend()) {
+      if (next != kMe) play = skip = false;
+      return;
+    }
     play = skip = false;
     bool passed = false, newRound = false;
     for (const auto& e : r.args()) {
@@ -172,7 +177,9 @@ struct TienLenModel {
       }
     }
     if (r.matchend()) {
+      // Over: later turns of it change nothing.
       running = false;
+      closed = true;
       if (counts.count(current)) counts[current] = 0;
       next = 0;
       return;
@@ -699,6 +706,16 @@ TEST_F(TienLenFuzz, FoundSequencesShowWhatTheServerTold) {
                     dealHand(p, kLeft, "{\"101\":13,\"102\":13}");
                     plays(p, kLeft, kTop, {2, 3});
                     p.ready(kNewcomer, 3);
+                  }},
+                 {"a late turn after the turn that ended the match brings no buttons",
+                  [](Plot& p) {
+                    dealHand(p, kMe);
+                    BINTurnResponse last = p.turnReply(kLeft, kTop, true);
+                    addArg(last, "turnCards", "48");
+                    p.pushTurn("the left seat plays its last card", last);
+                    BINTurnResponse late = p.turnReply(kTop, kMe);
+                    addArg(late, "turnCards", "7,49");
+                    p.lateTurn("the top seat plays to the user", late);
                   }},
                  {"a player getting ready keeps the marks of the match just ended",
                   [](Plot& p) {

@@ -243,6 +243,8 @@ void TLMienNam::turnResponseHandler() {
   if (matchEnd) {
     if (playButton) playButton->setVisible(false);
     if (skipButton) skipButton->setVisible(false);
+    // The match is over: a turn of it arriving late changes nothing.
+    matchClosed = true;
   }
 }
 
