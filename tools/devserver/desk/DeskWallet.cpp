@@ -4,6 +4,7 @@
 #include "desk/Desk.h"
 #include "desk/Paging.h"
 
+#include "MoneyText.h"
 #include "Session.h"
 #include "bonus.pb.h"
 #include "captcha.pb.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kMaxSecretBytes = 64;
 constexpr std::size_t kMaxCodeBytes = 32;
 constexpr std::int64_t kCashToGoldRatio = 100;
 
-std::string zup(std::int64_t amount) { return std::to_string(amount) + " Zup"; }
+std::string zup(std::int64_t amount) { return moneyText(amount) + " Zup"; }
 
 // A card pays its cash value and its promotion on top, as the top-up lists it.
 std::int64_t cardCash(const BINCardProduct& p) { return std::int64_t(p.cashvalue()) * (100 + p.promotion()) / 100; }
@@ -191,7 +192,7 @@ void Desk::purchaseGold(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Bạn không đủ Zup để đổi gói này.");
   } else {
     r->set_responsecode(true);
-    r->set_message("Đổi thành công " + std::to_string(it->goldvalue()) + " Xu.");
+    r->set_message("Đổi thành công " + moneyText(it->goldvalue()) + " Xu.");
   }
   out.replies.push_back({1244, r});
   if (r->responsecode()) {
@@ -357,7 +358,7 @@ void Desk::redeemGiftCode(const std::string& body, Purse purse, Outcome& out) {
   } else {
     r->set_responsecode(true);
     r->set_success(true);
-    r->set_message("Bạn nhận được " + zup(it->cash()) + (it->gold() > 0 ? " và " + std::to_string(it->gold()) + " Xu" : "") + ".");
+    r->set_message("Bạn nhận được " + zup(it->cash()) + (it->gold() > 0 ? " và " + moneyText(it->gold()) + " Xu" : "") + ".");
     BINMapFieldEntry* e = r->add_args();
     e->set_key("cash");
     e->set_value(std::to_string(it->cash()));
