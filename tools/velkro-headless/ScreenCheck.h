@@ -42,7 +42,7 @@ struct PictureBook {
 };
 
 // Text design pixels below which a label is not readable on a phone.
-constexpr float kReadableFontSize = 11.f;
+constexpr float kReadableFontSize = 14.f;
 
 // Every hit on the running scene.
 std::vector<ScreenHit> checkScreen(const PictureBook& pictures);
