@@ -423,6 +423,17 @@ void SceneTable::addNameAndMoney(NameColumn column) {
       icon->setVisible(common->getServerAppVersion() >= 0);
       moneyPanel->addChild(icon);
     }
+    // The box is the lobby's gold box: it shows the gold balance as the
+    // lobby does, right-aligned, rather than standing empty.
+    const engine::Size box = moneyPanel->getContentSize();
+    goldLabel = MLabel::create(Common::numberFormatWithCommas(common->getGold()), 0.6f * box.height,
+                               engine::Color3B(192, 192, 192), true);
+    if (goldLabel) {
+      goldLabel->setAnchorPoint(Vec2(1.f, 0.5f));
+      goldLabel->setPosition(0.92f * box.width, box.height / 2);
+      MLabel::fitInto(goldLabel, 0.6f * box.width);
+      moneyPanel->addChild(goldLabel);
+    }
     listenToMenu(moneyPanel);
     topBar->addChild(moneyPanel);
   }
@@ -1203,13 +1214,14 @@ void SceneTable::updateMoneyResponse() {
   routeMoneyUpdate(
       *reply, Common::getInstance()->getUserId(),
       [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
-      [this](bool isCash, std::int64_t balance) {
-        if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(balance));
-      });
+      [this](bool isCash, std::int64_t balance) { showBalance(isCash, balance); });
 }
 
-void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) {
-  if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(money));
+void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) { showBalance(isCash, money); }
+
+void SceneTable::showBalance(bool isCash, std::int64_t balance) {
+  engine::Label* label = isCash ? cashLabel : goldLabel;
+  if (label) label->setString(Common::numberFormatWithCommas(balance));
 }
 
 void SceneTable::onEventIconMiniGame(int zone) {

@@ -142,8 +142,10 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       const int column = static_cast<int>(width * fractions[i]);
       // A single word (an amount, a code) is never split across lines: it
       // shrinks to its column instead.
+      // The height follows the lines the width makes: a text wrapped into
+      // the height of one line runs past it (a date over the row below).
       if (texts[i].find_first_of(" \n") != std::string::npos || !shrinkToColumn(label, static_cast<float>(column))) {
-        label->setDimensions(static_cast<float>(column), label->getContentSize().height);
+        label->setDimensions(static_cast<float>(column), 0);
       }
       label->setPosition(static_cast<float>(x) + 0.5f * static_cast<float>(column), 0.5f * height);
       cell->addChild(label);

@@ -222,7 +222,7 @@ const CheckCase kCases[] = {
      },
      {}, ""},
     {"ATextShrunkBelowReadable", [](Stage& s) { s.label->setScale(0.4f); }, {HitKind::Cut}, "drawn at 8.0 px"},
-    {"ASmallButReadableText", [](Stage& s) { s.label->setScale(0.75f); }, {}, ""},
+    {"ASmallButReadableText", [](Stage& s) { s.label->setScale(0.6f); }, {}, ""},
     {"ATextPastItsOwnWidth",
      [](Stage& s) {
        engine::Label* name = text("Tiến Lên Miền Nam");

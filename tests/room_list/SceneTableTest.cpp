@@ -151,19 +151,26 @@ TEST_F(RoomListTest, TwoTabPressesKeepTheLastReplyOnScreen) {
   EXPECT_EQ(list->getRooms().size(), 6u);
 }
 
-TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserAndOnlyCashShows) {
+// Both balances show in the top bar's boxes (the gold one stood empty)
+// and move with the user's own money updates only.
+TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserInBothBoxes) {
   ASSERT_TRUE(openRoomList(5));
   struct Case {
     std::int64_t userId;
     bool isCash;
     std::int64_t money;
     std::int64_t cash, gold;
-    const char* label;
+    const char* cashLabel;
+    const char* goldLabel;
   };
   const std::string before = list->getCashLabel()->getString();
-  const Case cases[] = {{8, true, 500, 0, 0, nullptr},
-                        {7, false, 900, 0, 900, nullptr},
-                        {7, true, 1234567, 1234567, 900, "1.234.567"}};
+  ASSERT_NE(list->getGoldLabel(), nullptr);
+  EXPECT_EQ(list->getGoldLabel()->getString(), Common::numberFormatWithCommas(Common::getInstance()->getGold()));
+  const std::string goldBefore = list->getGoldLabel()->getString();
+  const Case cases[] = {{8, true, 500, 0, 0, nullptr, nullptr},
+                        {7, false, 900, 0, 900, nullptr, "900"},
+                        {7, false, 2500000, 0, 2500000, nullptr, "2.500.000"},
+                        {7, true, 1234567, 1234567, 2500000, "1.234.567", "2.500.000"}};
   for (const Case& c : cases) {
     BINUpdateMoneyResponse r;
     r.set_responsecode(true);
@@ -176,7 +183,8 @@ TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserAndOnlyCashShows) {
     deliver(1018, r);
     EXPECT_EQ(Common::getInstance()->getCash(), c.cash);
     EXPECT_EQ(Common::getInstance()->getGold(), c.gold);
-    EXPECT_EQ(list->getCashLabel()->getString(), c.label ? std::string(c.label) : before);
+    EXPECT_EQ(list->getCashLabel()->getString(), c.cashLabel ? std::string(c.cashLabel) : before);
+    EXPECT_EQ(list->getGoldLabel()->getString(), c.goldLabel ? std::string(c.goldLabel) : goldBefore);
   }
 }
 
