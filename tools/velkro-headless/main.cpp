@@ -44,6 +44,7 @@
 #include "ShowGame.h"
 #include "UIKit.h"
 #include "UIPopup.h"
+#include "wheel/VongQuayMayMan.h"
 #include "phom/PhomScene.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
@@ -274,6 +275,11 @@ class Observer {
     for (const auto& [node, line] : seen_) {
       if (!now.count(node)) say("closed " + line.substr(0, line.find(':')));
     }
+    const std::string wheel = wheelLine(scene);
+    if (wheel != lastWheel_) {
+      lastWheel_ = wheel;
+      if (!wheel.empty()) say(wheel);
+    }
     seen_.swap(now);
     const auto& calls = engine::messageBoxCalls();
     for (; nativeBoxes_ < calls.size(); ++nativeBoxes_) {
@@ -350,8 +356,25 @@ class Observer {
     return s;
   }
 
+  // The lucky wheel while it is open: its turns, whether it spins, and the
+  // prize box with what it says once it comes up.
+  static std::string wheelLine(engine::Node* scene) {
+    VongQuayMayMan* wheel = nullptr;
+    walk(scene, [&](engine::Node* n) {
+      if (!wheel && n->isVisibleInTree()) wheel = dynamic_cast<VongQuayMayMan*>(n);
+    });
+    if (!wheel) return std::string();
+    std::string s = "wheel: " + std::to_string(wheel->getTurns()) + " turns";
+    if (wheel->isWheelSpinning()) s += ", spinning";
+    engine::Node* layer = wheel->getSpinLayer();
+    engine::Node* prize = layer ? layer->getChildByName(VongQuayMayMan::kRewardName) : nullptr;
+    if (prize && prize->isVisibleInTree()) s += "; prize box: " + textsOf(prize);
+    return s;
+  }
+
   engine::Node* lastLayer_ = nullptr;
   std::string lastSummary_;
+  std::string lastWheel_;
   std::map<engine::Node*, std::string> seen_;  // what is on the screen, as said
   std::size_t nativeBoxes_ = 0;
 };
