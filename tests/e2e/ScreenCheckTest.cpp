@@ -221,6 +221,17 @@ const CheckCase kCases[] = {
        list->addChild(row);
      },
      {}, ""},
+    {"ATabCutAtTheSideOfItsStrip",
+     [](Stage& s) {
+       auto* strip = engine::ui::ScrollView::create();
+       strip->setContentSize(engine::Size(300, 60));
+       strip->setPosition(Vec2(200, 450));
+       s.layer->addChild(strip, 3);
+       engine::Label* tab = text("Poker");  // 50 wide, 30 of it past the left side
+       tab->setPosition(-5, 30);
+       strip->addChild(tab);
+     },
+     {HitKind::Cut}, "is cut by ScrollView"},
     {"ATextShrunkBelowReadable", [](Stage& s) { s.label->setScale(0.4f); }, {HitKind::Cut}, "drawn at 8.0 px"},
     {"ASmallButReadableText", [](Stage& s) { s.label->setScale(0.6f); }, {}, ""},
     {"ATextPastItsOwnWidth",

@@ -104,13 +104,20 @@ bool isPicture(const engine::Node* n) {
   return layout && layout->getBackGroundColorType() != engine::ui::Layout::BackGroundColorType::NONE;
 }
 
-// A list whose rows scroll past its edges: a row half out is not cut.
+// A list whose rows scroll past its edges.
 bool scrolls(const engine::Node* clipper) {
   return dynamic_cast<const engine::ui::ScrollView*>(clipper) ||
          dynamic_cast<const engine::extension::ScrollView*>(clipper);
 }
 
 bool isLetter(unsigned char c) { return std::isalpha(c) || c >= 0x80; }
+
+// A text cut at a side of its clip, not at its top or bottom: a list's row
+// half out at the end of a scroll reads on, a word cut in two ("er" of
+// "Poker") does not.
+bool cutAcross(const Rect& clip, const Rect& text) {
+  return text.getMinX() < clip.getMinX() - kSlack || text.getMaxX() > clip.getMaxX() + kSlack;
+}
 
 bool namesANumber(const std::string& before);
 
@@ -347,7 +354,7 @@ class Checker {
     };
     if (!inside(view_, t.box)) {
       hit(HitKind::Cut, t.label, text, "its text " + box(t.box) + " runs past the visible area " + box(view_));
-    } else if (d.clipped && !scrolls(d.clipper) && !inside(d.clip, t.box)) {
+    } else if (d.clipped && !inside(d.clip, t.box) && (!scrolls(d.clipper) || cutAcross(d.clip, t.box))) {
       hit(HitKind::Cut, t.label, text,
           "its text " + box(t.box) + " is cut by " + describe(d.clipper) + " showing " + box(d.clip));
     }
