@@ -18,18 +18,7 @@ using engine::Color4B;
 using engine::Vec2;
 using runner::HitKind;
 
-// A decoded opaque picture of `w` x `h` pixels.
-engine::Sprite* picture(int w, int h) {
-  std::vector<unsigned char> rgba(std::size_t(w) * h * 4, 255);
-  auto* image = new engine::Image();
-  EXPECT_TRUE(image->initWithRawData(rgba.data(), rgba.size(), w, h));
-  auto* texture = new engine::Texture2D();
-  EXPECT_TRUE(texture->initWithImage(image));
-  image->release();
-  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-  texture->release();
-  return sprite;
-}
+engine::Sprite* picture(int w, int h) { return harness::decodedPicture(w, h); }
 
 engine::Label* text(const std::string& s, float size = 20) {
   return engine::Label::createWithTTF(s, "fonts/f.txt", size);
