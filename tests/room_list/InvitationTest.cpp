@@ -123,8 +123,9 @@ TEST_F(InvitationTest, DenyAllOutlivesTheRoomList) {
   EXPECT_FALSE(dialog());
 }
 
+// The room counted from one, the stake grouped as every amount is.
 TEST_F(InvitationTest, TextNumbersTheRoomFromOne) {
-  LanguageManager::getInstance()->loadText(R"({"TXT_INVITE": "%s|%s|%d|%d|%s"})");
+  LanguageManager::getInstance()->loadText(R"({"TXT_INVITE": "%s|%s|%d|%s|%s"})");
   Common::getInstance()->setCashMoneyName("Zup");
   Common::getInstance()->setGoldMoneyName("Xu");
   ASSERT_TRUE(openRoomList(5));
@@ -132,7 +133,7 @@ TEST_F(InvitationTest, TextNumbersTheRoomFromOne) {
   deliver(1028, r);
   ASSERT_TRUE(dialog());
   EXPECT_NE(h.dump().find("an|"), std::string::npos);
-  EXPECT_NE(h.dump().find("|1|2000|Zup"), std::string::npos) << h.dump();
+  EXPECT_NE(h.dump().find("|1|2.000|Zup"), std::string::npos) << h.dump();
 }
 
 }  // namespace
