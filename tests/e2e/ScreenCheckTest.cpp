@@ -134,13 +134,6 @@ const CheckCase kCases[] = {
        s.layer->addChild(card, 1);
      },
      {HitKind::Overlap}, "over Sprite"},
-    {"ABadgeDrawnOverPartOfAText",
-     [](Stage& s) {
-       engine::Sprite* badge = picture(30, 30);
-       badge->setPosition(670, 360);
-       s.layer->addChild(badge, 3);
-     },
-     {HitKind::Overlap}, "under Sprite"},
     {"APictureUnderTheTextsOwnPlate",
      [](Stage& s) {
        engine::Sprite* under = picture(40, 60);
@@ -153,6 +146,32 @@ const CheckCase kCases[] = {
        engine::Sprite* icon = picture(30, 30);
        icon->setPosition(580, 360);  // up to x 595, the text starts at 600
        s.layer->addChild(icon, 3);
+     },
+     {}, ""},
+    // A window opened over another part of the screen hides what it covers.
+    {"AWindowOverPartOfAnotherPartsText",
+     [](Stage& s) {
+       engine::Sprite* window = picture(100, 100);
+       window->setPosition(690, 360);  // over the text's right half
+       s.layer->addChild(window, 5);
+     },
+     {}, ""},
+    {"ABadgeOfTheTextsOwnPartOverIt",
+     [](Stage& s) {
+       engine::Label* balance = text("1.234.567");
+       balance->setPosition(100, 18);
+       s.plate->addChild(balance, 1);
+       engine::Sprite* badge = picture(30, 30);
+       badge->setPosition(130, 18);
+       s.plate->addChild(badge, 2);
+     },
+     {HitKind::Overlap}, "under Sprite"},
+    {"APlaceholderOnItsEditBox",
+     [](Stage& s) {
+       auto* box = engine::ui::EditBox::create(engine::Size(300, 50), engine::ui::Scale9Sprite::create());
+       box->setPlaceHolder("Nhập nội dung");
+       box->setPosition(Vec2(640, 600));
+       s.layer->addChild(box, 3);
      },
      {}, ""},
     {"ATextHiddenUnderADimmer",
@@ -296,6 +315,9 @@ TEST(ScreenCheckAmounts, FindEveryUngroupedAmountAndNoTimeDateOrId) {
       {"ID: 123456", {}},
       {"Phiên 45678", {}},
       {"Serial 123456789012", {}},
+      {"1702 trận thắng", {}},
+      {"QUAY 5000 LƯỢT", {}},
+      {"5000 Zup trận này", {"5000"}},
       {"VT12345", {}},
       {"sprite_1234", {}},
   };

@@ -73,19 +73,6 @@ std::string describe(const engine::Node* n) {
   return s;
 }
 
-// The node's tag path when one resolves, and the kinds from the main layer
-// down to it.
-std::string whereOf(const engine::Node* node) {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  std::vector<std::string> chain;
-  for (const engine::Node* n = node; n && n != scene; n = n->getParent()) chain.push_back(n->kind());
-  std::reverse(chain.begin(), chain.end());
-  std::string kinds;
-  for (const std::string& k : chain) kinds += (kinds.empty() ? "" : "/") + k;
-  const std::vector<int> path = tagPathOf(scene, const_cast<engine::Node*>(node));
-  return (path.empty() ? std::string() : "[" + pathText(path) + "] ") + kinds;
-}
-
 // The name of the picture a node shows from the pack, if any.
 std::string pictureName(const engine::Node* n) {
   if (const auto* sprite = dynamic_cast<const engine::Sprite*>(n)) return sprite->getImageName();
@@ -159,6 +146,7 @@ class Checker {
     engine::Node* layer = BaseLayer();
     screen_ = layer ? layer->kind() : "no scene";
     drawn_ = engine::drawnNodes();
+    for (const DrawnNode& d : drawn_) up_[d.node] = d.drawnIn;
     for (std::size_t i = 0; i < drawn_.size(); ++i) {
       const engine::Size s = drawn_[i].node->getContentSize();
       shown_.push_back({&drawn_[i], i, drawn_[i].world.apply(Rect(0, 0, s.width, s.height))});
@@ -187,6 +175,36 @@ class Checker {
   static engine::Node* BaseLayer() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? scene->getChildByTag(2000) : nullptr;
+  }
+
+  // What a node is drawn in: its parent, or the widget it is a part of.
+  const engine::Node* above(const engine::Node* n) const {
+    if (n->getParent()) return n->getParent();
+    auto it = up_.find(n);
+    return it == up_.end() ? nullptr : it->second;
+  }
+
+  // The part of the screen a node belongs to: its ancestor right below the
+  // main layer (a popup, an overlay, a seat), or below the scene.
+  const engine::Node* branch(const engine::Node* n) const {
+    const engine::Node* at = n;
+    for (const engine::Node* up = above(at); up; at = up, up = above(at)) {
+      if (up->getTag() == 2000 || !above(up)) return at;
+    }
+    return at;
+  }
+
+  // The node's tag path when one resolves, and the kinds from the main
+  // layer down to it.
+  std::string whereOf(const engine::Node* node) const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    std::vector<std::string> chain;
+    for (const engine::Node* n = node; n && n != scene; n = above(n)) chain.push_back(n->kind());
+    std::reverse(chain.begin(), chain.end());
+    std::string kinds;
+    for (const std::string& k : chain) kinds += (kinds.empty() ? "" : "/") + k;
+    const std::vector<int> path = tagPathOf(scene, const_cast<engine::Node*>(node));
+    return (path.empty() ? std::string() : "[" + pathText(path) + "] ") + kinds;
   }
 
   void hit(HitKind kind, const engine::Node* node, const std::string& texts, const std::string& why) {
@@ -297,14 +315,19 @@ class Checker {
       if (it != book_.pictures.end() && it->second.kind == "overlay") continue;
       // The frame a text sits in is its background; how it fits there is
       // the cut rule's.
-      bool frame = shown_[t.order].drawn->drawnIn == s.drawn->node;
-      for (const engine::Node* up = t.label->getParent(); up && !frame; up = up->getParent()) frame = up == s.drawn->node;
+      bool frame = false;
+      for (const engine::Node* up = above(t.label); up && !frame; up = above(up)) frame = up == s.drawn->node;
+      // A widget's own parts: an edit box's frame behind its placeholder.
+      frame = frame || (!t.label->getParent() && above(s.drawn->node) == above(t.label));
       const double share = onPicture(s, t.points);
       if (frame) {
         if (share >= 0.5) frames.push_back(s.order);
         continue;
       }
       if (double(s.box.size.width) * s.box.size.height >= kGroundShare * viewArea) continue;
+      // A window opened later over another part of the screen hides what it
+      // covers; only a whole cover counts, and that hides the text.
+      if (s.order > t.order && branch(s.drawn->node) != branch(t.label)) continue;
       if (share > 0) touching.emplace_back(s.order, share);
     }
     std::size_t ground = 0;  // draw position of the text's background, 0: none
@@ -409,6 +432,7 @@ class Checker {
   Rect view_;
   std::string screen_;
   std::vector<DrawnNode> drawn_;
+  std::unordered_map<const engine::Node*, const engine::Node*> up_;
   std::vector<Shown> shown_;
   std::vector<ScreenHit> hits_;
 };
@@ -440,6 +464,16 @@ bool namesANumber(const std::string& before) {
   if (space != std::string::npos) word = word.substr(space + 1);
   static const char* const kWords[] = {"ID", "Id", "id", "Mã", "mã", "Serial", "serial", "Seri", "seri", "Phiên",
                                        "phiên", "Bàn", "bàn", "Phòng", "phòng", "SĐT", "Số"};
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
+}
+
+// A number followed by what it counts (matches, turns, minutes) is a
+// count, written as the texts give it.
+bool countsThings(const std::string& after) {
+  std::string word = after;
+  while (!word.empty() && word.front() == ' ') word.erase(0, 1);
+  word = word.substr(0, word.find(' '));
+  static const char* const kWords[] = {"trận", "lượt", "LƯỢT", "ván", "phút", "giây", "giờ", "ngày", "người", "lần"};
   return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
 }
 
@@ -530,7 +564,7 @@ std::vector<std::string> ungroupedAmounts(const std::string& text) {
     if ((before == ':' || before == '/' || before == '-') && digitBefore) continue;
     if ((after == ':' || after == '/' || after == '-') && digitAfter) continue;
     if (isLetter(after) && after != 'K' && after != 'M' && after != 'B') continue;
-    if (namesANumber(text.substr(0, start))) continue;
+    if (namesANumber(text.substr(0, start)) || countsThings(text.substr(last))) continue;
     if (allDigits(run)) {
       if (run.size() <= 3 || run.size() >= 10) continue;
       // The short form writes a thousand thousands as "1000 K".
