@@ -168,12 +168,16 @@ const CheckCase kCases[] = {
      {HitKind::Overlap}, "under Sprite"},
     {"APlaceholderOnItsEditBox",
      [](Stage& s) {
-       auto* box = engine::ui::EditBox::create(engine::Size(300, 50), engine::ui::Scale9Sprite::create());
-       box->setPlaceHolder("Nhập nội dung");
+       engine::Sprite* art = picture(30, 10);  // a decoded, opaque frame
+       auto* box = engine::ui::EditBox::create(
+           engine::Size(300, 50), engine::ui::Scale9Sprite::createWithSpriteFrame(engine::SpriteFrame::createWithTexture(
+                                      art->getTexture(), engine::Rect(0, 0, 30, 10))));
+       // Wider than its box: cut, but over nothing but its own frame.
+       box->setPlaceHolder("Nhập nội dung tin nhắn gửi cho cả bàn chơi ở đây");
        box->setPosition(Vec2(640, 600));
        s.layer->addChild(box, 3);
      },
-     {}, ""},
+     {HitKind::Cut}, "Nhập nội dung"},
     {"ATextHiddenUnderADimmer",
      [](Stage& s) {
        engine::Sprite* card = picture(40, 60);
