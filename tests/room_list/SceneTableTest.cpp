@@ -151,6 +151,37 @@ TEST_F(RoomListTest, TwoTabPressesKeepTheLastReplyOnScreen) {
   EXPECT_EQ(list->getRooms().size(), 6u);
 }
 
+// The name and the id line stand right of the avatar's frame, not across
+// its edge.
+TEST_F(RoomListTest, TheNameStandsRightOfTheAvatarFrame) {
+  Common::getInstance()->setDisplayName("Khách Demo");
+  ASSERT_TRUE(openRoomList(5));
+  const engine::Sprite* frame = nullptr;
+  std::vector<const engine::Label*> lines;
+  std::function<void(engine::Node*)> visit = [&](engine::Node* n) {
+    auto* label = dynamic_cast<engine::Label*>(n);
+    if (label && label->getString() == Common::getDisplayNameSubText("Khách Demo")) lines.push_back(label);
+    for (engine::Node* c : n->getChildren()) visit(c);
+  };
+  visit(list);
+  ASSERT_EQ(lines.size(), 1u);
+  for (engine::Node* n : lines[0]->getParent()->getChildren()) {  // the top bar: the frame, the id line
+    auto* sprite = dynamic_cast<engine::Sprite*>(n);
+    if (sprite && sprite->getImageName().find("under_avatar.txt") != std::string::npos) frame = sprite;
+    auto* id = dynamic_cast<engine::Label*>(n);
+    if (id && id != lines[0] && id->getPositionX() == lines[0]->getPositionX()) lines.push_back(id);
+  }
+  EXPECT_EQ(lines.size(), 2u) << "the id line under the name";
+  ASSERT_NE(frame, nullptr);
+  const engine::Size fs = frame->getContentSize();
+  // In the bar's own space, where both stand.
+  const float frameRight = frame->getPositionX() + (1 - frame->getAnchorPoint().x) * fs.width * frame->getScaleX();
+  for (const engine::Label* line : lines) {
+    const float left = line->getPositionX() - line->getAnchorPoint().x * line->getContentSize().width;
+    EXPECT_GE(left, frameRight) << line->getString();
+  }
+}
+
 // Both balances show in the top bar's boxes (the gold one stood empty)
 // and move with the user's own money updates only.
 TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserInBothBoxes) {
