@@ -473,7 +473,8 @@ bool countsThings(const std::string& after) {
   std::string word = after;
   while (!word.empty() && word.front() == ' ') word.erase(0, 1);
   word = word.substr(0, word.find(' '));
-  static const char* const kWords[] = {"trận", "lượt", "LƯỢT", "ván", "phút", "giây", "giờ", "ngày", "người", "lần"};
+  static const char* const kWords[] = {"trận", "lượt", "LƯỢT", "ván", "phút", "giây", "giờ", "ngày", "người", "lần",
+                                       "điểm", "Điểm"};
   return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
 }
 
