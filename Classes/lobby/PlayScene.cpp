@@ -14,9 +14,11 @@
 #include "MNotify.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "MiniGameView.h"
 #include "PlatformServices.h"
 #include "PlaySceneHooks.h"
 #include "ReplyPoll.h"
+#include "TableRules.h"
 #include "TableSenders.h"
 #include "UIPopup.h"
 #include "UIKit.h"
@@ -38,6 +40,7 @@
 #include "jar.pb.h"
 #include "lock_room.pb.h"
 #include "send_text_emoticon.pb.h"
+#include "update_money.pb.h"
 
 namespace {
 
@@ -248,7 +251,7 @@ void PlayScene::addRoomHeader() {
   const float font = backButton->getHeight() * 0.4f;
   matchIdLabel = MLabel::create("", font * 0.9f, false);
   titleLabel = MLabel::create(Common::getInstance()->getTitleGame(), font * 0.9f, engine::Color3B(182, 131, 55), false);
-  roomNumberLabel = MLabel::create(std::to_string(roomIndex + 1), font, false);
+  roomNumberLabel = MLabel::create(std::to_string(static_cast<long long>(roomIndex) + 1), font, false);
   minBetLabel = MLabel::create("", font, false);
   if (!matchIdLabel || !titleLabel || !roomNumberLabel || !minBetLabel) return;
   matchIdLabel->setAnchorPoint(engine::Vec2(0, 1));
@@ -722,7 +725,14 @@ bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
 
 bool PlayScene::moneyUpdateMovesTable(google::protobuf::Message* reply) {
   constexpr int kTaiXiuZone = 17;
-  return !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  const bool moves = !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  // Another zone's figure that no open overlay shows is still the balance.
+  const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
+  if (!moves && update && update->responsecode() && !hostsOverlay(this, replyZone(*reply))) {
+    table::applyOwnMoneyBoxes(*update, Common::getInstance()->getUserId(),
+                              [](bool isCash, std::int64_t money) { Common::getInstance()->setMoney(isCash, money); });
+  }
+  return moves;
 }
 
 bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {

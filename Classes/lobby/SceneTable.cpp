@@ -1159,7 +1159,8 @@ void SceneTable::inviteToRoomResponseHandler() {
   const BINRoomPlay& room = reply->roomplay();
   const std::string currency = room.viproom() ? common->getCashMoneyName() : common->getGoldMoneyName();
   const std::string message = formatText(text("TXT_INVITE"), reply->inviterusername(), common->getTitleGame(),
-                                         room.roomindex() + 1, Common::numberFormatWithCommas(room.minbet()), currency);
+                                         static_cast<long long>(room.roomindex()) + 1,
+                                         Common::numberFormatWithCommas(room.minbet()), currency);
   BaseScene::dissmissPopupConfirm();
   auto* dialog = NodeConfirm<BINRoomPlay>::create(this, text("TXT_TABLE_MOICHOI"), message);
   if (!dialog) return;
@@ -1213,7 +1214,7 @@ void SceneTable::updateMoneyResponse() {
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   routeMoneyUpdate(
-      *reply, Common::getInstance()->getUserId(),
+      *reply, Common::getInstance()->getUserId(), this,
       [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
       [this](bool isCash, std::int64_t balance) { showBalance(isCash, balance); });
 }
