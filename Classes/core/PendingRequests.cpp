@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "NetworkManager.h"
+#include "RequestBook.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
@@ -68,11 +69,13 @@ void PendingRequests::sendFront(int typeId, Line& line) {
   front.sentMs = engine::Clock::nowMs();
   front.connection = connection();
   line.out = true;
+  line.held = false;
   line.turnDue = false;
   // A copy: the send may reach the book again.
   const std::function<void()> send = front.request.send;
-  (void)typeId;
   if (send) send();
+  // Dropped unsent: nothing will answer it.
+  if (this == &shared() && replies::book::takeSendDropped(typeId)) end(typeId, line, "dropped unsent: connection lost");
 }
 
 void PendingRequests::end(int typeId, Line& line, const char* why) {
@@ -83,6 +86,7 @@ void PendingRequests::end(int typeId, Line& line, const char* why) {
   }
   line.entries.pop_front();
   line.out = false;
+  line.held = false;
   line.turnDue = !line.entries.empty();
 }
 
@@ -95,8 +99,12 @@ void PendingRequests::expire() {
     if (line.entries.empty()) continue;
     if (line.out && line.entries.front().connection != current) {
       end(typeId, line, "lost with its connection");
-    } else if (line.out && now - line.entries.front().sentMs >= timeoutMs_) {
-      end(typeId, line, "went unanswered: given up");
+    } else if (line.out && !line.held && now - line.entries.front().sentMs >= timeoutMs_) {
+      // Its answer may still come: it keeps its place, and the screen hears
+      // that it went unanswered.
+      engine::log("request %d went unanswered in time: held until its answer", typeId);
+      line.held = true;
+      ++line.unseenEnds;
     }
     // Requests queued on a connection that has closed are not sent on the
     // next one: that one starts with a new login.
@@ -152,6 +160,19 @@ void PendingRequests::giveUp(std::uint64_t owner) {
 }
 
 bool PendingRequests::isPending(int typeId) { return waiting(typeId) > 0; }
+
+bool PendingRequests::heldBack(int typeId) {
+  expire();
+  auto it = lines_.find(typeId);
+  return it != lines_.end() && it->second.out && it->second.held;
+}
+
+std::size_t PendingRequests::outstanding() {
+  expire();
+  std::size_t n = 0;
+  for (const auto& [typeId, line] : lines_) n += line.out ? 1 : 0;
+  return n;
+}
 
 std::size_t PendingRequests::waiting(int typeId) {
   expire();

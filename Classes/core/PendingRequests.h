@@ -5,9 +5,14 @@
 // could move the money twice, so a request of a type is pending from its
 // send until
 //   - a reply of its type is taken from the queue (the poll tells us),
-//   - the queue drops that reply unclaimed (its drop listener tells us),
-//   - its time runs out (given up), or
+//   - the queue drops that reply unclaimed (its drop listener tells us) or
+//     the decoder could not read it (the request book tells us),
+//   - it was dropped unsent (the connection marked lost), or
 //   - the connection it went out on closes.
+// When its time runs out it is not forgotten: the screen is told (unseenEnds
+// grows, heldBack says so), but it keeps its place until its late answer or
+// its connection's end, and the requests queued behind it wait, so a late
+// answer never passes for the answer of a later request.
 // A screen asks whether its type is pending to refuse a second tap and to
 // show that it waits. A request made while one of its type waits can be
 // queued instead: it goes out once the one before it is over, unless its
@@ -16,6 +21,9 @@
 // The next queued request goes out on the poll after the answer was taken,
 // so the screen that took it acts on the answer first (for instance asks
 // for the new balance before the next transfer goes).
+//
+// The shared book is the request book's money line: the request book's
+// outstanding() and waiting() count its requests.
 //
 // Main thread only.
 #pragma once
@@ -87,6 +95,11 @@ class PendingRequests {
 
   // A request of the type is out or queued and not over.
   bool isPending(int typeId);
+  // The request of the type that is out went unanswered in time and still
+  // keeps its place: the ones behind it wait.
+  bool heldBack(int typeId);
+  // Requests out (sent and not over), of every type.
+  std::size_t outstanding();
   // Requests of the type out or queued.
   std::size_t waiting(int typeId);
   // The amounts of the type's requests out or queued.
@@ -120,6 +133,7 @@ class PendingRequests {
   };
   struct Line {
     bool out = false;       // front() went out and waits for its answer
+    bool held = false;      // front() went unanswered in time
     bool turnDue = false;   // the answer came: front() goes at the next update
     std::deque<Entry> entries;
     Answer last;

@@ -3,21 +3,150 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <set>
+#include <mutex>
 #include <vector>
 
-#include <google/protobuf/descriptor.h>
-
 #include "Common.h"
+#include "MessageTypes.h"
 #include "NetworkManager.h"
+#include "PendingRequests.h"
+#include "ReplyDecoder.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "event_ranking.pb.h"
+#include "friend.pb.h"
+#include "lookup_game_history.pb.h"
+#include "mail.pb.h"
 
 namespace replies {
 
 namespace {
 
+namespace mt = message_type;
+
 constexpr std::uint64_t kGivenUp = 0;
+
+// What a reply says of the request it answers; a key left unset is not said.
+struct Keys {
+  std::optional<int> zone;
+  std::optional<bool> detail;  // a slot spin's detail (true) or a list's rows (false)
+  std::optional<int> kind;     // a mail list (1 sent, 0 received), an event
+  std::optional<std::int64_t> mailId;
+  std::vector<std::int64_t> mailIds;  // mails deleted; empty: not said
+  std::optional<std::int64_t> userId;
+};
+
+// A key that both the reply and the request name must agree.
+bool fits(const Keys& k, const Request& r) {
+  if (k.zone && r.zone >= 0 && *k.zone != r.zone) return false;
+  if (k.detail && *k.detail != (r.first < 0)) return false;
+  if (k.kind && *k.kind != r.kind) return false;
+  if (k.mailId && r.mailId >= 0 && *k.mailId != r.mailId) return false;
+  if (!k.mailIds.empty() && r.mailId >= 0 &&
+      std::find(k.mailIds.begin(), k.mailIds.end(), r.mailId) == k.mailIds.end()) {
+    return false;
+  }
+  if (k.userId && r.userId >= 0 && *k.userId != r.userId) return false;
+  return true;
+}
+
+template <class T>
+const T* as(const google::protobuf::Message& m) {
+  return dynamic_cast<const T*>(&m);
+}
+
+Keys gameHistoryKeys(const google::protobuf::Message& m) {
+  Keys k;
+  const auto* r = as<BINLookUpGameHistoryResponse>(m);
+  if (!r) return k;
+  if (r->has_zoneid()) k.zone = r->zoneid();
+  if (r->historiesdetail_size() > 0) {
+    k.detail = true;
+  } else if (r->histories_size() > 0) {
+    k.detail = false;
+  }
+  return k;
+}
+
+Keys mailListKeys(const google::protobuf::Message& m) {
+  Keys k;
+  const auto* r = as<BINFilterMailResponse>(m);
+  if (r && r->has_sentmail()) k.kind = r->sentmail() ? 1 : 0;
+  return k;
+}
+
+Keys mailDeleteKeys(const google::protobuf::Message& m) {
+  Keys k;
+  if (const auto* r = as<BINDeleteMailResponse>(m)) k.mailIds.assign(r->deletedmailids().begin(), r->deletedmailids().end());
+  return k;
+}
+
+template <class T>
+Keys eventKeys(const google::protobuf::Message& m) {
+  Keys k;
+  const auto* r = as<T>(m);
+  if (r && r->has_eventid()) k.kind = r->eventid();
+  return k;
+}
+
+Keys userLookupKeys(const google::protobuf::Message& m) {
+  Keys k;
+  const auto* r = as<BINFindUserByIdResponse>(m);
+  if (r && r->has_userinfo() && r->userinfo().has_userid()) k.userId = r->userinfo().userid();
+  return k;
+}
+
+Keys noKeys(const google::protobuf::Message&) { return Keys{}; }
+
+// Per reply type: the fields of the reply compared with the request's own
+// keys, and whether its requests are held on timeout (they change state or
+// money, and nothing in the reply tells two of them apart). Types not
+// listed carry no keys and are not held.
+struct KeyRow {
+  int typeId;
+  const char* fields;
+  Keys (*keysOf)(const google::protobuf::Message&);
+  bool holds;
+};
+
+constexpr KeyRow kKeyTable[] = {
+    {mt::kLookUpGameHistory,
+     "zoneId = zone; historiesDetail rows: a spin detail (page start -1), histories rows: a list",
+     gameHistoryKeys, false},
+    {mt::kFilterMail, "sentMail = kind (1 sent, 0 received)", mailListKeys, false},
+    {mt::kDeleteMail, "deletedMailIds holds mailId", mailDeleteKeys, true},
+    {mt::kEventRacingRule, "eventId = kind (the event)", eventKeys<BINEventRacingRuleResponse>, false},
+    {mt::kEventRacingRegistration, "eventId = kind (the event)", eventKeys<BINEventRacingRegistrationResponse>, true},
+    {mt::kFindUserById, "userInfo.userId = userId", userLookupKeys, false},
+    // State and money: no key, held on timeout.
+    {mt::kUpdateUserInfo, "", noKeys, true},
+    {mt::kUpdateUserSetting, "", noKeys, true},
+    {mt::kSendMail, "", noKeys, true},
+    {mt::kClaimAttachItem, "", noKeys, true},
+    {mt::kClaimQuestBonus, "", noKeys, true},
+    {mt::kRedeemGiftCode, "", noKeys, true},
+    {mt::kPurchaseMoney, "", noKeys, true},
+    {mt::kExchangeAsset, "", noKeys, true},
+    {mt::kExchangeCashToGold, "", noKeys, true},
+    {mt::kUserVerify, "", noKeys, true},
+    {mt::kCashTransfer, "", noKeys, true},
+    {mt::kCompleteIap, "", noKeys, true},
+    {mt::kPurchaseGold, "", noKeys, true},
+    {mt::kAdsBonus, "", noKeys, true},
+    {mt::kUsdtExchange, "", noKeys, true},
+};
+
+const KeyRow* rowOf(int typeId) {
+  for (const KeyRow& row : kKeyTable) {
+    if (row.typeId == typeId) return &row;
+  }
+  return nullptr;
+}
+
+Keys keysOfReply(int typeId, const google::protobuf::Message& reply) {
+  const KeyRow* row = rowOf(typeId);
+  return row ? row->keysOf(reply) : Keys{};
+}
 
 struct Entry {
   std::uint64_t owner;  // kGivenUp once its owner stopped waiting
@@ -25,6 +154,9 @@ struct Entry {
   Settle settle;
   std::int64_t sentMs;
   std::uint64_t epoch;
+  bool held = false;  // timed out; keeps its place until its reply or its connection's end
+  std::uint64_t lateOwner = kGivenUp;  // told of its timeout; also gets its late answer
+  std::vector<std::uint64_t> queuedBefore;  // replies already queued when it was sent
 };
 
 struct Delivery {
@@ -34,32 +166,37 @@ struct Delivery {
   ReplyPtr reply;
 };
 
+// A request dropped unsent (from any thread), read by the next sent().
+struct Notice {
+  int typeId;
+};
+
 struct Book {
   std::map<int, std::deque<Entry>> lines;  // by type, oldest first
-  std::set<int> routed;                    // types the book takes off the queue
   std::deque<Delivery> inbox;              // ended, not yet taken by their owner
   std::uint64_t nextOwner = 1;
   std::int64_t timeoutMs = book::kDefaultTimeoutMs;
   bool listening = false;
   bool pumping = false;
+  // A head of a type outstanding that the book could not take (idle): if
+  // the queue drops it, its keys say which request it answered.
+  struct Head {
+    std::uint64_t serial = 0;
+    int typeId = 0;
+    Keys keys;
+  };
+  std::optional<Head> leftHead;
+
+  std::mutex noticeMutex;
+  std::vector<Notice> droppedSends;  // requests never sent
 };
 
 Book& theBook() {
-  static Book b;
-  return b;
+  static Book* b = new Book();  // outlives the network threads' last notices
+  return *b;
 }
 
 std::uint64_t currentEpoch() { return NetworkManager::getInstance()->connectionEpoch(); }
-
-// The zone a reply names, or -1.
-int zoneOf(const google::protobuf::Message& reply) {
-  const google::protobuf::Descriptor* d = reply.GetDescriptor();
-  const google::protobuf::FieldDescriptor* f = d ? d->FindFieldByName("zoneId") : nullptr;
-  if (!f || f->is_repeated() || f->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_INT32) return -1;
-  const google::protobuf::Reflection* r = reply.GetReflection();
-  if (!r->HasField(reply, f)) return -1;
-  return r->GetInt32(reply, f);
-}
 
 // Settles an entry taken out of its line: its settle hook runs, and its
 // owner (if any) gets the news.
@@ -69,31 +206,65 @@ void finish(Entry entry, Outcome outcome, ReplyPtr reply) {
                 toString(outcome));
   }
   if (entry.settle) entry.settle(outcome, reply.get());
+  // A late answer still reaches the screen that heard of the timeout.
+  if (entry.owner == kGivenUp && outcome == Outcome::Answered) entry.owner = entry.lateOwner;
   if (entry.owner == kGivenUp) return;  // the reply goes back to its pool
   theBook().inbox.push_back(Delivery{entry.owner, entry.request, outcome, std::move(reply)});
 }
 
-void onDropped(int typeId);
+// Ends the oldest request of the type that `keys` fit (any when null).
+bool endFitting(int typeId, const Keys* keys, Outcome outcome) {
+  Book& b = theBook();
+  auto line = b.lines.find(typeId);
+  if (line == b.lines.end()) return false;
+  auto& entries = line->second;
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const Entry& e) { return !keys || fits(*keys, e.request); });
+  if (it == entries.end()) return false;
+  Entry entry = std::move(*it);
+  entries.erase(it);
+  finish(std::move(entry), outcome, nullptr);
+  return true;
+}
+
+void onDropped(int queuedType);
+
+void droppedSendOnAnyThread(int typeId) { book::sendDropped(typeId); }
 
 void listen() {
   Book& b = theBook();
   if (b.listening) return;
   b.listening = true;
   NetworkManager::getInstance()->addReplyDropListener([](int typeId) { onDropped(typeId); });
+  request_notices::setSkippedRepliesDelivered(true);
+  request_notices::setDroppedSendHook(&droppedSendOnAnyThread);
 }
 
-// A head of this type was dropped unclaimed: it answered the oldest
-// request of the type, which will get no other reply.
-void onDropped(int typeId) {
+// A head of this type was dropped unclaimed: it answered a request of the
+// type (the one its keys fit, when the book saw it), which will get no
+// other reply.
+void onDropped(int queuedType) {
   Book& b = theBook();
-  auto line = b.lines.find(typeId);
-  if (line == b.lines.end() || line->second.empty()) return;
-  Entry entry = std::move(line->second.front());
-  line->second.pop_front();
-  finish(std::move(entry), Outcome::Dropped, nullptr);
+  std::optional<Book::Head> head;
+  if (b.leftHead && b.leftHead->typeId == queuedType) head = std::move(b.leftHead);
+  b.leftHead.reset();
+  // A reply that did not decode, dropped before the book read it, ended
+  // its request just the same.
+  const int typeId = queuedType < 0 ? -queuedType : queuedType;
+  const bool ended = endFitting(typeId, head ? &head->keys : nullptr, Outcome::Dropped);
+  if (queuedType < 0 && !ended) PendingRequests::shared().replyDropped(typeId);
 }
 
-// Ends the requests of a closed connection and those past their time.
+// A reply the decoder could not read ends the request it answered: the one
+// what did parse of it fits.
+void skipped(int typeId, const google::protobuf::Message& partial) {
+  const Keys keys = keysOfReply(typeId, partial);
+  engine::log("reply %d did not decode: its request ends", typeId);
+  if (!endFitting(typeId, &keys, Outcome::Dropped)) PendingRequests::shared().replyDropped(typeId);
+}
+
+// Ends the requests of a closed connection and those past their time; a
+// request held on timeout tells its owner and keeps its place.
 void sweep() {
   Book& b = theBook();
   const std::uint64_t epoch = currentEpoch();
@@ -103,7 +274,16 @@ void sweep() {
     for (auto it = line.begin(); it != line.end();) {
       if (it->epoch != epoch) {
         ended.emplace_back(std::move(*it), Outcome::Closed);
-      } else if (now - it->sentMs >= b.timeoutMs) {
+      } else if (!it->held && now - it->sentMs >= b.timeoutMs) {
+        if (book::holdsOnTimeout(type)) {
+          engine::log("request %d (%d) unanswered in time: held until its answer", type, it->request.kind);
+          if (it->owner != kGivenUp) b.inbox.push_back(Delivery{it->owner, it->request, Outcome::TimedOut, nullptr});
+          it->lateOwner = it->owner;
+          it->owner = kGivenUp;
+          it->held = true;
+          ++it;
+          continue;
+        }
         ended.emplace_back(std::move(*it), Outcome::TimedOut);
       } else {
         ++it;
@@ -115,37 +295,31 @@ void sweep() {
   for (auto& [entry, outcome] : ended) finish(std::move(entry), outcome, nullptr);
 }
 
-// A reply of a routed type, just taken off the queue.
-void route(int typeId, ReplyPtr reply) {
+bool cameBefore(const Entry& e, std::uint64_t serial) {
+  return std::find(e.queuedBefore.begin(), e.queuedBefore.end(), serial) != e.queuedBefore.end();
+}
+
+// A reply of a type outstanding, just taken off the queue: it answers the
+// oldest request its keys fit that was sent before it came.
+void route(int typeId, std::uint64_t serial, ReplyPtr reply) {
   Book& b = theBook();
   std::deque<Entry>& line = b.lines[typeId];
-  if (line.empty()) {
-    engine::log("reply %d that no request waits for dropped", typeId);
+  const Keys keys = keysOfReply(typeId, *reply);
+  auto it = std::find_if(line.begin(), line.end(),
+                         [&](const Entry& e) { return !cameBefore(e, serial) && fits(keys, e.request); });
+  if (it == line.end()) {
+    engine::log("reply %d that fits no request dropped (zone %d)", typeId, keys.zone.value_or(-1));
     return;
   }
-  std::size_t answered = 0;
-  const int zone = zoneOf(*reply);
-  if (zone > 0) {
-    // The oldest request that this zone's reply can answer; a zone that no
-    // request names says nothing, and order decides.
-    std::size_t i = 0;
-    while (i < line.size() && line[i].request.zone >= 0 && line[i].request.zone != zone) ++i;
-    if (i < line.size()) answered = i;
-  }
-  // Requests older than the answered one got no reply of their own, and
-  // will get none: the server answers a type in order.
-  std::vector<Entry> skipped;
-  for (std::size_t i = 0; i < answered; ++i) skipped.push_back(std::move(line[i]));
-  Entry entry = std::move(line[answered]);
-  line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(answered) + 1);
-  for (Entry& e : skipped) finish(std::move(e), Outcome::Dropped, nullptr);
+  Entry entry = std::move(*it);
+  line.erase(it);
   finish(std::move(entry), Outcome::Answered, std::move(reply));
 }
 
-// The type of the reply at the head of the queue, or 0 when it is empty.
-int headType() {
-  return NetworkManager::getInstance()->listEvent.locked(
-      [](std::deque<QueuedReply>& queue) { return queue.empty() ? 0 : queue.front().typeId; });
+bool outstandingType(int typeId) {
+  const Book& b = theBook();
+  auto line = b.lines.find(typeId);
+  return line != b.lines.end() && !line->second.empty();
 }
 
 }  // namespace
@@ -173,9 +347,21 @@ RequestOwner::~RequestOwner() { giveUp(); }
 void RequestOwner::sent(const Request& request, Settle settle) {
   Book& b = theBook();
   listen();
-  b.routed.insert(request.typeId);
-  b.lines[request.typeId].push_back(
-      Entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch()});
+  if (book::heldBack(request.typeId)) {
+    engine::log("request %d sent while an unanswered one of its type is out", request.typeId);
+  }
+  Entry entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch(), false, kGivenUp, {}};
+  // What is queued already came before this request went out.
+  NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
+    for (const QueuedReply& q : queue) {
+      if (q.typeId == request.typeId && entry.queuedBefore.size() < 64) entry.queuedBefore.push_back(q.serial);
+    }
+  });
+  if (book::takeSendDropped(request.typeId)) {
+    finish(std::move(entry), Outcome::Closed, nullptr);
+    return;
+  }
+  b.lines[request.typeId].push_back(std::move(entry));
 }
 
 std::optional<RequestOwner::Ended> RequestOwner::takeEnded(int typeId, int kind) {
@@ -200,29 +386,19 @@ bool RequestOwner::waiting() const {
   return std::any_of(b.inbox.begin(), b.inbox.end(), [&](const Delivery& d) { return d.owner == id_; });
 }
 
-bool RequestOwner::waiting(int typeId) const {
-  const Book& b = theBook();
-  auto line = b.lines.find(typeId);
-  if (line != b.lines.end()) {
-    for (const Entry& e : line->second) {
-      if (e.owner == id_) return true;
-    }
-  }
-  return std::any_of(b.inbox.begin(), b.inbox.end(),
-                     [&](const Delivery& d) { return d.owner == id_ && d.request.typeId == typeId; });
-}
+bool RequestOwner::waiting(int typeId) const { return waiting(typeId, kAnyKind); }
 
 bool RequestOwner::waiting(int typeId, int kind) const {
   const Book& b = theBook();
+  auto mine = [&](const Request& r) { return r.typeId == typeId && (kind == kAnyKind || r.kind == kind); };
   auto line = b.lines.find(typeId);
   if (line != b.lines.end()) {
     for (const Entry& e : line->second) {
-      if (e.owner == id_ && e.request.kind == kind) return true;
+      if (e.owner == id_ && mine(e.request)) return true;
     }
   }
-  return std::any_of(b.inbox.begin(), b.inbox.end(), [&](const Delivery& d) {
-    return d.owner == id_ && d.request.typeId == typeId && d.request.kind == kind;
-  });
+  return std::any_of(b.inbox.begin(), b.inbox.end(),
+                     [&](const Delivery& d) { return d.owner == id_ && mine(d.request); });
 }
 
 std::size_t RequestOwner::outstanding() const {
@@ -233,26 +409,20 @@ std::size_t RequestOwner::outstanding() const {
   return n;
 }
 
-void RequestOwner::giveUp() {
-  Book& b = theBook();
-  for (auto& [type, line] : b.lines) {
-    for (Entry& e : line) {
-      if (e.owner == id_) e.owner = kGivenUp;
-    }
-  }
-  b.inbox.erase(std::remove_if(b.inbox.begin(), b.inbox.end(), [&](const Delivery& d) { return d.owner == id_; }),
-                b.inbox.end());
-}
+void RequestOwner::giveUp() { giveUp(0, kAnyKind); }
 
 void RequestOwner::giveUp(int typeId) { giveUp(typeId, kAnyKind); }
 
+// typeId 0: every type.
 void RequestOwner::giveUp(int typeId, int kind) {
   Book& b = theBook();
-  auto matches = [&](const Request& r) { return r.typeId == typeId && (kind == kAnyKind || r.kind == kind); };
-  auto line = b.lines.find(typeId);
-  if (line != b.lines.end()) {
-    for (Entry& e : line->second) {
+  auto matches = [&](const Request& r) {
+    return (typeId == 0 || r.typeId == typeId) && (kind == kAnyKind || r.kind == kind);
+  };
+  for (auto& [type, line] : b.lines) {
+    for (Entry& e : line) {
       if (e.owner == id_ && matches(e.request)) e.owner = kGivenUp;
+      if (e.lateOwner == id_ && matches(e.request)) e.lateOwner = kGivenUp;
     }
   }
   b.inbox.erase(std::remove_if(b.inbox.begin(), b.inbox.end(),
@@ -272,15 +442,38 @@ void pump() {
   if (b.pumping) return;
   b.pumping = true;
   listen();
+  {
+    // A dropped send noted since the last pump belongs to a request that
+    // was noted already, or to none.
+    std::lock_guard<std::mutex> lock(b.noticeMutex);
+    b.droppedSends.clear();
+  }
   sweep();
   Common* common = Common::getInstance();
+  NetworkManager* network = NetworkManager::getInstance();
   // Bounded: each pass takes one reply off the queue.
   for (int pass = 0; pass < 256; ++pass) {
-    const int type = headType();
-    if (type == 0 || b.routed.count(type) == 0) break;
-    ReplyPtr reply = common->takeEvent(type);
-    if (!reply) break;
-    route(type, std::move(reply));
+    std::optional<Book::Head> head = network->listEvent.locked([](std::deque<QueuedReply>& queue) {
+      std::optional<Book::Head> h;
+      if (queue.empty() || !queue.front().message) return h;
+      const int type = queue.front().typeId;
+      const bool skippedReply = type < 0;
+      if (!skippedReply && !outstandingType(type)) return h;
+      h = Book::Head{queue.front().serial, type, keysOfReply(skippedReply ? -type : type, *queue.front().message)};
+      return h;
+    });
+    if (!head) break;
+    ReplyPtr reply = common->takeEvent(head->typeId);
+    if (!reply) {
+      b.leftHead = std::move(head);
+      break;
+    }
+    b.leftHead.reset();
+    if (head->typeId < 0) {
+      skipped(-head->typeId, *reply);
+    } else {
+      route(head->typeId, head->serial, std::move(reply));
+    }
   }
   b.pumping = false;
 }
@@ -288,23 +481,67 @@ void pump() {
 bool waiting(int typeId, int kind) {
   const Book& b = theBook();
   auto line = b.lines.find(typeId);
-  if (line == b.lines.end()) return false;
-  return std::any_of(line->second.begin(), line->second.end(),
-                     [&](const Entry& e) { return e.request.kind == kind; });
+  if (line != b.lines.end()) {
+    for (const Entry& e : line->second) {
+      if (e.request.kind == kind || e.held) return true;
+    }
+  }
+  return PendingRequests::shared().isPending(typeId);
+}
+
+bool heldBack(int typeId) {
+  const Book& b = theBook();
+  auto line = b.lines.find(typeId);
+  if (line != b.lines.end() &&
+      std::any_of(line->second.begin(), line->second.end(), [](const Entry& e) { return e.held; })) {
+    return true;
+  }
+  return PendingRequests::shared().heldBack(typeId);
 }
 
 std::size_t outstanding() {
   std::size_t n = 0;
   for (const auto& [type, line] : theBook().lines) n += line.size();
-  return n;
+  return n + PendingRequests::shared().outstanding();
+}
+
+const char* keysOf(int typeId) {
+  const KeyRow* row = rowOf(typeId);
+  return row ? row->fields : "";
+}
+
+bool holdsOnTimeout(int typeId) {
+  const KeyRow* row = rowOf(typeId);
+  return row && row->holds;
+}
+
+void sendDropped(int typeId) {
+  Book& b = theBook();
+  std::lock_guard<std::mutex> lock(b.noticeMutex);
+  if (b.droppedSends.size() < 256) b.droppedSends.push_back(Notice{typeId});
+}
+
+bool takeSendDropped(int typeId) {
+  Book& b = theBook();
+  std::lock_guard<std::mutex> lock(b.noticeMutex);
+  auto it = std::find_if(b.droppedSends.begin(), b.droppedSends.end(),
+                         [typeId](const Notice& n) { return n.typeId == typeId; });
+  if (it == b.droppedSends.end()) return false;
+  b.droppedSends.erase(it);
+  return true;
 }
 
 void reset() {
   Book& b = theBook();
   b.lines.clear();
-  b.routed.clear();
   b.inbox.clear();
+  b.leftHead.reset();
   b.timeoutMs = kDefaultTimeoutMs;
+  {
+    std::lock_guard<std::mutex> lock(b.noticeMutex);
+    b.droppedSends.clear();
+  }
+  PendingRequests::shared().reset();
 }
 
 }  // namespace book

@@ -1,28 +1,41 @@
 // Which screen a reply belongs to.
 //
-// Most replies do not say which request they answer, and several screens
-// ask for the same types (game histories, mail pages, top lists). The
-// server answers the requests of one type in the order they were sent, so
-// each request is noted here with what identifies it (its type id and its
-// own keys) and the owner that sent it: a reply of a type answers the
-// oldest outstanding request of that type, and goes to that request's
-// owner and no other. Where the reply names the zone of a later request
-// and not the oldest one's, it answers that later request (the older ones
-// got no reply of their own and will get none).
+// Several screens ask for the same reply types (game histories, mail
+// pages, top lists), and replies may come late, out of order, twice or
+// not at all. Each request is noted here with what identifies it (its type
+// id and its own keys) and the owner that sent it. A reply answers the
+// oldest outstanding request of its type whose keys it fits: the table of
+// keys (RequestBook.cpp, kKeyTable) says, per reply type, which of the
+// reply's fields name the request it answers (a zone, a session, a mail
+// list, an event, a looked-up user...). A key the reply leaves out fits any
+// request; a reply that fits no outstanding request is dropped and logged.
+// Where the keys cannot tell two requests apart, the server's order does.
 //
 // An owner (a RequestOwner held by the screen, popup or tab) that closes or
 // starts over gives its requests up: their replies are taken off the queue
-// and dropped when they come. A reply that no request waits for is
-// dropped. A request also ends without a reply, and its owner is told so,
-// when the reply queue drops its reply unclaimed, when the connection
-// closes before it is answered and when it waits longer than the timeout.
+// and dropped when they come. A request also ends without a reply, and its
+// owner is told so, when its reply is dropped unclaimed or undecodable,
+// when it was dropped unsent (the connection marked lost), when the
+// connection closes before it is answered and when it waits longer than
+// the timeout.
 //
-// The book takes the replies of the types it has seen requested off the
-// head of the queue (pump(): every frame from the base scene, and whenever
-// an owner looks for its answers), so an answer waits for its owner in the
-// book rather than at the head of the queue.
+// A request that changes state or money and whose reply carries nothing
+// that tells two of them apart (an account edit, a claim, a registration,
+// a money request) is not forgotten when its time runs out: its owner is
+// told, but the request keeps its place until its reply comes or its
+// connection ends, so that a late answer settles it (and reaches the owner,
+// if it still waits for answers) and never a later request. While one is held so, heldBack() says that the next request of
+// its type should wait.
 //
-// Main thread only.
+// The book takes a reply off the head of the queue only while a request of
+// its type is out (pump(): every frame from the base scene, and whenever an
+// owner looks for its answers), so a screen that polls a type itself gets
+// its replies whenever the book has none of that type outstanding.
+//
+// The money and secret requests of PendingRequests are part of the same
+// book: outstanding() and waiting() count them.
+//
+// Main thread only, except the notices noted as thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -37,17 +50,20 @@
 namespace replies {
 
 // What a request asks for: the type id of its reply and the request's keys.
+// Keys left at -1 are not the request's: any reply fits them.
 struct Request {
   int typeId = 0;
-  int kind = 0;   // history type, tab, list type, edit kind or row
-  int first = 0;  // page start
+  int kind = 0;   // history type, tab, list type (mail: 1 sent, 0 received), edit kind, event id
+  int first = 0;  // page start; -1 a slot spin's detail
   int zone = -1;  // a reply naming another zone does not answer it; -1: any
+  std::int64_t mailId = -1;   // the mail deleted
+  std::int64_t userId = -1;   // the user looked up
 };
 
 enum class Outcome {
   Answered,  // the reply came
-  Dropped,   // the reply queue dropped it unclaimed, or a later one came first
-  Closed,    // the connection closed before the reply
+  Dropped,   // the reply queue dropped it unclaimed, or it did not decode
+  Closed,    // the connection closed before the reply, or it was never sent
   TimedOut,  // no reply in time
 };
 
@@ -139,10 +155,27 @@ void setTimeoutMs(std::int64_t ms);
 void pump();
 
 // Whether a request of this type and kind waits for its reply, whoever sent
-// it (given-up requests included: the server may still act on them).
+// it (given-up requests included: the server may still act on them). A
+// held request (heldBack) makes every kind of its type wait.
 bool waiting(int typeId, int kind);
-// Requests noted and not yet answered, of all owners.
+// Whether a request of this type went unanswered in time and still keeps
+// its place: the next one of its type waits behind it.
+bool heldBack(int typeId);
+// Requests sent and not yet answered, of all owners and of the money book.
 std::size_t outstanding();
+// The reply fields that tell which request of `typeId` a reply answers
+// (for the record), or "" when its replies carry none.
+const char* keysOf(int typeId);
+// Whether `typeId`'s requests change state or money with replies that
+// cannot be told apart: held on timeout.
+bool holdsOnTimeout(int typeId);
+
+// Thread-safe: a request of `typeId` was dropped unsent (the connection was
+// marked lost). The request noted next of that type ends at once.
+void sendDropped(int typeId);
+// Takes the notice of a dropped send of `typeId`, if one came since the
+// last pump (for the money book, which notes its requests itself).
+bool takeSendDropped(int typeId);
 // Forgets every request and answer (tests, a new session).
 void reset();
 

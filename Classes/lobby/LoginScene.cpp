@@ -21,6 +21,7 @@
 #include "RegisterScene.h"
 #include "ReplyPoll.h"
 #include "Settings.h"
+#include "TypedText.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -65,12 +66,21 @@ LoginSceneLinks& loginSceneLinks() {
   return *links;
 }
 
-const char* checkLoginForm(const std::string& name, const std::string& password) {
+std::string accountName(const std::string& typedName) {
+  return typed::outgoing(typedName, typed::Kind::Token).value_or(std::string());
+}
+
+const char* checkLoginForm(const std::string& typedName, const std::string& password) {
+  const std::string name = accountName(typedName);
   if (name.empty()) return "TXT_REMIND1";
   if (name.find(' ') != std::string::npos) return "TXT_REMIND2";
   if (password.empty()) return "TXT_REMIND3";
   if (name.size() < 3 || name.size() > 12) return "TXT_REMIND4";
-  if (password.size() < 6 || password.size() > 12) return "TXT_REMIND5";
+  // A password is sent as typed or not at all: one changed on the way
+  // would not be the one the player logs in with next time.
+  if (!typed::outgoing(password, typed::Kind::Secret) || password.size() < 6 || password.size() > 12) {
+    return "TXT_REMIND5";
+  }
   return nullptr;
 }
 
@@ -315,13 +325,16 @@ void LoginScene::loginGame(int mode) {
 }
 
 void LoginScene::login() {
-  const std::string name = userNameField ? userNameField->getText() : std::string();
+  const std::string typedName = userNameField ? userNameField->getText() : std::string();
   const std::string password = passwordField ? passwordField->getText() : std::string();
-  if (const char* refusal = checkLoginForm(name, password)) {
+  if (const char* refusal = checkLoginForm(typedName, password)) {
     kit::showMessageBox(getLanguageStringWithKey(refusal));
     showControls();
     return;
   }
+  // The field shows, and the login keeps, the name that went out.
+  const std::string name = accountName(typedName);
+  if (name != typedName) userNameField->setText(name);
   loginMode = 1;
   NetworkManager::getInstance()->getLoginMessageFromServer(name, password);
 }

@@ -49,9 +49,13 @@ struct LoginSceneLinks {
 };
 LoginSceneLinks& loginSceneLinks();
 
+// The account name as it goes out, from what the player typed or pasted
+// (the registration screen's too).
+std::string accountName(const std::string& typedName);
+
 // What each check of the login form refuses, first failure first; null when
-// the name and password may be sent.
-const char* checkLoginForm(const std::string& name, const std::string& password);
+// the name (as `accountName` gives it) and the password may be sent.
+const char* checkLoginForm(const std::string& typedName, const std::string& password);
 
 // What an accepted login reply leaves behind, on the login and on the
 // registration screen alike: the session, the user's id, the user data

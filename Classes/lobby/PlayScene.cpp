@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "AppRegistry.h"
+#include "ChatBubblePlace.h"
+#include "MChat.h"
 #include "Card.h"
 #include "Common.h"
 #include "MNotify.h"
@@ -219,11 +221,30 @@ void PlayScene::chatResponse() {
   const std::int64_t sender = reply->senderuserid();
   if (Avatar* seat = findAvatarOfPlayer(sender)) {
     showMessageChat(reply->textemoticonid(), text.c_str(), seat, kChatBubbleSeconds);
+    if (reply->textemoticonid() == 0) placeChatBubble(seat);
   }
   chatHistory.append(chatLine(reply->textemoticonid(), text, sender, reply->senderusername(), reply->colorcode()));
   if (ChatPanel* popup = openChatPopup()) {
     popup->showHistoryChat(chatItem(chatHistory.lines().back()), static_cast<int>(chatHistory.size()));
   }
+}
+
+void PlayScene::placeChatBubble(Avatar* seat) {
+  MChat* bubble = nullptr;
+  for (engine::Node* child : getChildren()) {
+    if (auto* b = dynamic_cast<MChat*>(child)) bubble = b;  // the newest
+  }
+  if (!bubble || !bubble->getBackground() || !bubble->getParent()) return;
+  std::vector<engine::Rect> obstacles = table::sliderPanels(this);
+  for (Avatar* other : avatars) {
+    if (other && other != seat && other->isVisible()) obstacles.push_back(table::drawnBox(other));
+  }
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Rect view(director->getVisibleOrigin(), director->getVisibleSize());
+  const engine::Vec2 move = table::bubbleMove(table::drawnBox(bubble->getBackground()), table::drawnBox(seat), obstacles,
+                                              view, MChat::kShakeReach);
+  const engine::Vec2 world = getParent() ? convertToWorldSpace(bubble->getPosition()) : bubble->getPosition();
+  bubble->setPosition(convertToNodeSpace(world + move));
 }
 
 void PlayScene::chatHistoryResponse() {

@@ -175,6 +175,9 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   // The polls, in the order update runs them.
   void enterZoneResponse();
   void chatResponse();
+  // Moves the bubble just shown for `seat` beside it, clear of the other
+  // seats and the bet slider.
+  void placeChatBubble(Avatar* seat);
   void chatHistoryResponse();
   void lockRoomResponse();
   void enterRoomResponseOfMiniGame();

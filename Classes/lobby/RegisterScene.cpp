@@ -15,6 +15,7 @@
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
 #include "Settings.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -76,11 +77,16 @@ engine::ui::EditBox* addFieldRow(engine::Node* panel, const FieldRow& row, engin
 
 }  // namespace
 
-const char* checkRegisterForm(const std::string& name, const std::string& password, const std::string& confirmation) {
+const char* checkRegisterForm(const std::string& typedName, const std::string& password,
+                              const std::string& confirmation) {
+  const std::string name = accountName(typedName);
   if (name.empty() || password.empty() || confirmation.empty()) return "BLANK_USERNAME";
   if (name.size() < 3 || name.size() > 12) return "INVALID_USERNAME";
   if (name.find(' ') != std::string::npos) return "TXT_REMIND2";
-  if (password.size() < 6 || password.size() > 12) return "INVALID_PASSWORD";
+  // Sent as typed or refused, as on the login screen.
+  if (!typed::outgoing(password, typed::Kind::Secret) || password.size() < 6 || password.size() > 12) {
+    return "INVALID_PASSWORD";
+  }
   if (password != confirmation) return "PASSWORD_NOT_MATCH";
   return nullptr;
 }
@@ -228,6 +234,10 @@ void RegisterScene::signup() {
     kit::showMessageBox(getLanguageStringWithKey(refusal));
     return;
   }
+  // The field shows the name that went out.
+  const std::string name = accountName(userName);
+  if (name != userName && userNameField) userNameField->setText(name);
+  userName = name;
   NetworkManager::getInstance()->getRegisterMessageFromServer(userName, password, confirmPassword, "", "");
   registeredName = userName;
   registeredPassword = password;

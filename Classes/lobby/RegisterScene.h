@@ -17,8 +17,9 @@ class Scene;
 }
 
 // What the registration form refuses, first failure first; null when it may
-// be sent.
-const char* checkRegisterForm(const std::string& name, const std::string& password, const std::string& confirmation);
+// be sent (the name as `accountName` gives it).
+const char* checkRegisterForm(const std::string& typedName, const std::string& password,
+                              const std::string& confirmation);
 
 class RegisterScene : public BaseScene, public engine::ui::EditBoxDelegate {
  public:

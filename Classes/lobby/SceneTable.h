@@ -176,6 +176,8 @@ class SceneTable : public BaseScene,
   void onEvent(int code, BINRoomPlay room) override;
   void onEventIconMiniGame(int zone);
   void onEventMoneyMiniGame(bool isCash, long long money) override;
+  // The cash or the gold label, as a money update or a mini-game moves it.
+  void showBalance(bool isCash, std::int64_t balance);
 
   // The list variant: the data source and delegate of a table view of the
   // rooms, one row each. The room list shows the grid and makes no table
@@ -227,6 +229,7 @@ class SceneTable : public BaseScene,
   engine::Size getGridInnerSize() const { return gridInnerSize; }
   MButton* getTabButton(int tag) const;
   engine::Label* getCashLabel() const { return cashLabel; }
+  engine::Label* getGoldLabel() const { return goldLabel; }
   engine::Sprite* getMailBadge() const { return mailBadge; }
   engine::Label* getMailBadgeLabel() const { return mailBadgeLabel; }
   bool isOwner() const { return owner; }
@@ -276,6 +279,7 @@ class SceneTable : public BaseScene,
   int unreadMailCount = 0;
   bool owner = false;
   engine::Label* cashLabel = nullptr;
+  engine::Label* goldLabel = nullptr;  // in the money panel
   MButton* tabButtons[3] = {nullptr, nullptr, nullptr};
   engine::Sprite* mailBadge = nullptr;
   engine::Label* mailBadgeLabel = nullptr;

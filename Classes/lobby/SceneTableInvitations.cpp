@@ -29,7 +29,8 @@ void SceneTable::inviteToRoomResponseHandler() {
   const BINRoomPlay& room = reply->roomplay();
   const std::string currency = room.viproom() ? common->getCashMoneyName() : common->getGoldMoneyName();
   const std::string message = formatText(text("TXT_INVITE"), reply->inviterusername(), common->getTitleGame(),
-                                         static_cast<long long>(room.roomindex()) + 1, room.minbet(), currency);
+                                         static_cast<long long>(room.roomindex()) + 1,
+                                         Common::numberFormatWithCommas(room.minbet()), currency);
   BaseScene::dissmissPopupConfirm();
   auto* dialog = NodeConfirm<BINRoomPlay>::create(this, text("TXT_TABLE_MOICHOI"), message);
   if (!dialog) return;

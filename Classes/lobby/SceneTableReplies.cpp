@@ -172,13 +172,14 @@ void SceneTable::updateMoneyResponse() {
   routeMoneyUpdate(
       *reply, Common::getInstance()->getUserId(), this,
       [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
-      [this](bool isCash, std::int64_t balance) {
-        if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(balance));
-      });
+      [this](bool isCash, std::int64_t balance) { showBalance(isCash, balance); });
 }
 
-void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) {
-  if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(money));
+void SceneTable::onEventMoneyMiniGame(bool isCash, long long money) { showBalance(isCash, money); }
+
+void SceneTable::showBalance(bool isCash, std::int64_t balance) {
+  engine::Label* label = isCash ? cashLabel : goldLabel;
+  if (label) label->setString(Common::numberFormatWithCommas(balance));
 }
 
 void SceneTable::onEventIconMiniGame(int zone) {

@@ -75,15 +75,16 @@ SceneTable::NameColumn SceneTable::addBackAndAvatar() {
     const std::string avatar =
         std::string(kAvatarFolder) + "avatar" + std::to_string(Common::getInstance()->getAvatarId()) + ".txt";
     if (MButton* ab = MButton::create(avatar, kAvatarTag, false)) {
-      // At the frame's left end: the name starts at 0.66 of the frame, and an
-      // avatar centred on it would run under the name.
+      // At the frame's left end, clear of the name right of the frame.
       ab->setAnchorPoint(Vec2(0, 0.5f));
       ab->setPosition(Vec2(0, frame->getContentSize().height / 2));
       listenToMenu(ab);
       frame->addChild(ab);
       avatarButton = ab;
     }
-    nameX = frame->getPositionX() + 0.66f * frame->getContentSize().width * 0.82f;
+    // Right of the frame: 0.66 of its shown width from its centre.
+    const float shown = frame->getContentSize().width * 0.82f;
+    nameX = frame->getPositionX() + 0.5f * shown + 0.66f * shown;
   }
   const float nameSize = frame ? frame->getContentSize().height * 0.82f / 3.f : bar.height / 3.f;
   return {nameX, nameSize};
@@ -112,6 +113,17 @@ void SceneTable::addNameAndMoney(NameColumn column) {
     if (engine::Sprite* icon = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/ic_napxu.txt")) {
       icon->setVisible(common->getServerAppVersion() >= 0);
       moneyPanel->addChild(icon);
+    }
+    // The box is the lobby's gold box: it shows the gold balance as the
+    // lobby does, right-aligned, rather than standing empty.
+    const engine::Size box = moneyPanel->getContentSize();
+    goldLabel = MLabel::create(Common::numberFormatWithCommas(common->getGold()), 0.6f * box.height,
+                               engine::Color3B(192, 192, 192), true);
+    if (goldLabel) {
+      goldLabel->setAnchorPoint(Vec2(1.f, 0.5f));
+      goldLabel->setPosition(0.92f * box.width, box.height / 2);
+      MLabel::fitInto(goldLabel, 0.6f * box.width);
+      moneyPanel->addChild(goldLabel);
     }
     listenToMenu(moneyPanel);
     topBar->addChild(moneyPanel);

@@ -9,6 +9,7 @@ velkro_library(NAME velkro_lobby_tablebase
     ${CMAKE_CURRENT_LIST_DIR}/Player.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChatBubblePlace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TableSenders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CardSprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avatar.cpp

@@ -351,10 +351,13 @@ void NetworkManager::requestMessage(const google::protobuf::Message& message, in
   std::vector<char> frame = wire::buildFrame(std::uint8_t(os), std::uint16_t(typeId), sessionId, message, &error);
   if (frame.empty()) {
     engine::log("request %d not sent: %s", typeId, wire::toString(error));
+    request_notices::sendDropped(typeId);
     return;
   }
   if (disconnected_) {
     engine::log("request %d dropped: connection lost", typeId);
+    // Nothing will answer it: its screen must not wait.
+    request_notices::sendDropped(typeId);
     return;
   }
   {

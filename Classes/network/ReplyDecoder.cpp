@@ -2,7 +2,27 @@
 
 #include <google/protobuf/message.h>
 
+#include <atomic>
+
 #include "engine/Log.h"
+
+namespace request_notices {
+
+namespace {
+std::atomic<bool> deliverSkipped{false};
+std::atomic<DroppedSend> droppedHook{nullptr};
+}  // namespace
+
+void setSkippedRepliesDelivered(bool delivered) { deliverSkipped = delivered; }
+bool skippedRepliesDelivered() { return deliverSkipped; }
+
+void setDroppedSendHook(DroppedSend hook) { droppedHook = hook; }
+
+void sendDropped(int typeId) {
+  if (DroppedSend hook = droppedHook.load()) hook(typeId);
+}
+
+}  // namespace request_notices
 
 ReplyDecoder::ReplyDecoder(std::size_t maxBlockLength, std::size_t maxInflatedBytes)
     : stream_(maxBlockLength), parser_(maxInflatedBytes) {}
@@ -32,6 +52,12 @@ wire::FrameError ReplyDecoder::feed(const char* data, std::size_t size, std::vec
       // next parse clears it.
       if (!reply->ParseFromArray(body, int(bodySize))) {
         engine::log("reply type %d does not parse, skipped", int(typeId));
+        // The request it answered gets no other reply; what did parse may
+        // still say which request that was.
+        if (request_notices::skippedRepliesDelivered()) {
+          if (!reply->ParsePartialFromArray(body, int(bodySize))) reply->Clear();
+          out.emplace_back(std::move(reply), request_notices::skippedTypeId(int(typeId)));
+        }
         return;
       }
       out.emplace_back(std::move(reply), int(typeId));

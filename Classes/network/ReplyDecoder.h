@@ -15,9 +15,27 @@
 
 using ParsedReply = std::pair<ReplyPtr, int>;
 
+// What the network tells the request book, which lives above it.
+namespace request_notices {
+// When set (by the request book), a record whose body does not decode is
+// still delivered, in its place among the others, as what of it did parse
+// under the negated type id, so that the book ends the request it answered
+// in the order replies came. Screens never poll negative ids.
+void setSkippedRepliesDelivered(bool delivered);
+bool skippedRepliesDelivered();
+inline int skippedTypeId(int typeId) { return -typeId; }
+
+// A request dropped unsent because the connection was marked lost. The hook
+// is set once; it runs on the sending thread and must not block.
+using DroppedSend = void (*)(int typeId);
+void setDroppedSendHook(DroppedSend hook);
+void sendDropped(int typeId);
+}  // namespace request_notices
+
 // Turns a byte stream into replies, in the order their records stood.
 // Records whose type id has no reply class, or whose body does not parse
-// (a required field missing), are skipped and logged; a gzip payload that
+// (a required field missing), are skipped and logged (the latter delivered
+// as skipped when the request book asks for it); a gzip payload that
 // does not inflate drops its own block. A framing error ends the stream.
 class ReplyDecoder {
  public:

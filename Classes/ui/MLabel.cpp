@@ -100,6 +100,45 @@ std::string MLabel::moneyChangeText(long long amount) {
   return amount > 0 ? "+" + formatted : formatted;
 }
 
+void MLabel::fitInto(Label* label, float width, float height) {
+  if (!label || !(width > 0.f) || label->getString().empty()) return;
+  const std::string text = label->getString();
+  // Measured on one line at the size it was made with.
+  label->setDimensions(0, 0);
+  const float size = label->getFontSize();
+  const float natural = label->getContentSize().width;
+  if (natural <= width) return;
+  const float smallest = std::min(size, kReadableSize);
+  const float shrunk = std::max(smallest, size * width / natural);
+  label->setFontSize(shrunk);
+  if (label->getContentSize().width <= width) return;
+  // Lines of the smallest size the height has room for.
+  const float lineHeight = label->getLineHeight();
+  const int lines = height > 0.f && lineHeight > 0.f ? std::max(1, static_cast<int>(height / lineHeight)) : 1;
+  if (lines > 1 && text.find(' ') != std::string::npos) {
+    label->enableWrap(true);
+    label->setDimensions(width, 0);
+    if (label->getStringNumLines() <= lines) return;
+    label->setDimensions(0, 0);
+  }
+  // One line cut at its end: code points off the end until it fits.
+  std::vector<std::string> points;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    points.push_back(text.substr(i, n));
+    i += n;
+  }
+  while (!points.empty()) {
+    points.pop_back();
+    std::string cut;
+    for (const std::string& p : points) cut += p;
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    label->setString(cut + "…");
+    if (label->getContentSize().width <= width) return;
+  }
+}
+
 Label* MLabel::createUpdateMoney(long long amount, float delay) {
   Label* label = bmfont(amount > 0 ? kit::kFontMoneyWon : kit::kFontMoneyLost, moneyChangeText(amount));
   if (!label) return nullptr;

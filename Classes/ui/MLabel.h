@@ -41,6 +41,16 @@ class MLabel : public engine::Label {
   // The text shown for a money change: "+" before a gain.
   static std::string moneyChangeText(long long amount);
 
+  // Font size below which a text is no longer read on a phone.
+  static constexpr float kReadableSize = 14.f;
+  // The one rule for a label in a frame `width` wide and `height` high (0:
+  // one line's height is all there is): a text that fits stays as it is; a
+  // wider one takes a smaller font, down to kReadableSize (never below its
+  // own size); one still too wide breaks at spaces onto the lines the
+  // height leaves room for, and what still does not fit ends in "…". The
+  // label's scale is left alone: the frame is in its own units.
+  static void fitInto(engine::Label* label, float width, float height = 0.f);
+
   ~MLabel() override;
   bool init() override;
 

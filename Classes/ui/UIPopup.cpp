@@ -1,6 +1,7 @@
 #include "UIPopup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Common.h"
@@ -68,9 +69,8 @@ Node* tabParent(Node* holder) {
 void fitTitle(ui::Button* button, float tabWidth) {
   Label* title = button ? button->getTitleLabel() : nullptr;
   if (!title) return;
-  const float width = title->getContentSize().width;
-  const float room = 0.92f * tabWidth;
-  if (width > room) button->setTitleFontSize(title->getFontSize() * room / width);
+  title->setHorizontalAlignment(TextHAlignment::CENTER);
+  MLabel::fitInto(title, 0.92f * tabWidth, 0.9f * button->getContentSize().height);
 }
 
 }  // namespace
@@ -424,9 +424,16 @@ void UIPopup::setTabScroll(std::vector<std::string> titles, int initialTab) {
     scroll->addChild(button);
   }
 
+  // The strip shows whole tabs: its width a whole number of them, and the
+  // opening tab brought in by whole steps.
+  const float whole = tab.width > 0.f ? std::max(1.f, std::floor(view.width / tab.width)) * tab.width : view.width;
+  if (whole < view.width) {
+    scroll->setContentSize(Size(whole, view.height));
+    scroll->setInnerContainerSize(Size(tab.width * static_cast<float>(titles.size()), view.height));
+  }
   const float right = (static_cast<float>(initialTab) + 1.f) * tab.width;
-  if (right > view.width) {
-    scroll->setInnerContainerPosition(Vec2(view.width - right, scroll->getInnerContainerPosition().y));
+  if (right > whole) {
+    scroll->setInnerContainerPosition(Vec2(whole - right, scroll->getInnerContainerPosition().y));
   }
   onTabSelected(initialTab);
 }

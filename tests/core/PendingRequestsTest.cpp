@@ -47,21 +47,44 @@ TEST_F(PendingRequestsTest, WhatEndsARequestAndWhatTheNextInLineDoes) {
     std::vector<std::string> sentAfter;  // once the poll ran again
     bool secondWaits;                    // the second is out and pending
     std::uint64_t unseen;                // ended with nobody seeing the answer
+    std::int64_t heldAfter;              // money held back from the balance
   };
   const Case cases[] = {
       {"its reply is taken", [](PendingRequestsTest& t) { t.book.replyTaken(kTransfer); }, {"first", "second"},
-       true, 0},
+       true, 0, 200},
       {"the queue drops its reply unclaimed", [](PendingRequestsTest& t) { t.book.replyDropped(kTransfer); },
-       {"first", "second"}, true, 1},
+       {"first", "second"}, true, 1, 200},
+      // Its late answer may still come: it keeps its place and the second
+      // waits behind it, so that answer cannot pass for the second's.
       {"its time runs out",
        [](PendingRequestsTest& t) {
          t.book.setTimeoutMs(500);
          wait(499);
-         EXPECT_TRUE(t.book.isPending(kTransfer));
+         EXPECT_FALSE(t.book.heldBack(kTransfer));
          wait(1);
+         EXPECT_TRUE(t.book.heldBack(kTransfer));
        },
-       {"first", "second"}, true, 1},
-      {"its connection closes", [](PendingRequestsTest& t) { ++t.epoch; }, {"first"}, false, 1},
+       {"first"}, true, 1, 300},
+      {"its time runs out, then its late answer is taken",
+       [](PendingRequestsTest& t) {
+         t.book.setTimeoutMs(500);
+         wait(600);
+         t.book.update();
+         EXPECT_EQ(t.sent, std::vector<std::string>{"first"}) << "nothing goes while it is held";
+         t.book.replyTaken(kTransfer);
+         EXPECT_EQ(t.book.lastAnswer(kTransfer).amount, 100) << "the late answer is the first's";
+         EXPECT_FALSE(t.book.heldBack(kTransfer));
+       },
+       {"first", "second"}, true, 1, 200},
+      {"its time runs out, then its connection closes",
+       [](PendingRequestsTest& t) {
+         t.book.setTimeoutMs(500);
+         wait(600);
+         t.book.update();
+         ++t.epoch;
+       },
+       {"first"}, false, 2, 0},
+      {"its connection closes", [](PendingRequestsTest& t) { ++t.epoch; }, {"first"}, false, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +99,7 @@ TEST_F(PendingRequestsTest, WhatEndsARequestAndWhatTheNextInLineDoes) {
     book.update();
     EXPECT_EQ(sent, c.sentAfter);
     EXPECT_EQ(book.isPending(kTransfer), c.secondWaits);
-    EXPECT_EQ(book.heldAmount(kTransfer), c.secondWaits ? 200 : 0);
+    EXPECT_EQ(book.heldAmount(kTransfer), c.heldAfter);
     EXPECT_EQ(book.unseenEnds(kTransfer), c.unseen);
     // Another type is never held up by this one.
     EXPECT_EQ(book.sendOnce(kRedeem, request("card")), PendingRequests::Outcome::Sent);
@@ -112,12 +135,12 @@ TEST_F(PendingRequestsTest, SendOnceRefusesWhileOneWaitsAndGoesAfterItsAnswer) {
        },
        false},
       {"after its answer", [](PendingRequestsTest& t) { t.book.replyTaken(kRedeem); }, true},
-      {"after a timeout",
+      {"after a timeout: its answer may still come",
        [](PendingRequestsTest& t) {
          t.book.setTimeoutMs(1000);
          wait(1000);
        },
-       true},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,12 +172,17 @@ TEST_F(PendingRequestsTest, TheAnswerTellsWhichRequestItEnded) {
   EXPECT_TRUE(answer.matched);
   EXPECT_EQ(answer.amount, 200);
   EXPECT_EQ(answer.owner, 8u);
-  // One given up by its timeout: its late reply is nobody's.
+  // One past its time: its late reply is still its own, and the one
+  // queued behind it is not what that reply answers.
   book.setTimeoutMs(100);
   book.submit(kTransfer, request("third", 300, 9));
+  book.submit(kTransfer, request("fourth", 400, 9));
   wait(100);
+  book.update();
   book.replyTaken(kTransfer);
-  EXPECT_FALSE(book.lastAnswer(kTransfer).matched);
+  answer = book.lastAnswer(kTransfer);
+  EXPECT_TRUE(answer.matched);
+  EXPECT_EQ(answer.amount, 300);
 }
 
 TEST_F(PendingRequestsTest, AScreenThatGoesWithdrawsOnlyWhatItHasNotSent) {

@@ -10,6 +10,8 @@
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
+#include "event_ranking.pb.h"
+#include "friend.pb.h"
 #include "harness/Harness.h"
 #include "lookup_game_history.pb.h"
 #include "mail.pb.h"
@@ -81,7 +83,7 @@ TEST_F(RequestBookTest, RepliesGoToTheOwnersInTheOrderAsked) {
   EXPECT_EQ(replies::book::outstanding(), 0u);
   queue("stray");
   EXPECT_EQ(next(a), "(none)") << "nobody asked for it";
-  EXPECT_TRUE(queueEmpty()) << "and it is dropped";
+  EXPECT_FALSE(queueEmpty()) << "with none of its type out, it stays for a screen that polls the type itself";
 }
 
 TEST_F(RequestBookTest, RepliesOfAGoneOrGivingUpOwnerAreDroppedWithoutHoldingTheQueue) {
@@ -152,20 +154,153 @@ TEST_F(RequestBookTest, ARequestEndsWithoutAReplyWhenItsTimeRunsOutOrTheConnecti
   }
 }
 
-TEST_F(RequestBookTest, AReplyNamingItsZoneAnswersTheOldestRequestOfThatZone) {
-  RequestOwner slot, taixiu, other;
+// Slot history (zone 22) and the Tai Xiu board (zone 17) both wait for a
+// game history: whatever order the replies come in, each answers the
+// request of its own zone; one naming a zone nobody waits for is nobody's.
+TEST_F(RequestBookTest, ARepliesZoneDecidesWhichRequestItAnswers) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, int>> replies;  // message, zone
+    const char* slotGets;
+    const char* boardGets;
+  } rows[] = {
+      {"in order", {{"slot", 22}, {"board", 17}}, "slot", "board"},
+      {"the later request answered first", {{"board", 17}, {"slot", 22}}, "slot", "board"},
+      {"a copy of an earlier slot page first", {{"old slot copy", 22}, {"board", 17}}, "old slot copy", "board"},
+      {"a zone nobody waits for, then both", {{"zone 5", 5}, {"board", 17}, {"slot", 22}}, "slot", "board"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    replies::book::reset();
+    NetworkManager::getInstance()->listEvent.clear();
+    RequestOwner slot, board;
+    slot.sent(history(22));
+    board.sent(history(17));
+    for (const auto& [message, zone] : row.replies) queue(message, zone);
+    EXPECT_EQ(next(board), row.boardGets);
+    EXPECT_EQ(next(slot), row.slotGets);
+    EXPECT_EQ(next(slot), "(none)");
+    EXPECT_EQ(next(board), "(none)");
+    replies::book::pump();
+    EXPECT_EQ(replies::book::outstanding(), 0u);
+  }
+}
+
+// A screen that polls a type itself (the alternative money lists) gets its
+// replies once the book's requests of that type are over.
+TEST_F(RequestBookTest, ATypeIsRoutedOnlyWhileARequestOfItIsOut) {
+  RequestOwner tab;
+  tab.sent({kMail, 0, 0});
+  queueMail();
+  EXPECT_TRUE(tab.take<BINFilterMailResponse>(kMail).has_value());
+  queueMail();  // a bare poller's reply
+  replies::book::pump();
+  EXPECT_NE(Common::getInstance()->takeEvent(kMail), nullptr) << "the poller gets it";
+}
+
+// An account edit past its time: its late answer settles that edit and not
+// the next one, which waits behind it.
+TEST_F(RequestBookTest, AStateChangingRequestPastItsTimeKeepsItsPlaceUntilItsAnswer) {
+  constexpr int kEdit = message_type::kUpdateUserInfo;
+  std::vector<std::string> settled;
+  auto hook = [&](const char* name) {
+    return [&settled, name](Outcome outcome, const google::protobuf::Message* reply) {
+      settled.push_back(std::string(name) + ":" + replies::toString(outcome) + (reply ? "+reply" : ""));
+    };
+  };
+  const struct {
+    const char* name;
+    bool answerLate;  // else the connection closes
+    std::vector<std::string> settled;
+  } rows[] = {
+      {"the late answer comes", true, {"avatar:answered+reply", "password:answered+reply"}},
+      {"the connection closes", false, {"avatar:connection closed", "password:connection closed"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    replies::book::reset();
+    settled.clear();
+    RequestOwner profile;
+    profile.sent({kEdit, 5, 0}, hook("avatar"));
+    h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    auto timedOut = profile.take<BINFilterMailResponse>(kEdit, 5);
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->outcome, Outcome::TimedOut) << "the screen hears it went unanswered";
+    EXPECT_TRUE(settled.empty()) << "but it is not settled";
+    EXPECT_TRUE(replies::book::heldBack(kEdit));
+    EXPECT_TRUE(replies::book::waiting(kEdit, 6)) << "the password change waits behind it";
+    profile.sent({kEdit, 6, 0}, hook("password"));
+    if (row.answerLate) {
+      for (int i = 0; i < 2; ++i) {
+        auto r = std::make_unique<BINLookUpGameHistoryResponse>();
+        r->set_responsecode(true);
+        NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(r), kEdit, serial++});
+        replies::book::pump();
+        if (i == 0) {
+          EXPECT_EQ(settled, std::vector<std::string>{"avatar:answered+reply"}) << "the first answer is the avatar's";
+          EXPECT_TRUE(profile.waiting(kEdit, 6));
+        }
+      }
+    } else {
+      NetworkManager::getInstance()->closeConnection();
+      NetworkManager::getInstance()->setListening(true);
+      replies::book::pump();
+    }
+    EXPECT_EQ(settled, row.settled);
+    EXPECT_FALSE(replies::book::heldBack(kEdit));
+    EXPECT_EQ(replies::book::outstanding(), 0u);
+  }
+}
+
+// A game history the decoder could not read (a required field missing)
+// ends the request it answered: the one its zone names.
+TEST_F(RequestBookTest, AReplyTheDecoderSkipsEndsTheRequestItAnswered) {
+  RequestOwner slot, board;
   slot.sent(history(22));
-  taixiu.sent(history(17));
-  queue("tai xiu", 17);
-  EXPECT_EQ(next(taixiu), "tai xiu");
-  EXPECT_EQ(next(slot), "reply dropped") << "the server answered a later request first";
-  // A zone no request names (or none at all): the order decides.
-  other.sent(history(22));
-  slot.sent(history(23));
-  queue("zone 5", 5);
-  queue("no zone");
-  EXPECT_EQ(next(slot), "no zone");
-  EXPECT_EQ(next(other), "zone 5");
+  board.sent(history(17));
+  BINLookUpGameHistoryResponse partial;  // responseCode missing
+  partial.set_zoneid(17);
+  std::string body = partial.SerializePartialAsString();
+  // A block (length, flag 0) of one record (length, type id, body).
+  std::vector<char> frame;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
+  put(record + 2 + 1, 4);
+  frame.push_back(0);
+  put(record, 2);
+  put(kHistory, 2);
+  frame.insert(frame.end(), body.begin(), body.end());
+  // The handler thread queues what the decoder yields, in order.
+  auto parsed = NetworkManager::parseFrom(frame, int(frame.size()));
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_LT(parsed[0].second, 0) << "not a reply any screen polls";
+  NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(parsed[0].first), parsed[0].second, serial++});
+  EXPECT_EQ(next(board), "reply dropped");
+  EXPECT_TRUE(slot.waiting(kHistory));
+  queue("slot", 22);
+  EXPECT_EQ(next(slot), "slot");
+}
+
+// A request dropped unsent while the connection is marked lost does not
+// hold its screen.
+TEST_F(RequestBookTest, ARequestDroppedUnsentEndsAtOnce) {
+  NetworkManager* net = NetworkManager::getInstance();
+  net->closeConnection();
+  net->setListening(true);
+  ASSERT_TRUE(net->isDisconnected());
+  RequestOwner owner;
+  BINLookUpGameHistoryRequest request;
+  request.set_zoneid(17);
+  request.set_firstresult(0);
+  request.set_maxresult(10);
+  net->requestMessage(request, 1, kHistory, "");
+  owner.sent(history());
+  EXPECT_EQ(next(owner), "connection closed");
+  EXPECT_EQ(replies::book::outstanding(), 0u);
+  owner.sent(history());
+  EXPECT_TRUE(owner.waiting(kHistory)) << "the notice ended that request only";
 }
 
 TEST_F(RequestBookTest, TheSettleHookRunsOnceWhetherTheOwnerStaysOrNot) {
@@ -205,6 +340,172 @@ TEST_F(RequestBookTest, KindsAreAskedAndTakenApart) {
   EXPECT_TRUE(owner.waiting(kHistory, 5));
   owner.giveUp(kHistory, 5);
   EXPECT_FALSE(owner.waiting());
+}
+
+// Per reply type of the key table: two requests of one type with
+// different keys; replies that name the other request's keys, no keys, come
+// twice, or come after their request's time ran out.
+using Make = std::unique_ptr<google::protobuf::Message> (*)(int which);  // 0, 1: that request's keys; -1: none
+
+std::unique_ptr<google::protobuf::Message> zoneReply(int which) {
+  auto r = std::make_unique<BINLookUpGameHistoryResponse>();
+  r->set_responsecode(true);
+  if (which >= 0) r->set_zoneid(which == 0 ? 22 : 17);
+  return r;
+}
+std::unique_ptr<google::protobuf::Message> detailReply(int which) {
+  auto r = std::make_unique<BINLookUpGameHistoryResponse>();
+  r->set_responsecode(true);
+  if (which == 0) r->add_histories()->set_first("spin");
+  if (which == 1) r->add_historiesdetail()->set_first("line");
+  return r;
+}
+std::unique_ptr<google::protobuf::Message> mailListReply(int which) {
+  auto r = std::make_unique<BINFilterMailResponse>();
+  r->set_responsecode(true);
+  if (which >= 0) r->set_sentmail(which == 1);
+  return r;
+}
+std::unique_ptr<google::protobuf::Message> mailDeleteReply(int which) {
+  auto r = std::make_unique<BINDeleteMailResponse>();
+  r->set_responsecode(true);
+  if (which >= 0) r->add_deletedmailids(which == 0 ? 71 : 72);
+  return r;
+}
+template <class T>
+std::unique_ptr<google::protobuf::Message> eventReply(int which) {
+  auto r = std::make_unique<T>();
+  r->set_responsecode(true);
+  if (which >= 0) r->set_eventid(which == 0 ? 3 : 4);
+  return r;
+}
+std::unique_ptr<google::protobuf::Message> lookupReply(int which) {
+  auto r = std::make_unique<BINFindUserByIdResponse>();
+  r->set_responsecode(true);
+  if (which >= 0) {
+    r->mutable_userinfo()->set_userid(which == 0 ? 5000000007LL : 5000000008LL);
+    r->mutable_userinfo()->set_username("u");
+  }
+  return r;
+}
+
+struct KeyCase {
+  const char* name;
+  int typeId;
+  Request a, b;
+  Make make;
+};
+
+Request keyed(int type, int kind, int first, int zone, std::int64_t mail, std::int64_t user) {
+  Request r{type, kind, first, zone};
+  r.mailId = mail;
+  r.userId = user;
+  return r;
+}
+
+const KeyCase kKeyCases[] = {
+    {"history by zone", kHistory, keyed(kHistory, 1, 0, 22, -1, -1), keyed(kHistory, 3, 0, 17, -1, -1),
+     zoneReply},
+    {"spin list and its detail", kHistory, keyed(kHistory, 1, 0, 22, -1, -1),
+     keyed(kHistory, -1, -1, 22, -1, -1), detailReply},
+    {"mail lists", kMail, keyed(kMail, 0, 0, -1, -1, -1), keyed(kMail, 1, 0, -1, -1, -1), mailListReply},
+    {"mail delete", message_type::kDeleteMail, keyed(message_type::kDeleteMail, 0, 0, -1, 71, -1),
+     keyed(message_type::kDeleteMail, 0, 0, -1, 72, -1), mailDeleteReply},
+    {"event rule", message_type::kEventRacingRule, keyed(message_type::kEventRacingRule, 3, 0, -1, -1, -1),
+     keyed(message_type::kEventRacingRule, 4, 0, -1, -1, -1), eventReply<BINEventRacingRuleResponse>},
+    {"event registration", message_type::kEventRacingRegistration,
+     keyed(message_type::kEventRacingRegistration, 3, 0, -1, -1, -1),
+     keyed(message_type::kEventRacingRegistration, 4, 0, -1, -1, -1),
+     eventReply<BINEventRacingRegistrationResponse>},
+    {"user lookup", message_type::kFindUserById, keyed(message_type::kFindUserById, 0, 0, -1, -1, 5000000007LL),
+     keyed(message_type::kFindUserById, 0, 0, -1, -1, 5000000008LL), lookupReply},
+};
+
+class KeyTable : public RequestBookTest {
+ protected:
+  void deliver(const KeyCase& c, int which) {
+    NetworkManager::getInstance()->listEvent.push(QueuedReply{c.make(which), c.typeId, serial++});
+    replies::book::pump();
+  }
+  static bool answered(RequestOwner& owner, int typeId) {
+    auto answer = owner.take<google::protobuf::Message>(typeId);
+    return answer && answer->answered();
+  }
+};
+
+TEST_F(KeyTable, EachReplyAnswersTheRequestItsKeysName) {
+  for (const KeyCase& c : kKeyCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STRNE(replies::book::keysOf(c.typeId), "");
+    {
+      SCOPED_TRACE("foreign keys, then its own");
+      replies::book::reset();
+      RequestOwner a;
+      a.sent(c.a);
+      deliver(c, 1);
+      EXPECT_FALSE(answered(a, c.typeId));
+      EXPECT_TRUE(queueEmpty()) << "dropped";
+      EXPECT_TRUE(a.waiting(c.typeId));
+      deliver(c, 0);
+      EXPECT_TRUE(answered(a, c.typeId));
+    }
+    {
+      SCOPED_TRACE("out of order");
+      replies::book::reset();
+      RequestOwner a, b;
+      a.sent(c.a);
+      b.sent(c.b);
+      deliver(c, 1);
+      EXPECT_FALSE(answered(a, c.typeId));
+      EXPECT_TRUE(answered(b, c.typeId));
+      deliver(c, 0);
+      EXPECT_TRUE(answered(a, c.typeId));
+    }
+    {
+      SCOPED_TRACE("missing keys: the oldest");
+      replies::book::reset();
+      RequestOwner a, b;
+      a.sent(c.a);
+      b.sent(c.b);
+      deliver(c, -1);
+      EXPECT_TRUE(answered(a, c.typeId));
+      EXPECT_TRUE(b.waiting(c.typeId));
+    }
+    {
+      SCOPED_TRACE("twice");
+      replies::book::reset();
+      RequestOwner a, b;
+      a.sent(c.a);
+      b.sent(c.b);
+      deliver(c, 0);
+      deliver(c, 0);
+      EXPECT_TRUE(answered(a, c.typeId));
+      EXPECT_FALSE(answered(a, c.typeId));
+      EXPECT_FALSE(answered(b, c.typeId)) << "the copy is not b's";
+      deliver(c, 1);
+      EXPECT_TRUE(answered(b, c.typeId));
+      EXPECT_EQ(replies::book::outstanding(), 0u);
+    }
+    {
+      SCOPED_TRACE("after its request's time ran out");
+      replies::book::reset();
+      RequestOwner a, b;
+      a.sent(c.a);
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+      auto told = a.take<google::protobuf::Message>(c.typeId);
+      ASSERT_TRUE(told);
+      EXPECT_EQ(told->outcome, Outcome::TimedOut);
+      b.sent(c.b);
+      deliver(c, 0);
+      EXPECT_FALSE(answered(b, c.typeId)) << "the late answer is not b's";
+      // A request that changes state was held for its late answer, which
+      // its screen hears of; a list's late page is nobody's.
+      EXPECT_EQ(answered(a, c.typeId), replies::book::holdsOnTimeout(c.typeId));
+      deliver(c, 1);
+      EXPECT_TRUE(answered(b, c.typeId));
+      EXPECT_EQ(replies::book::outstanding(), 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // devserver's own fixture files: every reply goes through the client's
 // decoder (so a missing required field or a wrong class fails here), carries
 // what its screen shows, and what a request changes shows in the next reply.
+#include "MoneyText.h"
 #include "Replies.h"
 #include "ServerWire.h"
 #include "Session.h"
@@ -738,6 +739,66 @@ TEST_F(DeskTest, WhatARequestChangesShowsInTheNextReply) {
     EXPECT_EQ(c.probe(*this), c.before);
     c.change(*this);
     EXPECT_EQ(c.probe(*this), c.after);
+  }
+}
+
+TEST(MoneyText, GroupsThousandsWithDots) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1.000"},
+      {-1000, "-1.000"},
+      {-999, "-999"},
+      {100000, "100.000"},
+      {1000000, "1.000.000"},
+      {INT64_MIN, "-9.223.372.036.854.775.808"},
+  };
+  for (const auto& [amount, text] : cases) EXPECT_EQ(moneyText(amount), text) << amount;
+}
+
+// The texts a player reads after money moved write the amount the way the
+// client writes money: thousands apart with ".".
+struct MoneyMessage {
+  const char* name;
+  std::function<std::string(DeskTest&)> message;
+  const char* expected;
+};
+
+TEST_F(DeskTest, MoneyInTheMessagesIsGroupedAsTheClientShowsIt) {
+  const MoneyMessage rows[] = {
+      {"a claimed mail gift", [](DeskTest& t) { return t.reply<BINClaimAttachItemResponse>(1206, claim(5001)).message(); },
+       "Bạn đã nhận 50.000 Zup."},
+      {"a topped-up card", [](DeskTest& t) { return t.reply<BINPurchaseMoneyResponse>(1217, card("VTT", 50000)).message(); },
+       "Nạp thẻ thành công: +55.000 Zup."},
+      {"a gift code", [](DeskTest& t) { return t.reply<BINRedeemGiftCodeResponse>(1221, code("TANTHU")).message(); },
+       "Bạn nhận được 10.000 Zup và 500.000 Xu."},
+      {"a gold package", [](DeskTest& t) { return t.reply<BINPurchaseGoldResponse>(1244, product(2)).message(); },
+       "Đổi thành công 5.200.000 Xu."},
+      {"a store purchase",
+       [](DeskTest& t) {
+         return t.reply<BINCompleteIAPResponse>(1242, bodyOf<BINCompleteIAPRequest>([](auto& m) {
+                                                   m.set_pid(2);
+                                                   m.set_productid("vk.cash.32");
+                                                   m.set_packagename("vn.velkro");
+                                                   m.set_purchasetoken("token-2");
+                                                 }))
+             .message();
+       },
+       "Nạp thành công 32.000 Zup."},
+      {"a transfer",
+       [](DeskTest& t) {
+         return t.reply<BINCashTransferResponse>(1235, transfer(1234567, kFriend, t.captchaKey(), "4719")).message();
+       },
+       "Bạn đã chuyển 1.234.567 Zup cho Lan Xinh."},
+      {"a transfer below the minimum",
+       [](DeskTest& t) { return t.reply<BINCashTransferResponse>(1235, transfer(999, kFriend, t.captchaKey(), "4719")).message(); },
+       "Số tiền chuyển tối thiểu là 10.000 Zup."},
+  };
+  for (const MoneyMessage& row : rows) {
+    SCOPED_TRACE(row.name);
+    session = Session(Settings{"demo", kPassword}, [] { return std::string("sid-desk"); });
+    login(kPassword);
+    EXPECT_EQ(row.message(*this), row.expected);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,23 @@ TEST(PhomRound, DealsThenEachRegularThrowsThenTheMatchEnds) {
       EXPECT_TRUE(onTable.insert(id).second) << id;
       at = cut == std::string::npos ? cards.size() : cut + 1;
     }
+    if (std::string(turns[i].action) != "5") continue;
+    // A laid meld is a phom as a real server deals it: three or more of one
+    // value (id - 1) / 4, or a run of one suit (id - 1) % 4.
+    std::vector<int> meld;
+    for (std::size_t at = 0; at < cards.size();) {
+      const std::size_t cut = cards.find('-', at);
+      meld.push_back(std::stoi(cards.substr(at, cut - at)));
+      at = cut == std::string::npos ? cards.size() : cut + 1;
+    }
+    ASSERT_GE(meld.size(), 3u) << cards;
+    std::sort(meld.begin(), meld.end());
+    bool sameValue = true, run = true;
+    for (std::size_t k = 1; k < meld.size(); ++k) {
+      sameValue = sameValue && (meld[k] - 1) / 4 == (meld[0] - 1) / 4;
+      run = run && (meld[k] - 1) % 4 == (meld[0] - 1) % 4 && meld[k] - meld[k - 1] == 4;
+    }
+    EXPECT_TRUE(sameValue || run) << "no phom: " << cards;
   }
   EXPECT_EQ(argOf(as<BINTurnResponse>(pushes[5]).args(), "nextAction"), "2,3");
   const auto& end = as<BINMatchEndResponse>(pushes[6]);

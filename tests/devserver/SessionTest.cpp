@@ -541,6 +541,11 @@ TEST_F(SessionTest, RequestsGetTheirReplies) {
          ASSERT_GT(r.cashroomconfigs_size(), 0);
          for (const auto& c : r.cashroomconfigs()) EXPECT_TRUE(c.viproom());
          for (const auto& c : r.goldroomconfigs()) EXPECT_FALSE(c.viproom());
+         // A room's name carries its stake, written as the client writes money.
+         const auto high = std::find_if(r.goldroomconfigs().begin(), r.goldroomconfigs().end(),
+                                        [](const BINRoomConfig& c) { return c.minbet() == 2000000; });
+         ASSERT_NE(high, r.goldroomconfigs().end());
+         EXPECT_EQ(high->roomname(), "Bàn 2.000.000");
        }},
       {"enter the lucky wheel's zone", true, -1, 1005, [] { return enterZoneBody(18); }, {1005, 1008},
        [](const Outcome& o) {

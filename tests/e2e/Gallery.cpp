@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,35 @@ struct Shot {
   fs::file_time_type taken;
 };
 
+// What the screen check said of a picture: its NAME.png.check beside it,
+// one hit a line, "kind<TAB>hit|reported|allowed<TAB>what".
+struct Checked {
+  bool checked = false;
+  std::map<std::string, int> hits;  // by kind, allowed ones left out
+  int allowed = 0;
+  std::vector<std::string> lines;
+};
+
+Checked readCheck(const fs::path& picture) {
+  Checked c;
+  std::ifstream in(picture.string() + ".check");
+  if (!in) return c;
+  c.checked = true;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::size_t tab2 = line.find('\t', tab + 1);
+    const std::string state = line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1);
+    if (state == "allowed") {
+      ++c.allowed;
+      continue;
+    }
+    ++c.hits[line.substr(0, tab)];
+    c.lines.push_back(tab2 == std::string::npos ? line : line.substr(tab2 + 1));
+  }
+  return c;
+}
+
 }  // namespace
 
 bool writeGallery(const fs::path& root, int& screens) {
@@ -105,6 +135,8 @@ bool writeGallery(const fs::path& root, int& screens) {
 
   std::string body;
   int pictures = 0, unreadable = 0;
+  int checkedShots = 0, flawedShots = 0, allowedHits = 0;
+  std::map<std::string, int> hitsByKind;
   for (const fs::path& walk : walks) {
     std::vector<Shot> shots;
     for (const auto& entry : fs::directory_iterator(walk, error)) {
@@ -135,7 +167,25 @@ bool writeGallery(const fs::path& root, int& screens) {
         body += "(unreadable picture)";
         ++unreadable;
       }
-      body += "</a><figcaption>" + caption + "</figcaption></figure>\n";
+      const Checked check = readCheck(shot.file);
+      std::string verdict;
+      if (check.checked) {
+        ++checkedShots;
+        allowedHits += check.allowed;
+        int total = 0;
+        for (const auto& [kind, n] : check.hits) {
+          hitsByKind[kind] += n;
+          total += n;
+        }
+        flawedShots += total > 0;
+        verdict = total == 0 ? std::string("<br>screen check: clean")
+                             : "<br><span title=\"" + escaped([&] {
+                                 std::string all;
+                                 for (const std::string& l : check.lines) all += l + "\n";
+                                 return all;
+                               }()) + "\">screen check: " + std::to_string(total) + " hits</span>";
+      }
+      body += "</a><figcaption>" + caption + verdict + "</figcaption></figure>\n";
       ++pictures;
     }
     body += "</section>\n";
@@ -147,6 +197,14 @@ bool writeGallery(const fs::path& root, int& screens) {
          "<style>body{font-family:sans-serif;background:#222;color:#eee}figure{display:inline-block;margin:8px}"
          "img{border:1px solid #555}a{color:#9cf}</style></head><body>\n"
       << "<h1>Velkro walks: " << pictures << " screens</h1>\n"
+      << (checkedShots == 0 ? std::string() : [&] {
+           std::string kinds;
+           for (const auto& [kind, n] : hitsByKind) kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+           return "<p class=\"check\">Screen check: " + std::to_string(flawedShots) + " of " +
+                  std::to_string(checkedShots) + " checked screens with hits" +
+                  (kinds.empty() ? std::string() : " (" + kinds + ")") + "; " + std::to_string(allowedHits) +
+                  " allowed by the allow file.</p>\n";
+         }())
       << (pictures == 0 ? std::string("<p>No walk has saved a screenshot yet.</p>\n") : body) << "</body></html>\n";
   out.close();
   screens = pictures;

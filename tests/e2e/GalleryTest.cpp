@@ -83,6 +83,32 @@ TEST_F(Gallery, ShowsEachWalksScreensInTheOrderTaken) {
   EXPECT_NE(page.find("<img src=\"PokerRound/thumbs/b-deal.png\""), std::string::npos) << page;
 }
 
+// The screen check's verdict beside each picture: the page counts the
+// screens with hits and the hits by kind, the allowed ones apart.
+TEST_F(Gallery, CountsTheScreenChecksHitsByKind) {
+  const auto now = fs::file_time_type::clock::now();
+  fs::create_directories(root / "Table");
+  writePicture(root / "Table" / "deal.png", 64, 36, now - std::chrono::seconds(2));
+  writePicture(root / "Table" / "end.png", 64, 36, now - std::chrono::seconds(1));
+  writePicture(root / "Table" / "unchecked.png", 64, 36, now);
+  std::ofstream(root / "Table" / "deal.png.check") << "";
+  std::ofstream(root / "Table" / "end.png.check")
+      << "overlap\thit\toverlap TLMienNam \"ăn\" | \"4\"\n"
+      << "overlap\treported\toverlap TLMienNam \"Thua\"\n"
+      << "cut\thit\tcut TLMienNam \"Thắng chi đầu\"\n"
+      << "cut\tallowed\tcut ShowGame ticker (allowed)\n";
+  int screens = 0;
+  ASSERT_TRUE(e2e::writeGallery(root, screens));
+  const std::string page = read(root / "index.html");
+  EXPECT_NE(page.find("Screen check: 1 of 2 checked screens with hits (cut 1, overlap 2); 1 allowed by the allow file."),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<figcaption>Table: deal<br>screen check: clean</figcaption>"), std::string::npos) << page;
+  EXPECT_NE(page.find("screen check: 3 hits</span>"), std::string::npos) << page;
+  EXPECT_NE(page.find("&quot;ăn&quot; | &quot;4&quot;"), std::string::npos) << "the hits, escaped\n" << page;
+  EXPECT_NE(page.find("<figcaption>Table: unchecked</figcaption>"), std::string::npos) << page;
+}
+
 TEST_F(Gallery, APictureThatDoesNotReadIsNamedAndFailsThePage) {
   fs::create_directories(root / "Broken");
   std::ofstream(root / "Broken" / "half.png") << "\x89PNG not really";

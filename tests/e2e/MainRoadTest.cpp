@@ -187,9 +187,9 @@ TEST_F(MainRoad, APhomMatchIsDealtPlayedAndEnded) {
   const auto shows = [&](const std::string& part) {
     return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
   };
-  EXPECT_TRUE(shows("; thrown 2:24 3:37; melds 3:20-21-22; buttons 242,243")) << transcript;
+  EXPECT_TRUE(shows("; thrown 2:24 3:37; melds 3:21-22-23; buttons 242,243")) << transcript;
   EXPECT_TRUE(shows("; hand 9,10,11,1,2,15,30,40,52,3; pile 21")) << transcript;
-  EXPECT_TRUE(shows("; thrown 0:3 2:24 3:37; melds 3:20-21-22; buttons -")) << transcript;
+  EXPECT_TRUE(shows("; thrown 0:3 2:24 3:37; melds 3:21-22-23; buttons -")) << transcript;
   EXPECT_TRUE(shows("; buttons -; match end")) << transcript;
   expectInOrder(lines, {"recv 1010 BINStartMatchResponse", "recv 1011 BINTurnResponse", "recv 1017 BINMatchEndResponse"},
                 transcript);

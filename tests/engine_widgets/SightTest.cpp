@@ -16,20 +16,8 @@ using engine::Color4B;
 using engine::Sight;
 using engine::Vec2;
 
-// A decoded picture of `w` x `h` pixels, opaque but for a transparent
-// rectangle (x0, y0)-(x1, y1) counted from the top left.
 engine::Sprite* picture(int w, int h, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0) {
-  std::vector<unsigned char> rgba(std::size_t(w) * h * 4, 255);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) rgba[(std::size_t(y) * w + x) * 4 + 3] = 0;
-  }
-  auto* image = new engine::Image();
-  EXPECT_TRUE(image->initWithRawData(rgba.data(), rgba.size(), w, h));
-  auto* texture = new engine::Texture2D();
-  EXPECT_TRUE(texture->initWithImage(image));
-  image->release();
-  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-  texture->release();
+  engine::Sprite* sprite = harness::decodedPicture(w, h, x0, y0, x1, y1);
   sprite->setName("window");
   return sprite;
 }

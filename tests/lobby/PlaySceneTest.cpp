@@ -8,6 +8,8 @@
 
 #include "texts/GameTexts.h"
 #include "AppRegistry.h"
+#include "ChatBubblePlace.h"
+#include "MChat.h"
 #include "NetworkManager.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
@@ -256,6 +258,46 @@ TEST_F(PlaySceneTest, ChatKeepsTheLatestTwentyLinesOfThisRoom) {
   EXPECT_EQ(lines.front().text, "line 2");
   EXPECT_EQ(lines.back().text, "line 21");
   EXPECT_EQ(lines.back().senderUserId, me);
+}
+
+// A line from each seat of a full table: every bubble lies beside its
+// seat, over no player's picture, name or balance, and on the screen.
+TEST_F(PlaySceneTest, ChatBubblesCoverNoSeat) {
+  harness::installPicturePack();
+  for (int zone : {5, 3}) {
+    open(zone);
+    const std::vector<std::int64_t> ids{me, 7001, 7002, 7003};
+    table->seatPlayers(ids);
+    h.frames(1);
+    for (std::int64_t id : ids) {
+      auto* r = new BINInstantMessageResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(zone);
+      r->set_scope(2);
+      r->set_roomindex(7);
+      r->set_senderuserid(id);
+      r->set_instantmessage("Chào cả nhà, hôm nay bàn này đỏ lắm :)");
+      reply(r, 1215);
+    }
+    const engine::Rect view(engine::Director::getInstance()->getVisibleOrigin(),
+                            engine::Director::getInstance()->getVisibleSize());
+    int bubbles = 0;
+    for (engine::Node* child : table->getChildren()) {
+      auto* bubble = dynamic_cast<MChat*>(child);
+      if (!bubble) continue;
+      ++bubbles;
+      const engine::Rect box = table::drawnBox(bubble->getBackground());
+      EXPECT_TRUE(view.containsPoint(box.origin) && view.containsPoint(engine::Vec2(box.getMaxX(), box.getMaxY())))
+          << zone << " " << bubble->getLabelMessage()->getString();
+      for (Avatar* seat : table->avatars) {
+        const engine::Rect other = table::drawnBox(seat);
+        const bool apart = box.getMaxX() <= other.getMinX() + 1 || other.getMaxX() <= box.getMinX() + 1 ||
+                           box.getMaxY() <= other.getMinY() + 1 || other.getMaxY() <= box.getMinY() + 1;
+        EXPECT_TRUE(apart) << "zone " << zone << ": a bubble over seat " << seat->getPositionIndex();
+      }
+    }
+    EXPECT_EQ(bubbles, 4) << zone;
+  }
 }
 
 TEST_F(PlaySceneTest, ChatHistoryReplyKeepsItsLastTwenty) {

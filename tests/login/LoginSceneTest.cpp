@@ -214,10 +214,24 @@ TEST_F(Login, FormChecksInOrder) {
       {"abc", "1234567890123", "TXT_REMIND5"},
       {"abc", "secret", nullptr},
       {"abcdefghijkl", "123456789012", nullptr},
+      // What cannot go out is left out of a name, and the white space a
+      // paste brings is trimmed before any check.
+      {"   ", "secret", "TXT_REMIND1"},
+      {" \t\x01 ", "secret", "TXT_REMIND1"},
+      {" abc ", "secret", nullptr},
+      {"  ab  ", "secret", "TXT_REMIND4"},
+      {"ab\x7f", "secret", "TXT_REMIND4"},
+      {"abcdefghijkl\x1b", "secret", nullptr},
+      // A password goes exactly as typed or not at all.
+      {"abc", " secret ", nullptr},
+      {"abc", "sec\aret", "TXT_REMIND5"},
+      {"abc", "secr\xC3t1", "TXT_REMIND5"},  // not UTF-8
+      {"abc", "secret\n", "TXT_REMIND5"},
   };
   for (const FormCase& c : cases) {
     const char* got = checkLoginForm(c.name, c.password);
-    EXPECT_STREQ(got ? got : "sent", c.refusal ? c.refusal : "sent") << c.name << " / " << c.password;
+    EXPECT_STREQ(got ? got : "sent", c.refusal ? c.refusal : "sent")
+        << ::testing::PrintToString(std::string(c.name)) << " / " << ::testing::PrintToString(std::string(c.password));
   }
 }
 
@@ -229,6 +243,23 @@ TEST_F(Login, RefusedFormShowsItsKeyAndSendsNothing) {
   pumpFor(Millis(100));
   EXPECT_EQ(messageBoxText(), "TXT_REMIND4");
   EXPECT_EQ(sent(kLogin), 0u);
+}
+
+// A pasted name goes, shows and is kept as it was meant; the password as typed.
+TEST_F(Login, PastedNameGoesTrimmedAndThePasswordExactly) {
+  scene = runLogin();
+  harness::typeInto(scene->getUserNameField(), " new\x1buser  ");
+  harness::typeInto(scene->getPasswordField(), " pass12");
+  ASSERT_TRUE(h.tapBegan(button(LoginScene::kLoginTag)));
+  BINLoginRequest sentLogin = request<BINLoginRequest>(kLogin);
+  EXPECT_EQ(sentLogin.username(), "newuser");
+  EXPECT_EQ(sentLogin.password(), " pass12");
+  EXPECT_EQ(scene->getUserNameField()->getText(), "newuser");
+
+  reply(kLogin, accepted("s-pasted", 9));
+  ASSERT_TRUE(lobbyRunning());
+  EXPECT_EQ(getPrefString(KEY_USER_NAME), "newuser");
+  EXPECT_EQ(credentials::store().get(KEY_USER_PASSWORD), " pass12");
 }
 
 TEST_F(Login, FacebookResultSendsTheOpenIdOfIdAndToken) {

@@ -33,11 +33,22 @@ TEST(RegisterForm, ChecksInOrder) {
       {"abc", "123456", "1234567", "PASSWORD_NOT_MATCH"},
       {"abc", "123456", "123456", nullptr},
       {"abcdefghijkl", "123456789012", "123456789012", nullptr},
+      // The name as it goes out: no control characters, no white space
+      // around it.
+      {"   ", "secret1", "secret1", "BLANK_USERNAME"},
+      {"\x01\x02\x03", "secret1", "secret1", "BLANK_USERNAME"},
+      {" abc ", "secret1", "secret1", nullptr},
+      {"ab\x7f", "secret1", "secret1", "INVALID_USERNAME"},
+      // The password exactly as typed, or refused.
+      {"abc", " pass1 ", " pass1 ", nullptr},
+      {"abc", "secret\x01", "secret\x01", "INVALID_PASSWORD"},
+      {"abc", "s\xFF" "cret1", "s\xFF" "cret1", "INVALID_PASSWORD"},
   };
   for (const SignupCase& c : cases) {
     const char* got = checkRegisterForm(c.name, c.password, c.confirmation);
     EXPECT_STREQ(got ? got : "sent", c.refusal ? c.refusal : "sent")
-        << c.name << " / " << c.password << " / " << c.confirmation;
+        << ::testing::PrintToString(std::string(c.name)) << " / " << ::testing::PrintToString(std::string(c.password))
+        << " / " << ::testing::PrintToString(std::string(c.confirmation));
   }
 }
 
@@ -108,6 +119,25 @@ TEST_F(Register, AcceptedRegistrationLogsInAndOpensTheLobbyAsAnAccount) {
   EXPECT_EQ(file.find("pass1234"), std::string::npos) << file;
   EXPECT_EQ(file.find("reg-session-1"), std::string::npos) << file;
   EXPECT_FALSE(h.logged("pass1234"));
+}
+
+TEST_F(Register, PastedNameGoesTrimmedToTheRegistrationAndTheLogin) {
+  RegisterScene* scene = runRegister();
+  fill(scene, "  newbie\x1b ", "pass1234", "pass1234");
+  tapSignup();
+  EXPECT_EQ(request<BINRegisterRequest>(kRegister).username(), "newbie");
+  EXPECT_EQ(scene->getUserNameField()->getText(), "newbie");
+  BINRegisterResponse created;
+  created.set_responsecode(true);
+  reply(kRegister, created);
+  EXPECT_EQ(request<BINLoginRequest>(kLogin).username(), "newbie");
+  BINLoginResponse in;
+  in.set_responsecode(true);
+  in.mutable_userinfo()->set_userid(31);
+  in.mutable_userinfo()->set_username("newbie");
+  reply(kLogin, in);
+  ASSERT_TRUE(lobbyRunning());
+  EXPECT_EQ(getPrefString(KEY_USER_NAME), "newbie");
 }
 
 // A refusal without a text shows no empty box; the next one shows its text.

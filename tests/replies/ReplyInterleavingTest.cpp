@@ -1,11 +1,20 @@
-// Seeded sequences over the screens that page and switch tabs (a slot
-// machine's history, the mailbox, the top users and the money histories):
-// they are opened, switched, scrolled to their next page, closed and opened
-// again while a stand-in server answers late, out of order across types
-// (never within one), twice, or has its reply dropped by the queue's 2 s
-// rule. After every step each open screen shows exactly the rows of its own
-// list's answered requests, and the book waits for exactly the replies the
-// server still owes.
+// Seeded sequences over the screens that wait for replies of one type side
+// by side (the slot machine's history, the lucky wheel's history and the Tai
+// Xiu statistics board all wait for game histories, told apart only by
+// their zone), the mailbox, the top users and the money histories: they are
+// opened, switched, scrolled to their next page, closed and opened again
+// while a stand-in server answers late, out of order across zones and
+// types (never within what a reply cannot tell apart), twice and again
+// later, without its keys or with keys nobody asked, undecodable, after the
+// request's time ran out, or has its reply dropped by the queue's 2 s rule;
+// now and then the connection is lost with requests out.
+//
+// The server keeps each list's rows: a first page starts the list's data
+// anew, and each page holds the rows from where it was asked. After every
+// step each open screen shows exactly the rows its own list has been
+// answered so far, counted from the top of that list (a page asked from
+// the wrong row shows rows it should not), nothing it waits for is gone,
+// and the book waits for exactly the replies the server still owes.
 //
 // VELKRO_INTERLEAVE_SEED and VELKRO_INTERLEAVE_RUNS choose the first seed
 // and how many sequences run (a few by default).
@@ -15,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,6 +41,7 @@
 #include "RequestBook.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
+#include "PendingRequests.h"
 #include "exchange.pb.h"
 #include "filter_top_user.pb.h"
 #include "harness/Harness.h"
@@ -46,16 +58,29 @@
 #include "mail/NodeMail.h"
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
+#include "Settings.h"
+#include "gift.pb.h"
+#include "giftcode/PopupGiftCode.h"
+#include "settings/PopupSetting.h"
+#include "update_user_setting.pb.h"
+#include "taixiu/NodeThongKe.h"
 #include "texts/GameTexts.h"
+#include "wheel/PopupLichSuLuckyWheel.h"
 
 namespace {
 
 namespace mt = message_type;
 
 constexpr int kSlotZone = 22;
-constexpr int kListLength = 23;  // a paged list: pages of 10, 10 and 3
+constexpr int kWheelZone = 18;
+constexpr int kBoardZone = 17;
+constexpr int kForeignZone = 25;  // a slot no screen of the test opens
+constexpr int kListLength = 23;   // a paged list: pages of 10, 10 and 3
 constexpr int kTopPlayers = 3;
-constexpr double kLateLimitMs = 12000;  // well inside the book's timeout
+// The book's timeout, shortened so that a sequence can pass it; the server
+// answers in time well inside it unless a step lets the time run out.
+constexpr std::int64_t kTimeoutMs = 6000;
+constexpr double kLateLimitMs = 3000;
 
 class Host : public BaseScene {
  public:
@@ -67,33 +92,29 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { History, Mail, TopUsers, Money };
-const Screen kScreens[] = {Screen::History, Screen::Mail, Screen::TopUsers, Screen::Money};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode };
+const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,   Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode};
 const char* nameOf(Screen s) {
   switch (s) {
-    case Screen::History:
-      return "history";
+    case Screen::Slot:
+      return "slot history";
+    case Screen::Wheel:
+      return "wheel history";
+    case Screen::Board:
+      return "tai xiu board";
     case Screen::Mail:
       return "mail";
     case Screen::TopUsers:
       return "top users";
     case Screen::Money:
       return "money";
+    case Screen::Settings:
+      return "settings";
+    case Screen::GiftCode:
+      return "gift code";
   }
   return "?";
-}
-
-Screen screenOfType(int type) {
-  switch (type) {
-    case mt::kLookUpGameHistory:
-      return Screen::History;
-    case mt::kFilterMail:
-      return Screen::Mail;
-    case mt::kFilterTopUser:
-      return Screen::TopUsers;
-    default:
-      return Screen::Money;
-  }
 }
 
 int intField(const google::protobuf::Message& m, const char* name) {
@@ -101,20 +122,61 @@ int intField(const google::protobuf::Message& m, const char* name) {
   return f ? m.GetReflection()->GetInt32(m, f) : 0;
 }
 
-// A request the stand-in server owes or has answered.
+// A request the stand-in server was sent, as the server reads it.
 struct Asked {
   int type = 0;
-  int kind = 0;  // history type of a game history
+  int zone = -1;
+  int kind = 0;      // history type, the mail list (1 sent), the setting asked for (1 on)
+  bool accepted = true;  // how the server answers a setting
+  bool held = false;     // a setting unanswered in time: its answer may still come
   int first = 0;
   int max = 0;
+  std::string list;  // which of the server's lists it reads
+  int generation = 0;
   std::int64_t sentMs = 0;
-  enum State { Owed, Answered, Dropped } state = Owed;
+  enum State { Owed, Answered, Lost, TimedOut, Closed } state = Owed;
 
-  int rows() const {
-    if (type == mt::kFilterTopUser) return kTopPlayers;
-    if (first < 0) return 0;
-    return std::max(0, std::min(max, kListLength - first));
+  // What a reply cannot tell apart: the requests of one class are answered
+  // in the order they came.
+  std::string replyClass() const {
+    if (type == mt::kLookUpGameHistory) return std::to_string(type) + "/" + std::to_string(zone);
+    if (type == mt::kFilterMail) return std::to_string(type) + "/" + std::to_string(kind);
+    if (type == mt::kDeleteMail) return std::to_string(type) + "/" + std::to_string(mailId);
+    return std::to_string(type);
   }
+  bool board() const { return type == mt::kLookUpGameHistory && zone == kBoardZone; }
+  bool setting() const { return type == mt::kUpdateUserSetting; }
+  bool redeem() const { return type == mt::kRedeemGiftCode; }
+  bool deletion() const { return type == mt::kDeleteMail; }
+  // Held past its timeout rather than forgotten: its late answer is its own.
+  bool holds() const { return setting() || redeem() || deletion(); }
+  std::int64_t mailId = -1;  // the mail deleted
+  std::string deletedFrom;   // the list the mail was in
+  int deletedBy = 0;         // which opening of the mailbox asked
+  int length() const {
+    if (type == mt::kFilterTopUser) return kTopPlayers;
+    if (board()) return boardTai() + boardXiu();
+    return kListLength;
+  }
+  int rows() const {
+    if (first < 0) return 0;
+    return std::max(0, std::min(max, length() - first));
+  }
+  // The board shows only how many results were Tai and Xiu: the counts
+  // tell one answer from another.
+  int boardTai() const { return generation % 40 + 1; }
+  int boardXiu() const { return generation / 40 % 40 + 1; }
+};
+
+// Notes when each request went out, on the virtual clock.
+class TimedSenders : public harness::RecordingSenders {
+ public:
+  void requestMessage(const google::protobuf::Message& message, int os, int typeId,
+                      const std::string& session) override {
+    harness::RecordingSenders::requestMessage(message, os, typeId, session);
+    times.push_back(engine::Clock::nowMs());
+  }
+  std::vector<std::int64_t> times;
 };
 
 class Interleaving : public ::testing::Test {
@@ -133,6 +195,7 @@ class Interleaving : public ::testing::Test {
   void TearDown() override {
     table::setSendersForTesting(nullptr);
     NetworkManager::getInstance()->listEvent.clear();
+    replies::book::reset();
     Common* c = Common::getInstance();
     c->setIdle(false);
     c->setUserId(0);
@@ -145,18 +208,43 @@ class Interleaving : public ::testing::Test {
     engine::Node* node = nullptr;  // null: closed
     int tab = 0;
     std::vector<std::size_t> list;  // the requests of the list it shows
+    int opening = 0;                // counts its openings
   };
 
   void open(Screen s) {
     Shown& screen = shown[s];
     engine::Node* node = nullptr;
     switch (s) {
-      case Screen::History:
+      case Screen::Slot:
         node = PopupMarioHistory::createPopup("History", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Wheel:
+        node = PopupLichSuLuckyWheel::createPopup("Wheel", POPUP_TYPE_TAB, 0);
+        break;
+      case Screen::Board: {
+        NodeThongKe* board = NodeThongKe::create();
+        if (board) {
+          board->appear();
+          host->addChild(board, 52);
+        }
+        node = board;
+        break;
+      }
       case Screen::Mail:
         node = PopupMail::createPopup("Mail", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Settings:
+        node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
+        break;
+      case Screen::GiftCode: {
+        NodeGiftCode* gift = NodeGiftCode::create();
+        if (gift) {
+          gift->initContent(800.f, 400.f, 20.f);
+          host->addChild(gift, 20);
+        }
+        node = gift;
+        break;
+      }
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
@@ -173,6 +261,7 @@ class Interleaving : public ::testing::Test {
     screen.node = node;
     screen.tab = 0;
     screen.list.clear();
+    screen.opening = ++openings;
   }
 
   void close(Screen s) {
@@ -181,7 +270,20 @@ class Interleaving : public ::testing::Test {
     shown[s].list.clear();
   }
 
-  int tabCount(Screen s) const { return s == Screen::History || s == Screen::Money ? 3 : 2; }
+  int tabCount(Screen s) const {
+    switch (s) {
+      case Screen::Slot:
+      case Screen::Wheel:
+      case Screen::Money:
+        return 3;
+      case Screen::Board:
+      case Screen::Settings:
+      case Screen::GiftCode:
+        return 1;
+      default:
+        return 2;
+    }
+  }
 
   void switchTab(Screen s, int tab) {
     Shown& screen = shown[s];
@@ -198,7 +300,7 @@ class Interleaving : public ::testing::Test {
     engine::Node* node = shown[s].node;
     const int tab = shown[s].tab;
     switch (s) {
-      case Screen::History: {
+      case Screen::Slot: {
         engine::Node* t = static_cast<PopupMarioHistory*>(node)->getTabNode(tab);
         if (auto* spins = dynamic_cast<NodeHistorySpinMario*>(t)) return {spins->tableView, spins->rows.size()};
         if (auto* jars = dynamic_cast<NodeExplosionMario*>(t)) return {jars->tableView, jars->rows.size()};
@@ -216,23 +318,38 @@ class Interleaving : public ::testing::Test {
         if (auto* redeem = dynamic_cast<NodeLichSuGiaoDich*>(t)) return {redeem->tableView, redeem->rows.size()};
         return {nullptr, 0};
       }
-      case Screen::TopUsers:
+      default:
         return {nullptr, 0};
     }
-    return {nullptr, 0};
   }
 
-  // Whether the shown list waits for a reply, as it says itself.
-  bool waits(Screen s) {
+  // Whether the shown list waits for a reply, as it says itself; nullopt
+  // where the screen does not say.
+  std::optional<bool> waits(Screen s) {
     engine::Node* node = shown[s].node;
     const int tab = shown[s].tab;
     switch (s) {
-      case Screen::History: {
+      case Screen::Slot: {
         engine::Node* t = static_cast<PopupMarioHistory*>(node)->getTabNode(tab);
         if (auto* spins = dynamic_cast<NodeHistorySpinMario*>(t)) return spins->isWaiting();
         if (auto* jars = dynamic_cast<NodeExplosionMario*>(t)) return jars->isWaiting();
         if (auto* top = dynamic_cast<NodeTopUserMario*>(t)) return top->isWaiting();
         return false;
+      }
+      case Screen::Wheel: {
+        engine::Node* t = static_cast<PopupLichSuLuckyWheel*>(node)->getTabNode(tab);
+        if (auto* spins = dynamic_cast<NodeLichSuLuckyWheel*>(t)) return spins->isWaiting();
+        if (auto* top = dynamic_cast<NodeTopUserLuckyWheel*>(t)) return top->isWaiting();
+        if (auto* jars = dynamic_cast<NodeLichSuNoHuLuckyWheel*>(t)) return jars->isWaiting();
+        return false;
+      }
+      case Screen::Board:
+      case Screen::Settings:
+        return std::nullopt;
+      case Screen::GiftCode: {
+        // The confirm button takes no tap while a code waits.
+        auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
+        return confirm && !confirm->isEnabled();
       }
       case Screen::Mail: {
         auto lists = h.findAll<NodeMail>(node);
@@ -251,8 +368,17 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
+    if (s == Screen::GiftCode) {
+      // Whichever screen sent it: one code at a time.
+      for (const Asked& a : asked) {
+        if (a.redeem() && a.state == Asked::Owed) return true;
+      }
+      return false;
+    }
+    // A screen hears when its request's time ran out; one held for its
+    // late answer is not waited for any more.
     for (std::size_t id : shown.at(s).list) {
-      if (asked[id].state == Asked::Owed) return true;
+      if (asked[id].state == Asked::Owed && !asked[id].held) return true;
     }
     return false;
   }
@@ -263,13 +389,13 @@ class Interleaving : public ::testing::Test {
     harness::scrollTableToIndex(view, static_cast<ssize_t>(count) - 1);
   }
 
-  // What a screen's rows say, in order.
+  // What a screen shows, in order: its rows, or the board's two counts.
   std::vector<std::string> rowsOf(Screen s) {
     std::vector<std::string> out;
     engine::Node* node = shown[s].node;
     const int tab = shown[s].tab;
     switch (s) {
-      case Screen::History: {
+      case Screen::Slot: {
         engine::Node* t = static_cast<PopupMarioHistory*>(node)->getTabNode(tab);
         if (auto* spins = dynamic_cast<NodeHistorySpinMario*>(t)) {
           for (const SpinHistory& r : spins->rows) out.push_back(std::to_string(r.spinId));
@@ -278,6 +404,29 @@ class Interleaving : public ::testing::Test {
         } else if (auto* top = dynamic_cast<NodeTopUserMario*>(t)) {
           for (const TopUserMarioHistory& r : top->rows) out.push_back(r.name);
         }
+        break;
+      }
+      case Screen::Wheel: {
+        engine::Node* t = static_cast<PopupLichSuLuckyWheel*>(node)->getTabNode(tab);
+        if (auto* spins = dynamic_cast<NodeLichSuLuckyWheel*>(t)) {
+          for (const SpinHistory& r : spins->rows) out.push_back(std::to_string(r.spinId));
+        } else if (auto* top = dynamic_cast<NodeTopUserLuckyWheel*>(t)) {
+          for (const TopUserHistory& r : top->rows) out.push_back(r.name);
+        } else if (auto* jars = dynamic_cast<NodeLichSuNoHuLuckyWheel*>(t)) {
+          for (const BreakJarHistory& r : jars->rows) out.push_back(r.name);
+        }
+        break;
+      }
+      case Screen::GiftCode:
+        break;
+      case Screen::Settings:
+        // A setting's state is what is stored: the next session plays by it.
+        out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
+        break;
+      case Screen::Board: {
+        auto* board = static_cast<NodeThongKe*>(node);
+        out.push_back("tai " + board->getBottomTaiLabel()->getString());
+        out.push_back("xiu " + board->getBottomXiuLabel()->getString());
         break;
       }
       case Screen::Mail:
@@ -307,11 +456,33 @@ class Interleaving : public ::testing::Test {
 
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
-           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory;
+           type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail;
   }
 
-  // Notes the requests sent since the last look, each for the screen of its
-  // type: a first page starts that screen's list again.
+  static std::optional<Screen> screenOf(const Asked& a) {
+    switch (a.type) {
+      case mt::kLookUpGameHistory:
+        if (a.zone == kSlotZone) return Screen::Slot;
+        if (a.zone == kWheelZone) return Screen::Wheel;
+        if (a.zone == kBoardZone) return Screen::Board;
+        return std::nullopt;
+      case mt::kFilterMail:
+      case mt::kDeleteMail:
+        return Screen::Mail;
+      case mt::kFilterTopUser:
+        return Screen::TopUsers;
+      case mt::kUpdateUserSetting:
+        return Screen::Settings;
+      case mt::kRedeemGiftCode:
+        return Screen::GiftCode;
+      default:
+        return Screen::Money;
+    }
+  }
+
+  // Reads the requests sent since the last look. A first page starts its
+  // list's data anew; each request goes to the screen whose list it reads.
   void collectRequests() {
     for (; seen < senders.sent.size(); ++seen) {
       const auto& s = senders.sent[seen];
@@ -320,38 +491,85 @@ class Interleaving : public ::testing::Test {
       a.type = s.typeId;
       a.first = intField(*s.message, "firstResult");
       a.max = intField(*s.message, "maxResult");
-      a.sentMs = engine::Clock::nowMs();
+      a.sentMs = senders.times[seen];
       if (s.typeId == mt::kLookUpGameHistory) {
-        for (const BINMapFieldEntry& e : static_cast<const BINLookUpGameHistoryRequest&>(*s.message).args()) {
+        const auto& r = static_cast<const BINLookUpGameHistoryRequest&>(*s.message);
+        a.zone = r.zoneid();
+        for (const BINMapFieldEntry& e : r.args()) {
           if (e.key() == "historyType") a.kind = std::atoi(e.value().c_str());
         }
+      } else if (s.typeId == mt::kFilterMail) {
+        a.kind = static_cast<const BINFilterMailRequest&>(*s.message).sentmail() ? 1 : 0;
+      } else if (s.typeId == mt::kFilterTopUser) {
+        a.kind = intField(*s.message, "orderByField");
+      } else if (s.typeId == mt::kUpdateUserSetting) {
+        a.kind = static_cast<const BINUpdateUserSettingRequest&>(*s.message).autodenyinvitation() ? 1 : 0;
+        a.first = -1;
+        // Behind one unanswered in time nothing of its kind goes: that
+        // one's late answer would pass for this one's.
+        for (const Asked& other : asked) {
+          if (other.setting() && other.state == Asked::Owed && other.held) heldSettingSent = true;
+        }
+      } else if (s.typeId == mt::kDeleteMail) {
+        a.first = -1;
+        const auto& r = static_cast<const BINDeleteMailRequest&>(*s.message);
+        if (r.selectedmailids_size() > 0) a.mailId = r.selectedmailids(0);
+        a.deletedBy = shown[Screen::Mail].opening;
+        for (auto it = shown[Screen::Mail].list.rbegin(); it != shown[Screen::Mail].list.rend(); ++it) {
+          if (asked[*it].type == mt::kFilterMail) {
+            a.deletedFrom = asked[*it].list;
+            break;
+          }
+        }
+      } else if (s.typeId == mt::kRedeemGiftCode) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.redeem() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
       }
+      a.list = std::to_string(a.type) + "." + std::to_string(a.zone) + "." + std::to_string(a.kind);
+      if (a.first == 0) ++generation[a.list];
+      if (a.deletion()) a.list += "." + std::to_string(a.mailId);
+      a.generation = generation[a.list];
       const std::size_t id = asked.size();
       asked.push_back(a);
-      Shown& screen = shown[screenOfType(a.type)];
-      if (a.first == 0) screen.list.clear();
-      screen.list.push_back(id);
+      const std::optional<Screen> screen = screenOf(a);
+      if (!screen) continue;
+      Shown& shownScreen = shown[*screen];
+      if (a.first == 0) shownScreen.list.clear();
+      shownScreen.list.push_back(id);
     }
   }
 
-  std::string label(std::size_t id, int row) const {
-    if (asked[id].type == mt::kLookUpGameHistory && asked[id].kind == 1) {
-      return std::to_string(static_cast<long long>(id) * 1000 + asked[id].first + row);
+  // Row `index` of a list's data, as the screens show it.
+  std::string label(const Asked& a, int index) const {
+    if (a.type == mt::kLookUpGameHistory && a.kind == 1) {
+      return std::to_string(static_cast<long long>(a.zone) * 1000000 + a.generation * 1000 + index);
     }
-    return std::to_string(id) + "/" + std::to_string(asked[id].first + row);
+    return a.list + "#" + std::to_string(a.generation) + "/" + std::to_string(index);
   }
 
-  google::protobuf::Message* replyTo(std::size_t id) const {
-    const Asked& a = asked[id];
+  enum class Keys { Own, Missing };
+
+  google::protobuf::Message* replyTo(const Asked& a, Keys keys = Keys::Own, int zone = 0) const {
     switch (a.type) {
       case mt::kLookUpGameHistory: {
         auto* r = new BINLookUpGameHistoryResponse();
         r->set_responsecode(true);
-        r->set_zoneid(kSlotZone);
+        if (keys == Keys::Own) r->set_zoneid(zone ? zone : a.zone);
+        if (a.board()) {
+          for (int i = 0; i < a.rows(); ++i) {
+            BINGameHistory* e = r->add_histories();
+            e->set_first(std::to_string(1000 + i));
+            e->set_second(i < a.boardTai() ? "6,6,6" : "1,1,1");
+          }
+          return r;
+        }
         for (int i = 0; i < a.rows(); ++i) {
           BINGameHistory* e = r->add_histories();
-          e->set_first(label(id, i));
-          e->set_second("1");
+          const std::string text = label(a, a.first + i);
+          e->set_first(text);
+          e->set_second(a.kind == 1 ? "1700000000000" : text);
           e->set_third("2");
           e->set_fourth("1700000000000");
           e->set_seventh("1700000000000");
@@ -361,63 +579,98 @@ class Interleaving : public ::testing::Test {
       case mt::kFilterMail: {
         auto* r = new BINFilterMailResponse();
         r->set_responsecode(true);
+        if (keys == Keys::Own) r->set_sentmail(a.kind == 1);
         for (int i = 0; i < a.rows(); ++i) {
           BINMail* m = r->add_mails();
-          m->set_mailid(static_cast<std::int64_t>(id) * 1000 + a.first + i);
-          m->set_title(label(id, i));
+          m->set_mailid(static_cast<std::int64_t>(a.generation) * 1000 + a.first + i);
+          m->set_title(label(a, a.first + i));
         }
+        return r;
+      }
+      case mt::kUpdateUserSetting: {
+        auto* r = new BINUpdateUserSettingResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kDeleteMail: {
+        auto* r = new BINDeleteMailResponse();
+        r->set_responsecode(a.accepted);
+        if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
+        return r;
+      }
+      case mt::kRedeemGiftCode: {
+        auto* r = new BINRedeemGiftCodeResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kFilterTopUser: {
         auto* r = new BINFilterTopUserResponse();
         r->set_responsecode(true);
-        for (int i = 0; i < a.rows(); ++i) r->add_topusers()->set_displayname(label(id, i));
+        for (int i = 0; i < a.rows(); ++i) r->add_topusers()->set_displayname(label(a, a.first + i));
         return r;
       }
       case mt::kLookUpMoneyHistory: {
         auto* r = new BINLookUpMoneyHistoryResponse();
         r->set_responsecode(true);
-        for (int i = 0; i < a.rows(); ++i) r->add_moneylogs()->set_description(label(id, i));
+        for (int i = 0; i < a.rows(); ++i) r->add_moneylogs()->set_description(label(a, a.first + i));
         return r;
       }
       case mt::kPurchaseCashHistory: {
         auto* r = new BINPurchaseCashHistoryResponse();
         r->set_responsecode(true);
-        for (int i = 0; i < a.rows(); ++i) r->add_purchasehistories()->set_username(label(id, i));
+        for (int i = 0; i < a.rows(); ++i) r->add_purchasehistories()->set_username(label(a, a.first + i));
         return r;
       }
       default: {
         auto* r = new BINExchangeAssetHistoryResponse();
         r->set_responsecode(true);
-        for (int i = 0; i < a.rows(); ++i) r->add_exchangehistories()->set_name(label(id, i));
+        for (int i = 0; i < a.rows(); ++i) r->add_exchangehistories()->set_name(label(a, a.first + i));
         return r;
       }
     }
   }
 
-  // The oldest owed request of each type that has one.
+  // The oldest owed request of each reply class.
   std::vector<std::size_t> owedHeads() const {
-    std::map<int, std::size_t> heads;
+    std::map<std::string, std::size_t> heads;
     for (std::size_t id = 0; id < asked.size(); ++id) {
-      if (asked[id].state == Asked::Owed && heads.count(asked[id].type) == 0) heads[asked[id].type] = id;
+      if (asked[id].state == Asked::Owed && heads.count(asked[id].replyClass()) == 0) {
+        heads[asked[id].replyClass()] = id;
+      }
     }
     std::vector<std::size_t> out;
-    for (const auto& [type, id] : heads) out.push_back(id);
+    for (const auto& [key, id] : heads) out.push_back(id);
     return out;
   }
-  bool laterOwed(std::size_t id) const {
-    for (std::size_t j = id + 1; j < asked.size(); ++j) {
-      if (asked[j].type == asked[id].type && asked[j].state == Asked::Owed) return true;
+  // Whether a copy of `id`'s reply would pass for another owed request's.
+  bool anotherOwed(std::size_t id) const {
+    for (std::size_t j = 0; j < asked.size(); ++j) {
+      if (j != id && asked[j].state == Asked::Owed && asked[j].replyClass() == asked[id].replyClass()) return true;
     }
     return false;
   }
+  // Whether `id` is the oldest owed request of its type, whatever its keys.
+  bool oldestOfType(std::size_t id) const {
+    for (std::size_t j = 0; j < id; ++j) {
+      if (asked[j].type == asked[id].type && asked[j].state == Asked::Owed) return false;
+    }
+    return true;
+  }
 
-  // Answers request `id`: in the queue now, and once more when `twice` and
-  // no later request of its type could take the copy for its own.
-  void answer(std::size_t id, bool twice) {
-    harness::queueReply(replyTo(id), asked[id].type, serial);
-    if (twice && !laterOwed(id)) harness::queueReply(replyTo(id), asked[id].type, serial);
+  void push(google::protobuf::Message* reply, int type) { harness::queueReply(reply, type, serial); }
+
+  void answer(std::size_t id, Keys keys = Keys::Own) {
+    push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
+    if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
+    // A mail gone: the mailbox that deleted it, while still open, shows its
+    // list afresh.
+    const Shown& mailbox = shown[Screen::Mail];
+    if (asked[id].deletion() && asked[id].accepted && !asked[id].deletedFrom.empty() && mailbox.node &&
+        mailbox.opening == asked[id].deletedBy) {
+      ++generation[asked[id].deletedFrom];
+    }
+    answeredIds.push_back(id);
   }
 
   // Its reply reaches the queue while nothing takes it (the application in
@@ -425,24 +678,127 @@ class Interleaving : public ::testing::Test {
   void dropReply(std::size_t id) {
     Common* c = Common::getInstance();
     c->setIdle(true);
-    harness::queueReply(replyTo(id), asked[id].type, serial);
+    push(replyTo(asked[id]), asked[id].type);
     NetworkManager* net = NetworkManager::getInstance();
+    pass(100);
     net->pollReply(mt::kPing);
-    h.advance(2100);
+    pass(2100);
     net->pollReply(mt::kPing);
     c->setIdle(false);
-    asked[id].state = Asked::Dropped;
+    asked[id].state = Asked::Lost;
+  }
+
+  // Its reply comes without its required result flag: the decoder skips
+  // it, and what did parse of it still names its zone.
+  void undecodable(std::size_t id) {
+    std::unique_ptr<google::protobuf::Message> reply(replyTo(asked[id]));
+    const google::protobuf::FieldDescriptor* flag = reply->GetDescriptor()->FindFieldByName("responseCode");
+    reply->GetReflection()->ClearField(reply.get(), flag);
+    const std::string body = reply->SerializePartialAsString();
+    std::vector<char> frame;
+    auto put = [&](std::uint32_t v, int bytes) {
+      for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
+    put(record + 2 + 1, 4);
+    frame.push_back(0);
+    put(record, 2);
+    put(static_cast<std::uint32_t>(asked[id].type), 2);
+    frame.insert(frame.end(), body.begin(), body.end());
+    for (auto& [message, type] : NetworkManager::parseFrom(frame, static_cast<int>(frame.size()))) {
+      push(message.release(), type);
+    }
+    asked[id].state = Asked::Lost;
+  }
+
+  // Past the book's timeout: what is still owed then will not be waited for.
+  void letTimeRunOut() {
+    for (double waited = 0; waited < static_cast<double>(kTimeoutMs) + 500; waited += 500) pass(500);
+    expireOwed();
+  }
+
+  // The connection is lost and made again: what was owed never comes.
+  void reconnect() {
+    NetworkManager* net = NetworkManager::getInstance();
+    net->closeConnection();
+    net->setListening(true);
+    for (Asked& a : asked) {
+      if (a.state == Asked::Owed) a.state = Asked::Closed;
+    }
+  }
+
+  // Time passes (frames run); requests sent meanwhile are read at once, so
+  // that their send time is known to within one pass.
+  void pass(double ms) {
+    h.advance(ms);
+    collectRequests();
+  }
+
+  // A request whose time ran out is not waited for.
+  void expireOwed() {
+    const std::int64_t now = engine::Clock::nowMs();
+    for (Asked& a : asked) {
+      if (a.state != Asked::Owed || now - a.sentMs < kTimeoutMs) continue;
+      // A setting or a code keeps its place for its late answer.
+      if (a.holds()) {
+        a.held = true;
+      } else {
+        a.state = Asked::TimedOut;
+      }
+    }
+  }
+  bool closeToTimeout() const {
+    const std::int64_t now = engine::Clock::nowMs();
+    for (const Asked& a : asked) {
+      if (a.state == Asked::Owed && !a.held && std::llabs(now - a.sentMs - kTimeoutMs) < 50) return true;
+    }
+    return false;
+  }
+  // Close to its timeout a request is not answered any more: the answer
+  // might come a frame after the book gave it up.
+  bool nearTimeout(const Asked& a, std::int64_t within = 700) const {
+    const std::int64_t age = engine::Clock::nowMs() - a.sentMs;
+    return !a.held && age > kTimeoutMs - within && age < kTimeoutMs + 700;
   }
 
   // --- the check -------------------------------------------------------------
 
+  // The rows a screen's list has been answered, from its top: each answer
+  // adds the rows that follow those already there.
   std::vector<std::string> expectedRows(Screen s) const {
     std::vector<std::string> out;
-    for (std::size_t id : shown.at(s).list) {
-      if (asked[id].state != Asked::Answered) continue;
-      for (int i = 0; i < asked[id].rows(); ++i) out.push_back(label(id, i));
+    const std::vector<std::size_t>& list = shown.at(s).list;
+    if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
+    if (s == Screen::Board) {
+      // The board draws its last answer; "10" until the first.
+      std::string tai = "10", xiu = "10";
+      for (std::size_t id : list) {
+        if (asked[id].state != Asked::Answered) continue;
+        tai = std::to_string(asked[id].boardTai());
+        xiu = std::to_string(asked[id].boardXiu());
+      }
+      return {"tai " + tai, "xiu " + xiu};
+    }
+    int held = 0;
+    for (std::size_t id : list) {
+      const Asked& a = asked[id];
+      if (a.state != Asked::Answered) continue;
+      // Rows of a list the server has changed since are not what it holds.
+      if (a.first >= 0 && a.generation != generation.at(a.list)) continue;
+      for (int i = 0; i < a.rows(); ++i) out.push_back(label(a, held + i));
+      held += a.rows();
     }
     return out;
+  }
+
+  std::string debugText() const {
+    std::ostringstream out;
+    out << "\n  asked:";
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      out << " " << i << "=" << asked[i].list << "@" << asked[i].first << ":" << asked[i].state << (asked[i].held ? "h" : "") << "/"
+          << engine::Clock::nowMs() - asked[i].sentMs;
+    }
+    return out.str();
   }
 
   std::size_t owedCount() const {
@@ -468,18 +824,36 @@ class Interleaving : public ::testing::Test {
     h.run(scene);
     shown.clear();
     asked.clear();
+    answeredIds.clear();
+    generation.clear();
     senders.sent.clear();
+    senders.times.clear();
     seen = 0;
     // A new sequence is a new session: nothing owed from the last one.
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
+    replies::book::setTimeoutMs(kTimeoutMs);
+    PendingRequests::shared().setTimeoutMs(kTimeoutMs);
+    engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
+    denyInvites = true;
+    heldSettingSent = false;
+    secondRedeemSent = false;
     std::vector<std::string> trail;
+    constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
-      const Screen s = kScreens[pick(4)];
+      const Screen s = kScreens[pick(kScreenCount)];
       Shown& screen = shown[s];
       std::ostringstream what;
       const int roll = pick(100);
-      if (!screen.node) {
+      if (roll < 12) {
+        // The game histories open side by side: their requests are out at
+        // once and told apart by their zones only.
+        what << "reopen the game histories";
+        for (Screen each : {Screen::Slot, Screen::Wheel, Screen::Board}) {
+          if (shown[each].node) close(each);
+          open(each);
+        }
+      } else if (!screen.node) {
         what << "open " << nameOf(s);
         open(s);
       } else if (roll < 15) {
@@ -489,7 +863,26 @@ class Interleaving : public ::testing::Test {
         what << "reopen " << nameOf(s);
         close(s);
         open(s);
-      } else if (roll < 45) {
+      } else if (roll < 70 && s == Screen::GiftCode) {
+        what << "code typed and confirmed";
+        auto* gift = static_cast<NodeGiftCode*>(screen.node);
+        gift->getCodeBox()->setText("CODE" + std::to_string(step));
+        gift->menuPopupCallBack(h.find(gift, NodeGiftCode::kConfirmTag), NodeGiftCode::TouchEventType::ENDED);
+      } else if (roll < 35 && s == Screen::Mail && table(s).second > 0) {
+        auto lists = h.findAll<NodeMail>(screen.node);
+        const std::size_t row = static_cast<std::size_t>(pick(static_cast<int>(lists.front()->rows.size())));
+        what << "mail " << row << " deleted";
+        lists.front()->requestDelete(lists.front()->rows[row].getMailId());
+      } else if (roll < 70 && s == Screen::Settings) {
+        what << "settings tapped";
+        for (const Asked& a : asked) {
+          if (a.setting() && a.state == Asked::Owed && a.held) ++totals["taps behind a held one"];
+        }
+        // Through its handler: another popup may lie over it.
+        auto* settings = static_cast<PopupSetting*>(screen.node);
+        settings->menuPopupCallBack(h.find(settings, PopupSetting::kDenyInvitesTag),
+                                    PopupSetting::TouchEventType::ENDED);
+      } else if (roll < 45 && tabCount(s) > 1) {
         // Another tab (top users: the other list).
         const int tab = (screen.tab + 1 + pick(tabCount(s) - 1)) % tabCount(s);
         what << nameOf(s) << " tab " << tab;
@@ -500,28 +893,75 @@ class Interleaving : public ::testing::Test {
       } else {
         what << "server waits";
       }
-      h.advance(200);
-      collectRequests();
+      pass(200);
 
-      // The server: answers some owed requests, oldest first within a type,
-      // some twice, drops one now and then; nothing waits beyond the limit.
+      if (pick(100) < 4) {
+        what << "; reconnect";
+        reconnect();
+      }
+      // The server: answers some owed requests, oldest first within what a
+      // reply cannot tell apart and in any order across that; a reply comes
+      // twice, without its keys, undecodable, or is dropped by the queue.
       std::vector<std::size_t> heads = owedHeads();
       std::shuffle(heads.begin(), heads.end(), rng);
       for (std::size_t id : heads) {
+        expireOwed();
+        if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
+        if (asked[id].setting() || asked[id].deletion()) asked[id].accepted = pick(100) < 70;
+        // A setting's or a code's answer may come past its timeout, and
+        // then takes its time.
+        if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
         const int fate = pick(100);
-        if (!overdue && fate < 45) continue;  // late
-        if (fate < 55 && !overdue && NetworkManager::getInstance()->listEvent.empty()) {
+        if (!overdue && !asked[id].holds() && fate < 40) continue;  // late
+        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
           what << "; drops " << id;
           dropReply(id);
+        } else if (fate < 54) {
+          what << "; undecodable " << id;
+          undecodable(id);
+        } else if (fate < 62 && oldestOfType(id)) {
+          what << "; answers " << id << " without keys";
+          answer(id, Keys::Missing);
         } else {
-          const bool twice = fate >= 90;
-          what << "; answers " << id << (twice ? " twice" : "");
-          answer(id, twice);
+          what << "; answers " << id;
+          answer(id);
+          if (fate >= 90 && !anotherOwed(id)) {
+            what << " twice";
+            push(replyTo(asked[id]), asked[id].type);
+          }
         }
       }
-      h.advance(400);
-      collectRequests();
+      const int event = pick(100);
+      if (event < 8 && !answeredIds.empty()) {
+        // An old answer again, when no owed request could take it for its own.
+        const std::size_t id = answeredIds[static_cast<std::size_t>(pick(static_cast<int>(answeredIds.size())))];
+        if (!anotherOwed(id)) {
+          what << "; again " << id;
+          push(replyTo(asked[id]), asked[id].type);
+        }
+      } else if (event < 14) {
+        // A game history of a zone nobody asked for.
+        what << "; foreign zone";
+        Asked foreign;
+        foreign.type = mt::kLookUpGameHistory;
+        foreign.zone = kForeignZone;
+        foreign.kind = 1;
+        foreign.max = 10;
+        foreign.list = "foreign";
+        push(replyTo(foreign), foreign.type);
+      } else if (event < 18) {
+        what << "; time runs out";
+        letTimeRunOut();
+      }
+      pass(400);
+      // A reply nobody takes holds the head of the queue until the queue
+      // drops it.
+      for (int wait = 0; wait < 6 && !NetworkManager::getInstance()->listEvent.empty(); ++wait) pass(500);
+      // Not at the very moment a request's time runs out: the book and
+      // this model would see it on either side.
+      for (int wait = 0; wait < 3 && closeToTimeout(); ++wait) pass(100);
+      expireOwed();
       trail.push_back(what.str());
 
       for (Screen each : kScreens) {
@@ -530,35 +970,56 @@ class Interleaving : public ::testing::Test {
         const std::vector<std::string> want = expectedRows(each);
         if (got != want) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each) << " shows [" << join(got)
-                        << "], its own requests bring [" << join(want) << "]\n  steps: " << join(trail);
+                        << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail) << debugText();
           return false;
         }
-        if (waits(each) != owes(each)) {
+        const std::optional<bool> waiting = waits(each);
+        if (waiting && *waiting != owes(each)) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
                         << (owes(each) ? " does not wait for the reply it is owed" : " waits for a reply that is gone")
-                        << "\n  steps: " << join(trail);
+                        << "\n  steps: " << join(trail) << debugText();
           return false;
         }
+      }
+      if (secondRedeemSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a code went out while another waits for its answer\n  steps: " << join(trail);
+        return false;
+      }
+      if (heldSettingSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
+        return false;
       }
       if (replies::book::outstanding() != owedCount()) {
         ADD_FAILURE() << "seed " << seed << ", step " << step << ": the book waits for "
                       << replies::book::outstanding() << " replies, the server owes " << owedCount()
-                      << "\n  steps: " << join(trail);
+                      << "\n  steps: " << join(trail) << debugText();
         return false;
       }
     }
     for (const Asked& a : asked) {
-      ++totals[a.state == Asked::Answered ? "answered" : a.state == Asked::Dropped ? "dropped" : "owed"];
+      static const char* const kStates[] = {"owed", "answered", "lost", "timed out", "closed"};
+      ++totals[kStates[a.state]];
+      if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
+      if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
+      if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
   }
 
   harness::Harness h;
   std::map<std::string, int> totals;  // what the sequences did, for the record
-  harness::RecordingSenders senders;
+  TimedSenders senders;
   Host* host = nullptr;
   std::map<Screen, Shown> shown;
   std::vector<Asked> asked;
+  std::vector<std::size_t> answeredIds;
+  std::map<std::string, int> generation;  // of each list's data
+  bool denyInvites = true;                // the setting as the server holds it
+  bool heldSettingSent = false;
+  bool secondRedeemSent = false;
+  int openings = 0;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
 };

@@ -123,8 +123,9 @@ TEST_F(InvitationTest, DenyAllOutlivesTheRoomList) {
   EXPECT_FALSE(dialog());
 }
 
+// The room counted from one, the stake grouped as every amount is.
 TEST_F(InvitationTest, TextNumbersTheRoomFromOne) {
-  LanguageManager::getInstance()->loadText(R"({"TXT_INVITE": "%s|%s|%d|%d|%s"})");
+  LanguageManager::getInstance()->loadText(R"({"TXT_INVITE": "%s|%s|%d|%s|%s"})");
   Common::getInstance()->setCashMoneyName("Zup");
   Common::getInstance()->setGoldMoneyName("Xu");
   struct Case {
@@ -132,7 +133,7 @@ TEST_F(InvitationTest, TextNumbersTheRoomFromOne) {
     const char* shown;
   };
   // The last index a room can have counts on past the 32-bit range.
-  const Case cases[] = {{0, "|1|2000|Zup"}, {41, "|42|2000|Zup"}, {2147483647, "|2147483648|2000|Zup"}};
+  const Case cases[] = {{0, "|1|2.000|Zup"}, {41, "|42|2.000|Zup"}, {2147483647, "|2147483648|2.000|Zup"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.roomIndex);
     ASSERT_TRUE(openRoomList(5));

@@ -151,19 +151,57 @@ TEST_F(RoomListTest, TwoTabPressesKeepTheLastReplyOnScreen) {
   EXPECT_EQ(list->getRooms().size(), 6u);
 }
 
-TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserAndOnlyCashShows) {
+// The name and the id line stand right of the avatar's frame, not across
+// its edge.
+TEST_F(RoomListTest, TheNameStandsRightOfTheAvatarFrame) {
+  Common::getInstance()->setDisplayName("Khách Demo");
+  ASSERT_TRUE(openRoomList(5));
+  const engine::Sprite* frame = nullptr;
+  std::vector<const engine::Label*> lines;
+  std::function<void(engine::Node*)> visit = [&](engine::Node* n) {
+    auto* label = dynamic_cast<engine::Label*>(n);
+    if (label && label->getString() == Common::getDisplayNameSubText("Khách Demo")) lines.push_back(label);
+    for (engine::Node* c : n->getChildren()) visit(c);
+  };
+  visit(list);
+  ASSERT_EQ(lines.size(), 1u);
+  for (engine::Node* n : lines[0]->getParent()->getChildren()) {  // the top bar: the frame, the id line
+    auto* sprite = dynamic_cast<engine::Sprite*>(n);
+    if (sprite && sprite->getImageName().find("under_avatar.txt") != std::string::npos) frame = sprite;
+    auto* id = dynamic_cast<engine::Label*>(n);
+    if (id && id != lines[0] && id->getPositionX() == lines[0]->getPositionX()) lines.push_back(id);
+  }
+  EXPECT_EQ(lines.size(), 2u) << "the id line under the name";
+  ASSERT_NE(frame, nullptr);
+  const engine::Size fs = frame->getContentSize();
+  // In the bar's own space, where both stand.
+  const float frameRight = frame->getPositionX() + (1 - frame->getAnchorPoint().x) * fs.width * frame->getScaleX();
+  for (const engine::Label* line : lines) {
+    const float left = line->getPositionX() - line->getAnchorPoint().x * line->getContentSize().width;
+    EXPECT_GE(left, frameRight) << line->getString();
+  }
+}
+
+// Both balances show in the top bar's boxes (the gold one stood empty)
+// and move with the user's own money updates only.
+TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserInBothBoxes) {
   ASSERT_TRUE(openRoomList(5));
   struct Case {
     std::int64_t userId;
     bool isCash;
     std::int64_t money;
     std::int64_t cash, gold;
-    const char* label;
+    const char* cashLabel;
+    const char* goldLabel;
   };
   const std::string before = list->getCashLabel()->getString();
-  const Case cases[] = {{8, true, 500, 0, 0, nullptr},
-                        {7, false, 900, 0, 900, nullptr},
-                        {7, true, 1234567, 1234567, 900, "1.234.567"}};
+  ASSERT_NE(list->getGoldLabel(), nullptr);
+  EXPECT_EQ(list->getGoldLabel()->getString(), Common::numberFormatWithCommas(Common::getInstance()->getGold()));
+  const std::string goldBefore = list->getGoldLabel()->getString();
+  const Case cases[] = {{8, true, 500, 0, 0, nullptr, nullptr},
+                        {7, false, 900, 0, 900, nullptr, "900"},
+                        {7, false, 2500000, 0, 2500000, nullptr, "2.500.000"},
+                        {7, true, 1234567, 1234567, 2500000, "1.234.567", "2.500.000"}};
   for (const Case& c : cases) {
     BINUpdateMoneyResponse r;
     r.set_responsecode(true);
@@ -176,7 +214,8 @@ TEST_F(RoomListTest, MoneyUpdatesOnlyForTheUserAndOnlyCashShows) {
     deliver(1018, r);
     EXPECT_EQ(Common::getInstance()->getCash(), c.cash);
     EXPECT_EQ(Common::getInstance()->getGold(), c.gold);
-    EXPECT_EQ(list->getCashLabel()->getString(), c.label ? std::string(c.label) : before);
+    EXPECT_EQ(list->getCashLabel()->getString(), c.cashLabel ? std::string(c.cashLabel) : before);
+    EXPECT_EQ(list->getGoldLabel()->getString(), c.goldLabel ? std::string(c.goldLabel) : goldBefore);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "TienLenOracle.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 
 namespace {
@@ -60,9 +59,15 @@ int TienLenOracle::rank(const Play& s, const Play& t) {
 void TienLenOracle::deal(const std::vector<int>& hand, const std::vector<int>& table) {
   beating_.clear();
   candidates_.clear();
+  error_.clear();
   std::vector<int> sorted = hand;
   std::sort(sorted.begin(), sorted.end());
-  assert(sorted.size() <= 16);
+  // A hand no deal gives (a card twice, more than a table holds) is the
+  // caller's finding, not a reason to stop the run.
+  if (sorted.size() > 16 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    error_ = "a hand of " + std::to_string(sorted.size()) + " cards, " + cardList(sorted) + ", is no dealt hand";
+    return;
+  }
   const Play t = read(table);
   if (t.type == 0 || t.type == 5) return;
   const unsigned n = static_cast<unsigned>(sorted.size());

@@ -20,7 +20,11 @@ class TienLenOracle {
   explicit TienLenOracle(CardHandler& rules) : rules_(rules) {}
 
   // Works out every beating subset of `hand` against `table` (any order).
+  // A hand of a card twice or of more than 16 cards gives no candidates
+  // and an error.
   void deal(const std::vector<int>& hand, const std::vector<int>& table);
+  // Why the last deal could not be judged; empty when it was.
+  const std::string& error() const { return error_; }
   // Every card of a beating subset, ascending.
   const std::vector<int>& candidates() const { return candidates_; }
   // The tap answer around `tapped`, ascending; empty when no beating subset
@@ -48,6 +52,7 @@ class TienLenOracle {
   CardHandler& rules_;
   std::vector<Beating> beating_;
   std::vector<int> candidates_;
+  std::string error_;
 };
 
 // Seeded (hand, table) deals over every table shape of the rules, hands of

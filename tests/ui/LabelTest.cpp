@@ -134,3 +134,39 @@ TEST_F(LabelTest, removingTheLabelEarlyStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fitting rule on the fixed text metric: a code point is half the font
+// size wide, a line one font size high.
+TEST_F(LabelTest, aLabelFitsItsFrameShrinkingNoFurtherThanReadableThenWrapsOrEnds) {
+  const struct {
+    const char* name;
+    const char* text;
+    float size, width, height;
+    float fitted;     // font size after
+    int lines;
+    const char* shown;
+  } rows[] = {
+      {"fits as it is", "Ba Cây", 20, 100, 0, 20, 1, "Ba Cây"},
+      {"shrinks to the width", "Tiến Lên Miền Nam", 20, 150, 0, 20.f * 150 / 170, 1, "Tiến Lên Miền Nam"},
+      {"readable, then two lines", "Tiến Lên Miền Nam", 20, 100, 40, MLabel::kReadableSize, 2, "Tiến Lên Miền Nam"},
+      {"readable, then cut on one line", "Tiến Lên Miền Nam", 20, 100, 0, MLabel::kReadableSize, 1, "Tiến Lên Miền…"},
+      {"a word cannot wrap", "1234567890123", 20, 60, 100, MLabel::kReadableSize, 1, "1234567…"},
+      {"a small font never grows", "abc", 10, 10, 0, 10, 1, "a…"},
+  };
+  for (const auto& r : rows) {
+    Label* label = MLabel::create(r.text, r.size, false);
+    ASSERT_NE(label, nullptr);
+    MLabel::fitInto(label, r.width, r.height);
+    EXPECT_NEAR(label->getFontSize(), r.fitted, 0.01f) << r.name;
+    EXPECT_EQ(label->getStringNumLines(), r.lines) << r.name;
+    EXPECT_EQ(label->getString(), r.shown) << r.name;
+    EXPECT_LE(label->getContentSize().width, r.width + 0.01f) << r.name;
+    if (r.height > 0) {
+      EXPECT_LE(label->getContentSize().height, r.height + 0.01f) << r.name;
+    }
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "LuckyWheel.h"
+#include "MoneyText.h"
 #include "SlotMachine.h"
 #include "desk/Desk.h"
 #include "TaiXiu.h"
@@ -25,7 +26,7 @@ namespace session {
 
 void fillRoomConfig(BINRoomConfig* c, const Table& t) {
   c->set_roomgroupid(t.roomGroup);
-  c->set_roomname("Bàn " + std::to_string(t.minBet));
+  c->set_roomname("Bàn " + moneyText(t.minBet));
   c->set_viproom(t.currency == Currency::Cash);
   c->set_mincash(t.currency == Currency::Cash ? std::int32_t(t.minEnterMoney) : 0);
   c->set_mingold(t.currency == Currency::Gold ? std::int32_t(t.minEnterMoney) : 0);

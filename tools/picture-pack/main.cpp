@@ -3,7 +3,8 @@
 // and sprite sheets laid out as the package would hold them. Pictures
 // whose path holds ".txt" go to the folder that pack-resources encrypts,
 // the others to the plain folder; the manifest lists every name with its
-// size and kind, for the tests.
+// size, kind and the caption drawn on it, for the tests and the screen
+// check.
 //
 //   picture-pack ENCRYPTED_DIR PLAIN_DIR MANIFEST TABLE...
 #include <cairo.h>
@@ -109,6 +110,14 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
+// A numbered picture (a dice face, a line, a rank) shows its number; any
+// other file name is nothing a player reads, so it draws none.
+std::string defaultCaption(const std::string& name) {
+  const std::string base = baseName(name);
+  const bool number = !base.empty() && std::all_of(base.begin(), base.end(), [](unsigned char c) { return std::isdigit(c); });
+  return number ? base : std::string();
+}
+
 // Reads one table; false (with a message) on any malformed line.
 bool readTable(const fs::path& file, std::vector<Picture>& files, std::vector<Sheet>& sheets) {
   std::ifstream in(file);
@@ -154,7 +163,7 @@ bool readTable(const fs::path& file, std::vector<Picture>& files, std::vector<Sh
     for (const std::string& name : names) {
       Picture one = p;
       one.name = name;
-      one.caption = cells.size() == 5 ? cells[4] : baseName(name);
+      one.caption = cells.size() == 5 ? cells[4] : defaultCaption(name);
       (sheet ? sheet->frames : files).push_back(one);
     }
   }
@@ -328,6 +337,12 @@ void drawPicture(cairo_t* cr, const Picture& p) {
   }
 }
 
+// The text drawPicture writes on a picture, for the manifest ("-": none).
+std::string drawnCaption(const Picture& p) {
+  if (p.kind == "card" && (cardNumber(p.name) || p.caption == "back")) return "-";
+  return p.caption.find_first_not_of(' ') == std::string::npos ? std::string("-") : p.caption;
+}
+
 bool writeSurface(cairo_surface_t* surface, const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -399,9 +414,9 @@ bool drawSheet(const Sheet& sheet, const fs::path& encryptedDir, std::ostringstr
   }
   cairo_destroy(cr);
   const std::string texture = withExtension(sheet.path, "_frames.png");
-  list << sheet.path << '\t' << width << '\t' << height << "\tsheet\t-\n"
+  list << sheet.path << '\t' << width << '\t' << height << "\tsheet\t-\t-\n"
        << withExtension(sheet.path, "_frames.txt") << '\t' << width << '\t' << height << "\ttexture\t" << sheet.path
-       << '\n';
+       << "\t-\n";
   const bool ok = writeSurface(surface, encryptedDir / texture);
   cairo_surface_destroy(surface);
   if (!ok) return false;
@@ -458,7 +473,7 @@ int main(int argc, char** argv) {
   fs::create_directories(encryptedDir, ec);
   fs::create_directories(plainDir, ec);
   std::ostringstream list;
-  list << "# name\twidth\theight\tkind\tsheet\n";
+  list << "# name\twidth\theight\tkind\tsheet\tcaption\n";
   for (const Picture& p : files) {
     if (!claim(p.name, p.where)) return 1;
     const bool encrypted = p.name.find(".txt") != std::string::npos;
@@ -467,13 +482,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "picture-pack: cannot write %s\n", target.c_str());
       return 1;
     }
-    list << p.name << '\t' << p.width << '\t' << p.height << '\t' << p.kind << "\t-\n";
+    list << p.name << '\t' << p.width << '\t' << p.height << '\t' << p.kind << "\t-\t" << drawnCaption(p) << '\n';
   }
   for (const Sheet& s : sheets) {
     if (!claim(s.path, "sheet " + s.path)) return 1;
     for (const Picture& p : s.frames) {
       if (!claim(p.name, p.where)) return 1;
-      list << p.name << '\t' << p.width << '\t' << p.height << '\t' << p.kind << '\t' << s.path << '\n';
+      list << p.name << '\t' << p.width << '\t' << p.height << '\t' << p.kind << '\t' << s.path << '\t'
+           << drawnCaption(p) << '\n';
     }
     if (!drawSheet(s, encryptedDir, list)) {
       std::fprintf(stderr, "picture-pack: cannot write the sheet %s\n", s.path.c_str());

@@ -92,6 +92,8 @@ Options parseOptions(const std::vector<std::string>& args, const char* serverSet
       if (!value(o.picturePack)) return o;
     } else if (a == "--picture-log") {
       if (!value(o.pictureLog)) return o;
+    } else if (a == "--screen-allow") {
+      if (!value(o.screenAllow)) return o;
     } else if (a == "--print-tree") {
       o.printTree = true;
     } else if (a == "--trace-network") {
@@ -124,13 +126,15 @@ const char* usage() {
          "  --picture-pack DIR       the stand-in pictures, searched after --resources\n"
          "                           (default: the build's pack; none: without)\n"
          "  --picture-log FILE       write the names of the pictures the screens loaded\n"
+         "  --screen-allow FILE      the screen check's allow file (default: the walks' own)\n"
          "  --trace-network          one line per request sent and reply received\n"
          "  --verbose                the engine's log on stderr\n"
          "  --help                   this text\n"
          "\n"
          "script: one command a line, played in order; blank lines and lines starting with # are skipped.\n"
          "A PATH is a tag path: tags separated by spaces, each searched breadth first below the match of the\n"
-         "one before, from the running scene (the screen's main layer is 2000): \"tap 2000 4002 83\". The\n"
+         "one before, from the running scene (the screen's main layer is 2000): \"tap 2000 4002 83\"; TAG@N is\n"
+         "the Nth node with TAG there, breadth first (a button in a list's third row: \"tap 2000 300 5@3\"). The\n"
          "command tree (or --print-tree) prints every shown node with its path. A wait fails the run when\n"
          "its timeout (default 15 s) passes.\n"
          "  tap PATH                 tap the node's centre, once it is there and a tap would reach it (not\n"
@@ -148,6 +152,8 @@ const char* usage() {
          "                           visible area, every ancestor shown and opaque, nothing opaque drawn over\n"
          "                           it; on failure says why (hidden, faded, outside, clipped, covered)\n"
          "  wait-shown PATH          wait until the node at PATH is there and shown\n"
+         "  scroll PATH DY           swipe a finger DY points up from the node's centre (negative: down), as\n"
+         "                           a person reaches a list's next rows\n"
          "  sleep SECS               wait SECS seconds\n"
          "  back                     the phone's back key\n"
          "  background, foreground   the application leaves and comes back to the screen\n"
@@ -175,7 +181,16 @@ const char* usage() {
          "\n"
          "exit status: 0 when the script reached quit or its end (or without a script); 1 when a command\n"
          "failed; 2 for a bad command line or script; 3 when --seconds, a signal or the application ended\n"
-         "the run before the script's last command (the transcript names the command).\n";
+         "the run before the script's last command (the transcript names the command); 4 when the screen\n"
+         "check found what a player would call wrong on a screenshot (below).\n"
+         "\n"
+         "screen check: every screenshot is checked for a stand-in picture's caption (a file name or an\n"
+         "English word), texts drawn over each other or over a picture that is not their background, a text\n"
+         "past its frame, a clipping parent or the visible area or below a readable size, and an amount not\n"
+         "grouped as 1.234.567; each hit is a transcript line and a line of NAME.png.check beside the\n"
+         "picture. The allow file lists, as kind<TAB>screen<TAB>text<TAB>reason, what the screens put so by\n"
+         "design. VELKRO_SCREENCHECK=report only reports the hits, report:overlap,cut those kinds only,\n"
+         "off skips the check; unset, every hit fails the walk.\n";
 }
 
 bool parseScript(const std::string& text, std::vector<Command>& commands, std::string& error) {
@@ -199,8 +214,11 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
       const std::size_t start = r.find_first_not_of(' ');
       return start == std::string::npos ? std::string() : r.substr(start);
     };
-    if (word == "tap" || word == "type" || word == "wait-shown") {
-      c.kind = word == "tap" ? Command::Kind::Tap : word == "type" ? Command::Kind::Type : Command::Kind::WaitShown;
+    if (word == "tap" || word == "type" || word == "wait-shown" || word == "scroll") {
+      c.kind = word == "tap"    ? Command::Kind::Tap
+               : word == "type" ? Command::Kind::Type
+               : word == "scroll" ? Command::Kind::Scroll
+                                  : Command::Kind::WaitShown;
       c.seconds = kDefaultWaitSeconds;
       std::string token;
       bool sawText = false;
@@ -210,9 +228,21 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
           sawText = true;
           break;
         }
-        int tag = 0;
-        if (!parseInt(token, tag)) return fail("a tag must be a number: " + token);
+        int tag = 0, nth = 1;
+        const std::size_t at = token.find('@');
+        if (!parseInt(token.substr(0, at), tag) ||
+            (at != std::string::npos && (!parseInt(token.substr(at + 1), nth) || nth < 1))) {
+          return fail("a tag must be a number, or TAG@N: " + token);
+        }
         c.tags.push_back(tag);
+        c.nth.push_back(nth);
+      }
+      if (c.kind == Command::Kind::Scroll) {
+        // The last number is the distance.
+        if (c.tags.size() < 2 || c.nth.back() != 1) return fail("scroll needs a tag path and a distance");
+        c.distance = c.tags.back();
+        c.tags.pop_back();
+        c.nth.pop_back();
       }
       if (c.tags.empty()) return fail(word + " needs a tag path");
       if (c.kind == Command::Kind::Type && !sawText) return fail("type needs '= text'");
@@ -269,7 +299,10 @@ bool parseScript(const std::string& text, std::vector<Command>& commands, std::s
 std::string describe(const Command& c) {
   auto path = [&c] {
     std::string s;
-    for (int t : c.tags) s += " " + std::to_string(t);
+    for (std::size_t i = 0; i < c.tags.size(); ++i) {
+      s += " " + std::to_string(c.tags[i]);
+      if (i < c.nth.size() && c.nth[i] != 1) s += "@" + std::to_string(c.nth[i]);
+    }
     return s;
   };
   auto number = [](double v) {
@@ -294,6 +327,7 @@ std::string describe(const Command& c) {
     case Command::Kind::Screenshot: return "screenshot " + c.text;
     case Command::Kind::Tree: return "tree";
     case Command::Kind::Quit: return "quit";
+    case Command::Kind::Scroll: return "scroll" + path() + " " + number(c.distance);
   }
   return "?";
 }

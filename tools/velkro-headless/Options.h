@@ -19,6 +19,7 @@ struct Options {
   std::vector<std::string> resourceDirs;
   std::string picturePack;  // empty: the build's picture pack; "none": no pack
   std::string pictureLog;   // where the names of the pictures loaded are written at the end
+  std::string screenAllow;  // the screen check's allow file; empty: the build's
   bool printTree = false;  // the shown node tree when the run ends
   bool traceNetwork = false;
   bool verbose = false;    // the engine's log on stderr
@@ -36,15 +37,17 @@ const char* usage();
 // One step of the input script.
 struct Command {
   enum class Kind {
-    Tap, TapText, TapName, Type, TypeIn, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit
+    Tap, TapText, TapName, Type, TypeIn, WaitScene, WaitText, WaitVisible, WaitShown, Sleep, Back, Background, Foreground, Screenshot, Tree, Quit, Scroll
   };
   Kind kind = Kind::Sleep;
-  std::vector<int> tags;   // Tap, Type, WaitShown: the tag path from the running scene
+  std::vector<int> tags;   // Tap, Type, WaitShown, Scroll: the tag path from the running scene
+  std::vector<int> nth;    // for each tag, which node with it ("5@2": the second), 1 when not given
   std::string text;        // Type: the text (or its source); WaitScene: kind; WaitText, WaitVisible, TapText: text; TapName: name;
                            // TypeIn: the box's placeholder, then the text in `value`
                            // Screenshot: file
   std::string value;       // TypeIn: the text (or its source)
-  double seconds = 0;      // Sleep; Wait*: timeout
+  double seconds = 0;      // Sleep; Wait*, Tap, Scroll: timeout
+  double distance = 0;     // Scroll: how far the finger moves up (down when negative)
   int line = 0;
 };
 

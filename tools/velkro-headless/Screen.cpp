@@ -57,6 +57,8 @@ void treeInto(engine::Node* root, engine::Node* node, int depth, std::vector<std
   const std::vector<int> path = tagPathOf(root, node);
   if (!path.empty()) {
     line += "[" + pathText(path) + "] ";
+  } else if (const std::string row = rowPathOf(root, node); !row.empty()) {
+    line += "[" + row + "] ";
   } else if (node->getTag() != engine::Node::INVALID_TAG) {
     line += "[tag " + std::to_string(node->getTag()) + ", no path] ";
   }
@@ -94,13 +96,52 @@ engine::Node* findTag(engine::Node* root, int tag) {
   return nullptr;
 }
 
-engine::Node* findPath(engine::Node* root, const std::vector<int>& tags) {
+engine::Node* findNthTag(engine::Node* root, int tag, int nth) {
+  if (!root || nth < 1) return nullptr;
+  std::vector<engine::Node*> level{root};
+  while (!level.empty()) {
+    std::vector<engine::Node*> next;
+    for (engine::Node* n : level) {
+      for (engine::Node* child : n->getChildren()) {
+        if (child->getTag() == tag && --nth == 0) return child;
+        next.push_back(child);
+      }
+    }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
+engine::Node* findPath(engine::Node* root, const std::vector<int>& tags) { return findPath(root, tags, {}); }
+
+engine::Node* findPath(engine::Node* root, const std::vector<int>& tags, const std::vector<int>& nth) {
   engine::Node* node = root;
-  for (int tag : tags) {
+  for (std::size_t i = 0; i < tags.size(); ++i) {
     if (!node) return nullptr;
-    node = findTag(node, tag);
+    node = findNthTag(node, tags[i], i < nth.size() ? nth[i] : 1);
   }
   return node;
+}
+
+std::string rowPathOf(engine::Node* root, engine::Node* node) {
+  if (!root || !node || node->getTag() == engine::Node::INVALID_TAG || !tagPathOf(root, node).empty()) return {};
+  std::vector<int> base;
+  engine::Node* at = root;
+  for (engine::Node* up = node->getParent(); up && up != root; up = up->getParent()) {
+    base = tagPathOf(root, up);
+    if (!base.empty()) {
+      at = up;
+      break;
+    }
+  }
+  for (int nth = 1;; ++nth) {
+    engine::Node* found = findNthTag(at, node->getTag(), nth);
+    if (!found) return {};
+    if (found == node) {
+      return (base.empty() ? std::string() : pathText(base) + " ") + std::to_string(node->getTag()) + "@" +
+             std::to_string(nth);
+    }
+  }
 }
 
 std::vector<int> tagPathOf(engine::Node* root, engine::Node* node) {
@@ -127,6 +168,15 @@ std::vector<int> tagPathOf(engine::Node* root, engine::Node* node) {
 std::string pathText(const std::vector<int>& tags) {
   std::string s;
   for (int t : tags) s += (s.empty() ? "" : " ") + std::to_string(t);
+  return s;
+}
+
+std::string pathText(const std::vector<int>& tags, const std::vector<int>& nth) {
+  std::string s;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    s += (s.empty() ? "" : " ") + std::to_string(tags[i]);
+    if (i < nth.size() && nth[i] != 1) s += "@" + std::to_string(nth[i]);
+  }
   return s;
 }
 

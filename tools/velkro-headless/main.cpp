@@ -39,10 +39,12 @@
 #include "Popup.h"
 #include "PopupMessageBox.h"
 #include "Screen.h"
+#include "ScreenCheck.h"
 #include "SceneTable.h"
 #include "ShowGame.h"
 #include "UIKit.h"
 #include "UIPopup.h"
+#include "wheel/VongQuayMayMan.h"
 #include "phom/PhomScene.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
@@ -128,13 +130,73 @@ engine::Node* shownNamed(engine::Node* node, const std::string& name) {
   return nullptr;
 }
 
+std::string pathOf(const runner::Command& c) { return runner::pathText(c.tags, c.nth); }
+
 std::string aim(const runner::Command& c) {
-  return c.kind == runner::Command::Kind::TapName ? "the node named " + c.text : pathText(c.tags);
+  return c.kind == runner::Command::Kind::TapName ? "the node named " + c.text : pathOf(c);
 }
 
-engine::Node* findPath(const std::vector<int>& tags) {
-  return runner::findPath(engine::Director::getInstance()->getRunningScene(), tags);
+engine::Node* findPath(const runner::Command& c) {
+  return runner::findPath(engine::Director::getInstance()->getRunningScene(), c.tags, c.nth);
 }
+
+// The screen check on every screenshot: its hits go to the transcript and
+// beside the picture (NAME.png.check, which the gallery counts).
+class ScreenCheck {
+ public:
+  bool setUp(const std::string& manifest, const std::string& allowFile, std::string& error) {
+    policy_ = runner::parsePolicy(std::getenv("VELKRO_SCREENCHECK"));
+    if (!policy_.error.empty()) {
+      error = policy_.error;
+      return false;
+    }
+    if (policy_.off) return true;
+    if (!manifest.empty()) book_.load(manifest);
+    if (!allowFile.empty()) {
+      std::ifstream in(allowFile);
+      if (!in) {
+        error = "cannot read the allow file " + allowFile;
+        return false;
+      }
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::string why;
+      if (!runner::parseAllowances(text.str(), allowances_, why)) {
+        error = allowFile + ": " + why;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void look(const std::string& shot) {
+    if (policy_.off) return;
+    std::vector<runner::ScreenHit> hits = runner::checkScreen(book_);
+    runner::applyAllowances(allowances_, hits);
+    std::ofstream side(shot + ".check", std::ios::trunc);
+    int failing = 0;
+    for (const runner::ScreenHit& h : hits) {
+      const bool fails = policy_.fails(h);
+      failing += fails;
+      side << runner::kindName(h.kind) << '\t' << (h.allowed ? "allowed" : fails ? "hit" : "reported") << '\t'
+           << h.line() << '\n';
+    }
+    say("screen check " + shot + ": " + std::to_string(hits.size()) + " hits, " + std::to_string(failing) +
+        " failing");
+    for (const runner::ScreenHit& h : hits) say("screen check: " + h.line());
+    failing_ += failing;
+  }
+
+  int failing() const { return failing_; }
+
+ private:
+  runner::CheckPolicy policy_;
+  runner::PictureBook book_;
+  std::vector<runner::Allowance> allowances_;
+  int failing_ = 0;
+};
+
+ScreenCheck g_screenCheck;
 
 void printTree() {
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -213,6 +275,11 @@ class Observer {
     for (const auto& [node, line] : seen_) {
       if (!now.count(node)) say("closed " + line.substr(0, line.find(':')));
     }
+    const std::string wheel = wheelLine(scene);
+    if (wheel != lastWheel_) {
+      lastWheel_ = wheel;
+      if (!wheel.empty()) say(wheel);
+    }
     seen_.swap(now);
     const auto& calls = engine::messageBoxCalls();
     for (; nativeBoxes_ < calls.size(); ++nativeBoxes_) {
@@ -289,8 +356,25 @@ class Observer {
     return s;
   }
 
+  // The lucky wheel while it is open: its turns, whether it spins, and the
+  // prize box with what it says once it comes up.
+  static std::string wheelLine(engine::Node* scene) {
+    VongQuayMayMan* wheel = nullptr;
+    walk(scene, [&](engine::Node* n) {
+      if (!wheel && n->isVisibleInTree()) wheel = dynamic_cast<VongQuayMayMan*>(n);
+    });
+    if (!wheel) return std::string();
+    std::string s = "wheel: " + std::to_string(wheel->getTurns()) + " turns";
+    if (wheel->isWheelSpinning()) s += ", spinning";
+    engine::Node* layer = wheel->getSpinLayer();
+    engine::Node* prize = layer ? layer->getChildByName(VongQuayMayMan::kRewardName) : nullptr;
+    if (prize && prize->isVisibleInTree()) s += "; prize box: " + textsOf(prize);
+    return s;
+  }
+
   engine::Node* lastLayer_ = nullptr;
   std::string lastSummary_;
+  std::string lastWheel_;
   std::map<engine::Node*, std::string> seen_;  // what is on the screen, as said
   std::size_t nativeBoxes_ = 0;
 };
@@ -358,10 +442,10 @@ class ScriptPlayer {
         }
         case runner::Command::Kind::WaitShown: {
           // What the server's pushes bring up, rather than a guess at when.
-          engine::Node* node = findPath(c.tags);
+          engine::Node* node = findPath(c);
           done = node && node->isVisibleInTree();
-          if (done) say("shown " + pathText(c.tags));
-          if (!done && waited >= c.seconds) return fail(c, "nothing shown at " + pathText(c.tags) + " in time");
+          if (done) say("shown " + pathOf(c));
+          if (!done && waited >= c.seconds) return fail(c, "nothing shown at " + pathOf(c) + " in time");
           break;
         }
         case runner::Command::Kind::Tap:
@@ -370,7 +454,7 @@ class ScriptPlayer {
           // it (a passing notice), and aims at it: the walk must hit what
           // they would.
           engine::Node* node = c.kind == runner::Command::Kind::Tap
-                                   ? findPath(c.tags)
+                                   ? findPath(c)
                                    : shownNamed(engine::Director::getInstance()->getRunningScene(), c.text);
           if (!node) {
             if (waited >= c.seconds) return fail(c, "nothing at " + aim(c) + " in time");
@@ -393,7 +477,28 @@ class ScriptPlayer {
           }
           dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
           dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
-          say(c.kind == runner::Command::Kind::Tap ? "tap " + pathText(c.tags) : "tap-name " + c.text);
+          say(c.kind == runner::Command::Kind::Tap ? "tap " + pathOf(c) : "tap-name " + c.text);
+          break;
+        }
+        case runner::Command::Kind::Scroll: {
+          // A finger down on the list, moved in a few steps, lifted.
+          engine::Node* node = findPath(c);
+          if (!node || !node->isVisibleInTree()) {
+            if (waited >= c.seconds) return fail(c, "nothing shown at " + pathOf(c) + " in time");
+            done = false;
+            break;
+          }
+          const engine::Size s = node->getContentSize();
+          const engine::Vec2 from = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+          auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+          dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, from);
+          constexpr int kSteps = 8;
+          for (int i = 1; i <= kSteps; ++i) {
+            dispatcher->dispatchTouch(engine::TouchPhase::MOVED,
+                                      from + engine::Vec2(0, static_cast<float>(c.distance * i / kSteps)));
+          }
+          dispatcher->dispatchTouch(engine::TouchPhase::ENDED, from + engine::Vec2(0, static_cast<float>(c.distance)));
+          say(runner::describe(c));
           break;
         }
         case runner::Command::Kind::TapText: {
@@ -464,13 +569,13 @@ class ScriptPlayer {
           break;
         }
         case runner::Command::Kind::Type: {
-          auto* box = dynamic_cast<engine::ui::EditBox*>(findPath(c.tags));
-          if (!box) return fail(c, "no edit box at " + pathText(c.tags));
+          auto* box = dynamic_cast<engine::ui::EditBox*>(findPath(c));
+          if (!box) return fail(c, "no edit box at " + pathOf(c));
           std::string value;
           if (!resolve(c.text, value)) return fail(c, "no value for the text");
           // As a person does: editing begins, the text goes in, return ends it.
           box->replaceText(value);
-          say("type " + pathText(c.tags));  // never the text: it may be a password
+          say("type " + pathOf(c));  // never the text: it may be a password
           break;
         }
         case runner::Command::Kind::Back:
@@ -527,6 +632,7 @@ class ScriptPlayer {
   static void shoot(const std::string& file, std::shared_ptr<bool> taken = nullptr) {
     engine::utils::captureScreen(file, [taken](bool ok, const std::string& path) {
       say(ok ? "screenshot " + path : "screenshot failed: " + path);
+      if (ok) g_screenCheck.look(path);
       if (taken) *taken = true;
     });
   }
@@ -680,6 +786,17 @@ int main(int argc, char** argv) {
     engine::setPictureLoadHook([&picturesLoaded](const std::string& name, bool) { picturesLoaded.insert(name); });
   }
 
+  {
+    std::string error;
+    const std::string allow = options.screenAllow.empty() ? std::string(VELKRO_SCREEN_ALLOW) : options.screenAllow;
+    // The pack's manifest says what each stand-in picture has written on it.
+    const std::string manifest = options.picturePack.empty() ? std::string(VELKRO_PICTURE_MANIFEST) : std::string();
+    if (!g_screenCheck.setUp(manifest, allow, error)) {
+      std::fprintf(stderr, "velkro-headless: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   NetworkManager* network = NetworkManager::getInstance();
   NetworkSettings settings = network->getSettings();
   if (!options.serverHost.empty()) {
@@ -768,6 +885,10 @@ int main(int argc, char** argv) {
     }
     player.sayCutShort(by.str());
     exitCode = 3;
+  }
+  if (exitCode == 0 && g_screenCheck.failing() > 0) {
+    say("screen check: " + std::to_string(g_screenCheck.failing()) + " hits fail the walk");
+    exitCode = 4;
   }
   if (options.printTree) printTree();
   say(g_stop ? "stopped by signal" : "stopped");

@@ -88,7 +88,7 @@ void PopupSetting::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
 
 void PopupSetting::requestServerSwitch(int tag) {
   // One request at a time: its answer (or its end without one) decides.
-  if (requests_.waiting()) return;
+  if (requests_.waiting() || replies::book::heldBack(message_type::kUpdateUserSetting)) return;
   const bool deny = tag == kDenyInvitesTag;
   const bool value = !getPrefs(deny ? KEY_DENY_INVITES : KEY_AUTO_READY);
   if (deny) {

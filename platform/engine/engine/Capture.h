@@ -11,10 +11,14 @@ namespace engine {
 // The software renderer: draws a node tree as a wireframe into RGBA pixels.
 // Colour layers are filled; sprites and buttons whose picture was decoded
 // show its pixels (tinted by the node's colour), every other picture is a
-// box with its image name; labels are their text in their colour. Position,
+// plain box; labels are their text in their colour. Position,
 // anchor, scale, rotation, opacity (cascading where the node asks for it),
 // visibility and clipping are applied. The result shows where things are
 // and what they say, the same on every machine with the DejaVu fonts.
+// The caption the renderer writes over the stand-in it draws for `node`
+// (a missing picture, particles, a skeleton, a web view); empty for none.
+std::string standInCaption(const Node* node);
+
 class WireframeRenderer {
  public:
   // World (design) coordinates to pixels: pixel x = (x - origin.x) * scaleX,

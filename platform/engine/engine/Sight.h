@@ -54,4 +54,27 @@ struct LabelSight {
 // with a text. `root`, when given, limits the search to its subtree.
 std::vector<LabelSight> labelSights(const std::string& text, const Node* root = nullptr);
 
+// A node the renderer draws, for checks that look at the whole screen.
+struct DrawnNode {
+  const Node* node = nullptr;
+  const Node* drawnIn = nullptr;  // its parent, or the widget it is a part of
+  AffineTransform world;          // node space to the screen's design space
+  double alpha = 1.0;             // drawn alpha, as the renderer works it out
+  // What the clipping ancestors leave of the plane, in world space.
+  bool clipped = false;
+  Rect clip;
+  const Node* clipper = nullptr;  // the innermost of them
+};
+
+// The running scene's shown nodes that a transform does not squash, in
+// draw order (front last).
+std::vector<DrawnNode> drawnNodes();
+
+// How opaque `drawn` is at `worldPoint`, 0..1, as it hides what is under
+// it (a label hides nothing, a missing picture's faint box neither).
+double opacityAt(const DrawnNode& drawn, const Vec2& worldPoint);
+
+// A label's text lines as the renderer lays them out, in its own space.
+std::vector<Rect> textBoxes(const Label* label);
+
 }  // namespace engine

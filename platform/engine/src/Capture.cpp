@@ -67,7 +67,7 @@ void setColor(cairo_t* cr, const Color3B& color, double alpha) {
   cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);
 }
 
-// A picture's box: a faint fill, a one-pixel outline and the image name.
+// A picture's box: a faint fill, a one-pixel outline and its caption.
 void pictureBox(Canvas& c, const Size& size, const std::string& name, const Color3B& color, double alpha) {
   if (!(size.width > 0.f) || !(size.height > 0.f) || alpha <= 0.0) return;
   cairo_t* cr = c.cr;
@@ -218,7 +218,7 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
     fillPart(c, 0, 0, size.width, size.height, Color3B(lc.r, lc.g, lc.b), alpha);
   } else if (auto* sprite = dynamic_cast<Sprite*>(node)) {
     if (!drawTexture(c, sprite->getTexture(), sprite->getTextureRect(), size, alpha, color)) {
-      pictureBox(c, size, sprite->getImageName(), color, alpha);
+      pictureBox(c, size, standInCaption(node), color, alpha);
     }
   } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
     // The sprite is drawn as a part; this shows how much of it is on.
@@ -246,7 +246,7 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
     }
   } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
     if (!drawFrame(c, button->getCurrentFrame(), size, button->isEnabled() ? alpha : 0.5 * alpha)) {
-      pictureBox(c, size, button->getCurrentImage(), button->isEnabled() ? color : Color3B::GRAY, alpha);
+      pictureBox(c, size, standInCaption(node), button->isEnabled() ? color : Color3B::GRAY, alpha);
     }
   } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
     if (!box->getBackground()) pictureBox(c, size, std::string(), color, alpha);
@@ -265,18 +265,18 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
       cairo_restore(c.cr);
     }
     if (!drawn) {
-      pictureBox(c, size, bar->getTextureName(), color, alpha);
+      pictureBox(c, size, standInCaption(node), color, alpha);
       fillPart(c, x, 0, w, size.height, color, 0.5 * alpha);
     }
   } else if (auto* slider = dynamic_cast<ui::Slider*>(node)) {
-    pictureBox(c, size, slider->getBarImage(), color, alpha);
+    pictureBox(c, size, standInCaption(node), color, alpha);
     const double x = size.width * slider->getPercent() / std::max(1, slider->getMaxPercent());
     fillPart(c, 0, 0, x, size.height, color, 0.5 * alpha);
     cairo_arc(c.cr, x, size.height / 2, std::max(4.0, size.height / 2.0), 0, 2 * kPi);
     setColor(c.cr, color, 0.9 * alpha);
     cairo_fill(c.cr);
   } else if (auto* check = dynamic_cast<ui::CheckBox*>(node)) {
-    pictureBox(c, size, check->describeImage(), color, alpha);
+    pictureBox(c, size, standInCaption(node), color, alpha);
     if (check->isSelected()) {
       cairo_move_to(c.cr, 0, 0);
       cairo_line_to(c.cr, size.width, size.height);
@@ -288,8 +288,8 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
       cairo_stroke(c.cr);
       cairo_restore(c.cr);
     }
-  } else if (auto* web = dynamic_cast<experimental::ui::WebView*>(node)) {
-    pictureBox(c, size, web->getURL().empty() ? std::string("(web)") : web->getURL(), color, alpha);
+  } else if (dynamic_cast<experimental::ui::WebView*>(node)) {
+    pictureBox(c, size, standInCaption(node), color, alpha);
   } else if (auto* layout = dynamic_cast<ui::Layout*>(node)) {
     if (layout->getBackGroundColorType() != ui::Layout::BackGroundColorType::NONE) {
       fillPart(c, 0, 0, size.width, size.height, layout->getBackGroundColor(),
@@ -297,13 +297,13 @@ void drawSelf(Canvas& c, Node* node, double alpha) {
     }
   } else if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
     const Color4F sc = particles->getStartColor();
-    marker(c, "particles " + baseName(particles->describeImage()),
+    marker(c, standInCaption(node),
            Color3B(static_cast<uint8_t>(std::min(1.f, std::max(0.f, sc.r)) * 255),
                    static_cast<uint8_t>(std::min(1.f, std::max(0.f, sc.g)) * 255),
                    static_cast<uint8_t>(std::min(1.f, std::max(0.f, sc.b)) * 255)),
            alpha);
-  } else if (auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(node)) {
-    marker(c, baseName(skeleton->getSkeletonFile()) + " " + skeleton->getAnimationName(0), color, alpha);
+  } else if (dynamic_cast<spine::SkeletonAnimation*>(node)) {
+    marker(c, standInCaption(node), color, alpha);
   }
 }
 
@@ -427,6 +427,16 @@ void paint(cairo_surface_t* surface, Node* root, const WireframeRenderer::Mappin
 bool saveImage(Image* image, const std::string& path, bool isRGBA) { return image && image->saveToFile(path, !isRGBA); }
 
 }  // namespace
+
+std::string standInCaption(const Node* node) {
+  // Only a web view is marked, with the address of the page it stands for;
+  // a missing picture, particles or a skeleton would write a file name
+  // over the screen, which a player never sees.
+  if (const auto* web = dynamic_cast<const experimental::ui::WebView*>(node)) {
+    return web->getURL().empty() ? std::string("(web)") : web->getURL();
+  }
+  return std::string();
+}
 
 // --- WireframeRenderer ----------------------------------------------------
 

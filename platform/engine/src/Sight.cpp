@@ -86,6 +86,7 @@ class Survey {
   }
 
   Sight judge(int i) const;
+  std::vector<DrawnNode> drawn() const;
 
  private:
   void add(Node* node, int parent, const AffineTransform& parentWorld, double parentAlpha, bool parentCascades,
@@ -135,7 +136,10 @@ class Survey {
   }
 
   // How opaque entry `e` draws at `worldPoint`, 0..1.
+ public:
   static double opacityAt(const Entry& e, const Vec2& worldPoint);
+
+ private:
 
   std::vector<Entry> entries_;
   std::unordered_map<const Node*, int> index_;
@@ -348,7 +352,53 @@ Sight Survey::judge(int i) const {
                  share);
 }
 
+std::vector<DrawnNode> Survey::drawn() const {
+  std::vector<const Entry*> shown;
+  for (const Entry& e : entries_) {
+    if (e.shown && !e.collapsed && e.order > 0) shown.push_back(&e);
+  }
+  std::sort(shown.begin(), shown.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+  std::vector<DrawnNode> out;
+  for (const Entry* e : shown) {
+    DrawnNode d;
+    d.node = e->node;
+    d.drawnIn = e->parent >= 0 ? entries_[static_cast<std::size_t>(e->parent)].node : nullptr;
+    d.world = e->world;
+    d.alpha = e->alpha;
+    for (int j = e->parent; j >= 0; j = entries_[static_cast<std::size_t>(j)].parent) {
+      const Entry& up = entries_[static_cast<std::size_t>(j)];
+      const auto* clipper = dynamic_cast<const Clipper*>(up.node);
+      Rect area;
+      if (!clipper || !clipper->clippingRect(area)) continue;
+      area = up.world.apply(area);
+      if (!d.clipped) {
+        d.clip = area;
+        d.clipper = up.node;
+      } else {
+        const float x0 = std::max(d.clip.getMinX(), area.getMinX()), y0 = std::max(d.clip.getMinY(), area.getMinY());
+        const float x1 = std::min(d.clip.getMaxX(), area.getMaxX()), y1 = std::min(d.clip.getMaxY(), area.getMaxY());
+        d.clip = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+      }
+      d.clipped = true;
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<DrawnNode> drawnNodes() { return Survey(Director::getInstance()->getRunningScene()).drawn(); }
+
+double opacityAt(const DrawnNode& drawn, const Vec2& worldPoint) {
+  Entry e;
+  e.node = const_cast<Node*>(drawn.node);
+  e.world = drawn.world;
+  e.alpha = drawn.alpha;
+  return drawn.node ? Survey::opacityAt(e, worldPoint) : 0.0;
+}
+
+std::vector<Rect> textBoxes(const Label* label) { return label ? boxesOf(label) : std::vector<Rect>(); }
 
 const char* toString(Sight::Verdict verdict) {
   switch (verdict) {

@@ -433,7 +433,7 @@ TEST_F(AvatarPickTest, TwoEditsUnderWayEachTakeTheirOwnAnswer) {
 TEST_F(AvatarPickTest, ASecondEditOfAKindWaitsForTheFirstsEnd) {
   const struct {
     const char* name;
-    bool answered;  // else the answer never comes and the edit times out
+    bool answered;  // else the answer comes after the edit's time ran out
   } rows[] = {{"answered", true}, {"timed out", false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -453,7 +453,10 @@ TEST_F(AvatarPickTest, ASecondEditOfAKindWaitsForTheFirstsEnd) {
     if (row.answered) {
       editReply(true);
     } else {
+      // Unanswered in time, it keeps its place until its late answer.
       h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs));
+      EXPECT_TRUE(account::isEditWaiting(Common::UPDATE_AVATAR));
+      editReply(true);
     }
     EXPECT_FALSE(account::isEditWaiting(Common::UPDATE_AVATAR));
     h.tap(h.find(profile(), NodeHoSo::kAvatarTag));

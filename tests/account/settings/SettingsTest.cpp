@@ -140,7 +140,7 @@ TEST_F(SettingsTest, EveryOpenerHasThePopup) {
 
 // A refuse-invitations request that gets no reply does not lock its row:
 // once the request has ended the row takes a tap again.
-TEST_F(SettingsTest, TheServerRowTakesATapAgainAfterItsRequestEndsWithoutAReply) {
+TEST_F(SettingsTest, TheServerRowTakesATapAgainOnceItsRequestIsOver) {
   const struct {
     const char* name;
     bool closeConnection;  // else the request times out
@@ -157,7 +157,15 @@ TEST_F(SettingsTest, TheServerRowTakesATapAgainAfterItsRequestEndsWithoutAReply)
       NetworkManager::getInstance()->closeConnection();
       h.frames(2);
     } else {
+      // Unanswered in time, it keeps its place until its late answer.
       h.advance(31000);
+      h.tap(h.find(popup, 27));
+      EXPECT_EQ(senders.count(1216), 1) << "its answer may still come";
+      settingReply(true);
+      EXPECT_EQ(indicator(popup, 27), kOff) << "the late answer settles it";
+      popup->removeFromParentAndCleanup(true);
+      engine::UserDefault::getInstance()->setBoolForKey(KEY_DENY_INVITES, true);
+      continue;
     }
     h.tap(h.find(popup, 27));
     EXPECT_EQ(senders.count(1216), 2);

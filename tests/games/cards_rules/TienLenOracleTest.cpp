@@ -87,4 +87,19 @@ TEST(TienLenOracle, EvaluatorAgreesOnSeededDeals) {
   EXPECT_GT(answered, deals);
 }
 
+// A hand no deal gives is reported, never judged and never the end of a run.
+TEST(TienLenOracle, AHandNoDealGivesIsAnErrorNotAnAnswer) {
+  TienLenOracle oracle(*TLMNCardHandler::getInstance());
+  std::vector<int> seventeen;
+  for (int id = 1; id <= 17; ++id) seventeen.push_back(id);
+  for (const std::vector<int>& hand : {std::vector<int>{5, 9, 9}, seventeen}) {
+    oracle.deal(hand, {1});
+    EXPECT_FALSE(oracle.error().empty()) << cardList(hand);
+    EXPECT_TRUE(oracle.candidates().empty()) << cardList(hand);
+  }
+  oracle.deal({5, 9}, {1});
+  EXPECT_TRUE(oracle.error().empty());
+  EXPECT_EQ(oracle.candidates(), (std::vector<int>{5, 9}));
+}
+
 }  // namespace

@@ -92,6 +92,26 @@ TEST_F(MauBinhResultsTest, CodeClassesDecideWhatStaysAndHowItLooks) {
   }
 }
 
+// A new deal with no preparation before it: the last match's banners, its
+// cards and the done marks go; only the deal shows.
+TEST_F(MauBinhResultsTest, ANewDealWithoutAPreparationShowsNothingOfTheLastMatch) {
+  const std::vector<int> five = {c(2, 0), c(2, 1), c(5, 0), c(7, 1), c(9, 2)};
+  openTwo();
+  turnReply(kOther, "isFinishArrange");
+  matchEnd("firstBranch", kOther, five, 13);
+  h.advance(4000);
+  ASSERT_NE(banner(kOther), nullptr);
+  dealt(oneSuitHand());
+  EXPECT_EQ(banner(kOther), nullptr);
+  int shownResultCards = 0;
+  for (OtherCardSprite* card : resultCards()) {
+    shownResultCards += harness::Harness::visibleInTree(card) && card->getValue() > 0;
+  }
+  EXPECT_EQ(shownResultCards, 0);
+  engine::Node* done = table->findAvatarOfPlayer(kOther)->getChildByTag(Avatar::kXongTag);
+  EXPECT_FALSE(done && harness::Harness::visibleInTree(done));
+}
+
 // The banners' words are sized by the banner's height; a long name would run
 // over the cards beside it.
 TEST_F(MauBinhResultsTest, AResultNameStaysInsideItsBanner) {

@@ -402,6 +402,36 @@ TEST_F(MauBinhTest, TheDeadlineLocksTheHandAndTakesTheButtons) {
   }
 }
 
+// A deadline shorter than the deal: the hand is reported before the view
+// opens, and the view opens as locked as a deadline passed in it.
+TEST_F(MauBinhTest, ADeadlineWithinTheDealOpensTheViewLocked) {
+  openTwo();
+  start(wrongOrderHand(), 2000);
+  h.advance(3500);
+  const std::size_t sent = turns().size();
+  ASSERT_GE(sent, 1u);
+  EXPECT_EQ(turns().back()[0], (std::pair<std::string, std::string>{"arrangeStatus", "isFinishArrange"}));
+  for (int tag : {MauBinhScene::kFinishTag, MauBinhScene::kAutoArrangeTag, MauBinhScene::kReArrangeTag}) {
+    EXPECT_FALSE(harness::Harness::visibleInTree(table->getButton(tag))) << tag;
+  }
+  ASSERT_EQ(table->getBranchSprites()[0].size(), 5u);
+  const std::vector<int> shown = [&] {
+    std::vector<int> ids;
+    for (const auto& branch : table->getBranchSprites()) {
+      for (MauBinhCardSprite* card : branch) ids.push_back(card->getNumberValue());
+    }
+    return ids;
+  }();
+  drag(0, 12);
+  std::vector<int> after;
+  for (const auto& branch : table->getBranchSprites()) {
+    for (MauBinhCardSprite* card : branch) after.push_back(card->getNumberValue());
+  }
+  EXPECT_EQ(after, shown);
+  EXPECT_EQ(turns().size(), sent);
+  for (int b = 0; b < 3; ++b) EXPECT_FALSE(harness::Harness::visibleInTree(table->getBranchLabel(b))) << b;
+}
+
 TEST_F(MauBinhTest, SelfRowsCountTheOriginOnceAndCentreEachRow) {
   ASSERT_EQ(engine::Director::getInstance()->getVisibleOrigin(), engine::Vec2(0, 40));
   openTwo();

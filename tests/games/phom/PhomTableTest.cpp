@@ -1,6 +1,10 @@
 #include "texts/GameTexts.h"
 #include "harness/PicturePack.h"
 #include "PhomTableFixture.h"
+#include "engine/Sight.h"
+#include "match_begin.pb.h"
+#include "match_end.pb.h"
+#include "turn.pb.h"
 #include "harness/RecordingOverlay.h"
 
 namespace {
@@ -222,8 +226,8 @@ TEST_F(PhomTableTest, SortingAndNewCardsKeepTheSpritesInHandOrder) {
   // keeps its place at the end.
   h.advance(300);
   EXPECT_EQ(spriteIds(), (std::vector<int>{5, 1, 9, 20}));
-  // A start without cards deals nothing, but its groupings order the hand.
-  startMatch({{"bestKitCombinations", "20-9"}});
+  // The server's groupings order the hand.
+  ASSERT_TRUE(table->applyHandArgument("bestKitCombinations", "20-9"));
   EXPECT_EQ(spriteIds(), (std::vector<int>{5, 1, 9, 20}));
   table->sortCard();
   EXPECT_EQ(spriteIds(), (std::vector<int>{20, 9, 5, 1}));
@@ -262,6 +266,88 @@ TEST_F(PhomTableTest, MatchBeginShowsTheThrowButtonToTheFirstPlayerOnly) {
     const engine::Vec2 at = c.first == kMe ? table->getPositionAvatar(0) : a->getPosition();
     EXPECT_EQ(marker->getPosition(),
               engine::Vec2(at.x - a->getContentSize().width / 2 - 30, at.y - a->getContentSize().height / 2 + 15));
+  }
+}
+
+// A match begin repeated or late shows the throw button to no one out of
+// turn; a start with no preparation before it deals only its own cards.
+TEST_F(PhomTableTest, MatchEdgesShowOnlyWhatTheServerSaid) {
+  auto begin = [this] {
+    auto* b = new BINMatchBeginResponse();
+    b->set_responsecode(true);
+    b->set_zoneid(4);
+    b->set_countdowntimer(15000);
+    reply(b, 1016);
+  };
+  auto throws = [this](std::int64_t who, std::int64_t next, int card) {
+    auto* r = new BINTurnResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(4);
+    r->set_currentturnuserid(who);
+    r->set_nextturnuserid(next);
+    r->set_countdowntimer(20000);
+    for (const auto& [k, v] : Args{{"action", "1"}, {"turnCards", std::to_string(card)}}) {
+      BINMapFieldEntry* e = r->add_args();
+      e->set_key(k);
+      e->set_value(v);
+    }
+    reply(r, 1011);
+  };
+  auto end = [this] {
+    auto* r = new BINMatchEndResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(4);
+    r->add_winninguserids(kLan);
+    reply(r, 1017);
+  };
+  auto shownHand = [this] {
+    std::vector<int> ids;
+    for (CardSprite* c : h.findAll<CardSprite>()) {
+      if (harness::Harness::visibleInTree(c)) ids.push_back(c->getNumberValue());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> play;
+    bool throwButton;
+    std::vector<int> hand;
+  } cases[] = {
+      {"a begin repeated after the user's first throw",
+       [&] {
+         startMatch({{"currentCards", "1,2,3,4,5,6,7,8,9,10"}});
+         begin();
+         throws(kMe, kMinh, 10);
+         begin();
+       },
+       false, {}},
+      {"a begin after the match end",
+       [&] {
+         startMatch({{"currentCards", "1,2,3,4,5,6,7,8,9,10"}});
+         end();
+         begin();
+       },
+       false, {}},
+      {"a start with no preparation before it",
+       [&] {
+         startMatch({{"currentCards", "1,2,3,4,5,6,7,8,9,10"}, {"bestKitCombinations", "1-2-3"}});
+         h.advance(2000);
+         end();
+         h.advance(6000);
+         startMatch({{"currentCards", "20,21,22,23,24,25,26,27,28,30"}});
+         h.advance(2000);
+       },
+       false, {20, 21, 22, 23, 24, 25, 26, 27, 28, 30}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    openThree();
+    k.play();
+    EXPECT_EQ(harness::Harness::visibleInTree(table->getActionButton(PhomScene::kThrowTag)), k.throwButton);
+    if (!k.hand.empty()) {
+      EXPECT_EQ(shownHand(), k.hand);
+    }
   }
 }
 
@@ -340,6 +426,40 @@ TEST_F(PhomTableTest, PreparingTheNextMatchClearsTheTable) {
   EXPECT_EQ(h.find(PhomScene::kFirstTurnTag), nullptr);
   EXPECT_NE(h.find(PlayScene::kCountDownTag), nullptr);
   EXPECT_TRUE(table->findAvatarOfPlayer(kLan)->getCardBack()->isVisible());
+}
+
+// The first place's win mark reads at the match end: nothing of the match
+// just over (the first-turn marker) lies on it.
+TEST_F(PhomTableTest, TheFirstPlacesWinMarkReadsAtTheMatchEnd) {
+  harness::installPicturePack();
+  openThree();
+  startMatch({{"currentCards", "1,2,3,4,5,6,7,8,9"}, {"mainCardCount", "20"}, {"firstRealeaseId", std::to_string(kLan)}});
+  auto* begin = new BINMatchBeginResponse();
+  begin->set_responsecode(true);
+  begin->set_zoneid(4);
+  begin->set_countdowntimer(15000);
+  reply(begin, 1016);
+  h.advance(1000);
+  auto* end = new BINMatchEndResponse();
+  end->set_responsecode(true);
+  end->set_zoneid(4);
+  end->set_countdowntimer(5000);
+  end->add_winninguserids(kLan);
+  BINMapFieldEntry* order = end->add_args();
+  order->set_key("orderEnding");
+  order->set_value("{\"" + std::to_string(kLan) + "\":\"1\",\"" + std::to_string(kMinh) + "\":\"2\"}");
+  reply(end, 1017);
+  h.advance(1500);
+  engine::Node* mark = nullptr;
+  harness::Harness::walk(table->findAvatarOfPlayer(kLan), [&](engine::Node* n) {
+    auto* s = dynamic_cast<engine::Sprite*>(n);
+    if (s && s->getImageName().find("bkg_thang.txt") != std::string::npos) mark = s;
+  });
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(harness::seen(mark)) << engine::sightOf(mark).why;
+  // The marker of who went first, beside the same seat, is gone with its match.
+  engine::Node* first = h.find(PhomScene::kFirstTurnTag);
+  EXPECT_FALSE(first && harness::Harness::visibleInTree(first));
 }
 
 TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {

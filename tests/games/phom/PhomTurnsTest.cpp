@@ -394,10 +394,17 @@ TEST_F(PhomTurnsTest, ASendJoinsTheMeldItNames) {
   const engine::Vec2 base = table->meldBase(table->findAvatarOfPlayer(kMinh));
   const float rowY = table->getMelds(2)[1][0]->getPositionY();
 
-  // Lan sends 23 to Minh's second meld: it lands after its flight.
+  // Lan sends 23 to Minh's second meld: the meld takes it at once, so a
+  // send right after finds it, and it shows there after its flight.
   turn(kLan, kMe, {{"action", "4"}, {"turnCards", id(kMinh) + "-23-20,21,22"}});
-  EXPECT_EQ(meldValues(2)[1].size(), 3u);
+  const auto shownInMeld = [&] {
+    int n = 0;
+    for (OtherCardSprite* c : table->getMelds(2)[1]) n += harness::Harness::visibleInTree(c);
+    return n;
+  };
+  EXPECT_EQ(shownInMeld(), 3);
   h.advance(300);
+  EXPECT_EQ(shownInMeld(), 4);
   ASSERT_EQ(meldValues(2)[1], (std::vector<int>{20, 21, 22, 23}));
   for (OtherCardSprite* c : table->getMelds(2)[1]) {
     const int k = c->getValue() - 20;

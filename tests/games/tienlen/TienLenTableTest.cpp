@@ -12,7 +12,9 @@
 #include "harness/SceneFixture.h"
 #include "harness/WidgetHarness.h"
 #include "texts/GameTexts.h"
+#include "match_begin.pb.h"
 #include "match_end.pb.h"
+#include "prepare_new_match.pb.h"
 #include "ready_to_play.pb.h"
 #include "start_match.pb.h"
 #include "update_money.pb.h"
@@ -236,13 +238,16 @@ TEST_F(TienLenTable, DealingSortsFliesAndSendsCovers) {
   h.advance(100);
   EXPECT_TRUE(h.findAll<OtherCardSprite>().empty());
 
+  // A start whose cards cannot be read still starts a new match: the last
+  // match's hand is not dealt again.
   for (const char* bad : {"0,5,9", "5,9,53", "5,5,9", "5,x"}) {
     auto* b = new BINStartMatchResponse();
     b->set_responsecode(true);
     b->set_zoneid(5);
     *b->add_args() = arg("currentCards", bad);
     reply(b, 1010);
-    EXPECT_EQ(t->getHand().size(), 3u) << bad;
+    EXPECT_EQ(t->getHand().size(), 0u) << bad;
+    EXPECT_TRUE(h.findAll<CardSprite>().empty()) << bad;
   }
 }
 
@@ -539,6 +544,128 @@ TEST_F(TienLenTable, ReEntryRebuildsTheRunningMatch) {
     EXPECT_EQ(t->getPlayButton()->isVisible(), k.play);
     EXPECT_EQ(t->getSkipButton()->isVisible(), k.skip);
   }
+}
+
+// The edges of a match as a server sends them: what the user sees after
+// each is what the server said, not what the table kept from before.
+TEST_F(TienLenTable, MatchEdgesShowOnlyWhatTheServerSaid) {
+  auto plain = [this](int typeId) {
+    google::protobuf::Message* m = nullptr;
+    if (typeId == 1016) {
+      auto* r = new BINMatchBeginResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(5);
+      r->set_countdowntimer(15000);
+      m = r;
+    } else if (typeId == 1017) {
+      auto* r = new BINMatchEndResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(5);
+      r->add_winninguserids(kLeft);
+      m = r;
+    } else {
+      auto* r = new BINPrepareNewMatchResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(5);
+      r->set_countdowntimer(5000);
+      m = r;
+    }
+    harness::queueReply(m, typeId, serial);
+    h.frames(2);
+  };
+  auto start = [this](std::int64_t first, const std::string& counts) {
+    auto* r = new BINStartMatchResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(5);
+    r->set_countdowntimer(15000);
+    r->set_firstturnuserid(first);
+    *r->add_args() = arg("currentCards", list({c(0, 0), c(5, 0), c(9, 3)}));
+    if (!counts.empty()) *r->add_args() = arg("cardRemainingCount", counts);
+    reply(r, 1010);
+    h.advance(1500);
+  };
+  auto shownPiles = [this] {
+    int n = 0;
+    harness::Harness::walk(t, [&](engine::Node* node) {
+      auto* card = dynamic_cast<OtherCardSprite*>(node);
+      if (card && card->getValue() > 0 && harness::Harness::visibleInTree(card)) ++n;
+    });
+    return n;
+  };
+  auto countAt = [this](std::int64_t id) {
+    const engine::Label* l = t->findAvatarOfPlayer(id)->getCardCountLabel();
+    return harness::Harness::visibleInTree(l) ? harness::Harness::text(l) : std::string("hidden");
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> play;
+    bool playButton;
+    int pileCards;
+    std::string leftCount;
+  } cases[] = {
+      {"a match begin after the match end brings no play button",
+       [&] {
+         start(kMe, "");
+         plain(1016);
+         plain(1017);
+         plain(1016);
+       },
+       false, 0, ""},
+      {"a start with no preparation before it lays the last match's piles away",
+       [&] {
+         start(kLeft, "");
+         turn(kLeft, kTop, {arg("turnCards", list({c(1, 0)}))});
+         turn(kTop, kMe, {arg("turnCards", list({c(2, 0), c(2, 1)}))});
+         plain(1017);
+         h.advance(5000);
+         start(kTop, "");
+       },
+       false, 0, ""},
+      {"a player getting ready mid-match keeps the counts the turns left",
+       [&] {
+         open({player(kMe, 0, "Tôi"), player(kLeft, 1, "Trái")}, 5, false, "", nullptr, {player(kTop, 2, "Trên")});
+         start(kLeft, "{\"101\":13}");
+         turn(kLeft, kMe, {arg("turnCards", list({c(1, 0), c(1, 1)}))});
+         auto* r = new BINReadyToPlayResponse();
+         r->set_responsecode(true);
+         r->set_readyuserid(kTop);
+         r->set_tableindex(2);
+         r->set_countdowntimer(5000);
+         reply(r, 1021);
+       },
+       false, 2, "11"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    open();
+    k.play();
+    EXPECT_EQ(harness::Harness::visibleInTree(t->getPlayButton()), k.playButton);
+    EXPECT_EQ(shownPiles(), k.pileCards);
+    if (!k.leftCount.empty()) {
+      EXPECT_EQ(countAt(kLeft), k.leftCount);
+    }
+  }
+}
+
+// A re-entry while the cards are dealt: the one the server names acts
+// first, and the match begin gives him the lead.
+TEST_F(TienLenTable, AReEntryDuringTheDealKeepsTheLeadersButton) {
+  auto kept = std::make_unique<BINEnterRoomResponse>();
+  kept->set_responsecode(true);
+  kept->set_zoneid(5);
+  kept->set_roomisplaying(true);
+  kept->set_enterroomstatus(3);
+  kept->set_currentturnuserid(kMe);
+  *kept->add_args() = arg("currentCards", list({c(0, 0), c(5, 0), c(9, 3)}));
+  *kept->add_args() = arg("lastTurnCards", "");
+  open({}, 5, false, "", std::move(kept));
+  auto* r = new BINMatchBeginResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(5);
+  r->set_countdowntimer(15000);
+  reply(r, 1016);
+  EXPECT_TRUE(harness::Harness::visibleInTree(t->getPlayButton()));
+  EXPECT_FALSE(harness::Harness::visibleInTree(t->getSkipButton()));
 }
 
 TEST_F(TienLenTable, MatchEndShowsResultsAndRemainingCards) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include "engine/Sight.h"
+#include "engine/Image.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 
 // Referenced from the link line so this file, and its reset hook, is always
 // part of a test that links the harness.
@@ -160,6 +163,21 @@ namespace {
             << (s.sight.why.empty() ? engine::toString(s.sight.verdict) : s.sight.why);
   }
   return failure;
+}
+
+engine::Sprite* decodedPicture(int w, int h, int x0, int y0, int x1, int y1) {
+  std::vector<unsigned char> rgba(std::size_t(w) * h * 4, 255);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) rgba[(std::size_t(y) * w + x) * 4 + 3] = 0;
+  }
+  auto* image = new engine::Image();
+  EXPECT_TRUE(image->initWithRawData(rgba.data(), rgba.size(), w, h));
+  auto* texture = new engine::Texture2D();
+  EXPECT_TRUE(texture->initWithImage(image));
+  image->release();
+  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+  texture->release();
+  return sprite;
 }
 
 }  // namespace harness

@@ -11,6 +11,7 @@
 #include "MSprite.h"
 #include "Popup.h"
 #include "PopupFixture.h"
+#include "MLabel.h"
 #include "UIPopup.h"
 #include "engine/ScrollView.h"
 
@@ -337,13 +338,30 @@ std::vector<std::string> titles(int n) {
 }
 
 TEST_F(PopupBaseTest, ScrollingTabsShowTheInitialTabAtTheRightEdge) {
-  // Ten tabs of 100 in a strip view of 0.7 x 500 = 350.
+  // Ten tabs of 100 where the strip leaves 0.7 x 500 = 350: the view takes
+  // the three whole tabs that fit, so no tab shows cut at its edge.
   auto* popup = ProbePopup::make(POPUP_TYPE_TAB_SCROLL, titles(10), 6);
   ui::ScrollView* strip = popup->tabStrip();
   ASSERT_NE(strip, nullptr);
-  EXPECT_FLOAT_EQ(strip->getContentSize().width, 350.f);
-  EXPECT_FLOAT_EQ(strip->getInnerContainerPosition().x, -350.f);
+  EXPECT_FLOAT_EQ(strip->getContentSize().width, 300.f);
+  EXPECT_FLOAT_EQ(strip->getInnerContainerPosition().x, -400.f);
   EXPECT_EQ(popup->selected, std::vector<int>{6}) << "reported at once";
+}
+
+// A long game name in a tab of 100 keeps a readable font: it takes two
+// lines rather than a size no one reads.
+TEST_F(PopupBaseTest, ALongTabTitleStaysReadableInsideItsTab) {
+  for (POPUP_TYPE type : {POPUP_TYPE_TAB, POPUP_TYPE_TAB_SCROLL}) {
+    auto* popup = ProbePopup::make(type, {"Tiến Lên Miền Nam", "Ba Cây", "Phỏm"}, 1);
+    auto* tab = dynamic_cast<ui::Button*>(popup->getTabIndex(0));
+    ASSERT_NE(tab, nullptr);
+    engine::Label* title = tab->getTitleLabel();
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->getFontSize(), MLabel::kReadableSize) << type;  // the tab makes it 25
+    EXPECT_LE(title->getContentSize().width, tab->getContentSize().width) << type;
+    EXPECT_LE(title->getContentSize().height, tab->getContentSize().height) << type;
+    EXPECT_EQ(title->getString(), "Tiến Lên Miền Nam") << type;
+  }
 }
 
 struct ArrowCase {
@@ -373,19 +391,19 @@ TEST_P(ArrowTest, ScrollsByOneTabWithinTheStrip) {
   EXPECT_NEAR(popup->tabStrip()->getInnerContainerPosition().x, c.x, 0.5f);
 }
 
-// Ten tabs: range 1000 - 350 = 650, one tab is 100 / 650 = 15.38 %.
+// Ten tabs: range 1000 - 300 = 700, one tab is 100 / 700 = 14.29 %.
 INSTANTIATE_TEST_SUITE_P(
     Arrows, ArrowTest,
     ::testing::Values(ArrowCase{"all_tabs_fit_next", 3, 0, {20, 20}, 0.f, 0.f},
                       ArrowCase{"all_tabs_fit_previous", 3, 0, {21}, 0.f, 0.f},
-                      ArrowCase{"one_next", 10, 0, {20}, 15.385f, -100.f},
-                      ArrowCase{"next_stops_at_the_right_end", 10, 0, {20, 20, 20, 20, 20, 20, 20, 20, 20}, 100.f, -650.f},
-                      ArrowCase{"back_by_one", 10, 0, {20, 20, 20, 21}, 30.769f, -200.f},
+                      ArrowCase{"one_next", 10, 0, {20}, 14.286f, -100.f},
+                      ArrowCase{"next_stops_at_the_right_end", 10, 0, {20, 20, 20, 20, 20, 20, 20, 20, 20}, 100.f, -700.f},
+                      ArrowCase{"back_by_one", 10, 0, {20, 20, 20, 21}, 28.571f, -200.f},
                       ArrowCase{"back_to_the_left_end", 10, 0, {20, 21}, 0.f, 0.f},
                       ArrowCase{"previous_at_the_left_end", 10, 0, {21}, 0.f, 0.f},
-                      // Opened on tab 6 the strip stands at 350 / 650: the arrows step from there.
-                      ArrowCase{"next_from_the_opening_tab", 10, 6, {20}, 69.231f, -450.f},
-                      ArrowCase{"previous_from_the_opening_tab", 10, 6, {21}, 38.462f, -250.f}),
+                      // Opened on tab 6 the strip stands at 400 / 700: the arrows step from there.
+                      ArrowCase{"next_from_the_opening_tab", 10, 6, {20}, 71.429f, -500.f},
+                      ArrowCase{"previous_from_the_opening_tab", 10, 6, {21}, 42.857f, -300.f}),
     [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PopupBaseTest, TappingAScrollingTabMovesTheHighlightAtOnce) {

@@ -429,7 +429,9 @@ TEST_F(OnceTest, ATapAFrameLaterWithAnotherReplyBetweenSendsOnce) {
   }
 }
 
-TEST_F(OnceTest, ATapAfterTheFirstWasGivenUpGoes) {
+// Unanswered in time, a money request keeps its place: its late answer
+// would otherwise pass for the next one's.
+TEST_F(OnceTest, ATapAfterTheFirstWentUnansweredGoesOnceItsLateAnswerCame) {
   for (const MoneyRequest& r : moneyRequests()) {
     SCOPED_TRACE(r.name);
     main->removeAllChildren();
@@ -449,11 +451,18 @@ TEST_F(OnceTest, ATapAfterTheFirstWasGivenUpGoes) {
     }
     h.advance(200);
     if (r.waits) {
-      EXPECT_FALSE(r.waits(*this)) << "given up";
+      EXPECT_TRUE(r.waits(*this)) << "its answer may still come";
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 2);
+    EXPECT_EQ((r.count ? r.count(*this) : sentOf(r.typeId)), 1) << "nothing goes while it is held";
+    // Its late answer frees it; a tap queued meanwhile goes then.
+    r.answer(*this);
+    h.frames(2);
+    EXPECT_EQ((r.count ? r.count(*this) : sentOf(r.typeId)), r.sentOnceAnswered);
+    if (r.waits && r.sentOnceAnswered == 1) {
+      EXPECT_FALSE(r.waits(*this)) << "answered";
+    }
   }
 }
 

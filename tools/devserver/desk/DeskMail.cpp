@@ -4,6 +4,7 @@
 #include "desk/Desk.h"
 #include "desk/Paging.h"
 
+#include "MoneyText.h"
 #include "Session.h"
 #include "user_status.pb.h"
 
@@ -91,7 +92,7 @@ void Desk::claimAttachment(const std::string& body, Purse purse, Outcome& out) {
   it->clear_attachitemquatity();
   it->set_readed(true);
   r->set_responsecode(true);
-  r->set_message("Bạn đã nhận " + std::to_string(amount) + (cash ? " Zup." : " Xu."));
+  r->set_message("Bạn đã nhận " + moneyText(amount) + (cash ? " Zup." : " Xu."));
   out.replies.push_back({1206, r});
   if (cash) {
     moveCash(purse, amount, "MAIL", "Quà trong thư", out);

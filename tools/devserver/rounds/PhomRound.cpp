@@ -98,7 +98,7 @@ class PhomRound final : public Round {
     auto draw = turnOf(second, second, kDraw, "");
     arg(draw->mutable_args(), "mainCount", "22");
     out.push_back({4800, kTurn, draw});
-    out.push_back({5400, kTurn, turnOf(second, second, kLayDown, "20-21-22")});
+    out.push_back({5400, kTurn, turnOf(second, second, kLayDown, "21-22-23")});
     auto thrown = throwOf(second, t.userId, 37);
     arg(thrown->mutable_args(), "nextAction", "2,3");
     out.push_back({6000, kTurn, thrown});

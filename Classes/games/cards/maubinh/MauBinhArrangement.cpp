@@ -176,6 +176,8 @@ void MauBinhScene::addSpriteCards() {
   // The static rows go first: the highlight comes last, so the view opens lit.
   showCardSelf(false);
   getAllRankCardValue();
+  // A deadline shorter than the deal has already reported this hand.
+  if (finishTurn == kDeadlinePassed) lockArrangement();
 }
 
 // --- labels, warning, highlight ---
@@ -355,6 +357,10 @@ void MauBinhScene::sendTurnRequest() {
   finishSortCard(false);
   // The hand is locked from here to the next match.
   finishTurn = kDeadlinePassed;
+  lockArrangement();
+}
+
+void MauBinhScene::lockArrangement() {
   for (MButton* b : {finishButton, autoArrangeButton, reArrangeButton}) {
     if (b) b->setVisible(false);
   }
@@ -515,7 +521,11 @@ void MauBinhScene::startMatchResponseHandler() {
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
   clearResults();
-  closeArrangement();
+  // Nothing of the last match stays on the new deal, prepared for or not.
+  resetMatch();
+  for (Avatar* a : avatars) {
+    if (a) a->showXong(false);
+  }
   const bool hasDeadline = reply->has_countdowntimer() && reply->countdowntimer() >= 0;
   if (hasDeadline) matchCountDownTime = reply->countdowntimer();
   nextPing = 0;
@@ -549,8 +559,9 @@ void MauBinhScene::turnResponseHandler() {
     if (!who) continue;
     const bool finished = e.value() == kFinishArrange;
     if (who.value() == me()) {
-      // After the deadline nothing reopens the locked hand.
-      if (finishTurn == kDeadlinePassed) continue;
+      // After the deadline nothing reopens the locked hand; with no
+      // arrangement open there is nothing to finish.
+      if (finishTurn == kDeadlinePassed || branchSprites[0].empty()) continue;
       finishTurn = finished ? kFinished : kArranging;
       if (reArrangeButton) reArrangeButton->setVisible(finished);
       if (finishButton) finishButton->setVisible(!finished);

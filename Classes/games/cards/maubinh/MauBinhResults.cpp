@@ -365,8 +365,26 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
     const bool held = std::any_of(avatars.begin(), avatars.end(), [seat](Avatar* a) { return a && a->getPositionIndex() == seat; });
     showBtnInvite(seat, !held);
   }
+  resetMatch();
+  if (reply->has_countdowntimer()) {
+    for (Avatar* a : avatars) {
+      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
+    }
+    replaceCountDown(reply->countdowntimer());
+  }
+}
+
+void MauBinhScene::resetMatch() {
+  // The re-entered match is over: its results can no longer come late.
+  reenteredArranging = false;
+  lastMatchComparing = false;
   for (engine::Node* n : keptEffects) n->removeFromParent();
   keptEffects.clear();
+  // A result step's banners still on their way out go with it.
+  std::vector<engine::Node*> shown = getChildren();
+  for (engine::Node* n : shown) {
+    if (n->getName().rfind("result_", 0) == 0) n->removeFromParent();
+  }
   cards.clear();
   hand.clear();
   for (auto& r : rowValues) r.clear();
@@ -383,11 +401,5 @@ void MauBinhScene::prepareNewMatchResponseHandler() {
   closeArrangement();
   for (MauBinhPlayer& p : players) {
     if (p.isPlayer()) p.setStatus(MauBinhPlayer::kStatusNone);
-  }
-  if (reply->has_countdowntimer()) {
-    for (Avatar* a : avatars) {
-      if (a && a->isPlayer() && a->getUserId() != me()) a->showXong(false);
-    }
-    replaceCountDown(reply->countdowntimer());
   }
 }

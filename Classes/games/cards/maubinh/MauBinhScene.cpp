@@ -340,12 +340,28 @@ void MauBinhScene::readyToPlayResponse() {
     showMessage(reply->message());
     return;
   }
-  if (MauBinhPlayer* w = findWaiting(reply->readyuserid())) {
+  MauBinhPlayer* w = findWaiting(reply->readyuserid());
+  if (w) {
     w->setTableIndex(reply->tableindex());
     w->setPlayer(true);
   }
-  resetDisplayAvatar();
-  displayInfoRemainCard();
+  if (w && w->userId() != me()) {
+    // Only his seat changes: the others keep their done marks and rings.
+    if (Avatar* old = findAvatarOfPlayer(w->userId())) {
+      showBtnInvite(old->getPositionIndex(), true);
+      avatars.erase(std::remove(avatars.begin(), avatars.end(), old), avatars.end());
+      old->removeFromParent();
+    }
+    setPositionPlayer(*w);
+    // Under an open arrangement the seats stay out of the way.
+    if (Avatar* seated = findAvatarOfPlayer(w->userId()); seated && !branchSprites[0].empty() && branchSprites[0][0]->isVisible()) {
+      seated->hidden(true);
+    }
+  } else if (reply->readyuserid() == me()) {
+    // The user's own index turns every seat.
+    resetDisplayAvatar();
+    displayInfoRemainCard();
+  }
   velkro::ArgumentReader args(reply->args());
   auto remaining = args.getInt64("startMatchCdRemaining");
   if (remaining) replaceCountDown(static_cast<int>(std::clamp<std::int64_t>(remaining.value(), 0, INT32_MAX)));

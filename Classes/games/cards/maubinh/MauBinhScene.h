@@ -119,6 +119,10 @@ class MauBinhScene : public CardTableScene, public CardSpriteMoveDelegate {
   // and buttons (a new match or its preparation came without a match end).
   void closeArrangement();
   void sendTurnRequest();
+  // The view stays as reported: no buttons, no drags, no labels.
+  void lockArrangement();
+  // Forgets the last match: its cards, banners, labels and statuses.
+  void resetMatch();
   void sendSortedCard();
   void swapCardSprite(int branchA, int indexA, int branchB, int indexB);
   std::vector<int> getCardValuesBranch(int branch) const;

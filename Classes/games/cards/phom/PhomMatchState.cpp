@@ -124,7 +124,9 @@ void PhomScene::enterRoomResponseHandler(const BINEnterRoomResponse& reply) {
   const int status = reply.enterroomstatus();
   if (status == 2 && reply.roomisplaying()) showNotifyWating();
   if (reply.has_currentturnuserid()) currentTurnUserId = reply.currentturnuserid();
-  if (reply.has_owneruserid()) ownerUserId = reply.owneruserid();
+  if (reply.has_owneruserid()) changeOwner(reply.owneruserid());
+  // Mid-match the deal's begin is long past.
+  if (reply.roomisplaying()) turnSinceStart = true;
   for (const BINMapFieldEntry& arg : reply.args()) applyEnterRoomArgument(arg.key(), arg.value(), status);
 }
 
@@ -320,6 +322,8 @@ void PhomScene::applyMatchEnd(const BINMatchEndResponse& reply) {
   const int shown = reply.countdowntimer() / 1000 + 1;
   shadeMatchEnd(static_cast<float>(shown));
   const bool uShown = reply.textemoticons_size() > 0;
+  // Who went first is over, and its marker would lie on the winner's mark.
+  if (!uShown) removeChildByTag(kFirstTurnTag);
   if (uShown) showU(reply.textemoticons(0), shown);
   for (const BINMapFieldEntry& arg : reply.args()) {
     const std::string& key = arg.key();

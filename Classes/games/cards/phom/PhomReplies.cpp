@@ -110,8 +110,13 @@ void PhomScene::prepareNewMatchResponse() {
     return;
   }
   if (reply->countdowntimer() > 0) replaceCountDown(reply->countdowntimer());
+  resetMatch();
+}
+
+void PhomScene::resetMatch() {
   // A turn of the last match leaves nothing to press.
   matchClosed = true;
+  turnSinceStart = false;
   disableAllCardButton();
   clearTableCards();
   for (Avatar* a : avatars) {
@@ -167,12 +172,23 @@ void PhomScene::readyToPlayResponse() {
     showMessage(reply->message());
     return;
   }
-  if (PhomPlayer* waiting = findWaiting(reply->readyuserid())) {
+  PhomPlayer* waiting = findWaiting(reply->readyuserid());
+  if (waiting) {
     waiting->setTableIndex(reply->tableindex());
     waiting->setPlayer(true);
   }
-  resetDisplayAvatar();
-  displayInfoPlayer(players);
+  if (waiting && reply->readyuserid() != me()) {
+    // Only his seat changes: the others keep their marks and rings.
+    if (Avatar* avatar = findAvatarOfPlayer(waiting->userId())) {
+      removeOutTablePlay(avatar);
+      avatars.erase(std::remove(avatars.begin(), avatars.end(), avatar), avatars.end());
+    }
+    setPositionPlayer(*waiting);
+  } else if (reply->readyuserid() == me()) {
+    // The user's own index turns every seat.
+    resetDisplayAvatar();
+    displayInfoPlayer(players);
+  }
   if (!getChildByTag(kCountDownTag)) addCountDown(reply->countdowntimer() / 1000, false);
 }
 
@@ -213,6 +229,8 @@ void PhomScene::startMatchResponse() {
   if (routedElsewhere(reply.get(), kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
+  // Nothing of the last match stays, whether or not a preparation came.
+  resetMatch();
   matchClosed = false;
   clearResults();
   while (engine::Node* shown = getChildByName(kMatchEndShowName)) shown->removeFromParent();
@@ -267,6 +285,8 @@ void PhomScene::matchBeginResponse() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), kMatchBegin)) return;
   if (!reply->responsecode()) return;
+  // A begin repeated or late, after the first turn or the end, changes nothing.
+  if (matchClosed || turnSinceStart) return;
   if (isUserPlaying() && btnThrow) btnThrow->setVisible(firstTurnUserId == me());
   if (Avatar* first = findAvatarOfPlayer(firstTurnUserId)) {
     first->updateProgressCircleBar(100, static_cast<float>(reply->countdowntimer()));

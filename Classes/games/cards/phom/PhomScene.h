@@ -271,7 +271,8 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   void renderEat(Avatar* actor, int seat, int card);
   void renderLayDown(Avatar* actor, int seat, const std::string& turnCards);
   void renderSend(Avatar* actor, const std::string& turnCards);
-  void finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base);
+  // The sent card joins the meld; the card added, or null.
+  OtherCardSprite* finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base);
   void layoutEatenRow(Avatar* avatar, int seat);
   void keepInHand(int card);
   // Appends the groups as the seat's melds; the new cards take the depths
@@ -287,6 +288,8 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   void playerEnterRoomResponse();
   void roomOwnerChangedResponse();
   void prepareNewMatchResponse();
+  // Forgets the last match: its hand, table cards, suggestions and buttons.
+  void resetMatch();
   void playerExitRoomResponse();
   void playerExitAfterMatchEndResponse();
   void readyToPlayResponse();
@@ -338,4 +341,6 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   // A match end or a preparation came and no start since: a late turn of
   // the ended match changes nothing.
   bool matchClosed = false;
+  // A turn came since the match started: the begin's buttons are late.
+  bool turnSinceStart = false;
 };

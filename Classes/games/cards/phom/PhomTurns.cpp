@@ -255,6 +255,7 @@ engine::Vec2 PhomScene::firstTurnPlace(Avatar* avatar, engine::Vec2 at) const {
 void PhomScene::applyTurn(const BINTurnResponse& reply) {
   engine::log("turn response: %s", reply.DebugString().c_str());
   if (!reply.responsecode()) return;
+  turnSinceStart = true;
   if (reply.has_countdowntimer()) {
     const std::int64_t acted = reply.has_currentturnuserid() ? reply.currentturnuserid() : currentTurnUserId;
     if (Avatar* a = findAvatarOfPlayer(acted)) a->resetProcessCircleBar();
@@ -449,6 +450,8 @@ void PhomScene::renderPick(Avatar* actor, std::optional<int> card) {
         pile.back()->setHighLight(false);
       }
     }
+    // A draw said twice brings the card once.
+    if (card && handSpriteOf(*card)) return;
     if (card) {
       keepInHand(*card);
       addNewCardIntoCardTag(centre, *card);
@@ -484,6 +487,8 @@ void PhomScene::renderEat(Avatar* actor, int seat, int card) {
   if (!validSeat(previous->getPositionIndex())) return;
   std::vector<OtherCardSprite*>& pile = trashPiles[static_cast<std::size_t>(previous->getPositionIndex())];
   if (pile.empty()) return;
+  // An eat said twice takes the card once.
+  if (actor->getUserId() == me() && handSpriteOf(card)) return;
   eatenIds.push_back(card);
   OtherCardSprite* last = pile.back();
   const engine::Vec2 from = last->getPosition();
@@ -633,21 +638,21 @@ void PhomScene::renderSend(Avatar* actor, const std::string& turnCards) {
   if (!flying) return;
   flying->setPosition(getCardCoverPostion(actor));
   addChild(flying, kTableCardZOrder);
-  const std::size_t meldIndex = *match;
-  flying->runAction(engine::Sequence::create(engine::MoveTo::create(kMeldMoveSeconds, base),
-                                             engine::CallFunc::create([this, seat, meldIndex, sent, base] {
-                                               finishSend(seat, meldIndex, sent, base);
-                                             }),
-                                             engine::RemoveSelf::create()));
+  // The meld takes the card now, so the next send finds it there however
+  // soon it comes; it shows once the flying card lands.
+  if (OtherCardSprite* added = finishSend(seat, *match, sent, base)) {
+    added->setVisible(false);
+    added->runAction(engine::Sequence::create(engine::DelayTime::create(kMeldMoveSeconds), engine::Show::create()));
+  }
+  flying->runAction(engine::Sequence::create(engine::MoveTo::create(kMeldMoveSeconds, base), engine::RemoveSelf::create()));
 }
 
-void PhomScene::finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base) {
+OtherCardSprite* PhomScene::finishSend(int seat, std::size_t meldIndex, int card, engine::Vec2 base) {
   auto& seatMelds = melds[static_cast<std::size_t>(seat)];
-  // The table may have been cleared while the card flew.
-  if (meldIndex >= seatMelds.size() || seatMelds[meldIndex].empty()) return;
+  if (meldIndex >= seatMelds.size() || seatMelds[meldIndex].empty()) return nullptr;
   std::vector<OtherCardSprite*>& meld = seatMelds[meldIndex];
   OtherCardSprite* added = OtherCardSprite::create(card, smallCardWidth());
-  if (!added) return;
+  if (!added) return nullptr;
   const std::size_t at = card >= meld.front()->getValue() ? meld.size() + 1 : 0;
   const int i = static_cast<int>(meldIndex);
   addChild(added, kHandZOrder + 4 * i + static_cast<int>(at));
@@ -663,4 +668,5 @@ void PhomScene::finishSend(int seat, std::size_t meldIndex, int card, engine::Ve
     c->setLocalZOrder(kHandZOrder + 4 * i + k);
     c->setPosition(base.x + (static_cast<float>(k) - n / 2) * w / 2, y);
   }
+  return added;
 }

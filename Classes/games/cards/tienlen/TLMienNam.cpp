@@ -238,12 +238,16 @@ void TLMienNam::parseRemainCards(const std::string& json) {
     }
     const int count = m.value.GetInt();
     if (count < 0 || count > Card::kMaxId) continue;
-    for (TLMNPlayer& p : players) {
-      if (p.userId() != id.value()) continue;
-      p.setNumberCard(count);
-      if (Avatar* a = findAvatarOfPlayer(id.value())) a->setNumberCard(count);
-    }
+    setCardCount(id.value(), count);
   }
+}
+
+void TLMienNam::setCardCount(std::int64_t userId, int count) {
+  // The record keeps the count too: a redraw of the seats shows it again.
+  for (TLMNPlayer& p : players) {
+    if (p.userId() == userId) p.setNumberCard(count);
+  }
+  if (Avatar* a = findAvatarOfPlayer(userId)) a->setNumberCard(count);
 }
 
 // --- the poll ---
@@ -393,8 +397,21 @@ void TLMienNam::readyToPlayResponseHandler() {
   if (TLMNPlayer* p = findWaiting(reply->readyuserid())) {
     p->setTableIndex(reply->tableindex());
     p->setPlayer(true);
-    resetDisplayAvatar();
-    displayInfoRemainCard(players);
+    if (isMe(p->userId())) {
+      // The user's own index turns every seat.
+      resetDisplayAvatar();
+      displayInfoRemainCard(players);
+      // The seats are new; the running match on them is not.
+      if (!matchClosed && hiddenCardRemainingCount) hideOtherCovers();
+    } else {
+      // Only his seat changes: the others keep their marks, counts and rings.
+      if (Avatar* a = findAvatarOfPlayer(p->userId())) {
+        showBtnInvite(a->getPositionIndex(), true);
+        avatars.erase(std::remove(avatars.begin(), avatars.end(), a), avatars.end());
+        a->removeFromParent();
+      }
+      setPositionPlayer(*p);
+    }
   }
   if (!getChildByTag(kCountDownTag)) addCountDown(reply->countdowntimer() / 1000, false);
 }
@@ -428,8 +445,9 @@ void TLMienNam::startMatchResponseHandler() {
   if (routedElsewhere(reply.get(), message_type::kStartMatch)) return;
   if (!reply->responsecode()) return;
   removeChildByTag(kCountDownTag);
-  // A new match: nothing of the last one's turns or winners counts any more.
-  resetTurn();
+  // A new match: nothing of the last one's piles, turns or winners counts
+  // any more, whether or not a preparation came before it.
+  resetMatch();
   for (TLMNPlayer& p : players) p.setWin(false);
   matchClosed = false;
   clearResults();
@@ -452,10 +470,12 @@ void TLMienNam::startMatchResponseHandler() {
       parseRemainCards(e.value());
     }
   }
-  if (hiddenCardRemainingCount) {
-    for (Avatar* a : avatars) {
-      if (a->isPlayer() && !isMe(a->getUserId())) a->hideCardCover(false);
-    }
+  if (hiddenCardRemainingCount) hideOtherCovers();
+}
+
+void TLMienNam::hideOtherCovers() {
+  for (Avatar* a : avatars) {
+    if (a->isPlayer() && !isMe(a->getUserId())) a->hideCardCover(false);
   }
 }
 
@@ -465,9 +485,10 @@ void TLMienNam::matchBeginResponseHandler() {
   showMessage(reply->message());
   if (routedElsewhere(reply.get(), message_type::kMatchBegin)) return;
   if (!reply->responsecode()) return;
+  // A begin of a match already over, or one that comes after the first
+  // turn, leaves the buttons as they are.
+  if (matchClosed || nextTurnUserId != 0) return;
   matchCountDownTime = reply->countdowntimer();
-  // A begin that comes after the first turn leaves the buttons to the turns.
-  if (nextTurnUserId != 0) return;
   if (playButton) playButton->setVisible(isMe(firstTurnUserId));
   if (skipButton) skipButton->setVisible(false);
   if (Avatar* a = findAvatarOfPlayer(firstTurnUserId)) {
@@ -539,7 +560,11 @@ void TLMienNam::showInitCard() {
 void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
   if (!reply) return;
   resetTurn();
-  if (reply->has_currentturnuserid()) currentTurnUserId = reply->currentturnuserid();
+  if (reply->has_currentturnuserid()) {
+    // Until a turn is played, the one to act is the one who plays first.
+    currentTurnUserId = firstTurnUserId = reply->currentturnuserid();
+  }
+  matchRunning = reply->roomisplaying();
   if (reply->enterroomstatus() == 2 && reply->roomisplaying()) showNotifyWating();
   if (reply->has_owneruserid()) changeOwner(reply->owneruserid());
   for (const BINMapFieldEntry& e : reply->args()) {
@@ -557,17 +582,15 @@ void TLMienNam::handleReEnterRoom(const BINEnterRoomResponse* reply) {
         engine::log("last played cards are not a card list; ignored");
         continue;
       }
-      if (hiddenCardRemainingCount) {
-        for (Avatar* a : avatars) {
-          if (a->isPlayer() && !isMe(a->getUserId())) a->hideCardCover(false);
-        }
-      }
+      if (hiddenCardRemainingCount) hideOtherCovers();
       // The current player is the one to act, not the one who played
       // these: they are laid on the table as they lie, and the counts come
       // with "cardRemainingCount".
       if (!ids.empty()) moveCardToCenter(ids, false, nullptr);
-      // Whoever acts now, these are what the next play must beat.
+      // Whoever acts now, these are what the next play must beat; turns were
+      // played, so a late match begin has nothing to give.
       cardsToBeat = ids;
+      if (!ids.empty()) nextTurnUserId = currentTurnUserId;
       if (isMe(currentTurnUserId)) {
         if (ids.empty()) {
           if (playButton) playButton->setVisible(true);

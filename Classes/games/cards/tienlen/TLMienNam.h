@@ -103,6 +103,9 @@ class TLMienNam : public CardTableScene, public CardSpriteMoveDelegate, public O
   int getCurrentSizePlayers() const;
   void resetDisplayAvatar();
   void parseRemainCards(const std::string& json);
+  // The cards a player holds, on his record and at his seat.
+  void setCardCount(std::int64_t userId, int count);
+  void hideOtherCovers();
 
   // --- match preparation ---
   void resetMatch();

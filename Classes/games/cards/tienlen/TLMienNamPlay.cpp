@@ -237,12 +237,14 @@ void TLMienNam::turnResponseHandler() {
         next->updateProgressCircleBar(100, static_cast<float>(turnCountDownTime));
       }
     } else if (matchEnd) {
-      if (Avatar* current = findAvatarOfPlayer(currentTurnUserId)) current->setNumberCard(0);
+      setCardCount(currentTurnUserId, 0);
     }
   }
   if (matchEnd) {
     if (playButton) playButton->setVisible(false);
     if (skipButton) skipButton->setVisible(false);
+    // The match is over: a turn of it arriving late changes nothing.
+    matchClosed = true;
   }
 }
 
@@ -253,7 +255,7 @@ void TLMienNam::handleTurnResponseValues(const std::vector<std::pair<std::string
     if (key == TurnResponseKey[0]) {
       if (list.empty()) continue;
       if (!hiddenCardRemainingCount) {
-        current->setNumberCard(std::max(0, current->getNumberCard() - static_cast<int>(list.size())));
+        setCardCount(currentTurnUserId, std::max(0, current->getNumberCard() - static_cast<int>(list.size())));
       }
       if (isMe(currentTurnUserId)) {
         moveCardToCenter(list, true, current);

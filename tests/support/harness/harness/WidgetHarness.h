@@ -41,6 +41,10 @@ struct PictureSize {
 };
 void registerPictureSizes(std::initializer_list<PictureSize> sizes);
 
+// A decoded picture of `w` x `h` pixels, opaque but for the transparent
+// rectangle (x0, y0)-(x1, y1) counted from the top left (none by default).
+engine::Sprite* decodedPicture(int w, int h, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0);
+
 // The running scene as a wireframe picture, PNG or JPEG by the extension.
 bool saveScreenshot(const std::string& path);
 

@@ -1,0 +1,84 @@
+#include "ChatBubblePlace.h"
+
+#include <algorithm>
+
+#include "engine/Label.h"
+#include "engine/Widgets.h"
+
+namespace table {
+namespace {
+
+float overlapArea(const engine::Rect& a, const engine::Rect& b) {
+  const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+  const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+  return w > 0 && h > 0 ? w * h : 0.f;
+}
+
+void unite(const engine::Node* node, engine::Rect& box, bool& any, int depth) {
+  if (!node || !node->isVisible() || depth > 32) return;
+  const engine::Size s = node->getContentSize();
+  if (s.width > 0 && s.height > 0) {
+    const engine::Rect r = node->getNodeToWorldTransform().apply(engine::Rect(0, 0, s.width, s.height));
+    box = any ? box.unionWithRect(r) : r;
+    any = true;
+  }
+  for (const engine::Node* child : node->getChildren()) unite(child, box, any, depth + 1);
+}
+
+}  // namespace
+
+engine::Rect drawnBox(const engine::Node* node) {
+  engine::Rect box;
+  bool any = false;
+  unite(node, box, any, 0);
+  return box;
+}
+
+engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
+                        const engine::Rect& view, float gap) {
+  const float w = bubble.size.width, h = bubble.size.height;
+  // The lower-left corner of each side, then kept inside the view.
+  const engine::Vec2 corners[] = {
+      {seat.getMidX() - w / 2, seat.getMaxY() + gap},  // above
+      {seat.getMidX() - w / 2, seat.getMinY() - gap - h},  // below
+      {seat.getMaxX() + gap, seat.getMidY() - h / 2},  // right
+      {seat.getMinX() - gap - w, seat.getMidY() - h / 2},  // left
+  };
+  engine::Vec2 best = bubble.origin;
+  float bestCover = -1;
+  for (engine::Vec2 c : corners) {
+    c.x = std::min(std::max(c.x, view.getMinX() + gap), view.getMaxX() - gap - w);
+    c.y = std::min(std::max(c.y, view.getMinY() + gap), view.getMaxY() - gap - h);
+    const engine::Rect at(c.x, c.y, w, h);
+    float cover = overlapArea(at, seat);
+    for (const engine::Rect& o : obstacles) cover += overlapArea(at, o);
+    if (bestCover < 0 || cover < bestCover) {
+      bestCover = cover;
+      best = c;
+    }
+    if (cover == 0) break;
+  }
+  return best - bubble.origin;
+}
+
+std::vector<engine::Rect> sliderPanels(const engine::Node* root) {
+  std::vector<engine::Rect> out;
+  std::vector<const engine::Node*> level{root};
+  for (int depth = 0; depth < 32 && !level.empty(); ++depth) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n || !n->isVisible()) continue;
+      if (dynamic_cast<const engine::ui::Slider*>(n)) {
+        // The panel the slider sits on, or the slider itself on its own.
+        const engine::Node* panel = n->getParent() && n->getParent() != root ? n->getParent() : n;
+        out.push_back(drawnBox(panel));
+        continue;
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  return out;
+}
+
+}  // namespace table

@@ -1,0 +1,28 @@
+// Where a seat's chat bubble goes: beside the seat that speaks, on the
+// first side where it covers no seat and no bet slider's panel and stays
+// on the screen.
+#pragma once
+
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+namespace table {
+
+// The world box of what `node` draws: its own content and every shown
+// descendant's.
+engine::Rect drawnBox(const engine::Node* node);
+
+// The move (world units) that puts `bubble`, a box in world space, above,
+// below, right or left of `seat` (the first of them that lies inside
+// `view` clear of every box in `obstacles`); when no side is clear, the
+// side that covers least. `gap` is kept to the seat and the view's edges.
+engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
+                        const engine::Rect& view, float gap);
+
+// The shown bet sliders' panels below `root`: what a bubble must not lie
+// under or over.
+std::vector<engine::Rect> sliderPanels(const engine::Node* root);
+
+}  // namespace table
