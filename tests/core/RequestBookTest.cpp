@@ -10,6 +10,7 @@
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
+#include "ServerWire.h"
 #include "event_ranking.pb.h"
 #include "friend.pb.h"
 #include "harness/Harness.h"
@@ -260,18 +261,8 @@ TEST_F(RequestBookTest, AReplyTheDecoderSkipsEndsTheRequestItAnswered) {
   board.sent(history(17));
   BINLookUpGameHistoryResponse partial;  // responseCode missing
   partial.set_zoneid(17);
-  std::string body = partial.SerializePartialAsString();
-  // A block (length, flag 0) of one record (length, type id, body).
-  std::vector<char> frame;
-  auto put = [&](std::uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
-  };
-  const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
-  put(record + 2 + 1, 4);
-  frame.push_back(0);
-  put(record, 2);
-  put(kHistory, 2);
-  frame.insert(frame.end(), body.begin(), body.end());
+  const std::string bytes = fakeserver::block(fakeserver::record(kHistory, partial));
+  const std::vector<char> frame(bytes.begin(), bytes.end());
   // The handler thread queues what the decoder yields, in order.
   auto parsed = NetworkManager::parseFrom(frame, int(frame.size()));
   ASSERT_EQ(parsed.size(), 1u);

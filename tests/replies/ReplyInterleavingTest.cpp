@@ -39,6 +39,7 @@
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
+#include "ServerWire.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
 #include "PendingRequests.h"
@@ -694,17 +695,9 @@ class Interleaving : public ::testing::Test {
     std::unique_ptr<google::protobuf::Message> reply(replyTo(asked[id]));
     const google::protobuf::FieldDescriptor* flag = reply->GetDescriptor()->FindFieldByName("responseCode");
     reply->GetReflection()->ClearField(reply.get(), flag);
-    const std::string body = reply->SerializePartialAsString();
-    std::vector<char> frame;
-    auto put = [&](std::uint32_t v, int bytes) {
-      for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
-    };
-    const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
-    put(record + 2 + 1, 4);
-    frame.push_back(0);
-    put(record, 2);
-    put(static_cast<std::uint32_t>(asked[id].type), 2);
-    frame.insert(frame.end(), body.begin(), body.end());
+    const std::string bytes =
+        fakeserver::block(fakeserver::record(static_cast<std::uint16_t>(asked[id].type), *reply));
+    const std::vector<char> frame(bytes.begin(), bytes.end());
     for (auto& [message, type] : NetworkManager::parseFrom(frame, static_cast<int>(frame.size()))) {
       push(message.release(), type);
     }
