@@ -156,7 +156,6 @@ struct Entry {
   std::uint64_t epoch;
   bool held = false;  // timed out; keeps its place until its reply or its connection's end
   std::uint64_t lateOwner = kGivenUp;  // told of its timeout; also gets its late answer
-  std::vector<std::uint64_t> queuedBefore;  // replies already queued when it was sent
 };
 
 struct Delivery {
@@ -295,18 +294,15 @@ void sweep() {
   for (auto& [entry, outcome] : ended) finish(std::move(entry), outcome, nullptr);
 }
 
-bool cameBefore(const Entry& e, std::uint64_t serial) {
-  return std::find(e.queuedBefore.begin(), e.queuedBefore.end(), serial) != e.queuedBefore.end();
-}
-
 // A reply of a type outstanding, just taken off the queue: it answers the
-// oldest request its keys fit that was sent before it came.
-void route(int typeId, std::uint64_t serial, ReplyPtr reply) {
+// oldest request its keys fit. (Its request may have been noted only after
+// the reply came: the request goes out before its screen notes it.)
+void route(int typeId, ReplyPtr reply) {
   Book& b = theBook();
   std::deque<Entry>& line = b.lines[typeId];
   const Keys keys = keysOfReply(typeId, *reply);
   auto it = std::find_if(line.begin(), line.end(),
-                         [&](const Entry& e) { return !cameBefore(e, serial) && fits(keys, e.request); });
+                         [&](const Entry& e) { return fits(keys, e.request); });
   if (it == line.end()) {
     engine::log("reply %d that fits no request dropped (zone %d)", typeId, keys.zone.value_or(-1));
     return;
@@ -350,13 +346,7 @@ void RequestOwner::sent(const Request& request, Settle settle) {
   if (book::heldBack(request.typeId)) {
     engine::log("request %d sent while an unanswered one of its type is out", request.typeId);
   }
-  Entry entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch(), false, kGivenUp, {}};
-  // What is queued already came before this request went out.
-  NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
-    for (const QueuedReply& q : queue) {
-      if (q.typeId == request.typeId && entry.queuedBefore.size() < 64) entry.queuedBefore.push_back(q.serial);
-    }
-  });
+  Entry entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch(), false, kGivenUp};
   if (book::takeSendDropped(request.typeId)) {
     finish(std::move(entry), Outcome::Closed, nullptr);
     return;
@@ -472,7 +462,7 @@ void pump() {
     if (head->typeId < 0) {
       skipped(-head->typeId, *reply);
     } else {
-      route(head->typeId, head->serial, std::move(reply));
+      route(head->typeId, std::move(reply));
     }
   }
   b.pumping = false;
