@@ -1,20 +1,25 @@
-// Seeded sequences over the screens that wait for replies of one type side
-// by side (the slot machine's history, the lucky wheel's history and the Tai
-// Xiu statistics board all wait for game histories, told apart only by
-// their zone), the mailbox, the top users and the money histories: they are
-// opened, switched, scrolled to their next page, closed and opened again
-// while a stand-in server answers late, out of order across zones and
-// types (never within what a reply cannot tell apart), twice and again
-// later, without its keys or with keys nobody asked, undecodable, after the
-// request's time ran out, or has its reply dropped by the queue's 2 s rule;
-// now and then the connection is lost with requests out.
+// Seeded sequences over the screens that wait for replies: the slot
+// machine's history, the lucky wheel's history and the Tai Xiu statistics
+// board side by side (all three wait for game histories, told apart only by
+// their zone), the mailbox (pages, and mails deleted from it), the top
+// users, the money histories, the settings popup's server switch and the
+// gift code redeem of the money book. They are opened, switched, scrolled
+// to their next page, tapped, closed and opened again while a stand-in
+// server answers late, out of order across zones and types (never within
+// what a reply cannot tell apart), twice and again later, without its keys
+// or with a zone nobody asked, undecodable, after the request's time ran
+// out, or has its reply dropped by the queue's 2 s rule; now and then the
+// connection is lost with requests out.
 //
 // The server keeps each list's rows: a first page starts the list's data
-// anew, and each page holds the rows from where it was asked. After every
-// step each open screen shows exactly the rows its own list has been
-// answered so far, counted from the top of that list (a page asked from
-// the wrong row shows rows it should not), nothing it waits for is gone,
-// and the book waits for exactly the replies the server still owes.
+// anew, a deleted mail changes its list, and each page holds the rows from
+// where it was asked. After every step each open screen shows exactly the
+// rows its own list has been answered so far, counted from the top of that
+// list (a page asked from the wrong row shows rows it should not); the
+// stored setting is the one the server last accepted; no setting goes out
+// behind one still unanswered and no code while another waits; nothing
+// waits for a reply that is gone; and the book waits for exactly the
+// replies the server still owes.
 //
 // VELKRO_INTERLEAVE_SEED and VELKRO_INTERLEAVE_RUNS choose the first seed
 // and how many sequences run (a few by default).
