@@ -499,4 +499,62 @@ TEST_F(KeyTable, EachReplyAnswersTheRequestItsKeysName) {
   }
 }
 
+// Replies that carry nothing to tell two requests apart, of requests that
+// change state or money: past its time a request keeps its place, so the
+// next reply is its late answer and never the answer of the one sent after
+// it; a second copy of an answer is nobody's.
+TEST_F(KeyTable, ARequestWhoseReplyCarriesNoKeyIsHeldPastItsTime) {
+  namespace mt = message_type;
+  const int types[] = {mt::kUpdateUserInfo, mt::kUpdateUserSetting, mt::kSendMail,      mt::kClaimAttachItem,
+                       mt::kClaimQuestBonus, mt::kRedeemGiftCode,   mt::kPurchaseMoney, mt::kExchangeAsset,
+                       mt::kCashTransfer,    mt::kPurchaseGold,     mt::kUsdtExchange,  mt::kCompleteIap};
+  for (int type : types) {
+    SCOPED_TRACE(type);
+    EXPECT_TRUE(replies::book::holdsOnTimeout(type));
+    EXPECT_STREQ(replies::book::keysOf(type), "");
+    auto reply = [&](const char* text) {
+      auto r = std::make_unique<BINLookUpGameHistoryResponse>();  // any class: only the order counts
+      r->set_responsecode(true);
+      r->set_message(text);
+      NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(r), type, serial++});
+      replies::book::pump();
+    };
+    auto got = [&](RequestOwner& owner) -> std::string {
+      auto answer = owner.take<BINLookUpGameHistoryResponse>(type);
+      if (!answer) return "(none)";
+      return answer->answered() ? answer->reply->message() : replies::toString(answer->outcome);
+    };
+    {
+      SCOPED_TRACE("after its time ran out");
+      replies::book::reset();
+      NetworkManager::getInstance()->listEvent.clear();
+      RequestOwner first, second;
+      first.sent({type, 0, 0});
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+      EXPECT_EQ(got(first), "timed out");
+      EXPECT_TRUE(replies::book::heldBack(type));
+      second.sent({type, 0, 0});
+      reply("late");
+      EXPECT_EQ(got(second), "(none)") << "the late answer is not the second's";
+      EXPECT_EQ(got(first), "late");
+      EXPECT_FALSE(replies::book::heldBack(type));
+      reply("second's");
+      EXPECT_EQ(got(second), "second's");
+    }
+    {
+      SCOPED_TRACE("twice");
+      replies::book::reset();
+      NetworkManager::getInstance()->listEvent.clear();
+      RequestOwner owner;
+      owner.sent({type, 0, 0});
+      reply("one");
+      reply("copy");
+      EXPECT_EQ(got(owner), "one");
+      EXPECT_EQ(got(owner), "(none)");
+      EXPECT_EQ(replies::book::outstanding(), 0u);
+      NetworkManager::getInstance()->listEvent.clear();
+    }
+  }
+}
+
 }  // namespace
