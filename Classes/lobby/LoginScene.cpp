@@ -5,6 +5,7 @@
 
 #include "AppRegistry.h"
 #include "Common.h"
+#include "ConnectionWatch.h"
 #include "JackpotLabel.h"
 #include "LanguageManager.h"
 #include "LobbyFrame.h"
@@ -358,14 +359,7 @@ void LoginScene::loginResponseHandler() {
     // The server sends the running table's enter-room reply next; should it
     // not come, the lobby opens after a while instead of waiting forever.
     unschedule("auto_login_wait");
-    const std::string message = reply->message();
-    scheduleOnce(
-        [this, message](float) {
-          keepCredentials();
-          showControls();
-          openLobby(message);
-        },
-        loginSceneSettings().reentryWaitSeconds, "reentry_wait");
+    waitForReentry(reply->message());
     return;
   }
 
@@ -382,6 +376,23 @@ void LoginScene::loginResponseHandler() {
   }
   showControls();
   kit::showMessageBox(reply->message());
+}
+
+void LoginScene::waitForReentry(const std::string& message) {
+  scheduleOnce(
+      [this, message](float) {
+        // The session this wait belongs to is gone (lost, or ended by the
+        // server): the lobby would stand on nothing. The reconnection or
+        // the intro replaces this screen; until then it keeps waiting.
+        if (!ConnectionWatch::sessionUsable()) {
+          waitForReentry(message);
+          return;
+        }
+        keepCredentials();
+        showControls();
+        openLobby(message);
+      },
+      loginSceneSettings().reentryWaitSeconds, "reentry_wait");
 }
 
 void storeLoginReply(const BINLoginResponse& reply, const std::function<void(const BINUserInfo&)>& saveUserInfo) {

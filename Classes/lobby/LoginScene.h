@@ -140,6 +140,9 @@ class LoginScene : public BaseScene {
   void startAutomaticLogin();
   void showControls();
   void openLobby(const std::string& message);
+  // After a login that reports a running match: the lobby opens unless the
+  // table's enter-room reply comes first.
+  void waitForReentry(const std::string& message);
   void keepCredentials();
   // Opens the table of a running match; false when the zone has none.
   bool openTable(const BINEnterRoomResponse& reply);

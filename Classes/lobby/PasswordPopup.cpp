@@ -7,6 +7,7 @@
 #include "MLabel.h"
 #include "RequestSenders.h"
 #include "SceneTableHooks.h"
+#include "TypedText.h"
 #include "engine/Label.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -69,7 +70,8 @@ void TablePasswordPopup::appear() { Popup::appear(); }
 void TablePasswordPopup::editBoxEditingDidBegin(engine::ui::EditBox*) {}
 
 void TablePasswordPopup::editBoxEditingDidEnd(engine::ui::EditBox* editBox) {
-  password = editBox ? editBox->getText() : std::string();
+  // A password with what cannot go out is no password.
+  password = typed::outgoing(editBox, typed::Kind::Secret).value_or(std::string());
 }
 
 void TablePasswordPopup::editBoxTextChanged(engine::ui::EditBox*, const std::string&) {}

@@ -246,7 +246,7 @@ void PlayScene::addRoomHeader() {
   const float font = backButton->getHeight() * 0.4f;
   matchIdLabel = MLabel::create("", font * 0.9f, false);
   titleLabel = MLabel::create(Common::getInstance()->getTitleGame(), font * 0.9f, engine::Color3B(182, 131, 55), false);
-  roomNumberLabel = MLabel::create(std::to_string(roomIndex + 1), font, false);
+  roomNumberLabel = MLabel::create(std::to_string(static_cast<long long>(roomIndex) + 1), font, false);
   minBetLabel = MLabel::create("", font, false);
   if (!matchIdLabel || !titleLabel || !roomNumberLabel || !minBetLabel) return;
   matchIdLabel->setAnchorPoint(engine::Vec2(0, 1));

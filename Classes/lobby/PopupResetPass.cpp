@@ -8,6 +8,7 @@
 #include "MSprite.h"
 #include "NetworkManager.h"
 #include "PlatformServices.h"
+#include "TypedText.h"
 #include "engine/Label.h"
 #include "engine/MessageBox.h"
 #include "engine/Sprite.h"
@@ -25,6 +26,7 @@ const char* checkResetForm(const std::string& name, const std::string& otp, cons
                            const std::string& confirmation) {
   if (name.empty() || otp.empty() || password.empty() || confirmation.empty()) return "BLANK_USERNAME";
   if (password != confirmation) return "PASSWORD_NOT_MATCH";
+  if (!typed::outgoing(password, typed::Kind::Secret)) return "INVALID_PASSWORD";
   if (password.size() < 6 || password.size() > 12) return "INVALID_PASSWORD";
   return nullptr;
 }
@@ -140,8 +142,8 @@ void PopupResetPass::menuPopupCallBack(engine::Ref* sender, TouchEventType event
 }
 
 void PopupResetPass::reset() {
-  const std::string name = userNameField->getText();
-  const std::string otp = otpField->getText();
+  const std::string name = typed::clean(userNameField->getText(), typed::Kind::Token);
+  const std::string otp = typed::clean(otpField->getText(), typed::Kind::Token);
   const std::string password = newPasswordField->getText();
   const std::string confirmation = confirmField->getText();
   if (const char* refusal = checkResetForm(name, otp, password, confirmation)) {

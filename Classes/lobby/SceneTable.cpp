@@ -1147,7 +1147,7 @@ void SceneTable::inviteToRoomResponseHandler() {
   const BINRoomPlay& room = reply->roomplay();
   const std::string currency = room.viproom() ? common->getCashMoneyName() : common->getGoldMoneyName();
   const std::string message = formatText(text("TXT_INVITE"), reply->inviterusername(), common->getTitleGame(),
-                                         room.roomindex() + 1, room.minbet(), currency);
+                                         static_cast<long long>(room.roomindex()) + 1, room.minbet(), currency);
   BaseScene::dissmissPopupConfirm();
   auto* dialog = NodeConfirm<BINRoomPlay>::create(this, text("TXT_TABLE_MOICHOI"), message);
   if (!dialog) return;

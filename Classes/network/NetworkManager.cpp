@@ -142,10 +142,14 @@ void NetworkManager::connect() {
   }
   connected_ = false;
   dropConnection();
-  disconnected_ = false;
+  disconnected_ = true;
   for (const std::string& address : settings.serverNames) {
     if (connectServer(address.c_str(), settings.serverPort.c_str())) break;
   }
+  // Marked lost until an address accepts, and still after a failed attempt:
+  // a request meanwhile is dropped where it is issued rather than queued
+  // for a socket that is not there.
+  disconnected_ = !connected_;
   if (connected_) {
     lastReceiveTime_ = engine::Clock::nowMs();
     firstFailureTime_ = -1;
@@ -399,43 +403,54 @@ void NetworkManager::writerLoop() {
 
 // --- replies ---
 
+bool NetworkManager::claimed(int typeId) const {
+  return std::find(polledThisFrame_.begin(), polledThisFrame_.end(), typeId) != polledThisFrame_.end() ||
+         std::find(polledLastFrame_.begin(), polledLastFrame_.end(), typeId) != polledLastFrame_.end();
+}
+
 ReplyPtr NetworkManager::pollReply(int typeId) {
   bool queued = false;
   ReplyPtr result;
-  ReplyPtr dropped;  // returned to its pool after the queue's lock
-  int droppedType = 0;
+  std::vector<QueuedReply> dropped;  // returned to their pool after the queue's lock
   try {
     const std::int64_t now = engine::Clock::nowMs();
     const std::int64_t limit = getSettings().headWaitMs;
+    const std::uint64_t frame = engine::Director::getInstance()->getTotalFrames();
+    if (frame != pollFrame_) {
+      pollFrame_ = frame;
+      polledLastFrame_.swap(polledThisFrame_);
+      polledThisFrame_.clear();
+    }
+    if (std::find(polledThisFrame_.begin(), polledThisFrame_.end(), typeId) == polledThisFrame_.end()) {
+      polledThisFrame_.push_back(typeId);
+    }
     listEvent.locked([&](std::deque<QueuedReply>& queue) {
+      // Replies the polls see for the first time start their wait now; they
+      // are the newest, at the back.
+      for (auto it = queue.rbegin(); it != queue.rend() && it->seenMs < 0; ++it) it->seenMs = now;
+      // Unclaimed heads whose own wait is over go together, so a reply
+      // behind a burst of them waits for none of them in turn.
+      while (!queue.empty() && queue.front().typeId != typeId && !claimed(queue.front().typeId) &&
+             now - queue.front().seenMs >= limit) {
+        dropped.push_back(std::move(queue.front()));
+        queue.pop_front();
+      }
       if (queue.empty()) return;
       queued = true;
-      QueuedReply& head = queue.front();
-      if (head.typeId == typeId) {
-        result = std::move(head.message);
+      if (queue.front().typeId == typeId) {
+        result = std::move(queue.front().message);
         queue.pop_front();
-        headWaiting_ = false;
-        return;
-      }
-      // The wait belongs to this head; a head removed some other way does
-      // not pass its waiting time on to the next one.
-      if (!headWaiting_ || headWaitSerial_ != head.serial) {
-        headWaiting_ = true;
-        headWaitSerial_ = head.serial;
-        headWaitStart_ = now;
-      }
-      if (now - headWaitStart_ >= limit) {
-        dropped = std::move(head.message);
-        droppedType = head.typeId;
-        queue.pop_front();
-        headWaiting_ = false;
       }
     });
   } catch (...) {
     return nullptr;
   }
+  queued = queued || !dropped.empty();
   if (queued && typeId != kPingTypeId) hideLoading();
-  if (droppedType != 0) notifyReplyDropped(droppedType);
+  for (QueuedReply& reply : dropped) {
+    reply.message.reset();
+    notifyReplyDropped(reply.typeId);
+  }
   return result;
 }
 

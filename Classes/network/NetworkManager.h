@@ -42,11 +42,13 @@ class Node;
 
 // A reply waiting in the queue. The queue owns the message until a screen
 // takes it; `serial` tells one head from the next. Dropping it returns it
-// to the reply pool.
+// to the reply pool. `seenMs`: when the polls first had it in the queue
+// (-1 until then); its unclaimed wait counts from there.
 struct QueuedReply {
   ReplyPtr message;
   int typeId = 0;
   std::uint64_t serial = 0;
+  std::int64_t seenMs = -1;
 };
 using ReplyQueue = Queue<QueuedReply>;
 
@@ -114,8 +116,8 @@ class NetworkManager : public RequestSenders {
   // queued for it. Safe from any thread, including the network threads.
   void closeConnection();
   bool isConnected() const { return connected_; }
-  // Lost: set by a failed read and by closeConnection; requests are dropped
-  // while it is set.
+  // Lost: set by a failed read, by closeConnection and by a connect that
+  // found no server; requests are dropped while it is set.
   bool isDisconnected() const { return disconnected_; }
   void setListening(bool listening) { listening_ = listening; }
   bool isListening() const { return listening_; }
@@ -156,9 +158,11 @@ class NetworkManager : public RequestSenders {
   // --- replies ---
   ReplyQueue listEvent;
   // Main thread. The head of `listEvent` when it has `typeId` (the caller
-  // owns it; dropping it returns it to the reply pool), else null; a head of another type that has waited
-  // `headWaitMs` since the first poll saw it is dropped. Any poll but the
-  // ping's that finds a reply queued hides the loading overlay.
+  // owns it; dropping it returns it to the reply pool), else null. Heads
+  // that no poll asked for in this frame or the last and that have been
+  // queued `headWaitMs` since the polls first saw them are dropped first,
+  // all at once: each counts its own wait, not one after the other. Any
+  // poll but the ping's that finds a reply queued hides the loading overlay.
   ReplyPtr pollReply(int typeId);
   // Main thread. Each listener is told the type id of every head that
   // pollReply drops unclaimed, after the queue's lock is released, so
@@ -274,7 +278,10 @@ class NetworkManager : public RequestSenders {
 
   // Poll state, main thread only.
   std::vector<ReplyDropListener> replyDropListeners_;
-  bool headWaiting_ = false;
-  std::uint64_t headWaitSerial_ = 0;
-  std::int64_t headWaitStart_ = 0;
+  // The types asked for in the frame of `pollFrame_` and in the frame with
+  // polls before it: a head of one of them is claimed and is not dropped.
+  std::uint64_t pollFrame_ = 0;
+  std::vector<int> polledThisFrame_;
+  std::vector<int> polledLastFrame_;
+  bool claimed(int typeId) const;
 };

@@ -1,5 +1,6 @@
 #include "MEditBox.h"
 
+#include "MLabel.h"
 #include "UIKit.h"
 
 using engine::Color3B;
@@ -86,6 +87,16 @@ EditBox* MEditBox::createExtends(Size size, std::string background, float fontSi
   style.boldText = false;
   style.preset = false;
   return makeField(size, style);
+}
+
+void MEditBox::setFittedPlaceholder(EditBox* box, const std::string& placeholder) {
+  if (!box) return;
+  box->setPlaceHolder(placeholder);
+  const float room = box->getContentSize().width;
+  const float size = box->getPlaceholderFontSize();
+  engine::Label* probe = MLabel::create(placeholder, size, false);
+  const float width = probe ? probe->getContentSize().width : 0.f;
+  if (width > room && room > 0.f) box->setPlaceholderFontSize(whole(static_cast<double>(size) * room / width));
 }
 
 void MEditBox::maskText(EditBox* box) {

@@ -27,6 +27,9 @@ class MEditBox : public engine::ui::EditBox {
 
   // Masks what the field shows; the text itself is unchanged.
   static void maskText(engine::ui::EditBox* box);
+  // Sets the placeholder, its font made smaller when the text would run
+  // past the field.
+  static void setFittedPlaceholder(engine::ui::EditBox* box, const std::string& placeholder);
 
   static float getWidth(const engine::ui::EditBox* box) { return box ? box->getContentSize().width : 0.f; }
   static float getHeight(const engine::ui::EditBox* box) { return box ? box->getContentSize().height : 0.f; }

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "ConnectionWatch.h"
 #include "FrameCodec.h"
 #include "PopupReconnect.h"
 #include "Reconnection.h"
 #include "engine/Clock.h"
+#include "engine/Transition.h"
 #include "notification.pb.h"
 
 using namespace std::chrono_literals;
@@ -152,6 +154,54 @@ TEST_P(BrokenServer, EndsAtThePopupAfterTheDirectAttempt) {
   EXPECT_EQ(attempts(), 3u);
 }
 
+// The same server while the screens change under the loss, each change a
+// cross-fade: whatever screen the player ends on carries the popup, a tap
+// on it while the server still breaks brings the popup back, and once the
+// server mends a tap on it leads to a working screen.
+TEST_P(BrokenServer, ScreenChangesDuringTheLossStillEndAtThePopupAndATapGetsBack) {
+  breakEveryConnection();
+  launch();
+  ASSERT_TRUE(pumpUntil([&] { return attempts() >= 1; }, 10000));
+  auto fadeToAnotherScreen = [&] {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.3f, apptest::LoginStub::createScene()));
+  };
+  auto fading = [] {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
+  };
+  // Changes every half second through the attempts, then the last fade's
+  // end.
+  auto changeScreensFor = [&](double ms) {
+    for (double t = 0; t < ms; t += 500) {
+      fadeToAnotherScreen();
+      pump(500);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !fading() && h.mainLayer() != nullptr; }, 2000));
+    pump(100);
+  };
+  ASSERT_NO_FATAL_FAILURE(changeScreensFor(20000));
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 30000));
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::AwaitingTap);
+
+  // Still breaking: the tap's attempt fails and the popup returns, through
+  // more changes.
+  tapOk();
+  ASSERT_NO_FATAL_FAILURE(changeScreensFor(8000));
+  ASSERT_TRUE(pumpUntil([&] { return popup() != nullptr; }, 10000));
+
+  // Mended: the tap leads to the login, with nothing over it.
+  server.refuseConnections(false);
+  server.closeOnAccept(false);
+  answerInitialize(apptest::initializeReply("1000000"));
+  const std::size_t initializes = server.framesOfType(1111).size();
+  tapOk();
+  ASSERT_TRUE(pumpUntil([&] { return server.framesOfType(1111).size() > initializes && onScene("LoginStub"); }, 5000));
+  pump(500);
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(h.findPath({2000, 5000}), nullptr);
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::Connected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenServer,
                          ::testing::Values(FaultCase{"ZeroLengthBlock", Fault::ZeroLengthBlock},
                                            FaultCase{"BlockAboveTheCap", Fault::BlockAboveTheCap},
@@ -208,6 +258,23 @@ TEST_F(Reconnect, ForegroundRunsAWaitingAttemptAtOnce) {
   app.enterForeground();
   // No frame has passed since the return: the return itself connected.
   EXPECT_TRUE(server.waitForConnections(before + 1, std::chrono::milliseconds(2000)));
+}
+
+// While an attempt waits for its time the connection is marked lost: a
+// request then goes nowhere, and its loading overlay does not stay over the
+// screen until the attempt.
+TEST_F(Reconnect, ARequestWhileAnAttemptWaitsLeavesNoLoadingOverlay) {
+  answerThenBreak();
+  launch();
+  ASSERT_TRUE(pumpUntil([&] { return Reconnection::isAttemptWaiting() && Reconnection::nextWaitMs() >= 4000; },
+                        60000));
+  ASSERT_TRUE(pumpUntil([&] { return h.mainLayer() != nullptr; }, 2000));
+  const int connections = server.connectionCount();
+  NetworkManager::getInstance()->getLookupUserToInviteFromServer(5, 1, 20);
+  pump(200);
+  EXPECT_EQ(h.findPath({2000, 5000}), nullptr);
+  EXPECT_TRUE(h.log().contains("dropped: connection lost"));
+  EXPECT_EQ(server.connectionCount(), connections) << "still waiting";
 }
 
 TEST_F(Reconnect, AGoodConnectionThatBreaksIsRetriedAtOnceEachTime) {
@@ -284,6 +351,21 @@ TEST_F(Reconnect, RefusedReconnectionShowsOnePopupAndATapRetries) {
   ASSERT_TRUE(pumpUntil([&] { return onScene("LoginStub") && server.framesOfType(1111).size() == 2; }, 3000));
 }
 
+// A connection made another way while the popup is up (the platform's
+// permission result connects too): the popup goes, since its tap would
+// drop the good connection.
+TEST_F(Reconnect, AConnectionMadeElsewhereTakesThePopupAway) {
+  ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
+  server.refuseConnections(false);
+  // Unanswered for now: the screen stays as it is.
+  server.onRequest(1111, [](const fakeserver::ClientFrame&, fakeserver::FakeGameServer&) {});
+  BaseScene::connect();
+  ASSERT_TRUE(NetworkManager::getInstance()->isConnected());
+  pump(50);
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(ConnectionWatch::phase(), ConnectionWatch::Phase::Connected);
+}
+
 TEST_F(Reconnect, TapWhileTheServerStillRefusesShowsThePopupAgain) {
   ASSERT_NO_FATAL_FAILURE(loseToARefusingServer());
   ASSERT_TRUE(h.tap(harness::Harness::find(popup(), PopupReconnect::kOkTag)));
@@ -303,6 +385,30 @@ TEST_F(Reconnect, LostInTheBackgroundClosesAndQueuesThePopup) {
   app.enterForeground();
   pump(100);
   EXPECT_NE(popup(), nullptr);
+}
+
+// Lost in the background, and the return itself changes the screen (a
+// pending update prompt sends the player back to the intro with a fade):
+// the popup is on the intro as soon as the fade ends, before the intro
+// tries anything of its own.
+TEST_F(Reconnect, LostInTheBackgroundThePopupFollowsTheReturnsFade) {
+  startSession();
+  server.refuseConnections(true);
+  app.enterBackground();
+  server.closePeer();
+  ASSERT_TRUE(pumpUntil([&] { return !NetworkManager::getInstance()->isConnected(); }, 10000));
+  Common::getInstance()->setForceUpdate(true);
+  const std::size_t before = attempts();
+  app.enterForeground();
+  auto fading = [] {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return fading(); }, 500));
+  ASSERT_TRUE(pumpUntil([&] { return !fading(); }, 2000));
+  pump(100);
+  EXPECT_TRUE(onScene("IntroScene"));
+  EXPECT_NE(popup(), nullptr);
+  EXPECT_EQ(attempts(), before) << "the popup came before the intro's own attempt";
 }
 
 TEST_F(Reconnect, BackgroundSendsAtMostThreePings) {

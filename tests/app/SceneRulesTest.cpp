@@ -138,8 +138,9 @@ TEST_F(Scenes, LoginFilterDropsForeignHeadsAndKeepsItsOwn) {
   EXPECT_EQ(NetworkManager::getInstance()->listEvent.size(), 1u) << "an accepted head stays";
 
   const auto lobby = BaseScene::registerFilterMsg(SHOW_GAME);
-  EXPECT_EQ(lobby.size(), 8u);
-  EXPECT_EQ(accepted.size(), 12u);
+  EXPECT_EQ(lobby.size(), 9u);
+  EXPECT_EQ(accepted.size(), 13u);
+  EXPECT_NE(std::find(accepted.begin(), accepted.end(), 9999), accepted.end()) << "the session's end";
 }
 
 // A head the login filter drops answered a request of a screen that is

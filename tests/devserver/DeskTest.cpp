@@ -747,6 +747,9 @@ TEST_F(DeskTest, MovedMoneyComesWithAMoneyUpdate) {
   std::vector<std::pair<bool, std::int64_t>> boxes;
   for (const Reply& r : out.replies) {
     if (r.typeId != 1018) continue;
+    // Money of no game: the lobby applies a push of zone 0 and ignores one without a zone.
+    ASSERT_TRUE(as<BINUpdateMoneyResponse>(r).has_zoneid());
+    EXPECT_EQ(as<BINUpdateMoneyResponse>(r).zoneid(), 0);
     for (const auto& b : as<BINUpdateMoneyResponse>(r).moneyboxes()) {
       EXPECT_EQ(b.userid(), Session::kUserId);
       boxes.emplace_back(b.iscash(), b.currentmoney());

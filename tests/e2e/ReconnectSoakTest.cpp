@@ -1,5 +1,6 @@
 // The runner against a server that breaks every connection, for a while in
-// real time: it must neither storm the server nor grow.
+// real time: it must neither storm the server nor grow. And a walk that taps
+// through a loss while the screen changes: what it shows always leads back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,12 +51,20 @@ double seconds(const char* setting, double fallback) {
   return s > 0 ? s : fallback;
 }
 
-TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
+// A fresh folder for one run, with its data folder; empty when none could
+// be made.
+fs::path runFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkro-soak-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  if (!mkdtemp(pattern.data())) return fs::path();
   const fs::path dir = pattern;
   fs::create_directories(dir / "data");
+  return dir;
+}
+
+TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
+  const fs::path dir = runFolder();
+  ASSERT_FALSE(dir.empty());
 
   // Every initialize is answered, then the stream breaks the framing rules:
   // each connection is good for a moment and then lost.
@@ -111,6 +121,73 @@ TEST(ReconnectSoak, TheRunnerStaysFlatAgainstAServerThatBreaksEveryConnection) {
   const std::string log = e2e::readFile((dir / "runner.log").string());
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
 
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A player taps through while the server drops and then refuses: the
+// screen changes under the popup (the back key leaves the registration),
+// the popup comes along, a tap while the server still refuses brings it
+// back, and once the server mends a tap on it leads to a login whose own
+// buttons answer again.
+TEST(ReconnectSoak, APlayerWhoTapsThroughALossAlwaysReachesAWorkingScreen) {
+  const fs::path dir = runFolder();
+  ASSERT_FALSE(dir.empty());
+  {
+    std::ofstream script(dir / "walk.script");
+    script << "wait-scene LoginScene 60\n"
+              "tap 2000 3\n"
+              "wait-scene RegisterScene 30\n"
+              "# the server drops and refuses from here\n"
+              "wait-shown 2000 5002\n"
+              "back\n"
+              "wait-scene LoginScene 30\n"
+              "wait-shown 2000 5002\n"
+              "tap 2000 5002 1\n"
+              "wait-shown 2000 5002\n"
+              "# the server mends meanwhile\n"
+              "sleep 2\n"
+              "tap 2000 5002 1\n"
+              "sleep 2\n"
+              "tap 2000 3\n"
+              "wait-scene RegisterScene 30\n"
+              "quit\n";
+  }
+
+  fakeserver::FakeGameServer server;
+  BINInitializeResponse good;
+  good.set_responsecode(true);
+  good.set_currentappversion("1000000");
+  server.onRequest(1111, [good](const fakeserver::ClientFrame&, fakeserver::FakeGameServer& s) { s.reply(1111, good); });
+
+  Process runner(VELKRO_RUNNER,
+                 {"--server", server.host() + ":" + server.portString(), "--seconds", "150", "--data-dir",
+                  (dir / "data").string(), "--script", (dir / "walk.script").string()},
+                 {{"VELKRO_SERVER", ""}}, (dir / "runner.log").string());
+  const auto deadline = Clock::now() + std::chrono::seconds(150);
+  ASSERT_TRUE(runner.readUntil([](const std::string& out) { return out.find("scene RegisterScene") != std::string::npos; },
+                               deadline))
+      << runner.output();
+  server.refuseConnections(true);
+  server.closePeer();
+  // On the registration, on the login after the back key, after the tap.
+  ASSERT_TRUE(runner.readUntil([](const std::string& out) { return count(out, "dialog PopupReconnect:") >= 3; },
+                               deadline))
+      << runner.output();
+  server.refuseConnections(false);
+  const std::optional<int> status = runner.finish(deadline);
+  ASSERT_TRUE(status.has_value()) << runner.output();
+  EXPECT_EQ(*status, 0) << runner.output();
+  EXPECT_GE(server.connectionCount(), 2) << "the mended server was reached again";
+
+  const std::string log = e2e::readFile((dir / "runner.log").string());
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,6 +120,27 @@ TEST_F(PlaySceneTest, SeatsAndInviteButtonsByZone) {
       bool has = h.findByName("invite_play_" + std::to_string(seat)) != nullptr;
       EXPECT_EQ(has, seat < c.seats) << "zone " << c.zone << " seat " << seat;
     }
+  }
+}
+
+TEST_F(PlaySceneTest, TheRoomNumberCountsFromOneWithoutOverflow) {
+  struct Case {
+    int roomIndex;
+    const char* shown;
+  };
+  // The last index a room can have counts on past the 32-bit range.
+  const Case cases[] = {{0, "1"}, {2147483647, "2147483648"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roomIndex);
+    Common::getInstance()->setZoneId(5);
+    auto* scene = engine::Scene::create();
+    table = TestTable::create();
+    PlayScene::setRoomIndex(c.roomIndex);
+    table->initMenu();
+    scene->addChild(table);
+    h.run(scene);
+    const std::vector<std::string> shown = harness::texts(table);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end());
   }
 }
 

@@ -139,7 +139,9 @@ TEST_F(Connection, ConnectTriesEachAddressInTurn) {
     const int before = openDescriptors();
     net_->connect();
     EXPECT_EQ(net_->isConnected(), c.connects);
-    EXPECT_FALSE(net_->isDisconnected());
+    // A failed attempt leaves the connection marked lost: requests are
+    // dropped where they are issued.
+    EXPECT_EQ(net_->isDisconnected(), !c.connects);
     if (c.connects) {
       ASSERT_TRUE(server_.waitForConnections(++accepted, 2000ms));
       // The refused sockets were closed: one client socket and the

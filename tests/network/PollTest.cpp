@@ -90,9 +90,9 @@ TEST_F(Poll, AnUnclaimedHeadBlocksForTwoSecondsThenGoes) {
   EXPECT_EQ(poll(1005), 0);
   EXPECT_EQ(net_->listEvent.size(), 2u);
   advanceMs(1);
-  EXPECT_EQ(poll(1005), 0);  // this poll drops the 2222
-  EXPECT_EQ(net_->listEvent.size(), 1u);
+  // This poll drops the 2222 and hands out the 1005 behind it.
   EXPECT_EQ(poll(1005), 1005);
+  EXPECT_TRUE(net_->listEvent.empty());
 }
 
 TEST_F(Poll, ADroppedHeadIsToldToTheDropListenerOnce) {
@@ -102,8 +102,7 @@ TEST_F(Poll, ADroppedHeadIsToldToTheDropListenerOnce) {
   queue(1005);
   EXPECT_EQ(poll(1005), 0);
   advanceMs(2000);
-  EXPECT_EQ(poll(1005), 0);  // drops the 2222
-  EXPECT_EQ(poll(1005), 1005);  // taken, not dropped: not told
+  EXPECT_EQ(poll(1005), 1005);  // drops the 2222; the 1005 is taken, not dropped: not told
   EXPECT_EQ(told, std::vector<int>{2222});
 }
 
@@ -116,7 +115,6 @@ TEST_F(Poll, TheWaitIsCountedFromTheFirstPollThatSawTheHead) {
   EXPECT_EQ(poll(1005), 0);
   EXPECT_EQ(net_->listEvent.size(), 2u);
   advanceMs(1000);
-  EXPECT_EQ(poll(1005), 0);
   EXPECT_EQ(poll(1005), 1005);
 }
 
@@ -133,8 +131,67 @@ TEST_F(Poll, ANewHeadWaitsItsOwnTime) {
   EXPECT_EQ(poll(1005), 0);
   EXPECT_EQ(net_->listEvent.size(), 2u);
   advanceMs(1000);
-  EXPECT_EQ(poll(1005), 0);
   EXPECT_EQ(poll(1005), 1005);
+}
+
+// A screen that polls its types every frame while unclaimed replies sit
+// ahead of its own: when (ms after the first frame) each of its replies
+// reaches it. Each unclaimed reply counts its wait from when the polls
+// first had it, so a burst goes together, not one after the other.
+TEST_F(Poll, UnclaimedRepliesAheadExpireEachOnItsOwnTime) {
+  struct Arrival {
+    int atMs;  // after the first frame
+    int typeId;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::vector<int> polled;  // by the screen, in this order each frame
+    std::vector<std::pair<int, int>> taken;  // (type, at about ms)
+  };
+  std::vector<Arrival> burst(10, Arrival{0, 2222});
+  burst.push_back(Arrival{0, 1005});
+  const Case cases[] = {
+      {"ten unclaimed, then the screen's", burst, {1005}, {{1005, 2000}}},
+      {"unclaimed ones that came apart", {{0, 2222}, {1500, 3333}, {1600, 1005}}, {1005}, {{1005, 3500}}},
+      // Old by the time it is the head, but its type is polled: not dropped.
+      {"a claimed reply behind an expired one",
+       {{0, 2222}, {0, 1008}},
+       {1005, 1008},
+       {{1008, 2000}}},
+      {"claimed ones come at once", {{0, 1008}, {0, 1005}}, {1005, 1008}, {{1008, 0}, {1005, 16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    net_->listEvent.clear();
+    std::vector<std::pair<int, int>> taken;
+    std::size_t next = 0;
+    const std::int64_t start = engine::Clock::nowMs();
+    while (engine::Clock::nowMs() - start < 6000 && taken.size() < c.taken.size()) {
+      const int elapsed = int(engine::Clock::nowMs() - start);
+      while (next < c.arrivals.size() && c.arrivals[next].atMs <= elapsed) queue(c.arrivals[next++].typeId);
+      for (int type : c.polled) {
+        if (poll(type)) taken.push_back({type, elapsed});
+      }
+      runFrame();
+    }
+    ASSERT_EQ(taken.size(), c.taken.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(taken[i].first, c.taken[i].first) << i;
+      EXPECT_NEAR(taken[i].second, c.taken[i].second, 20) << i;
+    }
+  }
+}
+
+TEST_F(Poll, EveryReplyOfAnExpiredBurstIsToldToTheDropListener) {
+  std::vector<int> told;
+  net_->addReplyDropListener([&told](int typeId) { told.push_back(typeId); });
+  for (int type : {2222, 3333, 2222}) queue(type);
+  EXPECT_EQ(poll(1005), 0);
+  advanceMs(2000);
+  EXPECT_EQ(poll(1005), 0);
+  EXPECT_EQ(told, (std::vector<int>{2222, 3333, 2222}));
+  EXPECT_TRUE(net_->listEvent.empty());
 }
 
 TEST_F(Poll, TheRepliesHandedOutAreWhole) {
@@ -223,9 +280,9 @@ TEST_F(Poll, RepliesDroppedByTheHeadWaitOrByTheirScreenGoBackToTheirPool) {
   net_->listEvent.push(QueuedReply{pool.take(1005), 1005, ++serial_});
   EXPECT_EQ(poll(1005), 0);
   advanceMs(2000);
-  EXPECT_EQ(poll(1005), 0);  // drops the unclaimed 2222
+  // Drops the unclaimed 2222; the screen is done with the 1005 at once.
+  EXPECT_EQ(poll(1005), 1005);
   EXPECT_EQ(pool.pooled(2222), 1u);
-  EXPECT_EQ(poll(1005), 1005);  // the screen is done with it at once
   EXPECT_EQ(pool.pooled(1005), 1u);
   EXPECT_EQ(pool.stats().kept, keptBefore + 2);
   pool.drain();

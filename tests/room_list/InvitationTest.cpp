@@ -127,12 +127,20 @@ TEST_F(InvitationTest, TextNumbersTheRoomFromOne) {
   LanguageManager::getInstance()->loadText(R"({"TXT_INVITE": "%s|%s|%d|%d|%s"})");
   Common::getInstance()->setCashMoneyName("Zup");
   Common::getInstance()->setGoldMoneyName("Xu");
-  ASSERT_TRUE(openRoomList(5));
-  BINInviteToRoomResponse r = invitation(0);
-  deliver(1028, r);
-  ASSERT_TRUE(dialog());
-  EXPECT_NE(h.dump().find("an|"), std::string::npos);
-  EXPECT_NE(h.dump().find("|1|2000|Zup"), std::string::npos) << h.dump();
+  struct Case {
+    int roomIndex;
+    const char* shown;
+  };
+  // The last index a room can have counts on past the 32-bit range.
+  const Case cases[] = {{0, "|1|2000|Zup"}, {41, "|42|2000|Zup"}, {2147483647, "|2147483648|2000|Zup"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roomIndex);
+    ASSERT_TRUE(openRoomList(5));
+    deliver(1028, invitation(c.roomIndex));
+    ASSERT_TRUE(dialog());
+    EXPECT_NE(h.dump().find("an|"), std::string::npos);
+    EXPECT_NE(h.dump().find(c.shown), std::string::npos) << h.dump();
+  }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include "MButton.h"
 #include "PopupMessageBox.h"
+#include "PopupReconnect.h"
+#include "Reconnection.h"
 #include "RoomListFixture.h"
 #include "create_room.pb.h"
 #include "enter_room.pb.h"
+#include "engine/Transition.h"
 #include "harness/WidgetHarness.h"
 
 namespace roomtest {
@@ -242,6 +245,34 @@ TEST_F(SeatingTest, HandingOverStopsThePollsSoTheTableGetsItsReplies) {
     list->release();
     NetworkManager::getInstance()->listEvent.clear();
   }
+}
+
+// The reconnection's last attempt fails while the room list fades to the
+// table: the table, once it shows, carries the reconnect popup.
+TEST_F(SeatingTest, APopupDueDuringTheFadeToTheTableLandsOnTheTable) {
+  struct Reset {
+    ~Reset() { Reconnection::reset(); }
+  } resetAfter;
+  appRegistry().tableScenes[5] = [](const TableSceneArgs&) {
+    engine::Scene* table = engine::Scene::create();
+    table->addChild(BaseScene::create());
+    return table;
+  };
+  ASSERT_TRUE(openRoomList(5));
+  queue(1008, enterReply(5));
+  auto fading = [] {
+    return dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()) != nullptr;
+  };
+  for (int i = 0; i < 10 && !fading(); ++i) h.frames(1);
+  ASSERT_TRUE(fading());
+  Reconnection::showReconnect();
+  for (int i = 0; i < 120 && fading(); ++i) h.frames(1);
+  ASSERT_FALSE(fading());
+  h.frames(2);
+  engine::Node* popup = h.findPath({2000, Reconnection::kPopupTag});
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_NE(dynamic_cast<PopupReconnect*>(popup), nullptr);
 }
 
 TEST_F(SeatingTest, RepliesThatSeatNobody) {

@@ -8,6 +8,7 @@
 #include "KitFixture.h"
 #include "MCheckbox.h"
 #include "MEditBox.h"
+#include "MLabel.h"
 #include "UIKit.h"
 #include "harness/WidgetHarness.h"
 
@@ -108,6 +109,35 @@ TEST_F(EditBoxTest, checkboxCaptionSitsRightOfTheSwitch) {
   EXPECT_FLOAT_EQ(caption->getPositionY() + caption->getContentSize().height / 2, 20.f);
   box->on("toogle_on.png");
   EXPECT_EQ(box->getSwitchPicture()->getImageName(), "toogle_on.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A hint wider than its field is drawn smaller, never past the field's edge.
+TEST_F(EditBoxTest, APlaceholderFitsItsField) {
+  struct Case {
+    const char* hint;
+    float fieldWidth;
+    bool shrinks;
+  } cases[] = {
+      {"Nhập nội dung chat", 150, true},
+      {"Nhập kết quả", 100, true},
+      {"Mã OTP", 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    EditBox* box = MEditBox::create(Size(c.fieldWidth, 40), 30);
+    ASSERT_NE(box, nullptr);
+    MEditBox::setFittedPlaceholder(box, c.hint);
+    EXPECT_EQ(box->getPlaceHolder(), c.hint);
+    EXPECT_EQ(box->getPlaceholderFontSize() < 30.f, c.shrinks);
+    EXPECT_EQ(box->getDisplayedText(), c.hint);
+    engine::Label* drawn = MLabel::create(c.hint, box->getPlaceholderFontSize(), false);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_LE(drawn->getContentSize().width, c.fieldWidth);
+  }
 }
 
 }  // namespace

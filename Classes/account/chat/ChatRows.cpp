@@ -98,7 +98,7 @@ engine::ui::EditBox* makeChatBox(const engine::Size& size, float fontSize, const
                                  engine::ui::EditBoxDelegate* delegate) {
   engine::ui::EditBox* box = MEditBox::create(size, fontSize);
   if (!box) return nullptr;
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setMaxLength(kMaxTextLength);
   box->setPlaceholderFontColor(kInputColor);
   box->setFontColor(kInputColor);

@@ -1,5 +1,6 @@
 #include "MiniChat.h"
 
+#include <optional>
 #include <utility>
 
 #include "MButton.h"
@@ -7,6 +8,7 @@
 #include "MSprite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 
 namespace {
@@ -119,9 +121,9 @@ void MiniChat::smilePopupCallBack(engine::Ref* sender, TouchEventType type) {
 }
 
 void MiniChat::editBoxEditingDidEnd(engine::ui::EditBox* box) {
-  if (!box || box->getText().empty()) return;
-  const std::string text = box->getText();
-  send(0, text);
+  const std::optional<std::string> line = typed::outgoing(box, typed::Kind::Line);
+  if (!line) return;
+  send(0, *line);
   box->setText("");
 }
 

@@ -1,5 +1,6 @@
 #include "PopupChat.h"
 
+#include <optional>
 #include <utility>
 
 #include "Common.h"
@@ -9,6 +10,7 @@
 #include "PopupSupport.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -276,7 +278,9 @@ void PopupChat::send(int emoticonId, const std::string& text) {
 }
 
 void PopupChat::editBoxEditingDidEnd(engine::ui::EditBox* box) {
-  if (!box || box->getText().empty()) return;
+  // A blank line, or one of control characters alone, is not sent.
+  const std::optional<std::string> line = typed::outgoing(box, typed::Kind::Line);
+  if (!line) return;
   if (background->getChildByTag(kPhrasePanelTag)) {
     background->removeChildByTag(kPhrasePanelTag, true);
     tab(kPhraseTabTag)->loadDecryptTextTure(popupPicture(kPhraseInactive));
@@ -285,8 +289,7 @@ void PopupChat::editBoxEditingDidEnd(engine::ui::EditBox* box) {
     background->removeChildByTag(kEmoticonPanelTag, true);
     tab(kEmoticonTabTag)->loadDecryptTextTure(popupPicture(kSmileInactive));
   }
-  const std::string text = box->getText();
-  send(0, text);
+  send(0, *line);
   box->setText("");
   disappear();
 }

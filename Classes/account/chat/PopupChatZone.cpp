@@ -1,5 +1,6 @@
 #include "PopupChatZone.h"
 
+#include <optional>
 #include <utility>
 
 #include "Common.h"
@@ -9,6 +10,7 @@
 #include "PopupChat.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 
 namespace {
 
@@ -82,10 +84,10 @@ void PopupChatZone::closeEmoticons() {
 }
 
 void PopupChatZone::sendTyped() {
-  if (!editBox || editBox->getText().empty()) return;
+  const std::optional<std::string> line = typed::outgoing(editBox, typed::Kind::Line);
+  if (!line) return;
   if (background->getChildByTag(NodeEmoticonChat::kTag)) closeEmoticons();
-  const std::string text = editBox->getText();
-  table::senders().sendMessageToServer(Common::getInstance()->getZoneId(), scope, 0, text);
+  table::senders().sendMessageToServer(Common::getInstance()->getZoneId(), scope, 0, *line);
   editBox->setText("");
 }
 

@@ -1,5 +1,7 @@
 #include "NodeGuiAdmin.h"
 
+#include <optional>
+
 #include "Common.h"
 #include "MButton.h"
 #include "MEditBox.h"
@@ -11,6 +13,7 @@
 #include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -134,12 +137,14 @@ void NodeGuiAdmin::sendMail() {
   engine::ui::EditBox* title = titleBox();
   engine::ui::EditBox* body = bodyBox();
   if (!title || !body) return;
-  if (title->getText().empty() || body->getText().empty()) {
+  const std::optional<std::string> subject = typed::outgoing(title, typed::Kind::Line);
+  const std::optional<std::string> text = typed::outgoing(body, typed::Kind::Text);
+  if (!subject || !text) {
     kit::showMessageBox(kit::text("BLANK_USERNAME"));
     return;
   }
   // Replies too go to the administrator, as a new mail.
-  table::senders().sendMail(kAdminUserId, title->getText(), body->getText(), 0);
+  table::senders().sendMail(kAdminUserId, *subject, *text, 0);
 }
 
 void NodeGuiAdmin::update(float dt) {

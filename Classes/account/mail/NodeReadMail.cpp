@@ -1,5 +1,6 @@
 #include "NodeReadMail.h"
 
+#include <optional>
 #include <algorithm>
 
 #include <rapidjson/document.h>
@@ -14,6 +15,7 @@
 #include "NodeMail.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "UIPopup.h"
 #include "engine/Label.h"
@@ -405,7 +407,7 @@ void NodeCaptCha::buttonCallBack(engine::Ref* sender, TouchEventType type) {
     disappear();
     return;
   }
-  const std::string answer = answerBox_ ? answerBox_->getText() : std::string();
+  const std::string answer = typed::outgoing(answerBox_, typed::Kind::Token).value_or(std::string());
   if (answer.empty()) return;
   // The list on screen takes the reply (it reloads); without one nothing waits.
   if (NodeMail* list = NodeMail::shownList()) {

@@ -1,5 +1,7 @@
 #include "PopupChangeDisplayName.h"
 
+#include <optional>
+
 #include "AccountEdit.h"
 #include "Common.h"
 #include "MButton.h"
@@ -10,6 +12,7 @@
 #include "MessageTypes.h"
 #include "ProfileWidgets.h"
 #include "ReplyPoll.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
 #include "update_user_info.pb.h"
@@ -48,7 +51,7 @@ bool PopupChangeDisplayName::init() {
   nameField = MEditBox::create(engine::Size(0.8f * editSize.width, 0.8f * editSize.height), editSize.height / 2.5f);
   if (!nameField) return false;
   nameField->setMaxLength(kMaxLength);
-  nameField->setPlaceHolder(kit::text("TXT_INPUT_DISPLAYNAME"));
+  MEditBox::setFittedPlaceholder(nameField, kit::text("TXT_INPUT_DISPLAYNAME"));
   nameField->setFontColor(kBoxColor);
   nameField->setPlaceholderFontColor(kBoxColor);
   nameField->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
@@ -127,11 +130,12 @@ void PopupChangeDisplayName::menuPopupCallBack(engine::Ref* sender, TouchEventTy
 
 void PopupChangeDisplayName::save() {
   if (!nameField || accepted) return;
-  const std::string name = nameField->getText();
-  if (name.empty()) {
+  const std::optional<std::string> typedName = typed::outgoing(nameField, typed::Kind::Token);
+  if (!typedName) {
     showPopupThongbao(kit::text("BLANK_USERNAME"));
     return;
   }
+  const std::string& name = *typedName;
   if (Common::iequals(name, Common::getInstance()->getUserName())) {
     showPopupThongbao(kit::text("TXT_VERIFY_DISPLAYNAME"));
     return;

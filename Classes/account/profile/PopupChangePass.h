@@ -12,6 +12,7 @@ class PopupChangePass : public UIPopup {
  public:
   static constexpr int kSaveTag = 280;
   static constexpr int kMaxLength = 12;
+  static constexpr float kCaptionGap = 12.f;
 
   // init() and initPopup(title, small frame, no tabs); the opener shows it.
   static PopupChangePass* createPopup(const std::string& title);

@@ -5,6 +5,7 @@
 #include "MButton.h"
 #include "MSprite.h"
 #include "ProfileWidgets.h"
+#include "TypedText.h"
 #include "UIKit.h"
 
 PopupChangePhone::~PopupChangePhone() = default;
@@ -40,7 +41,7 @@ void PopupChangePhone::menuPopupCallBack(engine::Ref* sender, TouchEventType typ
   if (type != TouchEventType::ENDED || !phoneField || isClosing()) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (!node || node->getTag() != kSaveTag) return;
-  const std::string number = phoneField->getText();
+  const std::string number = typed::clean(phoneField->getText(), typed::Kind::Token);
   const account::PhoneNumberRule& rule = account::phoneNumberRule();
   if (!account::isPhoneNumber(number, rule.minDigits, rule.maxDigits)) {
     showMsgThongbao(kit::text("TXT_INVALID_PHONE"));

@@ -59,7 +59,7 @@ engine::ui::EditBox* addEditField(engine::Node* parent, const engine::Vec2& cent
   if (!box) return nullptr;
   if (password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
   box->setMaxLength(maxLength);
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   box->setPosition(engine::Vec2(0.5f * size.width, 0.5f * size.height));
   frame->addChild(box);

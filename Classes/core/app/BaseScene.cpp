@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppRegistry.h"
+#include "ConnectionWatch.h"
 #include "IntroScene.h"
 #include "MChat.h"
 #include "MNotify.h"
@@ -78,6 +79,9 @@ bool BaseScene::init() {
   originX = visibleOrigin.x;
   originY = visibleOrigin.y;
   setTag(kTag);
+  // Whatever scene comes first, the connection's state is watched from
+  // above it.
+  ConnectionWatch::watch();
   return true;
 }
 
@@ -161,10 +165,11 @@ void BaseScene::initialMessageResponseHandler() {
 void BaseScene::endSession(const std::string& message) {
   deletePref(Common::KEY_SESSION_ID);
   Common::getInstance()->setSessionId(Common::kNoSession);
-  if (!message.empty()) showToast(message.c_str(), kMessageToastSeconds);
   NetworkManager* network = NetworkManager::getInstance();
   if (network->isConnected()) network->closeConnection();
-  scheduleOnce([this](float dt) { goToIntroScene(dt); }, kBackToIntroSeconds, "goToIntroScene");
+  // Not on this layer: a scene change within the second must not lose the
+  // notice or the way back.
+  ConnectionWatch::sessionEnded(message, kMessageToastSeconds, kBackToIntroSeconds);
 }
 
 void BaseScene::pingResponseHandler() {
@@ -266,12 +271,17 @@ void BaseScene::connect() {
   NetworkManager* network = NetworkManager::getInstance();
   if (network->isConnected()) network->closeConnection();
   engine::log("BaseScene::connect() bat dau connect toi server");
+  ConnectionWatch::attemptStarted();
   network->connect();
   if (!network->isConnected()) {
     engine::log("BaseScene::connect() chua connect, justReconnect");
     Reconnection::justReconnect();
+    // In the background nothing else is tried: the popup waits for the
+    // player's return.
+    if (Common::getInstance()->isIdle()) Reconnection::showReconnect();
     return;
   }
+  ConnectionWatch::connected();
   engine::log("BaseScene::connect() da connect gui ping va init");
   network->setListening(true);
   network->listenData();
@@ -482,7 +492,9 @@ void BaseScene::shareFaceBook(const std::string& path) {
 std::vector<int32_t> BaseScene::registerFilterMsg(GAME_STATE state) {
   std::vector<int32_t> accepted = {message_type::kInitialize, message_type::kPing,         message_type::kEmergency,
                                    message_type::kLevelUp,    message_type::kMedal,        message_type::kCompleteIap,
-                                   message_type::kUserVerify, message_type::kPaymentStatus};
+                                   message_type::kUserVerify, message_type::kPaymentStatus,
+                                   // The session's end, wherever it finds the user.
+                                   message_type::kSessionExpired};
   if (state == LOGIN) {
     accepted.insert(accepted.end(),
                     {message_type::kLogin, message_type::kJar, message_type::kEnterRoom, message_type::kResetPassword});

@@ -18,6 +18,7 @@
 #include "bridge/BridgeSettings.h"
 #include "bridge/JavaBridge.h"
 #include "bridge/NativeEntryPoints.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
@@ -72,6 +73,9 @@ void backOnTable() {
   // which the table handles; a press only asks.
 }
 
+// When the store purchase under way started.
+std::int64_t purchaseStartMs = 0;
+
 }  // namespace
 
 // --- outgoing ---
@@ -97,7 +101,25 @@ std::string PlatformServices::getPackageName() { return bridge::GetPackageName()
 void PlatformServices::saveAlbum(const std::string& picturePath) { bridge::CallSaveAlbum(picturePath); }
 void PlatformServices::loginFacebook() { bridge::callLoginFacebook(); }
 void PlatformServices::loginGoogle() { bridge::callLoginGoogle(); }
-void PlatformServices::purcharseZup(int productIndex) { bridge::onPurchaseZup(productIndex); }
+void PlatformServices::purcharseZup(int productIndex) {
+  if (isPurchaseRunning()) return;
+  PendingRequests::Request purchase;
+  purchase.send = [productIndex] { bridge::onPurchaseZup(productIndex); };
+  // A second tap would start a second purchase and charge the player twice.
+  if (PendingRequests::shared().sendOnce(kStorePurchase, std::move(purchase)) == PendingRequests::Outcome::Sent) {
+    purchaseStartMs = engine::Clock::nowMs();
+  }
+}
+
+bool PlatformServices::isPurchaseRunning() {
+  PendingRequests& book = PendingRequests::shared();
+  if (!book.isPending(kStorePurchase)) return false;
+  // The store says nothing when the player cancels: after a while the
+  // products take taps again.
+  if (engine::Clock::nowMs() - purchaseStartMs < kStorePurchaseHoldMs) return true;
+  book.replyTaken(kStorePurchase);
+  return book.isPending(kStorePurchase);
+}
 void PlatformServices::startServicePurchase() { bridge::startServiceIAP(); }
 void PlatformServices::shareContentFace(const std::string& picturePath) { bridge::shareFace(picturePath); }
 void PlatformServices::callPhone(const std::string& number) { bridge::CallMobileJNI(number); }
@@ -207,6 +229,8 @@ void PlatformServices::adsCallback() { NetworkManager::getInstance()->getbonus(1
 void PlatformServices::callIapPurchase(int pId, const std::string& productId, const std::string& packageName,
                                        const std::string& purchaseToken, const std::string& developerPayload) {
   onMainThread([pId, productId, packageName, purchaseToken, developerPayload] {
+    // The store has done its part: the products may be tapped again.
+    PendingRequests::shared().replyTaken(kStorePurchase);
     PendingRequests::Request completion;
     completion.send = [pId, productId, packageName, purchaseToken, developerPayload] {
       NetworkManager::getInstance()->getIapFinishRequest(pId, productId, packageName, purchaseToken, developerPayload);

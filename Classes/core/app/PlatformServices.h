@@ -4,6 +4,7 @@
 // purchase, public key, connection query).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class PlatformServices {
@@ -22,7 +23,10 @@ class PlatformServices {
   static void saveAlbum(const std::string& picturePath);
   static void loginFacebook();
   static void loginGoogle();
+  // Starts the store purchase of a product, one at a time: while one runs
+  // (until the store reports it, or its time is up) another is not started.
   static void purcharseZup(int productIndex);
+  static bool isPurchaseRunning();
   static void startServicePurchase();
   static void shareContentFace(const std::string& picturePath);
   static void callPhone(const std::string& number);
@@ -50,6 +54,11 @@ class PlatformServices {
                               const std::string& purchaseToken, const std::string& developerPayload);
   static std::string getPublicKey();
   static bool isNetworkConnected();
+
+  // The pending book's line of store purchases under way (no message type:
+  // the store, not the game server, answers them).
+  static constexpr int kStorePurchase = 0x10000 + 1242;
+  static constexpr std::int64_t kStorePurchaseHoldMs = 30000;
 
   static constexpr const char* kTableBackButtonPicture = "533929e24532729ec403143a6cdd1998/btn_back_tlmn.txt";
   static constexpr int kTableBackButtonTag = 113;

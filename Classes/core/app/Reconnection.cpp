@@ -5,8 +5,7 @@
 
 #include "BaseScene.h"
 #include "Common.h"
-#include "LanguageManager.h"
-#include "PopupReconnect.h"
+#include "ConnectionWatch.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -145,6 +144,7 @@ void Reconnection::goToReconnect() {
     s.waitMs = grown(s.waitMs, s.settings);
     if (waitMs > 0) generation = s.waiting = ++s.generation;
   }
+  ConnectionWatch::attemptStarted();
   if (waitMs <= 0) {
     BaseScene::connect();
     return;
@@ -153,16 +153,10 @@ void Reconnection::goToReconnect() {
 }
 
 void Reconnection::showReconnect() {
-  scheduler()->runOnMainThread([] {
-    engine::Node* layer = BaseScene::runningMainLayer();
-    if (!layer || layer->getChildByTag(kPopupTag)) return;
-    PopupReconnect* popup =
-        PopupReconnect::createPopup(getLanguageStringWithKey("NOTIFICATION"), POPUP_TYPE_SMALL, 0);
-    if (!popup) return;
-    popup->setTag(kPopupTag);
-    popup->disableTouchOutsite();
-    layer->addChild(popup, kPopupZOrder);
-  });
+  // The watch keeps the popup on whatever screen runs until the tap; the
+  // task only spares the wait for the next frame's check.
+  ConnectionWatch::awaitTap();
+  scheduler()->runOnMainThread([] { ConnectionWatch::check(); });
 }
 
 void Reconnection::resetWait() {
@@ -196,6 +190,7 @@ bool Reconnection::isAttemptWaiting() {
 }
 
 void Reconnection::reset() {
+  ConnectionWatch::reset();
   std::lock_guard<std::mutex> lock(state().mutex);
   State& s = state();
   s.settings = ReconnectionSettings();

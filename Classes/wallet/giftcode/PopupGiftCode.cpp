@@ -1,16 +1,18 @@
 #include "PopupGiftCode.h"
 
+#include <optional>
+
 #include "Common.h"
 #include "MButton.h"
 #include "MEditBox.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
-#include "PendingRequests.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
 #include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Log.h"
 #include "history/HistoryTables.h"
@@ -29,7 +31,7 @@ void NodeGiftCode::initContent(float width, float height, float fontSize) {
   addChild(frame);
 
   codeBox = MEditBox::create(engine::Size(0.8f * frameSize.width, 0.8f * frameSize.height), fontSize);
-  codeBox->setPlaceHolder(kit::text("ENTER_GIFTCODE_"));
+  MEditBox::setFittedPlaceholder(codeBox, kit::text("ENTER_GIFTCODE_"));
   codeBox->setMaxLength(kMaxLength);
   codeBox->setDelegate(this);
   codeBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
@@ -47,33 +49,36 @@ void NodeGiftCode::initContent(float width, float height, float fontSize) {
   scheduleUpdate();
 }
 
-// A code being redeemed holds the button until the server has answered.
+// A code being redeemed, from this tab or one closed since, holds the
+// button until the server has answered: its answer does not say which code
+// it answers.
+bool NodeGiftCode::isRedeemWaiting() { return replies::book::waiting(message_type::kRedeemGiftCode, 0); }
+
 void NodeGiftCode::showRedeemWaiting() {
-  wallet::showWaiting(confirmButton, kit::text("TITLE_POPUP_CONFIRM"),
-                      PendingRequests::shared().isPending(message_type::kRedeemGiftCode));
+  wallet::showWaiting(confirmButton, kit::text("TITLE_POPUP_CONFIRM"), isRedeemWaiting());
 }
 
 bool NodeGiftCode::redeem(const std::string& code) {
-  PendingRequests::Request request;
-  request.send = [code] { table::senders().getRedeemGiftCodeFromServer(code); };
-  const bool sent = PendingRequests::shared().sendOnce(message_type::kRedeemGiftCode, std::move(request)) ==
-                    PendingRequests::Outcome::Sent;
+  if (isRedeemWaiting()) return false;
+  table::senders().getRedeemGiftCodeFromServer(code);
+  redeems.sent({message_type::kRedeemGiftCode});
   showRedeemWaiting();
-  return sent;
+  return true;
 }
 
 void NodeGiftCode::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
   if (type != TouchEventType::ENDED) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (!node || node->getTag() != kConfirmTag || !codeBox) return;
-  const std::string code = codeBox->getText();
-  if (code.empty()) return;
+  // A pasted code brings spaces along; nothing left of it sends nothing.
+  const std::optional<std::string> code = typed::outgoing(codeBox, typed::Kind::Token);
+  if (!code) return;
   // A code typed while another waits stays in the box for later.
-  if (redeem(code)) codeBox->setText("");
+  if (redeem(*code)) codeBox->setText("");
 }
 
 void NodeGiftCode::requestRedeemGiftCode() {
-  if (codeBox) redeem(codeBox->getText());
+  if (codeBox) redeem(typed::clean(codeBox->getText(), typed::Kind::Token));
 }
 
 void NodeGiftCode::update(float dt) {
@@ -83,8 +88,9 @@ void NodeGiftCode::update(float dt) {
 }
 
 void NodeGiftCode::getRedeemGiftCode() {
-  auto reply = takeReply<BINRedeemGiftCodeResponse>(message_type::kRedeemGiftCode);
-  if (!reply) return;
+  auto answer = redeems.take<BINRedeemGiftCodeResponse>(message_type::kRedeemGiftCode);
+  if (!answer || !answer->answered()) return;
+  const auto& reply = answer->reply;
   engine::log("redeem gift code response: %d", reply->responsecode() ? 1 : 0);
   if (!reply->message().empty()) showPopupThongbao(reply->message());
 }
@@ -105,6 +111,7 @@ void NodeNhanGiftCode::initContent(float width, float height, float fontSize) {
 
 void NodeNhanGiftCode::requestRedeemGiftCodeHistory() {
   table::senders().getRedeemGiftCodeHistoryFromServer(0, kHistorySize);
+  pages.sent({message_type::kRedeemGiftCodeHistory});
 }
 
 void NodeNhanGiftCode::update(float dt) {
@@ -113,8 +120,9 @@ void NodeNhanGiftCode::update(float dt) {
 }
 
 void NodeNhanGiftCode::getRedeemGiftCodeHistory() {
-  auto reply = takeReply<BINRedeemGiftCodeHistoryResponse>(message_type::kRedeemGiftCodeHistory);
-  if (!reply) return;
+  auto answer = pages.take<BINRedeemGiftCodeHistoryResponse>(message_type::kRedeemGiftCodeHistory);
+  if (!answer || !answer->answered()) return;
+  const auto& reply = answer->reply;
   engine::log("gift code history response: %d, %d codes", reply->responsecode() ? 1 : 0, reply->giftcodes_size());
   if (!reply->responsecode()) return;
   reloadTableViewData(std::vector<BINGiftCode>(reply->giftcodes().begin(), reply->giftcodes().end()));

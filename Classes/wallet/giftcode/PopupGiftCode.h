@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "RequestBook.h"
 #include "UIPopup.h"
 #include "UITableView.h"
 #include "engine/EditBox.h"
@@ -48,10 +49,13 @@ class NodeGiftCode : public engine::Node, public engine::ui::EditBoxDelegate, pu
  private:
   // Sends the code unless one waits for its answer; true when sent.
   bool redeem(const std::string& code);
+  static bool isRedeemWaiting();
   void showRedeemWaiting();
 
   engine::ui::EditBox* codeBox = nullptr;
   MButton* confirmButton = nullptr;
+  // The codes sent from this tab; their answers come back here only.
+  replies::RequestOwner redeems;
 };
 
 class NodeNhanGiftCode : public engine::Node, public UITableView<BINGiftCode> {
@@ -76,6 +80,9 @@ class NodeNhanGiftCode : public engine::Node, public UITableView<BINGiftCode> {
 
  protected:
   NodeNhanGiftCode() = default;
+
+ private:
+  replies::RequestOwner pages;
 };
 
 class PopupGiftCode : public UIPopup {

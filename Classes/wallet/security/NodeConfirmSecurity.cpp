@@ -1,5 +1,7 @@
 #include "security/NodeConfirmSecurity.h"
 
+#include <optional>
+
 #include "MButton.h"
 #include "MEditBox.h"
 #include "MLabel.h"
@@ -10,6 +12,7 @@
 #include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "captcha.pb.h"
 #include "engine/Actions.h"
@@ -29,7 +32,7 @@ constexpr float kRowGap = 20.f;
 
 ui::EditBox* styledBox(ui::EditBox* box, const std::string& placeholder, int maxLength, int tag) {
   if (!box) return nullptr;
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setPlaceholderFontColor(Color3B::WHITE);
   box->setFontColor(Color3B::WHITE);
   box->setMaxLength(maxLength);
@@ -163,13 +166,21 @@ void SecurityConfirmDialog::buildCaptchaRow(float securityBoxBottom, float okHei
 
 void SecurityConfirmDialog::onExit() {
   unscheduleUpdate();
+  captchas.giveUp();
   Node::onExit();
 }
 
-void SecurityConfirmDialog::requestCaptcha() { table::senders().getCaptchaMessageFromServer(true); }
+// The challenge shown goes with its request: a refresh takes it and its key
+// away until the new one comes, so OK never sends an answer the server
+// would refuse.
+void SecurityConfirmDialog::requestCaptcha() {
+  captchaKey.clear();
+  if (captchaLabel) captchaLabel->setString(std::string());
+  captchas.ask();
+}
 
 void SecurityConfirmDialog::update(float) {
-  while (Reply<BINCaptchaResponse> reply = takeReply<BINCaptchaResponse>(message_type::kCaptcha)) {
+  while (Reply<BINCaptchaResponse> reply = captchas.takeNewest()) {
     if (reply->responsecode()) {
       const BINCaptcha& captcha = reply->captcha();
       captchaKey = captcha.securitykey();
@@ -220,17 +231,20 @@ void SecurityConfirmDialog::menuPopupCallBack(Ref* sender, TouchEventType event)
   // A listener may drop its last reference to the dialog.
   retain();
   switch (node->getTag()) {
-    case kOkTag:
-      if (securityBox->getText().empty()) {
+    case kOkTag: {
+      const std::optional<std::string> code = typed::outgoing(securityBox, typed::Kind::Token);
+      const std::optional<std::string> answer = typed::outgoing(captchaBox, typed::Kind::Token);
+      if (!code) {
         showMessageToast(kit::text("BLANK_SECURITY"));
-      } else if (captchaBox->getText().empty() || captchaKey.empty()) {
+      } else if (!answer || captchaKey.empty()) {
         // Without a challenge's key the server can only refuse the request.
         showMessageToast(kit::text("TXT_BLANK_CAPTCHA"));
       } else {
-        reportOk(securityBox->getText(), captchaKey, captchaBox->getText());
+        reportOk(*code, captchaKey, *answer);
         dissappear();
       }
       break;
+    }
     case kCancelTag:
       reportCancel();
       dissappear();

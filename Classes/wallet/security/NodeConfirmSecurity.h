@@ -13,6 +13,7 @@
 
 #include "OnEvenListener.h"
 #include "OwnerHandle.h"
+#include "security/Captchas.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -116,8 +117,10 @@ class SecurityConfirmDialog : public engine::Node {
   engine::ui::EditBox* captchaBox = nullptr;
   engine::Vec2 visibleOrigin;
   float visibleHeight = 0;
-  // The key of the newest captcha; sent back with its answer.
+  // The key of the newest captcha; sent back with its answer. Empty from a
+  // refresh until the new challenge comes.
   std::string captchaKey;
+  wallet::CaptchaRequests captchas;
   bool closing = false;
 };
 

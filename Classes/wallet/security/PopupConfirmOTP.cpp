@@ -1,5 +1,6 @@
 #include "security/PopupConfirmOTP.h"
 
+#include <optional>
 #include <utility>
 
 #include "Common.h"
@@ -14,6 +15,7 @@
 #include "RequestSenders.h"
 #include "RequestWaiting.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Director.h"
 #include "engine/EditBox.h"
@@ -99,7 +101,7 @@ bool PopupConfirmOTP::init() {
   const Size boxSize(0.35f * w, 0.8f * buttonHeight);
   codeBox = MEditBox::createPassword(boxSize, 0.5f * boxSize.height);
   if (!codeBox) return false;
-  codeBox->setPlaceHolder(kit::text("TXT_OTP"));
+  MEditBox::setFittedPlaceholder(codeBox, kit::text("TXT_OTP"));
   codeBox->setPlaceholderFontColor(Color3B::WHITE);
   codeBox->setFontColor(Color3B::WHITE);
   codeBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
@@ -157,14 +159,15 @@ void PopupConfirmOTP::menuCallBack(Ref* sender, TouchEventType event) {
     case kSmsTag:
       PlatformServices::viewMessageSms(config.smsNumber, config.smsSyntax);
       break;
-    case kVerifyTag:
-      if (codeBox->getText().empty()) {
+    case kVerifyTag: {
+      const std::optional<std::string> code = typed::outgoing(codeBox, typed::Kind::Token);
+      if (!code) {
         showToast(kit::text("MSG_NOT_OTP"));
         break;
       }
       {
         PendingRequests::Request verify;
-        verify.send = [otp = codeBox->getText()] { table::senders().getUserVerifyRequest(otp); };
+        verify.send = [otp = *code] { table::senders().getUserVerifyRequest(otp); };
         if (PendingRequests::shared().sendOnce(message_type::kUserVerify, std::move(verify)) !=
             PendingRequests::Outcome::Sent) {
           // A code sent before still waits for the server's answer.
@@ -174,6 +177,7 @@ void PopupConfirmOTP::menuCallBack(Ref* sender, TouchEventType event) {
       }
       hidePopup();
       break;
+    }
     case kCloseTag:
       hidePopup();
       break;

@@ -17,6 +17,7 @@
 #include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
@@ -324,8 +325,10 @@ void PopupCuaHang::onEvent(int code, BINAsset asset) {
   }
 }
 
-void PopupCuaHang::onEvent(int code, BINAsset asset, std::string address) {
+void PopupCuaHang::onEvent(int code, BINAsset asset, std::string typedAddress) {
   if (code != eventCodes[0]) return;
+  // A pasted address brings spaces along.
+  const std::string address = typed::clean(typedAddress, typed::Kind::Token);
   if (!shop::isValidAddress(address)) {
     showMessage(kit::text("TXT_USDT_ADDRESS_INVALID"));
     return;

@@ -15,6 +15,7 @@
 #include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "captcha.pb.h"
 #include "engine/Director.h"
@@ -50,7 +51,7 @@ ui::EditBox* NodeNapGold::addBox(Sprite* frame, const std::string& placeholder, 
   box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   box->setPosition(Vec2(0.5f * frameSize.width, 0.5f * frameSize.height));
   box->setFontColor(Color3B::WHITE);
-  box->setPlaceHolder(placeholder);
+  MEditBox::setFittedPlaceholder(box, placeholder);
   box->setMaxLength(kBoxMaxLength);
   frame->addChild(box);
   return box;
@@ -223,7 +224,7 @@ void NodeNapGold::buildCaptchaRow(float x, float top, float textSize) {
   captchaBox = MEditBox::create(boxSize, 0.5f * boxSize.height);
   if (!captchaBox) return;
   captchaBox->setAnchorPoint(Vec2::ZERO);
-  captchaBox->setPlaceHolder(kit::text("TXT_INPUT_CAPTCHA"));
+  MEditBox::setFittedPlaceholder(captchaBox, kit::text("TXT_INPUT_CAPTCHA"));
   captchaBox->setFontColor(Color3B::WHITE);
   captchaBox->setPlaceholderFontColor(Color3B::WHITE);
   captchaBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
@@ -243,11 +244,20 @@ void NodeNapGold::setEnableSecurityCheck(bool enable) {
   captchaRow->setVisible(enable);
   // The row takes the hint's place.
   if (hintLabel) hintLabel->setVisible(!enable);
-  if (enable && !wasShown) table::senders().getCaptchaMessageFromServer(true);
+  if (enable && !wasShown) askCaptcha();
+}
+
+// A new challenge takes the old one and its key away until it comes: the
+// server would refuse an answer to the old one.
+void NodeNapGold::askCaptcha() {
+  setCaptchaText(std::string());
+  setSecurityKey(std::string());
+  captchas.ask();
 }
 
 void NodeNapGold::onExit() {
   unscheduleUpdate();
+  captchas.giveUp();
   Node::onExit();
 }
 
@@ -371,7 +381,7 @@ void NodeNapGold::menuPopupCallBack(Ref* sender, TouchEventType event) {
       submit();
       break;
     case kCaptchaRefreshTag:
-      table::senders().getCaptchaMessageFromServer(true);
+      askCaptcha();
       break;
     default:
       break;
@@ -380,15 +390,17 @@ void NodeNapGold::menuPopupCallBack(Ref* sender, TouchEventType event) {
 
 void NodeNapGold::submit() {
   if (PendingRequests::shared().isPending(message_type::kPurchaseMoney)) return;
-  const std::string serial = serialBox->getText();
-  const std::string pin = pinBox->getText();
-  const std::string captcha = captchaBox ? captchaBox->getText() : std::string();
+  // Pasted card digits bring spaces along; the boxes stay plain so that the
+  // player can check them against the card.
+  const std::string serial = typed::clean(serialBox->getText(), typed::Kind::Token);
+  const std::string pin = typed::clean(pinBox->getText(), typed::Kind::Token);
+  const std::string captcha = captchaBox ? typed::clean(captchaBox->getText(), typed::Kind::Token) : std::string();
   const char* refusal = nullptr;
   if (pin.empty()) {
     refusal = "TXT_PLS_CARD_CODE";
   } else if (serial.empty()) {
     refusal = "TXT_PLS_SERIAL";
-  } else if (captcha.empty() && securityCheck) {
+  } else if (securityCheck && (captcha.empty() || securityKey.empty())) {
     refusal = "TXT_PLS_RESULT";
   } else if (lengthOutside(serial) || lengthOutside(pin)) {
     refusal = "INVALID_SERIA";
@@ -420,7 +432,7 @@ void NodeNapGold::onPurchase() {
 }
 
 void NodeNapGold::onCaptcha() {
-  Reply<BINCaptchaResponse> reply = takeReply<BINCaptchaResponse>(message_type::kCaptcha);
+  Reply<BINCaptchaResponse> reply = captchas.takeNewest();
   if (!reply) return;
   if (!reply->responsecode()) {
     showMessage(reply->message());

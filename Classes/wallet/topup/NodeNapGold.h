@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UITableView.h"
+#include "security/Captchas.h"
 #include "engine/EditBox.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -80,6 +81,8 @@ class NodeNapGold : public engine::Node, public UITableView<BINCardProduct> {
   void loadListMenhGia(const std::vector<BINCardProduct>& products);
 
   void setSecurityKey(const std::string& key) { securityKey = key; }
+  // Asks for a new challenge; none is shown until it comes.
+  void askCaptcha();
   const std::string& getSecurityKey() const { return securityKey; }
   void setCaptchaText(const std::string& text);
   const std::string& getCaptchaText() const { return captchaText; }
@@ -137,6 +140,7 @@ class NodeNapGold : public engine::Node, public UITableView<BINCardProduct> {
 
   std::string providerCode;
   std::string securityKey;
+  wallet::CaptchaRequests captchas;
   std::string captchaText;
   bool securityCheck = false;
   std::vector<BINCardProvider> providers;

@@ -225,6 +225,7 @@ void PopupNapGold::showProducts(const BINIAPConfigResponse& reply) {
     button->setPosition(Vec2(viewWidth * 0.5f - bw * 0.5f, innerHeight - h * 1.1f * static_cast<float>(i + 1)));
     productScrollView->addChild(button);
   }
+  holdProducts();
 }
 
 void PopupNapGold::menuSubIapCallBack(Ref*, TouchEventType event, int pId) {
@@ -238,7 +239,20 @@ void PopupNapGold::videoClickCallBack(Ref*, TouchEventType event) {
   PlatformServices::showVideoReWardAdmob();
 }
 
+// The products hold while the store runs a purchase.
+void PopupNapGold::holdProducts() {
+  if (!productScrollView) return;
+  const bool running = PlatformServices::isPurchaseRunning();
+  for (Node* child : productScrollView->getItemsInContainer()) {
+    auto* button = dynamic_cast<MButton*>(child);
+    if (!button || button->isEnabled() != running) continue;
+    button->setEnabled(!running);
+    button->setBright(!running);
+  }
+}
+
 void PopupNapGold::update(float) {
+  holdProducts();
   onIapConfig();
   onAdsBonusConfig();
   onAdsBonus();
@@ -254,8 +268,9 @@ void PopupNapGold::onIapConfig() {
 void PopupNapGold::onAdsBonusConfig() {
   Reply<BINAdsBonusConfigResponse> reply = takeReply<BINAdsBonusConfigResponse>(message_type::kAdsBonusConfig);
   if (!reply || !reply->responsecode() || reply->bonuses_size() == 0 || !videoLabel) return;
-  videoLabel->setString(
-      kit::textf("TXT_CLICK_VIDEO_ADS", Common::numberFormatWithCommas(reply->bonuses(0).cashbonus())));
+  // The bonus with its currency: a bare number reads as a cut text.
+  videoLabel->setString(kit::textf("TXT_CLICK_VIDEO_ADS", Common::numberFormatWithCommas(reply->bonuses(0).cashbonus()) +
+                                                               " " + Common::getInstance()->getCashMoneyName()));
   placeVideoLabel();
 }
 

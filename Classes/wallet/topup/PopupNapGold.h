@@ -70,6 +70,7 @@ class PopupNapGold : public UIPopup {
  private:
   void buildStoreView();
   void placeVideoLabel();
+  void holdProducts();
   void showProducts(const BINIAPConfigResponse& reply);
   void onIapConfig();
   void onAdsBonusConfig();

@@ -15,6 +15,7 @@
 #include "RequestWaiting.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
+#include "TypedText.h"
 #include "UIKit.h"
 #include "cash_transfer.pb.h"
 #include "engine/Label.h"
@@ -42,7 +43,11 @@ Label* rowLabel(Node* parent, const std::string& text, float size, Vec2 position
   return label;
 }
 
-float rightEdge(const Label* label) { return label->getPositionX() + label->getContentSize().width; }
+float shownWidth(const Label* label) { return label->getContentSize().width * label->getScaleX(); }
+float rightEdge(const Label* label) { return label->getPositionX() + shownWidth(label); }
+
+// What the tab sends of a typed id or amount: digits, pasted spaces gone.
+std::string typedNumber(const ui::EditBox* box) { return typed::clean(box->getText(), typed::Kind::Token); }
 
 }  // namespace
 
@@ -85,15 +90,15 @@ void NodeCashTransfer::initContent(float w, float h, float size) {
   amountBox = addRow("TXT_DT_TRANSFER_ZUP", row1 - step, size, labelSize);
   contentBox = addRow("TXT_NOIDUNG_CHUYEN", row1 - 2.f * step, size, labelSize);
   if (!idBox || !amountBox || !contentBox) return;
-  idBox->setPlaceHolder(kit::text("TXT_ID_USER_RECV"));
+  MEditBox::setFittedPlaceholder(idBox, kit::text("TXT_ID_USER_RECV"));
   idBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
   idBox->setMaxLength(kIdMaxLength);
   idBox->setTag(kIdBoxTag);
-  amountBox->setPlaceHolder(kit::text("TXT_DT_TRANSFER_ZUP_INPUT"));
+  MEditBox::setFittedPlaceholder(amountBox, kit::text("TXT_DT_TRANSFER_ZUP_INPUT"));
   amountBox->setInputMode(ui::EditBox::InputMode::NUMERIC);
   amountBox->setMaxLength(kAmountMaxLength);
   amountBox->setTag(kAmountBoxTag);
-  contentBox->setPlaceHolder(kit::text("TXT_NHAP_NOIDUNG_CHUYEN"));
+  MEditBox::setFittedPlaceholder(contentBox, kit::text("TXT_NHAP_NOIDUNG_CHUYEN"));
   contentBox->setPlaceholderFontColor(Color3B::WHITE);
   contentBox->setFontColor(Color3B::WHITE);
   contentBox->setMaxLength(wallet::transferSettings().descriptionMaxChars);
@@ -143,18 +148,35 @@ void NodeCashTransfer::initContent(float w, float h, float size) {
 }
 
 // Available cash, fee and minimum, each after the text before it, so that a
-// longer amount never runs over its neighbour.
+// longer amount never runs over its neighbour: the space before the fee
+// gives way first, then the whole row shrinks to the tab's width.
 void NodeCashTransfer::layoutSummaryRow() {
+  Label* const row[] = {availableTitle, availableLabel, feeTitleLabel, feeValueLabel, minTitleLabel, minValueLabel};
+  float texts = 0;
+  for (Label* label : row) {
+    label->setScale(1.f);
+    texts += label->getContentSize().width;
+  }
+  const float titleGaps = 3.f * kGap;  // each title to its value
+  const float least = 2.f * kGap;      // between the groups
+  float spacer = std::max(least, std::min(0.12f * width, width - texts - titleGaps - least));
+  if (texts + titleGaps + spacer + least > width && texts > 0) {
+    const float scale = std::max(0.f, width - titleGaps - 2.f * least) / texts;
+    for (Label* label : row) label->setScale(scale);
+    spacer = least;
+  }
   availableLabel->setPositionX(rightEdge(availableTitle) + kGap);
-  feeTitleLabel->setPositionX(rightEdge(availableLabel) + 0.12f * width);
+  feeTitleLabel->setPositionX(rightEdge(availableLabel) + spacer);
   feeValueLabel->setPositionX(rightEdge(feeTitleLabel) + kGap);
-  minTitleLabel->setPositionX(minValueLabel->getPositionX() - minValueLabel->getContentSize().width - kGap);
+  minValueLabel->setPositionX(width);
+  minTitleLabel->setPositionX(minValueLabel->getPositionX() - shownWidth(minValueLabel) - kGap);
 }
 
 void NodeCashTransfer::onExit() {
   unscheduleUpdate();
   closeConfirmation();
   requests.giveUp();
+  lookups.giveUp();
   Node::onExit();
 }
 
@@ -191,7 +213,7 @@ void NodeCashTransfer::editBoxTextChanged(ui::EditBox* box, const std::string&) 
 
 void NodeCashTransfer::editBoxEditingDidEnd(ui::EditBox* box) {
   if (box == idBox) {
-    if (!idBox->getText().empty()) lookUp(idBox->getText());
+    if (!typed::isBlank(idBox->getText())) lookUp(typedNumber(idBox));
   } else if (box == amountBox) {
     amountEdited();
   }
@@ -203,7 +225,7 @@ void NodeCashTransfer::clearRecipient() {
 }
 
 void NodeCashTransfer::searchUserTransfer() {
-  if (idBox && !idBox->getText().empty()) lookUp(idBox->getText());
+  if (idBox && !typed::isBlank(idBox->getText())) lookUp(typedNumber(idBox));
 }
 
 void NodeCashTransfer::lookUp(const std::string& typed) {
@@ -213,18 +235,26 @@ void NodeCashTransfer::lookUp(const std::string& typed) {
     showPopupThongbao(kit::text("TXT_INVALID_USER_ID"));
     return;
   }
+  // Cash sent to oneself would only pay the fee.
+  if (*id == Common::getInstance()->getUserId()) {
+    showPopupThongbao(kit::text("TXT_TRANSFER_TO_SELF"));
+    return;
+  }
   table::senders().getFindUserByIdRequest(*id);
+  lookups.sent({message_type::kFindUserById});
 }
 
 void NodeCashTransfer::onLookup() {
-  Reply<BINFindUserByIdResponse> reply = takeReply<BINFindUserByIdResponse>(message_type::kFindUserById);
-  if (!reply) return;
-  const std::optional<std::int64_t> typed = wallet::parseTypedNumber(idBox->getText());
+  std::optional<replies::Answer<BINFindUserByIdResponse>> answer =
+      lookups.take<BINFindUserByIdResponse>(message_type::kFindUserById);
+  if (!answer || !answer->answered()) return;
+  const Reply<BINFindUserByIdResponse>& reply = answer->reply;
+  const std::optional<std::int64_t> typedId = wallet::parseTypedNumber(typedNumber(idBox));
   // Only the user the box names is confirmed; a reply for an id typed
   // before confirms nobody.
-  if (reply->responsecode() && reply->has_userinfo() && typed && *typed != 0 &&
-      reply->userinfo().userid() == *typed) {
-    recipientId = *typed;
+  if (reply->responsecode() && reply->has_userinfo() && typedId && *typedId != 0 &&
+      *typedId != Common::getInstance()->getUserId() && reply->userinfo().userid() == *typedId) {
+    recipientId = *typedId;
     nameLabel->setString(reply->userinfo().displayname());
   } else {
     recipientId = 0;
@@ -235,15 +265,16 @@ void NodeCashTransfer::onLookup() {
 
 void NodeCashTransfer::resetFee(const std::string& prefix) {
   feeValueLabel->setString(prefix + kit::text("TXT_DEFAULT_FEES"));
+  layoutSummaryRow();
 }
 
 void NodeCashTransfer::showFee(std::int64_t amount) {
   feeValueLabel->setString(zup(wallet::transferFee(tax, amount)));
-  feeValueLabel->setPositionX(rightEdge(feeTitleLabel));
+  layoutSummaryRow();
 }
 
 void NodeCashTransfer::amountEdited() {
-  const std::string text = amountBox->getText();
+  const std::string text = typedNumber(amountBox);
   if (text.empty()) return;
   const std::optional<std::int64_t> amount = wallet::parseTypedNumber(text);
   if (!amount) {
@@ -274,16 +305,16 @@ void NodeCashTransfer::menuPopupCallBack(Ref* sender, TouchEventType event) {
 }
 
 void NodeCashTransfer::confirm() {
-  if (idBox->getText().empty()) {
+  if (typed::isBlank(idBox->getText())) {
     showPopupThongbao(kit::text("TXT_ID_USER_RECV"));
     return;
   }
-  const std::optional<std::int64_t> typedId = wallet::parseTypedNumber(idBox->getText());
+  const std::optional<std::int64_t> typedId = wallet::parseTypedNumber(typedNumber(idBox));
   if (recipientId == 0 || !typedId || *typedId != recipientId) {
     showPopupThongbao(kit::text("TXT_SEARCH_RECIPIENT"));
     return;
   }
-  const std::optional<std::int64_t> amount = wallet::parseTypedNumber(amountBox->getText());
+  const std::optional<std::int64_t> amount = wallet::parseTypedNumber(typedNumber(amountBox));
   if (!amount || *amount <= 0) {
     showPopupThongbao(kit::text("TXT_CHOISE_OR_INPUT_MON_TRANSFER"));
     return;
@@ -297,7 +328,9 @@ void NodeCashTransfer::confirm() {
     return;
   }
   showFee(*amount);
-  pending = PendingTransfer{recipientId, *amount, contentBox->getText(), securityCheck};
+  // A note of spaces alone says nothing: it goes as none.
+  pending = PendingTransfer{recipientId, *amount, typed::outgoing(contentBox, typed::Kind::Line).value_or(""),
+                            securityCheck};
   const std::string text = kit::text("TXT_VALUE_XUCHUYEN1") + Common::numberFormatWithCommas(*amount) +
                            kit::text("TXT_VALUE_XUCHUYEN2") + nameLabel->getString() +
                            kit::text("TXT_VALUE_XUCHUYEN3") + feeValueLabel->getString();

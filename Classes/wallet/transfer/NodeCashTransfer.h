@@ -15,6 +15,7 @@
 
 #include "OnEvenListener.h"
 #include "PendingRequests.h"
+#include "RequestBook.h"
 #include "engine/EditBox.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -134,6 +135,8 @@ class NodeCashTransfer : public engine::Node,
   // Transfers confirmed here; one waiting behind another is withdrawn when
   // the tab goes.
   PendingRequests::Owner requests;
+  // The recipient lookups sent from this tab.
+  replies::RequestOwner lookups;
   std::uint64_t unseenTransfers = 0;
 
   float width = 0;

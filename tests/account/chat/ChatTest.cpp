@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,70 @@ TEST_F(ChatTest, ZonePanelNamesOwnLinesTôiAndIgnoresColourCodes) {
   EXPECT_EQ(lastChat().zoneid(), 5);
   EXPECT_EQ(lastChat().instantmessage(), "chào");
   EXPECT_EQ(box(zone.get())->getText(), "");
+}
+
+}  // namespace
+}  // namespace accounttest
+
+namespace accounttest {
+namespace {
+
+// What each chat box sends of a line as typed or pasted: other players never
+// get control characters, and a blank line goes nowhere.
+TEST_F(MiniChatTest, EveryChatBoxSendsTheLineCleanAndNoBlankLine) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* sent;  // null: nothing goes
+  };
+  const Case cases[] = {
+      {"escape codes and a bell", "R\x1b[1m\xE1\xBB\x93ng\x07 V\xC3\xA0ng\x7f", "R[1mồng Vàng"},
+      {"a tab between words", "Tài\tlên", "Tàilên"},
+      {"bytes that are not UTF-8", "hi\xC0\xAF there\xFF", "hi there"},
+      {"spaces inside and around stay", "  ok  ", "  ok  "},
+      {"spaces only", "    ", nullptr},
+      {"control characters only", "\x01\x1b\x7f", nullptr},
+  };
+  struct Box {
+    const char* name;
+    std::function<engine::ui::EditBox*()> open;
+    std::function<void(engine::ui::EditBox*)> send;
+  };
+  harness::Held<PopupChatZone> zone(PopupChatZone::create(2));
+  const auto closeKeyboard = [](engine::ui::EditBox* b) {
+    b->openKeyboard();
+    b->closeKeyboard();
+  };
+  const Box boxes[] = {
+      {"table chat", [this] { return box(openChat()); }, closeKeyboard},
+      {"Tai Xiu chat", [this] { return box(openPanel()); }, closeKeyboard},
+      {"zone chat",
+       [this, &zone] {
+         auto* scene = engine::Scene::create();
+         zone->removeFromParent();
+         scene->addChild(zone.get());
+         h.run(scene);
+         return box(zone.get());
+       },
+       [this, &zone](engine::ui::EditBox*) { h.tap(h.find(zone.get(), PopupChatZone::kSendTag)); }},
+  };
+  for (const Box& b : boxes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(b.name) + ": " + c.name);
+      table = nullptr;
+      engine::ui::EditBox* field = b.open();
+      ASSERT_NE(field, nullptr);
+      senders.sent.clear();
+      field->setText(c.typed);  // pasted
+      b.send(field);
+      if (!c.sent) {
+        EXPECT_EQ(senders.count(1215), 0);
+        continue;
+      }
+      ASSERT_EQ(senders.count(1215), 1);
+      EXPECT_EQ(lastChat().instantmessage(), c.sent);
+    }
+  }
 }
 
 }  // namespace

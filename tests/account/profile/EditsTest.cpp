@@ -211,6 +211,119 @@ TEST_F(DisplayNameTest, TheChecksThenTheNameSentIsTheOneStored) {
   EXPECT_NE(h.dump().find("Tên Mới"), std::string::npos) << "the lobby's name label";
 }
 
+// A name as typed or pasted: what the server gets, keeps and every player
+// sees is the name without control characters or the spaces around it.
+TEST_F(DisplayNameTest, ANameGoesCleanAndABlankOneIsRefused) {
+  PopupChangeDisplayName* p = forced();
+  ASSERT_NE(p, nullptr);
+  const struct {
+    const char* name;
+    std::string typed;
+    const char* sent;   // null: refused with the toast
+    const char* toast;
+  } cases[] = {
+      {"escape codes", "R\x01ồng\x1b[1mV\x7f", "Rồng[1mV", nullptr},
+      {"pasted with spaces around", "  Lan Xinh \xC2\xA0", "Lan Xinh", nullptr},
+      {"spaces only", "    ", nullptr, "BLANK_USERNAME"},
+      {"control characters only", "\x01\x02", nullptr, "BLANK_USERNAME"},
+      {"the user name with spaces around", " UserName ", nullptr, "TXT_VERIFY_DISPLAYNAME"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    senders.sent.clear();
+    p->getNameField()->setText(k.typed);
+    h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
+    h.advance(100);
+    if (!k.sent) {
+      EXPECT_EQ(senders.count(1200), 0);
+      EXPECT_TRUE(toastShows(harness::gameText(k.toast)));
+      continue;
+    }
+    ASSERT_EQ(senders.count(1200), 1);
+    EXPECT_EQ(lastEdit().newvalue(), k.sent);
+    editReply(false, "thử tên khác");
+  }
+  harness::retype(p->getNameField(), "\x07" "Bạn Mới ");
+  h.tap(h.find(p, PopupChangeDisplayName::kSaveTag));
+  editReply(true);
+  EXPECT_EQ(Common::getInstance()->getDisplayName(), "Bạn Mới") << "the name kept is the one sent";
+}
+
+// Once typed, three masked fields look alike: each keeps its name beside it.
+TEST_F(EditsTest, EachPasswordFieldIsNamedBesideIt) {
+  PopupChangePass* form = openPasswordForm();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    engine::ui::EditBox* field;
+    const char* key;
+  } rows[] = {{form->getOldField(), "OLD_PASS_TEXT"},
+              {form->getNewField(), "NEW_PASS_TEXT"},
+              {form->getConfirmField(), "CONFIRM_PASS_TEXT"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    harness::typeInto(row.field, "secret12");
+    const std::string name = harness::gameText(row.key);
+    const engine::Label* caption = nullptr;
+    harness::Harness::walk(form, [&](engine::Node* n) {
+      auto* label = dynamic_cast<engine::Label*>(n);
+      if (label && label->getString() == name && harness::Harness::visibleInTree(label)) caption = label;
+    });
+    ASSERT_NE(caption, nullptr) << "no name beside the field";
+    engine::Node* frame = row.field->getParent();
+    const engine::Rect box = caption->getBoundingBox();
+    const engine::Vec2 captionRight = caption->getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMidY()));
+    const engine::Vec2 frameLeft = frame->getParent()->convertToWorldSpace(
+        engine::Vec2(frame->getBoundingBox().getMinX(), frame->getBoundingBox().getMidY()));
+    EXPECT_LT(captionRight.x, frameLeft.x) << "the name runs into its field";
+    EXPECT_NEAR(captionRight.y, frameLeft.y, 1.f) << "on the field's row";
+    EXPECT_GT(caption->getParent()->convertToWorldSpace(engine::Vec2(box.getMinX(), 0)).x,
+              row.field->getParent()->getParent()->convertToWorldSpace(engine::Vec2::ZERO).x)
+        << "inside the popup";
+  }
+}
+
+// The password and phone forms: a password is sent exactly as typed or not
+// at all; a pasted phone number loses the spaces around it.
+TEST_F(EditsTest, APasswordThatCannotGoOutIsRefusedAndAPhoneIsTrimmed) {
+  const struct {
+    const char* name;
+    std::string oldPassword, newPassword;
+    bool sent;
+  } cases[] = {
+      {"a control character in the new one", "oldpass1", "new\x01pass", false},
+      {"bytes that are not UTF-8 in the old one", "old\xFFpass", "newpass1", false},
+      {"spaces are part of a password", "oldpass1", " new pass ", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    account::forgetEdits();
+    senders.sent.clear();
+    openLobby();
+    PopupChangePass* form = openPasswordForm();
+    ASSERT_NE(form, nullptr);
+    form->getOldField()->setText(k.oldPassword);
+    form->getNewField()->setText(k.newPassword);
+    form->getConfirmField()->setText(k.newPassword);
+    h.tap(h.find(form, PopupChangePass::kSaveTag));
+    h.advance(300);
+    ASSERT_EQ(senders.count(1200), k.sent ? 1 : 0);
+    if (k.sent) {
+      EXPECT_EQ(lastEdit().newvalue(), k.newPassword);
+    } else {
+      EXPECT_EQ(messageBox(), harness::gameText("INVALID_PASSWORD"));
+    }
+  }
+  account::forgetEdits();
+  senders.sent.clear();
+  PopupChangePhone* phone = PopupChangePhone::createPopup("x");
+  phone->showPopup();
+  h.advance(500);
+  phone->getPhoneField()->setText(" 0912345678\n");
+  h.tap(h.find(phone, PopupChangePhone::kSaveTag));
+  ASSERT_EQ(senders.count(1200), 1);
+  EXPECT_EQ(lastEdit().newvalue(), "0912345678");
+}
+
 TEST_F(DisplayNameTest, TheListenerHearsTheAcceptedName) {
   Listener listener;
   openTable();

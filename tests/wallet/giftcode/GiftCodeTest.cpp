@@ -41,6 +41,10 @@ class GiftCodeTest : public wallettest::WalletTest {
     ASSERT_TRUE(h.tap(harness::findButtonByTitle(entry(), text("TITLE_POPUP_CONFIRM"))));
     h.advance(100);
   }
+  void redeem(const std::string& code) {
+    harness::typeInto(entry()->getCodeBox(), code);
+    confirm();
+  }
 
   PopupGiftCode* popup = nullptr;
 };
@@ -64,13 +68,48 @@ TEST_F(GiftCodeTest, ConfirmSendsTheCodeAsTypedAndEmptiesTheBox) {
   EXPECT_TRUE(harness::saveScreenshot(std::string(WALLET_SCREENSHOT_DIR) + "/giftcode_enter.png"));
 }
 
+// A pasted code brings spaces and stray characters along; the server
+// compares codes exactly.
+TEST_F(GiftCodeTest, APastedCodeIsTrimmedAndABlankOneSendsNothing) {
+  const struct {
+    std::string pasted;
+    const char* sent;  // null: nothing goes and the box keeps it
+  } cases[] = {
+      {" VELKRO2026 ", "VELKRO2026"},
+      {"\xC2\xA0VELKRO2026\t", "VELKRO2026"},
+      {"VK\x01-T\x1b" "ET", "VK-TET"},
+      {"   ", nullptr},
+      {"\x01\x02", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    forgetPendingRequests();
+    main->removeAllChildren();
+    senders.sent.clear();
+    open();
+    entry()->getCodeBox()->setText(c.pasted);
+    confirm();
+    if (!c.sent) {
+      EXPECT_EQ(senders.count(mt::kRedeemGiftCode), 0);
+      EXPECT_EQ(main->getChildByTag(PopupMessageBox::kTag), nullptr);
+      continue;
+    }
+    ASSERT_EQ(senders.count(mt::kRedeemGiftCode), 1);
+    EXPECT_EQ(senders.last<BINRedeemGiftCodeRequest>().giftcode(), c.sent);
+    EXPECT_EQ(entry()->getCodeBox()->getText(), "");
+  }
+}
+
 TEST_F(GiftCodeTest, OnlyANonEmptyReplyMessageShows) {
   open();
+  redeem("QUIET");
   BINRedeemGiftCodeResponse quiet;
   quiet.set_responsecode(false);
   reply(quiet, mt::kRedeemGiftCode);
   EXPECT_EQ(main->getChildByTag(PopupMessageBox::kTag), nullptr);
   for (bool ok : {false, true}) {
+    for (auto* box : h.findAll<PopupMessageBox>(main)) box->removeFromParent();
+    redeem(ok ? "GOOD" : "USED");
     BINRedeemGiftCodeResponse r;
     r.set_responsecode(ok);
     r.set_message(ok ? "Nhận 10.000 thành công" : "Mã đã được sử dụng");
@@ -103,6 +142,7 @@ TEST_F(GiftCodeTest, ReceivedCodeRows) {
   failed.set_message("lỗi");
   reply(failed, mt::kRedeemGiftCodeHistory);
   EXPECT_FALSE(shows("lỗi"));
+  list->requestRedeemGiftCodeHistory();
 
   struct Case {
     std::string code;
@@ -131,6 +171,7 @@ TEST_F(GiftCodeTest, ReceivedCodeRows) {
   EXPECT_TRUE(shows("MINUS"));
   EXPECT_FALSE(list->emptyLabel->isVisible());
 
+  list->requestRedeemGiftCodeHistory();
   BINRedeemGiftCodeHistoryResponse none;
   none.set_responsecode(true);
   reply(none, mt::kRedeemGiftCodeHistory);

@@ -17,6 +17,7 @@
 #include "PlatformServices.h"
 #include "PopupMessageBox.h"
 #include "ReplyPoll.h"
+#include "RequestBook.h"
 #include "RequestWaiting.h"
 #include "bridge/NativeEntryPoints.h"
 #include "captcha.pb.h"
@@ -132,6 +133,9 @@ class OnceTest : public topuptest::TopupTest {
     return n;
   }
   void advance(double ms) { h.advance(ms); }
+  // The base scene polls every frame: a head nobody claims for 2 s after
+  // the first poll that sees it is dropped.
+  void basePoll() { Common::getInstance()->takeEvent(mt::kPing); }
   void frames(int n) { h.frames(n); }
   void tapTag(engine::Node* root, int tag) {
     if (engine::Node* node = harness::Harness::find(root, tag)) h.tap(node);
@@ -224,6 +228,27 @@ class OnceTest : public topuptest::TopupTest {
   NodeCashTransfer* transfer = nullptr;
   NodeGiftCode* gift = nullptr;
   PopupCuaHang* shop = nullptr;
+
+  // The store's products, 42 among them.
+  void openStore() {
+    store = open({true, false, false, false, true, false, false});
+    BINIAPConfigResponse r;
+    r.set_responsecode(true);
+    for (int id : {7, 42}) {
+      BINIAP* p = r.add_iapproducts();
+      p->set_pid(id);
+      p->set_parvalue(20000);
+      p->set_cashvalue(id * 1000);
+    }
+    reply(r, mt::kIapConfig);
+  }
+  MButton* product(int pId) const {
+    for (engine::Node* child : store->getProductScrollView()->getItemsInContainer()) {
+      if (child->getTag() == pId) return dynamic_cast<MButton*>(child);
+    }
+    return nullptr;
+  }
+  PopupNapGold* store = nullptr;
 };
 
 // One money request: how its screen is opened, the tap (or confirmation)
@@ -240,6 +265,8 @@ struct MoneyRequest {
   // Two confirmed transfers are two transfers; the second goes after the
   // first's answer. Everything else is one request tapped twice.
   int sentOnceAnswered;
+  // How many went out, when not requests of typeId to the game server.
+  std::function<int(OnceTest&)> count = nullptr;
 };
 
 std::vector<MoneyRequest> moneyRequests() {
@@ -247,6 +274,7 @@ std::vector<MoneyRequest> moneyRequests() {
       {"phone card redeem", mt::kPurchaseMoney, [](OnceTest& t) { t.openCard(); },
        [](OnceTest& t) { t.tapTag(t.card, NodeNapGold::kSubmitTag); },
        [](OnceTest& t) {
+         t.card->askCaptcha();
          BINCaptchaResponse captcha;
          captcha.set_responsecode(true);
          t.reply(captcha, mt::kCaptcha);
@@ -268,7 +296,9 @@ std::vector<MoneyRequest> moneyRequests() {
          BINRedeemGiftCodeHistoryResponse other;
          t.queue().push(QueuedReply{std::unique_ptr<google::protobuf::Message>(new BINRedeemGiftCodeHistoryResponse(other)),
                                     mt::kRedeemGiftCodeHistory, ++t.serial});
+         t.basePoll();
          t.advance(2100);
+         t.basePoll();
        },
        [](OnceTest& t) { t.reply(answered<BINRedeemGiftCodeResponse>("Nhận quà"), mt::kRedeemGiftCode); },
        [](OnceTest& t) {
@@ -332,6 +362,15 @@ std::vector<MoneyRequest> moneyRequests() {
          return held;
        },
        1},
+      {"store purchase", PlatformServices::kStorePurchase, [](OnceTest& t) { t.openStore(); },
+       [](OnceTest& t) { t.tapTag(t.store->getProductScrollView(), 42); },
+       [](OnceTest& t) { t.answerToBase(found(1), mt::kFindUserById); },
+       [](OnceTest& t) {
+         bridge::java::callIapPurchase(42, "zup.pack.42", "vn.velkro", "TOKEN-42", "");
+         t.frames(2);
+       },
+       [](OnceTest& t) { return t.product(42) && !t.product(42)->isEnabled() && !t.product(7)->isEnabled(); }, 1,
+       [](OnceTest&) { return static_cast<int>(bridge::javaCallsOf("onBuyZupIAP").size()); }},
       {"store purchase completion", mt::kCompleteIap, [](OnceTest&) {},
        [](OnceTest&) { bridge::java::callIapPurchase(42, "zup.pack.42", "vn.velkro", "TOKEN-42", ""); },
        [](OnceTest& t) { t.answerToBase(found(1), mt::kFindUserById); },
@@ -348,16 +387,17 @@ TEST_F(OnceTest, TwoTapsInOneFrameSendOnce) {
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 1);
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 1);
     if (r.waits) {
       EXPECT_TRUE(r.waits(*this)) << "the screen shows that it waits";
     }
     r.answer(*this);
     h.frames(2);
-    EXPECT_EQ(sentOf(r.typeId), r.sentOnceAnswered) << "after the answer";
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), r.sentOnceAnswered) << "after the answer";
   }
 }
 
@@ -370,6 +410,7 @@ TEST_F(OnceTest, ATapAFrameLaterWithAnotherReplyBetweenSendsOnce) {
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     h.frames(1);
     r.otherReply(*this);
@@ -378,7 +419,7 @@ TEST_F(OnceTest, ATapAFrameLaterWithAnotherReplyBetweenSendsOnce) {
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 1);
+    EXPECT_EQ(r.count ? r.count(*this) : sentOf(r.typeId), 1);
     // Once answered, the screen takes a new tap.
     r.answer(*this);
     h.frames(2);
@@ -397,9 +438,11 @@ TEST_F(OnceTest, ATapAfterTheFirstWentUnansweredGoesOnceItsLateAnswerCame) {
     queue().clear();
     forgetPendingRequests();
     PendingRequests::shared().setTimeoutMs(3000);
+    replies::book::setTimeoutMs(3000);
     r.open(*this);
     senders.sent.clear();
     traced.clear();
+    bridge::clearJavaCalls();
     r.tap(*this);
     h.frames(1);
     h.advance(2900);
@@ -412,11 +455,12 @@ TEST_F(OnceTest, ATapAfterTheFirstWentUnansweredGoesOnceItsLateAnswerCame) {
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ(sentOf(r.typeId), 1) << "nothing goes while it is held";
+    auto sent = [&] { return r.count ? r.count(*this) : sentOf(r.typeId); };
+    EXPECT_EQ(sent(), 1) << "nothing goes while it is held";
     // Its late answer frees it; a tap queued meanwhile goes then.
     r.answer(*this);
     h.frames(2);
-    EXPECT_EQ(sentOf(r.typeId), r.sentOnceAnswered);
+    EXPECT_EQ(sent(), r.sentOnceAnswered);
     if (r.waits && r.sentOnceAnswered == 1) {
       EXPECT_FALSE(r.waits(*this)) << "answered";
     }
@@ -496,7 +540,9 @@ TEST_F(OnceTest, AnAnswerNobodyClaimedEndsTheWait) {
                                new BINPurchaseMoneyResponse(answered<BINPurchaseMoneyResponse>("lost"))),
                            mt::kPurchaseMoney, ++serial});
   openGiftCode();
+  basePoll();
   advance(2100);
+  basePoll();
   EXPECT_EQ(queue().size(), 0u);
   main->removeAllChildren();
   openCard();

@@ -75,6 +75,7 @@ TEST_F(SecurityDialogTest, ChecksInOrderAndReportsOnlyWithAKey) {
     SCOPED_TRACE(std::string(c.security) + "/" + c.answer + "/" + (c.key ? c.key : "none"));
     listener.reports.clear();
     main->removeAllChildren();
+    forgetPendingRequests();
     auto* dialog = open();
     if (c.key) reply(captcha(true, c.key, "3 + 4"), message_type::kCaptcha);
     harness::typeInto(dialog->getSecurityBox(), c.security);
@@ -121,11 +122,15 @@ TEST_F(SecurityDialogTest, CaptchaAtOpenAndOnRefreshEachReplyReplacingTheKey) {
   reply(captcha(true, "k2", "8 - 1"), message_type::kCaptcha);
   EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "8 - 1");
 
-  // A refusal keeps the challenge and its key and tells why.
+  // A refused refresh leaves no challenge and tells why.
+  EXPECT_TRUE(h.tap(button(dialog, SecurityConfirmDialog::kRefreshTag)));
   reply(captcha(false, "", "", std::string("Thử lại sau")), message_type::kCaptcha);
-  EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "8 - 1");
+  EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "");
+  EXPECT_FALSE(dialog->hasCaptchaKey());
   EXPECT_EQ(toasts(dialog->getFrame()), std::vector<std::string>{"Thử lại sau"});
 
+  EXPECT_TRUE(h.tap(button(dialog, SecurityConfirmDialog::kRefreshTag)));
+  reply(captcha(true, "k2", "8 - 1"), message_type::kCaptcha);
   harness::typeInto(dialog->getSecurityBox(), "123456");
   harness::typeInto(dialog->getCaptchaBox(), "7");
   tapOk(dialog);
@@ -133,9 +138,61 @@ TEST_F(SecurityDialogTest, CaptchaAtOpenAndOnRefreshEachReplyReplacingTheKey) {
   EXPECT_EQ(listener.reports[0].texts[1], "k2");
 }
 
+// The server keeps only the key of its latest challenge: after a refresh
+// the old challenge and its key are gone from the screen, OK says the
+// challenge is blank, and a late reply to an older request brings nothing
+// back; the new challenge's own reply does.
+TEST_F(SecurityDialogTest, ARefreshBlanksTheChallengeUntilItsOwnReplyComes) {
+  struct Case {
+    const char* name;
+    bool firstAnsweredBeforeRefresh;
+  };
+  for (const Case& c : {Case{"refresh after the first challenge came", true},
+                        Case{"refresh before the first challenge came", false}}) {
+    SCOPED_TRACE(c.name);
+    listener.reports.clear();
+    main->removeAllChildren();
+    forgetPendingRequests();
+    auto* dialog = open();
+    if (c.firstAnsweredBeforeRefresh) reply(captcha(true, "k1", "3 + 4"), message_type::kCaptcha);
+    harness::typeInto(dialog->getSecurityBox(), "123456");
+    harness::typeInto(dialog->getCaptchaBox(), "7");
+    EXPECT_TRUE(h.tap(button(dialog, SecurityConfirmDialog::kRefreshTag)));
+    EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "") << "the old challenge is gone";
+    EXPECT_FALSE(harness::showsText(dialog, "3 + 4"));
+    tapOk(dialog);
+    h.advance(100);
+    EXPECT_TRUE(listener.reports.empty()) << "no answer to the old challenge goes";
+    EXPECT_EQ(toasts(dialog->getFrame()), std::vector<std::string>{text("TXT_BLANK_CAPTCHA")});
+    if (!c.firstAnsweredBeforeRefresh) {
+      reply(captcha(true, "k1", "3 + 4"), message_type::kCaptcha);
+      EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "") << "a late reply to the first request";
+      tapOk(dialog);
+      EXPECT_TRUE(listener.reports.empty());
+    }
+    reply(captcha(true, "k2", "8 - 1"), message_type::kCaptcha);
+    EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "8 - 1");
+    tapOk(dialog);
+    ASSERT_EQ(listener.reports.size(), 1u);
+    EXPECT_EQ(listener.reports[0].texts[1], "k2");
+  }
+}
+
+// What the dialog reports of pasted entries.
+TEST_F(SecurityDialogTest, PastedEntriesAreTrimmed) {
+  auto* dialog = open();
+  reply(captcha(true, "k1", "3 + 4"), message_type::kCaptcha);
+  dialog->getSecurityBox()->setText(" 123456\t");
+  dialog->getCaptchaBox()->setText("\xC2\xA0" "7 ");
+  tapOk(dialog);
+  ASSERT_EQ(listener.reports.size(), 1u);
+  EXPECT_EQ(listener.reports[0].texts, (std::vector<std::string>{"123456", "k1", "7"}));
+}
+
 TEST_F(SecurityDialogTest, AnEmptySuccessBlanksTheKeyAndAnEmptyMessageShowsNothing) {
   auto* dialog = open();
   reply(captcha(true, "k1", "3 + 4"), message_type::kCaptcha);
+  EXPECT_TRUE(h.tap(button(dialog, SecurityConfirmDialog::kRefreshTag)));
   reply(captcha(true, "", "", std::string("")), message_type::kCaptcha);
   EXPECT_EQ(dialog->getCaptchaLabel()->getString(), "");
   EXPECT_FALSE(dialog->hasCaptchaKey());

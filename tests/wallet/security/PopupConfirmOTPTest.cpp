@@ -90,6 +90,30 @@ TEST_F(OtpTest, AnEmptyCodeIsRefusedForThreeSecondsAndACodeIsSentOnce) {
   EXPECT_EQ(logText().find("556677"), std::string::npos);
 }
 
+TEST_F(OtpTest, APastedCodeIsTrimmedAndABlankOneRefused) {
+  const struct {
+    std::string pasted;
+    const char* sent;  // null: refused
+  } cases[] = {{" 556677\n", "556677"}, {"\xC2\xA0" "556677 ", "556677"}, {"   ", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    forgetPendingRequests();
+    senders.sent.clear();
+    main->removeAllChildren();
+    PopupConfirmOTP* popup = open();
+    harness::Held<PopupConfirmOTP> held(popup);
+    popup->getCodeBox()->setText(c.pasted);
+    EXPECT_TRUE(h.tap(button(popup, PopupConfirmOTP::kVerifyTag)));
+    if (!c.sent) {
+      EXPECT_TRUE(senders.sent.empty());
+      EXPECT_EQ(toasts(popup->getFrame()), std::vector<std::string>{text("MSG_NOT_OTP")});
+      continue;
+    }
+    ASSERT_EQ(senders.count(message_type::kUserVerify), 1);
+    EXPECT_EQ(senders.last<BINUserVerifyRequest>().otp(), c.sent);
+  }
+}
+
 TEST_F(OtpTest, CloseHidesWithoutSending) {
   PopupConfirmOTP* popup = open();
   harness::Held<PopupConfirmOTP> held(popup);

@@ -219,6 +219,23 @@ TEST_F(ShopTest, UsdtNeedsAGoodAddressAndShowsItBeforeSending) {
   EXPECT_EQ(senders.last<BINUSDTExchangeRequest>().walletwithdraw(), "TXyz123");
 }
 
+// An address copied from a wallet app brings spaces along: it is shown and
+// sent without them.
+TEST_F(ShopTest, APastedUsdtAddressIsTrimmed) {
+  open();
+  reply(config({asset(9, 3, "USDT", 100, 2500000)}), mt::kAssetConfig);
+  tab(3);
+  tapAsset(9);
+  ASSERT_NE(addressBox(), nullptr);
+  addressBox()->setText(" TXyz123\xC2\xA0");
+  tapDialog(NodeConfirm<BINAsset>::kOkTag);
+  EXPECT_FALSE(showsKey("TXT_USDT_ADDRESS_INVALID"));
+  EXPECT_TRUE(shows(text("TXT_USDT_ADDRESS_CONFIRM") + "TXyz123"));
+  tapDialog(NodeConfirm<BINAsset>::kOkTag);
+  ASSERT_EQ(senders.count(mt::kUsdtExchange), 1);
+  EXPECT_EQ(senders.last<BINUSDTExchangeRequest>().walletwithdraw(), "TXyz123");
+}
+
 TEST_F(ShopTest, SecurityOnGoesThroughTheSecurityDialogForAnyType) {
   for (int type : {1, 3}) {
     SCOPED_TRACE(type);

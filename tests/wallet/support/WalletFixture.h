@@ -15,6 +15,7 @@
 #include "MToast.h"
 #include "NetworkManager.h"
 #include "PendingRequests.h"
+#include "RequestBook.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
 #include "harness/PicturePack.h"
@@ -34,9 +35,11 @@ class WalletTest : public harness::MainLayerTest {
     table::setSendersForTesting(&senders);
     queue().clear();
     PendingRequests::shared().reset();
+    replies::book::reset();
   }
   void TearDown() override {
     PendingRequests::shared().reset();
+    replies::book::reset();
     queue().clear();
     table::setSendersForTesting(nullptr);
     MainLayerTest::TearDown();
@@ -53,7 +56,10 @@ class WalletTest : public harness::MainLayerTest {
   }
 
   // A case of a table starts with no money request waiting.
-  static void forgetPendingRequests() { PendingRequests::shared().reset(); }
+  static void forgetPendingRequests() {
+    PendingRequests::shared().reset();
+    replies::book::reset();
+  }
 
   static std::string text(const std::string& key) { return harness::gameText(key); }
   bool shows(const std::string& shown) const { return harness::showsText(main, shown); }

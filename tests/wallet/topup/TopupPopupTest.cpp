@@ -134,6 +134,9 @@ TEST_F(TopupTest, TheStoreListsTheProductsTopDownAndATapBuysTheProductsId) {
     EXPECT_FLOAT_EQ(items[i]->getPositionY(), inner - itemHeight * 1.1f * static_cast<float>(i + 1));
   }
   EXPECT_TRUE(shows("42.000 Zup"));
+  // The price reads as a price: no bracket left over from another text.
+  EXPECT_TRUE(shows("20.000 đồng"));
+  EXPECT_FALSE(shows("20.000 đồng)"));
   EXPECT_TRUE(h.tap(items[1]));
   const auto calls = bridge::javaCallsOf("onBuyZupIAP");
   ASSERT_EQ(calls.size(), 1u);
@@ -163,7 +166,7 @@ TEST_F(TopupTest, TheVideoButtonShowsTheFirstBonusAndLoadsTheVideo) {
   bonus.add_bonuses()->set_cashbonus(1500);
   bonus.add_bonuses()->set_cashbonus(9);
   reply(bonus, mt::kAdsBonusConfig);
-  EXPECT_NE(popup->getVideoLabel()->getString().find("1.500"), std::string::npos);
+  EXPECT_EQ(popup->getVideoLabel()->getString(), "Xem video nhận 1.500 Zup") << "the bonus with its currency";
   EXPECT_TRUE(h.tap(popup->getVideoButton()));
   EXPECT_TRUE(shows("Loading ..."));
   EXPECT_EQ(bridge::javaCallsOf("showRewardedVideoAdmob").size(), 1u);
@@ -222,6 +225,13 @@ class CardTest : public TopupTest {
     senders.sent.clear();
     return card;
   }
+  void challenge(const std::string& key, const std::string& text) {
+    BINCaptchaResponse captcha;
+    captcha.set_responsecode(true);
+    captcha.mutable_captcha()->set_securitykey(key);
+    captcha.mutable_captcha()->set_captchachallenge(text);
+    reply(captcha, mt::kCaptcha);
+  }
   void pickValue(int parValue) {
     ASSERT_TRUE(h.tap(harness::Harness::find(card, NodeNapGold::kDropDownTag)));
     for (engine::ui::Widget* item : card->getDropDownList()->getItems()) {
@@ -269,6 +279,7 @@ TEST_F(CardTest, TheSubmitChecksRunInOrderAndOnlyAValidCardIsSent) {
     harness::typeInto(card->getPinBox(), c.pin);
     harness::typeInto(card->getSerialBox(), c.serial);
     if (c.security) {
+      challenge("KEY-1", "3 + 4");
       EXPECT_TRUE(card->getCaptchaRow()->isVisible());
       harness::typeInto(card->getCaptchaBox(), c.captcha);
     }
@@ -302,21 +313,45 @@ TEST_F(CardTest, TheSecurityCheckAsksForACaptchaAndSendsItsKey) {
   senders.sent.clear();
   reply(cardConfig(true), mt::kCardConfig);
   EXPECT_EQ(senders.count(mt::kCaptcha), 1);
-  BINCaptchaResponse captcha;
-  captcha.set_responsecode(true);
-  captcha.mutable_captcha()->set_securitykey("KEY-9");
-  captcha.mutable_captcha()->set_captchachallenge("3 + 4");
-  reply(captcha, mt::kCaptcha);
+  challenge("KEY-9", "3 + 4");
   EXPECT_EQ(card->getCaptchaText(), "3 + 4");
+  // A refresh takes the old challenge and its key away until the new one comes.
   ASSERT_TRUE(h.tap(harness::Harness::find(card, NodeNapGold::kCaptchaRefreshTag)));
   EXPECT_EQ(senders.count(mt::kCaptcha), 2);
+  EXPECT_FALSE(harness::showsText(card, "3 + 4"));
   harness::typeInto(card->getPinBox(), "123456");
   harness::typeInto(card->getSerialBox(), "654321");
   harness::typeInto(card->getCaptchaBox(), "7");
   pickValue(50000);
   submit();
+  EXPECT_EQ(senders.count(mt::kPurchaseMoney), 0);
+  EXPECT_EQ(boxMessage(), harness::gameText("TXT_PLS_RESULT"));
+  for (auto* box : h.findAll<PopupMessageBox>()) box->removeFromParent();
+  challenge("KEY-10", "8 - 1");
+  EXPECT_EQ(card->getCaptchaText(), "8 - 1");
+  submit();
   const auto& sent = senders.last<BINPurchaseMoneyRequest>();
-  EXPECT_EQ(sent.securitykey(), "KEY-9");
+  EXPECT_EQ(sent.securitykey(), "KEY-10");
+  EXPECT_EQ(sent.captcha(), "7");
+}
+
+// Card digits copied from a message bring spaces along; the boxes stay
+// plain (the player checks the digits against the card) and the digits go
+// without them.
+TEST_F(CardTest, PastedCardDigitsAreTrimmed) {
+  openCard(true);
+  challenge("KEY-1", "3 + 4");
+  card->getPinBox()->setText(" 123456\t");
+  card->getSerialBox()->setText("\xC2\xA0" "654321 ");
+  card->getCaptchaBox()->setText(" 7 ");
+  EXPECT_FALSE(card->getPinBox()->isPassword());
+  EXPECT_FALSE(card->getSerialBox()->isPassword());
+  pickValue(50000);
+  submit();
+  ASSERT_EQ(senders.count(mt::kPurchaseMoney), 1);
+  const auto& sent = senders.last<BINPurchaseMoneyRequest>();
+  EXPECT_EQ(sent.cardpin(), "123456");
+  EXPECT_EQ(sent.cardserial(), "654321");
   EXPECT_EQ(sent.captcha(), "7");
 }
 

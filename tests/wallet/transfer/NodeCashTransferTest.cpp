@@ -2,16 +2,19 @@
 // confirm, and see what reaches the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Common.h"
 #include "MessageTypes.h"
 #include "NodeConfirm.h"
 #include "PopupMessageBox.h"
 #include "captcha.pb.h"
 #include "cash_transfer.pb.h"
+#include "engine/Label.h"
 #include "friend.pb.h"
 #include "security/NodeConfirmSecurity.h"
 #include "security/PopupConfirmOTP.h"
@@ -65,6 +68,7 @@ class TransferTest : public WalletTest {
   NodeCashTransfer* open(std::int64_t available = 2000, int tax = 2, int minimum = 100, bool security = false) {
     main->removeAllChildren();
     queue().clear();
+    forgetPendingRequests();
     senders.sent.clear();
     tab = NodeCashTransfer::create();
     tab->initContent(700, 320, 20);
@@ -76,6 +80,7 @@ class TransferTest : public WalletTest {
   }
   void typeId(const std::string& id) { harness::typeInto(tab->getIdBox(), id); }
   void typeAmount(const std::string& amount) { harness::retype(tab->getAmountBox(), amount); }
+  void tapSearch() { EXPECT_TRUE(h.tap(harness::Harness::find(tab, NodeCashTransfer::kSearchTag))); }
   void tapOk() { EXPECT_TRUE(h.tap(harness::Harness::find(tab, NodeCashTransfer::kOkTag))); }
   engine::Node* dialog() const { return h.find(NodeConfirm<int>::kTag); }
   // The confirmation's OK, plain or secure.
@@ -407,6 +412,102 @@ TEST_F(TransferTest, TheFormReads) {
   EXPECT_LT(available->getPositionX() + available->getContentSize().width, tab->getFeeLabel()->getPositionX());
   harness::expectButtonsReachable(main);
   EXPECT_TRUE(harness::saveScreenshot(std::string(WALLET_SCREENSHOT_DIR) + "/cash_transfer.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransferTest, TheUsersOwnIdIsRefusedAtTheLookup) {
+  Common::getInstance()->setUserId(777);
+  struct Case {
+    const char* name;
+    std::function<void(TransferTest&)> lookUp;
+  };
+  const Case cases[] = {
+      {"typed", [](TransferTest& t) { t.typeId("777"); }},
+      {"pasted with spaces", [](TransferTest& t) { t.typeId(" 777 "); }},
+      {"searched", [](TransferTest& t) {
+         harness::typeInto(t.tab->getIdBox(), "777", false);
+         t.tapSearch();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    c.lookUp(*this);
+    EXPECT_EQ(senders.count(mt::kFindUserById), 0);
+    EXPECT_TRUE(boxShows(text("TXT_TRANSFER_TO_SELF")));
+    // Not even a server that answers for the user makes them a recipient.
+    reply(found(777, "Tôi"), mt::kFindUserById);
+    for (auto* box : h.findAll<PopupMessageBox>(main)) box->removeFromParent();
+    typeAmount("500");
+    tapOk();
+    EXPECT_TRUE(boxShows(text("TXT_SEARCH_RECIPIENT")));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(transfers().empty());
+  }
+  Common::getInstance()->setUserId(0);
+}
+
+TEST_F(TransferTest, PastedIdsAndAmountsAreTrimmedAndTheNoteGoesClean) {
+  open();
+  typeId("\xC2\xA0" "1234 ");
+  ASSERT_EQ(senders.count(mt::kFindUserById), 1);
+  EXPECT_EQ(senders.last<BINFindUserByIdRequest>().targetuserid(), 1234);
+  reply(found(1234, "An"), mt::kFindUserById);
+  EXPECT_EQ(tab->getNameLabel()->getString(), "An");
+  typeAmount(" 500\t");
+  EXPECT_EQ(tab->getAmountBox()->getText(), "500");
+  EXPECT_EQ(boxCount(), 0);
+  tab->getContentBox()->setText("ti\xE1\xBB\x81n\x1b ăn\x07");
+  tapOk();
+  confirmPlain();
+  ASSERT_EQ(transfers().size(), 1u);
+  EXPECT_EQ(transfers()[0]->targetuserid(), 1234);
+  EXPECT_EQ(transfers()[0]->cashvalue(), 500);
+  EXPECT_EQ(transfers()[0]->description(), "tiền ăn");
+}
+
+// The summary row read off the screen: each text after the one before it
+// with a gap, inside the tab, for a small fee, a large one and the largest
+// the amount box allows.
+TEST_F(TransferTest, TheFeeRowKeepsClearOfItsNeighboursForAnyAmount) {
+  const struct {
+    std::int64_t available;
+    const char* amount;
+    const char* fee;
+  } cases[] = {
+      {2555000, "50000", "1.000 Zup"},
+      {2555000, "2000000", "40.000 Zup"},
+      {999999999999LL, "999999999999", "19.999.999.999 Zup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    open(c.available, 2, 10000, false);
+    typeAmount(c.amount);
+    ASSERT_EQ(tab->getFeeLabel()->getString(), c.fee);
+    std::vector<const engine::Label*> row;
+    const float y = tab->getFeeLabel()->getPositionY();
+    for (engine::Node* child : tab->getChildren()) {
+      auto* label = dynamic_cast<engine::Label*>(child);
+      if (label && label->isVisible() && label->getPositionY() == y && !label->getString().empty()) row.push_back(label);
+    }
+    std::sort(row.begin(), row.end(),
+              [](const engine::Label* a, const engine::Label* b) { return a->getBoundingBox().getMinX() < b->getBoundingBox().getMinX(); });
+    std::vector<std::string> texts;
+    for (const engine::Label* label : row) texts.push_back(label->getString());
+    ASSERT_EQ(texts, (std::vector<std::string>{text("TXT_DT_TRANSFER_ZUP_CAN"), Common::numberFormatWithCommas(c.available) + " Zup",
+                                               text("TXT_FEES_TRANSACTION"), c.fee, text("TXT_MIN_CASH_TRANSFER"),
+                                               "10.000 Zup"}));
+    EXPECT_GE(tab->getFeeLabel()->getScale(), 0.7f) << "still legible";
+    EXPECT_GE(row.front()->getBoundingBox().getMinX(), 0.f);
+    EXPECT_LE(row.back()->getBoundingBox().getMaxX(), 700.5f);
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      EXPECT_GE(row[i]->getBoundingBox().getMinX() - row[i - 1]->getBoundingBox().getMaxX(), 5.f)
+          << "'" << texts[i - 1] << "' runs into '" << texts[i] << "'";
+    }
+  }
 }
 
 }  // namespace

@@ -204,6 +204,19 @@ std::int64_t Desk::wallMillis() {
       .count();
 }
 
+namespace {
+
+// Money that moved outside any game: the push names zone 0, as the server's
+// does, so that the lobby and every screen apply it.
+std::shared_ptr<BINUpdateMoneyResponse> noGameMoneyPush() {
+  auto push = std::make_shared<BINUpdateMoneyResponse>();
+  push->set_responsecode(true);
+  push->set_zoneid(0);
+  return push;
+}
+
+}  // namespace
+
 void Desk::moveCash(Purse purse, std::int64_t change, const std::string& kind, const std::string& description,
                     Outcome& out) {
   const std::int64_t before = purse.cash;
@@ -218,8 +231,7 @@ void Desk::moveCash(Purse purse, std::int64_t change, const std::string& kind, c
   log.set_transactiontype(kind);
   log.set_description(description);
   moneyLogs_.insert(moneyLogs_.begin(), log);
-  auto push = std::make_shared<BINUpdateMoneyResponse>();
-  push->set_responsecode(true);
+  auto push = noGameMoneyPush();
   BINMoneyBox* box = push->add_moneyboxes();
   box->set_userid(userId_);
   box->set_iscash(true);
@@ -232,8 +244,7 @@ void Desk::moveCash(Purse purse, std::int64_t change, const std::string& kind, c
 
 void Desk::moveGold(Purse purse, std::int64_t change, Outcome& out) {
   purse.gold += change;
-  auto push = std::make_shared<BINUpdateMoneyResponse>();
-  push->set_responsecode(true);
+  auto push = noGameMoneyPush();
   BINMoneyBox* box = push->add_moneyboxes();
   box->set_userid(userId_);
   box->set_iscash(false);

@@ -22,7 +22,18 @@ constexpr std::size_t kMaxSecretBytes = 64;
 constexpr std::size_t kMaxCodeBytes = 32;
 constexpr std::int64_t kCashToGoldRatio = 100;
 
-std::string zup(std::int64_t amount) { return std::to_string(amount) + " Zup"; }
+// Amounts in messages grouped by thousands with ".", as the client shows money.
+std::string grouped(std::int64_t amount) {
+  const std::string digits = std::to_string(amount < 0 ? -static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount));
+  std::string out = amount < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string zup(std::int64_t amount) { return grouped(amount) + " Zup"; }
 
 // A card pays its cash value and its promotion on top, as the top-up lists it.
 std::int64_t cardCash(const BINCardProduct& p) { return std::int64_t(p.cashvalue()) * (100 + p.promotion()) / 100; }
@@ -191,7 +202,7 @@ void Desk::purchaseGold(const std::string& body, Purse purse, Outcome& out) {
     r->set_message("Bạn không đủ Zup để đổi gói này.");
   } else {
     r->set_responsecode(true);
-    r->set_message("Đổi thành công " + std::to_string(it->goldvalue()) + " Xu.");
+    r->set_message("Đổi thành công " + grouped(it->goldvalue()) + " Xu.");
   }
   out.replies.push_back({1244, r});
   if (r->responsecode()) {
@@ -357,7 +368,7 @@ void Desk::redeemGiftCode(const std::string& body, Purse purse, Outcome& out) {
   } else {
     r->set_responsecode(true);
     r->set_success(true);
-    r->set_message("Bạn nhận được " + zup(it->cash()) + (it->gold() > 0 ? " và " + std::to_string(it->gold()) + " Xu" : "") + ".");
+    r->set_message("Bạn nhận được " + zup(it->cash()) + (it->gold() > 0 ? " và " + grouped(it->gold()) + " Xu" : "") + ".");
     BINMapFieldEntry* e = r->add_args();
     e->set_key("cash");
     e->set_value(std::to_string(it->cash()));
