@@ -177,14 +177,14 @@ struct Book {
   std::int64_t timeoutMs = book::kDefaultTimeoutMs;
   bool listening = false;
   bool pumping = false;
-  // A head of a type outstanding that the book could not take (idle): if
-  // the queue drops it, its keys say which request it answered.
+  // Replies of the types outstanding seen queued, not yet taken: if the
+  // queue drops one, its keys say which request it answered.
   struct Head {
     std::uint64_t serial = 0;
     int typeId = 0;
     Keys keys;
   };
-  std::optional<Head> leftHead;
+  std::deque<Head> seen;
 
   std::mutex noticeMutex;
   std::vector<Notice> droppedSends;  // requests never sent
@@ -244,9 +244,20 @@ void listen() {
 // other reply.
 void onDropped(int queuedType) {
   Book& b = theBook();
+  // The oldest reply of the type seen queued and gone from the queue now.
   std::optional<Book::Head> head;
-  if (b.leftHead && b.leftHead->typeId == queuedType) head = std::move(b.leftHead);
-  b.leftHead.reset();
+  const std::vector<std::uint64_t> queued = NetworkManager::getInstance()->listEvent.locked(
+      [](std::deque<QueuedReply>& queue) {
+        std::vector<std::uint64_t> serials;
+        for (const QueuedReply& q : queue) serials.push_back(q.serial);
+        return serials;
+      });
+  for (auto it = b.seen.begin(); it != b.seen.end(); ++it) {
+    if (it->typeId != queuedType || std::find(queued.begin(), queued.end(), it->serial) != queued.end()) continue;
+    head = std::move(*it);
+    b.seen.erase(it);
+    break;
+  }
   // A reply that did not decode, dropped before the book read it, ended
   // its request just the same.
   const int typeId = queuedType < 0 ? -queuedType : queuedType;
@@ -440,25 +451,45 @@ void pump() {
   }
   sweep();
   Common* common = Common::getInstance();
-  NetworkManager* network = NetworkManager::getInstance();
-  // Bounded: each pass takes one reply off the queue.
-  for (int pass = 0; pass < 256; ++pass) {
-    std::optional<Book::Head> head = network->listEvent.locked([](std::deque<QueuedReply>& queue) {
+  // What is queued of the types outstanding, and the head if the book
+  // routes it.
+  auto look = [&b]() {
+    return NetworkManager::getInstance()->listEvent.locked([&b](std::deque<QueuedReply>& queue) {
+      std::deque<Book::Head> seen;
+      for (const QueuedReply& q : queue) {
+        if (!q.message || (q.typeId > 0 && !outstandingType(q.typeId))) continue;
+        auto known = std::find_if(b.seen.begin(), b.seen.end(), [&](const Book::Head& h) { return h.serial == q.serial; });
+        seen.push_back(known != b.seen.end() ? std::move(*known)
+                                             : Book::Head{q.serial, q.typeId,
+                                                          keysOfReply(q.typeId < 0 ? -q.typeId : q.typeId, *q.message)});
+      }
+      b.seen.swap(seen);
       std::optional<Book::Head> h;
-      if (queue.empty() || !queue.front().message) return h;
-      const int type = queue.front().typeId;
-      const bool skippedReply = type < 0;
-      if (!skippedReply && !outstandingType(type)) return h;
-      h = Book::Head{queue.front().serial, type, keysOfReply(skippedReply ? -type : type, *queue.front().message)};
+      if (!queue.empty() && !b.seen.empty() && b.seen.front().serial == queue.front().serial) h = b.seen.front();
       return h;
     });
-    if (!head) break;
-    ReplyPtr reply = common->takeEvent(head->typeId);
-    if (!reply) {
-      b.leftHead = std::move(head);
-      break;
+  };
+  // Bounded: each pass takes one reply off the queue.
+  for (int pass = 0; pass < 256; ++pass) {
+    std::optional<Book::Head> head = look();
+    if (!head) {
+      // Polled, the types outstanding are the book's: the queue does not
+      // drop their replies while they wait behind another.
+      bool took = false;
+      for (const auto& [type, line] : b.lines) {
+        if (line.empty()) continue;
+        if (ReplyPtr reply = common->takeEvent(type)) {
+          route(type, std::move(reply));
+          took = true;
+          break;
+        }
+      }
+      if (!took) break;
+      continue;
     }
-    b.leftHead.reset();
+    ReplyPtr reply = common->takeEvent(head->typeId);
+    if (!reply) break;
+    b.seen.pop_front();
     if (head->typeId < 0) {
       skipped(-head->typeId, *reply);
     } else {
@@ -525,7 +556,7 @@ void reset() {
   Book& b = theBook();
   b.lines.clear();
   b.inbox.clear();
-  b.leftHead.reset();
+  b.seen.clear();
   b.timeoutMs = kDefaultTimeoutMs;
   {
     std::lock_guard<std::mutex> lock(b.noticeMutex);

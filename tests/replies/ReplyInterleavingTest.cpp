@@ -680,16 +680,14 @@ class Interleaving : public ::testing::Test {
   }
 
   // Its reply reaches the queue while nothing takes it (the application in
-  // the background) and is dropped there after 2 s.
+  // the background) and is dropped there unread, as the login scene drops
+  // what it does not take.
   void dropReply(std::size_t id) {
     Common* c = Common::getInstance();
     c->setIdle(true);
     push(replyTo(asked[id]), asked[id].type);
-    NetworkManager* net = NetworkManager::getInstance();
     pass(100);
-    net->pollReply(mt::kPing);
-    pass(2100);
-    net->pollReply(mt::kPing);
+    BaseScene::filterMessage({mt::kPing});
     c->setIdle(false);
     asked[id].state = Asked::Lost;
   }
@@ -912,7 +910,7 @@ class Interleaving : public ::testing::Test {
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
         const int fate = pick(100);
         if (!overdue && !asked[id].holds() && fate < 40) continue;  // late
-        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
+        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty()) {
           what << "; drops " << id;
           dropReply(id);
         } else if (fate < 54) {
