@@ -2,11 +2,13 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "FirstPage.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -135,16 +137,10 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
     for (std::size_t i = 0; i < columns; ++i) {
       engine::Label* label = MLabel::create(texts[i], textSize, false);
       label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+      label->setVerticalAlignment(engine::TextVAlignment::CENTER);
       label->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-      // Counted before the width applies: only explicit line breaks count.
-      label->setVerticalAlignment(label->getStringNumLines() <= 3 ? engine::TextVAlignment::CENTER
-                                                                  : engine::TextVAlignment::TOP);
       const int column = static_cast<int>(width * fractions[i]);
-      // A single word (an amount, a code) is never split across lines: it
-      // shrinks to its column instead.
-      if (texts[i].find_first_of(" \n") != std::string::npos || !shrinkToColumn(label, static_cast<float>(column))) {
-        label->setDimensions(static_cast<float>(column), label->getContentSize().height);
-      }
+      fitToCell(label, static_cast<float>(column), height);
       label->setPosition(static_cast<float>(x) + 0.5f * static_cast<float>(column), 0.5f * height);
       cell->addChild(label);
 
@@ -228,6 +224,45 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
     }
   }
 
+  // Fits a label into its cell, with a little room on each side: a text too
+  // wide wraps between words, never inside one (a card code, an amount),
+  // and shrinks as little as it must for its lines to fit the row.
+  static void fitToCell(engine::Label* label, float column, float height) {
+    const float room = column * 0.94f;
+    const float tall = height * 0.92f;
+    const engine::Size natural = label->getContentSize();  // explicit line breaks only
+    if (room <= 0.f || tall <= 0.f || natural.width <= 0.f || natural.height <= 0.f) return;
+    if (natural.width <= column && natural.height <= tall) {
+      label->setDimensions(column, 0.f);  // the column's box, centred in it
+      return;
+    }
+    const std::string text = label->getString();
+    float widestWord = 0.f;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+      if (end > start) {
+        label->setString(text.substr(start, end - start));
+        widestWord = std::max(widestWord, label->getContentSize().width);
+      }
+      start = end + 1;
+    }
+    label->setString(text);
+    // Unwrapped, shrunk to fit; wrapped between words, the largest scale
+    // whose lines fit, if that is larger.
+    const float unwrapped = std::min(room / natural.width, tall / natural.height);
+    for (float scale = 1.f; scale > unwrapped; scale -= 0.05f) {
+      if (widestWord > room / scale) continue;
+      label->setDimensions(room / scale, 0.f);
+      if (label->getContentSize().height * scale <= tall) {
+        label->setScale(scale);
+        return;
+      }
+    }
+    label->setDimensions(0.f, 0.f);
+    label->setScale(unwrapped);
+  }
+
   // Scales a one-line label down so that it fits a column, with a little
   // room on each side. False when it fits as it is.
   static bool shrinkToColumn(engine::Label* label, float column) {
@@ -249,7 +284,26 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       resetPaging();
     }
     if (tableView) tableView->reloadData();
-    if (emptyLabel) emptyLabel->setVisible(rows.empty());
+    showEmptyNotice(rows.empty());
+  }
+
+  // The first page could not be had: an empty list says so rather than
+  // standing blank (or showing the cells of rows already let go).
+  void showLoadFailed() {
+    if (!rows.empty()) return;
+    if (tableView) tableView->reloadData();
+    if (!emptyLabel) return;
+    emptyLabel->setString(getLanguageStringWithKey("TEXT_LOAD_FAILED"));
+    emptyLabel->setVisible(true);
+  }
+
+  // A page's request ended without a reply. A lost first page is asked for
+  // again once it can be, and the list says meanwhile that it could not
+  // load; a lost next page may be asked for again.
+  void pageLost(bool firstPage, replies::FirstPage& again) {
+    if (!firstPage) return cancelPageRequest();
+    again.lost();
+    showLoadFailed();
   }
 
   // The reply to requestNetworkLoadMore: appends it below the rows already
@@ -269,7 +323,7 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
       offset.y = std::max(lo.y, std::min(hi.y, offset.y));
       tableView->setContentOffset(offset);
     }
-    if (emptyLabel) emptyLabel->setVisible(rows.empty());
+    showEmptyNotice(rows.empty());
     return true;
   }
 
@@ -321,6 +375,12 @@ class UITableView : public engine::extension::TableViewDelegate, public engine::
   void settleRequest(std::size_t delivered) {
     pageRequestPending = false;
     if (delivered < static_cast<std::size_t>(pageSize)) pageEndReached = true;
+  }
+
+  void showEmptyNotice(bool shown) {
+    if (!emptyLabel) return;
+    if (shown) emptyLabel->setString(getLanguageStringWithKey("TEXT_LIST_EMPTY"));
+    emptyLabel->setVisible(shown);
   }
 
   void dropTableView() {

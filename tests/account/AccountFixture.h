@@ -16,6 +16,7 @@
 #include "NetworkManager.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
+#include "RequestBook.h"
 #include "SceneTableHooks.h"
 #include "ShowGame.h"
 #include "TableSenders.h"
@@ -48,10 +49,12 @@ class AccountTest : public ::testing::Test {
     c->setUserId(me);
     c->setIdle(false);
     NetworkManager::getInstance()->listEvent.clear();
+    replies::book::reset();
   }
   void TearDown() override {
     table::setSendersForTesting(nullptr);
     NetworkManager::getInstance()->listEvent.clear();
+    replies::book::reset();
     Common* c = Common::getInstance();
     c->setZoneId(-1);
     c->setUserId(0);

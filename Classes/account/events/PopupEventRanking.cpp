@@ -70,6 +70,22 @@ constexpr int kAllEvents = -1;
 
 bool isOwnId(std::int64_t userId) { return userId == Common::getInstance()->getUserId(); }
 
+// A name keeps to one line of its column: a little smaller when it must,
+// cut with "..." past that (a wrapped name would run over the rows below).
+void fitName(engine::Label* name, float width) {
+  constexpr float kSmallest = 0.75f;
+  const std::string whole = name->getString();
+  for (std::size_t keep = whole.size(); width > 0.f && keep > 0; --keep) {
+    name->setString(kit::cutName(whole, keep));
+    const float natural = name->getContentSize().width;
+    if (natural <= width) return;
+    if (natural * kSmallest <= width) {
+      name->setScale(width / natural);
+      return;
+    }
+  }
+}
+
 void showIfAny(UIPopup* popup, const std::string& message) {
   if (!message.empty()) popup->showMsgThongbao(message);
 }
@@ -111,21 +127,28 @@ void PopupEventRanking::setContentView() {
     contentSprite->addChild(registerButton);
   }
 
-  auto addPair = [&](const char* key, float x, engine::Label** value) {
-    engine::Label* name = MLabel::create(kit::text(key), H / 18.f, engine::Color3B::WHITE, false);
-    if (!name) return;
-    name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-    const float nameWidth = name->getContentSize().width;
-    name->setPosition(x < 0 ? 0.5f * nameWidth : x, y);
-    contentSprite->addChild(name);
-    *value = MLabel::create("", H / 18.f, yellow, false);
-    if (!*value) return;
-    (*value)->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-    (*value)->setPosition(name->getPositionX() + 1.2f * nameWidth, y);
-    contentSprite->addChild(*value);
-  };
-  addPair("TXT_TIME", -1.f, &timeLabel);
-  addPair("TABLE_TXT_TRANGTHAI", 0.4f * W, &stateLabel);
+  // The time span and the state on two lines left of the buttons: on one
+  // line beside them the span would shrink past reading and the buttons
+  // would cover the state.
+  engine::Label* timeName = MLabel::create(kit::text("TXT_TIME"), H / 18.f, engine::Color3B::WHITE, false);
+  engine::Label* stateName = MLabel::create(kit::text("TABLE_TXT_TRANGTHAI"), H / 18.f, engine::Color3B::WHITE, false);
+  if (timeName && stateName) {
+    const float left = 0.5f * timeName->getContentSize().width;
+    const float valueX =
+        left + 1.2f * std::max(timeName->getContentSize().width, stateName->getContentSize().width);
+    auto addPair = [&](engine::Label* name, float lineY, engine::Label** value) {
+      name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+      name->setPosition(left, lineY);
+      contentSprite->addChild(name);
+      *value = MLabel::create("", H / 18.f, yellow, false);
+      if (!*value) return;
+      (*value)->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
+      (*value)->setPosition(valueX, lineY);
+      contentSprite->addChild(*value);
+    };
+    addPair(timeName, y + 0.035f * H, &timeLabel);
+    addPair(stateName, y - 0.035f * H, &stateLabel);
+  }
 
   engine::Node* holder = engine::Node::create();
   if (holder) {
@@ -133,11 +156,16 @@ void PopupEventRanking::setContentView() {
     contentSprite->addChild(holder);
     createView(holder, "", 5, 0, false);
   }
+  firstPage.ask();
+}
+
+void PopupEventRanking::askRanking() {
   table::senders().getEventRacingRankRequest(kAllEvents);
   requests.sent({message_type::kEventRacingRank, kAllEvents, 0});
 }
 
 void PopupEventRanking::update(float) {
+  firstPage.poll();
   getEventRacingRankResponse();
   getEventRacingRuleResponse();
   getEventRacingRegistrationResponse();
@@ -152,7 +180,8 @@ BINEventRacing* PopupEventRanking::storedEvent(int eventId) {
 
 void PopupEventRanking::getEventRacingRankResponse() {
   auto answer = requests.take<BINEventRacingRankResponse>(message_type::kEventRacingRank);
-  if (!answer || !answer->answered()) return;
+  if (!answer) return;
+  if (!answer->answered()) return pageLost(true, firstPage);
   const Reply<BINEventRacingRankResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->eventracings_size() == 0) {
@@ -207,7 +236,9 @@ void PopupEventRanking::loadEvent(int eventId) {
   if (stateLabel) stateLabel->setString(kit::text(state));
   eventName = event->eventname();
   feeText = Common::numberFormat(event->registrationfee());
-  if (registerButton) registerButton->setVisible(!event->registered());
+  // An ended event takes no registration.
+  const bool ended = Common::getCurrentTime() > event->finishedtime();
+  if (registerButton) registerButton->setVisible(!event->registered() && !ended);
   fitValueLabels();
 
   if (ownRow) {
@@ -244,14 +275,13 @@ void PopupEventRanking::fitValueLabels() {
     if (width > room && room > 0.f) label->setScale(room / width);
   };
   if (!contentSprite || !stateLabel || !timeLabel) return;
-  const float W = contentSprite->getContentSize().width;
-  fit(timeLabel, 0.4f * W);
-  float right = W;
+  float right = contentSprite->getContentSize().width;
   if (registerButton && registerButton->isVisible()) {
     right = registerButton->getPositionX() - 0.5f * registerButton->getWidth() * registerButton->getScaleX();
   } else if (ruleButton) {
     right = ruleButton->getPositionX() - 0.5f * ruleButton->getWidth() * ruleButton->getScaleX();
   }
+  fit(timeLabel, right);
   fit(stateLabel, right);
 }
 
@@ -280,7 +310,7 @@ engine::Node* PopupEventRanking::getItemRow(const BINRankingInfo& entry, int, fl
   if (engine::Label* name = MLabel::create(entry.username(), getSizeContentText(), false)) {
     name->setName("name");
     name->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-    name->setDimensions(0.9f * p[2] * w, 0);
+    fitName(name, 0.9f * p[2] * w);
     name->setPosition((p[0] + p[1]) * w, yc);
     row->addChild(name);
   }
@@ -312,7 +342,8 @@ void PopupEventRanking::loadContentCell(TableViewCell* cell, BINRankingInfo entr
 void PopupEventRanking::ruleCallBack(engine::Ref* sender, TouchEventType event) {
   if (event != TouchEventType::BEGAN || !eventShown) return;
   auto* node = dynamic_cast<engine::Node*>(sender);
-  if (!node) return;
+  // One rule on its way at a time: two quick taps open one rules popup.
+  if (!node || requests.waiting(message_type::kEventRacingRule)) return;
   table::senders().getEventRacingRuleRequest(node->getTag());
   requests.sent({message_type::kEventRacingRule, node->getTag(), 0});
 }
@@ -321,7 +352,10 @@ void PopupEventRanking::getEventRacingRuleResponse() {
   auto answer = requests.take<BINEventRacingRuleResponse>(message_type::kEventRacingRule);
   if (!answer || !answer->answered()) return;
   const Reply<BINEventRacingRuleResponse>& reply = answer->reply;
-  if (reply->responsecode()) {
+  engine::Node* layer = kit::mainLayer();
+  const bool rulesShown = layer && std::any_of(layer->getChildren().begin(), layer->getChildren().end(),
+                                               [](engine::Node* n) { return dynamic_cast<PopupEventRule*>(n); });
+  if (reply->responsecode() && !rulesShown) {
     Common::getInstance()->setEventRule(reply->eventrule());
     if (PopupEventRule* rules = PopupEventRule::createPopup(kit::text("EVENT_RULE_TITLE"), POPUP_TYPE_NORMAL, 0)) {
       rules->showPopup();
@@ -335,7 +369,11 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
   auto* node = dynamic_cast<engine::Node*>(sender);
   // A registered event (or one being registered) is not paid for again.
   const BINEventRacing* shown = node ? storedEvent(node->getTag()) : nullptr;
-  if (!shown || shown->registered() || !node->isVisible() || isRegistrationPending()) return;
+  if (!shown || shown->registered() || !node->isVisible()) return;
+  if (isRegistrationPending(shown->eventid())) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   auto* dialog = NodeConfirm<int>::create(this, kit::text("TITLE_POPUP_CONFIRM"),
                                           kit::textf("MSG_CONFIRM_REGISTER_EVENT", eventName, feeText));
   if (!dialog) return;
@@ -344,7 +382,11 @@ void PopupEventRanking::confirmCallBack(engine::Ref* sender, TouchEventType even
 }
 
 void PopupEventRanking::onEvent(int code, int eventId) {
-  if (code != eventCodes[0] || isRegistrationPending()) return;
+  if (code != eventCodes[0]) return;
+  if (isRegistrationPending(eventId)) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   table::senders().getEventRacingRegistrationRequest(eventId);
   requests.sent({message_type::kEventRacingRegistration, eventId, 0});
 }

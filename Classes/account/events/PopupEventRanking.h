@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OnEvenListener.h"
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "RequestBook.h"
 #include "UIPopup.h"
@@ -74,7 +75,11 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   engine::Node* getOwnRow() const { return ownRow; }
   const std::vector<int>& getEventIds() const { return eventIds; }
   const std::vector<float>& getColumnFractions() const { return fractions; }
-  bool isRegistrationPending() const { return requests.waiting(message_type::kEventRacingRegistration); }
+  // A registration for the event is out, from this popup or from one
+  // closed before it: the book holds it until its answer.
+  bool isRegistrationPending(int eventId) const {
+    return replies::book::waiting(message_type::kEventRacingRegistration, eventId);
+  }
   const char* kind() const override { return "PopupEventRanking"; }
 
  protected:
@@ -98,6 +103,9 @@ class PopupEventRanking : public UIPopup, public OnEvenListener<int>, public UIT
   BINRankingInfo ownEntry;
   std::string eventName;
   std::string feeText;
+  void askRanking();
+
   // The rankings, rules and registration (keyed by the event) under way.
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askRanking(); }};
 };

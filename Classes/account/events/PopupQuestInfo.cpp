@@ -78,23 +78,32 @@ PopupQuestInfo::PopupQuestInfo() = default;
 PopupQuestInfo::~PopupQuestInfo() = default;
 
 PopupQuestInfo* PopupQuestInfo::createPopup(std::string title, POPUP_TYPE type, int tab) {
+  // The server may send more quest groups than a fixed bar holds: the tabs
+  // scroll.
+  if (type == POPUP_TYPE_TAB) type = POPUP_TYPE_TAB_SCROLL;
   return makePopup(new PopupQuestInfo(), std::move(title), type, tab);
 }
 
 void PopupQuestInfo::setContentView() {
   if (contentSprite) createView(contentSprite, "", kRowsPerView, 0, false);
+  firstPage.ask();
+}
+
+void PopupQuestInfo::askQuests() {
   table::senders().getQuestInfoRequest(kQuestType);
   requests.sent({message_type::kQuestInfo, kQuestType, 0});
 }
 
 void PopupQuestInfo::update(float) {
+  firstPage.poll();
   getQuestInfoResponse();
   getClaimQuestBonusResponse();
 }
 
 void PopupQuestInfo::getQuestInfoResponse() {
   auto answer = requests.take<BINQuestInfoResponse>(message_type::kQuestInfo);
-  if (!answer || !answer->answered()) return;
+  if (!answer) return;
+  if (!answer->answered()) return pageLost(true, firstPage);
   const Reply<BINQuestInfoResponse>& reply = answer->reply;
   if (reply->responsecode()) {
     if (reply->quests_size() == 0) {
@@ -108,7 +117,7 @@ void PopupQuestInfo::getQuestInfoResponse() {
           titles.push_back(q.groupname());
         }
       }
-      setTab(titles, 0);
+      setTabScroll(titles, 0);
     }
   }
   if (!reply->message().empty()) showMsgThongbao(reply->message());
@@ -128,9 +137,18 @@ void PopupQuestInfo::loadQuest(int groupId) {
   reloadTableViewData(std::move(group));
 }
 
+bool PopupQuestInfo::isClaimPending() const {
+  if (requests.waiting(message_type::kClaimQuestBonus)) return true;
+  return std::any_of(groupIds.begin(), groupIds.end(),
+                     [](int group) { return replies::book::waiting(message_type::kClaimQuestBonus, group); });
+}
+
 void PopupQuestInfo::onCellTouch(BINQuest quest) {
   // One claim at a time: its answer is matched to the quest that was sent.
-  if (isClaimPending()) return;
+  if (isClaimPending()) {
+    showMsgThongbao(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   if (!quests::isComplete(quest)) {
     showMsgThongbao(kit::text("NOTI_NOT_COMPLETE_QUEST"));
     return;

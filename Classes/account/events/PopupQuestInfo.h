@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "RequestBook.h"
 #include "UIPopup.h"
@@ -52,7 +53,9 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   void getQuestInfoResponse();
   void getClaimQuestBonusResponse();
 
-  bool isClaimPending() const { return requests.waiting(message_type::kClaimQuestBonus); }
+  // A claim is out, from this popup or from one closed before it: the book
+  // holds it until its answer.
+  bool isClaimPending() const;
   const std::vector<int>& getGroupIds() const { return groupIds; }
   const std::vector<BINQuest>& getQuests() const { return quests; }
   const char* kind() const override { return "PopupQuestInfo"; }
@@ -61,8 +64,11 @@ class PopupQuestInfo : public UIPopup, public UITableView<BINQuest> {
   PopupQuestInfo();
 
  private:
+  void askQuests();
+
   // The quest list and the claim (keyed by group and quest) under way.
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askQuests(); }};
   std::vector<BINQuest> quests;
   std::vector<int> groupIds;
   int shownGroup = -1;

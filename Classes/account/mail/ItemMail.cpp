@@ -53,17 +53,19 @@ bool ItemMail::build(const Mail& mail, float titleSize, float contentSize, float
   const float wrap = 2.f * MSprite::create(picture("sprite_noidung.txt"))->getContentSize().width;
   engine::Label* title =
       MLabel::create(Common::getSubText(mail.getTitle(), 40), titleSize, read ? kReadTitle : kUnreadTitle, true);
-  title->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
   title->setWidth(wrap);
-  title->setPosition(textX, 0.52f * size.height);
   addChild(title);
-
   engine::Label* second =
       MLabel::create(Common::getSubText(mail::senderLine(mail, Common::getCurrentTime()), 35), contentSize, false);
-  second->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
   second->setWidth(wrap);
-  second->setPosition(textX, 0.46f * size.height);
   addChild(second);
+  // The heading stands in the middle of the row, however many lines its title takes.
+  const float block = title->getContentSize().height + second->getContentSize().height;
+  if (block > 0.96f * size.height) {
+    title->setScale(0.96f * size.height / block);
+    second->setScale(title->getScale());
+  }
+  mail::stackHeading(title, second, textX, 0.5f * (size.height + block * title->getScale()));
 
   MButton* remove = MButton::create(picture(read ? "btn_da_doc_thungrac.txt" : "btn_thungrac.txt"), kDeleteTag, false);
   remove->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_RIGHT);
@@ -71,15 +73,20 @@ bool ItemMail::build(const Mail& mail, float titleSize, float contentSize, float
   addChild(remove);
   addEvents(remove, nullptr, mail);
 
-  addAttachmentBadge(this, icon, mail, contentSize);
+  // Between the heading and the delete button, clear of the state icon.
+  const float textRight = textX + wrap;
+  const float removeLeft = remove->getPositionX() - remove->getWidth();
+  addAttachmentBadge(this, engine::Vec2(0.5f * (textRight + removeLeft), 0.5f * size.height), mail, contentSize);
   return true;
 }
 
-void ItemMail::addAttachmentBadge(engine::Node* parent, const engine::Sprite* icon, const Mail& mail,
-                                  float contentSize) {
-  if (mail.getAttachItemId() <= 0 || !icon) return;
+engine::Sprite* ItemMail::addAttachmentBadge(engine::Node* parent, const engine::Vec2& at, const Mail& mail,
+                                             float contentSize) {
+  if (mail.getAttachItemId() <= 0) return nullptr;
   engine::Sprite* badge = MSprite::create(picture("bg_quantity.txt"));
-  badge->setPosition(0.9f * icon->getPositionX(), icon->getPositionY());
+  badge->setName("attachment");
+  badge->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+  badge->setPosition(at);
   parent->addChild(badge);
   const engine::Size b = badge->getContentSize();
   engine::Sprite* item = MSprite::create(picture(("item_vatpham" + std::to_string(mail.getAttachItemId()) + ".txt").c_str()));
@@ -93,6 +100,7 @@ void ItemMail::addAttachmentBadge(engine::Node* parent, const engine::Sprite* ic
   if (natural > 0.9f * b.width && natural > 0.f) quantity->setScale(0.9f * b.width / natural);
   quantity->setPosition(0.5f * b.width, 0.22f * b.height);
   badge->addChild(quantity);
+  return badge;
 }
 
 void ItemMail::addEvents(MButton* deleteButton, MButton* other, Mail mail) {
@@ -129,6 +137,13 @@ void ItemMail::onEvent(int code, Mail mail) {
 }
 
 namespace mail {
+
+void stackHeading(engine::Label* title, engine::Label* second, float x, float top) {
+  title->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
+  title->setPosition(x, top);
+  second->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
+  second->setPosition(x, top - title->getContentSize().height * title->getScaleY());
+}
 
 void confirmDelete(const Mail& m) {
   // The confirmation may outlive the row or view that opened it (a table

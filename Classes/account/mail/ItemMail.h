@@ -10,6 +10,7 @@
 class MButton;
 
 namespace engine {
+class Label;
 class Sprite;
 }
 
@@ -28,8 +29,10 @@ class ItemMail : public engine::Node, public OnEvenListener<Mail> {
   float getWidth() const { return getContentSize().width; }
   float getHeight() const { return getContentSize().height; }
 
-  // The attachment badge of a mail beside `icon` (used by the reading view too).
-  static void addAttachmentBadge(engine::Node* parent, const engine::Sprite* icon, const Mail& mail, float contentSize);
+  // The attachment badge of a mail, centred at `at` (used by the reading
+  // view too); null for a mail without an attachment.
+  static engine::Sprite* addAttachmentBadge(engine::Node* parent, const engine::Vec2& at, const Mail& mail,
+                                            float contentSize);
 
  private:
   bool build(const Mail& mail, float titleSize, float contentSize, float width);
@@ -40,5 +43,10 @@ namespace mail {
 // Asks "delete?" and, on OK, sends the delete request for the mail's id
 // (the rows and the reading view share it).
 void confirmDelete(const Mail& mail);
+
+// Puts the title over the sender line, both left-aligned at x, the title's
+// top at `top`: a title that wraps grows downwards, never over what stands
+// above the heading.
+void stackHeading(engine::Label* title, engine::Label* second, float x, float top);
 
 }  // namespace mail

@@ -10,7 +10,6 @@
 #include "MessageTypes.h"
 #include "NodeReadMail.h"
 #include "PopupMessageBox.h"
-#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "TypedText.h"
@@ -143,8 +142,15 @@ void NodeGuiAdmin::sendMail() {
     kit::showMessageBox(kit::text("BLANK_USERNAME"));
     return;
   }
+  // A second tap (or the form opened again) while a mail is on its way
+  // sends no second mail.
+  if (replies::book::waiting(message_type::kSendMail, 0)) {
+    kit::showMessageBox(kit::text("TXT_REQUEST_WAITING"));
+    return;
+  }
   // Replies too go to the administrator, as a new mail.
   table::senders().sendMail(kAdminUserId, *subject, *text, 0);
+  requests_.sent({message_type::kSendMail});
 }
 
 void NodeGuiAdmin::update(float dt) {
@@ -153,9 +159,9 @@ void NodeGuiAdmin::update(float dt) {
 }
 
 void NodeGuiAdmin::sendMailResponse() {
-  auto reply = takeReply<BINSendMailResponse>(message_type::kSendMail);
-  if (!reply || reply->message().empty()) return;
-  kit::showMessageBox(reply->message());
+  auto answer = requests_.take<BINSendMailResponse>(message_type::kSendMail);
+  if (!answer || !answer->answered() || answer->reply->message().empty()) return;
+  kit::showMessageBox(answer->reply->message());
 }
 
 void NodeGuiAdmin::hiddenViewGuiAdmin() { setVisible(false); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RequestBook.h"
 #include "engine/Node.h"
 #include "engine/EditBox.h"
 #include "engine/Widgets.h"
@@ -45,4 +46,5 @@ class NodeGuiAdmin : public engine::Node {
  private:
   void build(float width, float height, const std::string& title);
   NodeReadMail* readMail_ = nullptr;
+  replies::RequestOwner requests_;  // the mail on its way
 };

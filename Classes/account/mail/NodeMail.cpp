@@ -36,7 +36,9 @@ void NodeMail::initContent(float width, float height, float textSize) {
   scheduleUpdate();
 }
 
-void NodeMail::requestFirstPage() {
+void NodeMail::requestFirstPage() { firstPage_.ask(); }
+
+void NodeMail::askFirstPage() {
   // Pages asked for before are of the list that is starting over.
   requests_.giveUp(message_type::kFilterMail);
   const bool sent = Common::getInstance()->getSentMail();
@@ -52,6 +54,7 @@ void NodeMail::requestNetworkLoadMore(int idx, int count) {
 
 void NodeMail::update(float dt) {
   (void)dt;
+  firstPage_.poll();
   filterEmailResponse();
   readMailResponse();
   deleteMailResponse();
@@ -62,10 +65,7 @@ void NodeMail::filterEmailResponse() {
   auto answer = requests_.take<BINFilterMailResponse>(message_type::kFilterMail);
   if (!answer) return;
   const bool first = answer->request.first == 0;
-  if (!answer->answered()) {
-    if (!first) cancelPageRequest();
-    return;
-  }
+  if (!answer->answered()) return pageLost(first, firstPage_);
   const Reply<BINFilterMailResponse>& reply = answer->reply;
   // Mail bodies and recharge cards stay out of the log: the count and ids only.
   std::string ids;
@@ -140,7 +140,10 @@ void NodeMail::requestDelete(std::int64_t mailId) {
   requests_.sent({message_type::kDeleteMail, 0, 0, -1, mailId});
 }
 
+bool NodeMail::claimOut() { return replies::book::waiting(message_type::kClaimAttachItem, 0); }
+
 void NodeMail::requestClaim(std::int64_t mailId, const std::string& answer) {
+  if (claimOut()) return;
   table::senders().claimAttachMail(mailId, answer);
   requests_.sent({message_type::kClaimAttachItem});
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPage.h"
 #include "Mail.h"
 #include "RequestBook.h"
 #include "UITableView.h"
@@ -44,6 +45,9 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
   // the answer to its question; this list takes the reply.
   void requestDelete(std::int64_t mailId);
   void requestClaim(std::int64_t mailId, const std::string& answer);
+  // A claim is out: its answer does not say which mail it is for, so no
+  // other goes until it has come (or the connection ended).
+  static bool claimOut();
   // The mail list on screen, if any: for the dialogs that outlive a row.
   static NodeMail* shownList();
 
@@ -64,9 +68,11 @@ class NodeMail : public engine::Node, public UITableView<Mail> {
 
  private:
   void requestFirstPage();
+  void askFirstPage();
   void takePage(const std::vector<Mail>& page, bool first);
 
   bool sent_ = false;
   // The page and read requests of this list.
   replies::RequestOwner requests_;
+  replies::FirstPage firstPage_{[this] { askFirstPage(); }};
 };

@@ -12,7 +12,9 @@
 #include "MLabel.h"
 #include "MSprite.h"
 #include "NodeGuiAdmin.h"
+#include "MessageTypes.h"
 #include "NodeMail.h"
+#include "RequestBook.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "TypedText.h"
@@ -46,6 +48,7 @@ struct Buttons {
   MButton* remove = nullptr;
   MButton* reply = nullptr;
   MButton* recharge = nullptr;
+  engine::Sprite* badge = nullptr;  // the attachment's, under the icon
   engine::Vec2 firstSlot;
   float titleSize = 0.f;
 };
@@ -63,6 +66,7 @@ engine::Size addBackground(engine::Node* view) {
 engine::Sprite* addIcon(engine::Node* view, const engine::Size& size) {
   engine::Sprite* icon = MSprite::create(picture("sprite_da_doc_email.txt"));
   const engine::Size iconSize = icon->getContentSize();
+  icon->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   icon->setPosition(0.06f * size.width + 0.5f * iconSize.width, size.height - 0.75f * iconSize.height);
   view->addChild(icon);
   return icon;
@@ -100,7 +104,11 @@ Buttons addButtons(engine::Node* view, const Layout& at) {
 void addMailAction(engine::Node* view, const Layout& at, const Mail& mail, Buttons& b) {
   if (mail.getAttachItemId() >= 1) {
     b.claim->setVisible(true);
-    ItemMail::addAttachmentBadge(view, at.icon, mail, at.textSize);
+    b.badge = ItemMail::addAttachmentBadge(view, at.icon->getPosition(), mail, at.textSize);
+    if (b.badge) {
+      b.badge->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_TOP);
+      b.badge->setPositionY(at.icon->getPositionY() - 0.5f * at.icon->getContentSize().height - 0.5f * at.margin);
+    }
     return;
   }
   b.claim->setVisible(false);
@@ -122,26 +130,26 @@ engine::Label* addHeading(engine::Node* view, const Layout& at, const Mail& mail
   const float textX = at.icon->getPositionX() + 0.5f * at.icon->getContentSize().width + at.margin;
   const float wrap = std::max(0.f, buttonsLeft - at.margin - textX);
   engine::Label* title = MLabel::create(mail.getTitle(), at.titleSize, kTitleColour, true);
-  title->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
   title->setWidth(std::min(wrap, 1.3f * MSprite::create(picture("sprite_noidung.txt"))->getContentSize().width));
-  title->setPosition(textX, at.icon->getPositionY());
   view->addChild(title);
   engine::Label* second = MLabel::create(mail::senderLine(mail, Common::getCurrentTime()), at.textSize, false);
-  second->setAnchorPoint(engine::Vec2::ANCHOR_TOP_LEFT);
   second->setWidth(title->getDimensions().width);
-  second->setPosition(textX, at.icon->getPositionY());
   view->addChild(second);
+  // From the icon's top down: a long title pushes the body down, not the
+  // heading up over the tab bar.
+  mail::stackHeading(title, second, textX, at.icon->getPositionY() + 0.5f * at.icon->getContentSize().height);
   return second;
 }
 
-// The line under the heading and the buttons; returns its y.
-float addSeparator(engine::Node* view, const Layout& at, const MButton* remove, const engine::Label* senderLine) {
+// The line under the heading, the buttons and the badge; returns its y.
+float addSeparator(engine::Node* view, const Layout& at, const Buttons& b, const engine::Label* senderLine) {
   engine::Sprite* line = MSprite::create(picture("sprite_line_title.txt"));
   const float lineWidth = line->getContentSize().width;
   if (lineWidth > 0.f) line->setScaleX(0.85f * at.width / lineWidth);
   line->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_LEFT);
-  const float lineY =
-      std::min(remove->getPositionY(), senderLine->getPositionY() - senderLine->getContentSize().height) - at.margin;
+  float lowest = std::min(b.remove->getPositionY(), senderLine->getPositionY() - senderLine->getContentSize().height);
+  if (b.badge) lowest = std::min(lowest, b.badge->getPositionY() - b.badge->getContentSize().height);
+  const float lineY = lowest - at.margin;
   line->setPosition(0.06f * at.width, lineY);
   view->addChild(line);
   return lineY;
@@ -205,7 +213,7 @@ void NodeReadMail::build(const Mail& mail) {
   Buttons buttons = addButtons(this, at);
   addMailAction(this, at, mail, buttons);
   const engine::Label* senderLine = addHeading(this, at, mail, buttons.remove->getPositionX());
-  addBody(this, at, mail, addSeparator(this, at, buttons.remove, senderLine));
+  addBody(this, at, mail, addSeparator(this, at, buttons, senderLine));
   addEvents(buttons.remove, buttons.home, mail.getAttachItemId() >= 1 ? buttons.claim : nullptr, buttons.reply,
             buttons.recharge, mail);
 }
@@ -409,10 +417,16 @@ void NodeCaptCha::buttonCallBack(engine::Ref* sender, TouchEventType type) {
   }
   const std::string answer = typed::outgoing(answerBox_, typed::Kind::Token).value_or(std::string());
   if (answer.empty()) return;
-  // The list on screen takes the reply (it reloads); without one nothing waits.
+  if (NodeMail::claimOut()) {
+    showToast(kit::text("TXT_REQUEST_WAITING").c_str(), 2.f);
+    return;
+  }
+  // The list on screen takes the reply (it reloads); without one the book
+  // still holds the claim until its answer.
   if (NodeMail* list = NodeMail::shownList()) {
     list->requestClaim(mailId_, answer);
   } else {
     table::senders().claimAttachMail(mailId_, answer);
+    replies::RequestOwner().sent({message_type::kClaimAttachItem});
   }
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "RequestBook.h"
 #include "RequestSenders.h"
@@ -62,7 +63,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   // The first page of the zone's list.
   void requestFirstPage(int zoneId) {
     zone = zoneId;
-    requestPage(0, firstPageSize, historyType, isCash, orderBy, asc, Asked::FirstPage);
+    firstPage.ask();
   }
 
   // Any page of a list.
@@ -78,6 +79,7 @@ class HistoryTab : public engine::Node, public UITableView<T> {
 
   void update(float dt) override {
     (void)dt;
+    firstPage.poll();
     takeReply();
   }
 
@@ -87,7 +89,11 @@ class HistoryTab : public engine::Node, public UITableView<T> {
     if (!answer) return;
     const Asked what = askedBy(answer->request);
     const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
-    if (!answer->answered() || !reply->responsecode()) {
+    if (!answer->answered()) {
+      if (what != Asked::Other) this->pageLost(what == Asked::FirstPage, firstPage);
+      return;
+    }
+    if (!reply->responsecode()) {
       if (what == Asked::NextPage) this->cancelPageRequest();
       return;
     }
@@ -170,4 +176,6 @@ class HistoryTab : public engine::Node, public UITableView<T> {
   bool paged;
   float contentTextSize = 0.f;
   replies::RequestOwner owner;
+  replies::FirstPage firstPage{
+      [this] { requestPage(0, firstPageSize, historyType, isCash, orderBy, asc, Asked::FirstPage); }};
 };

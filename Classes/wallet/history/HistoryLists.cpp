@@ -6,7 +6,6 @@
 #include "MSprite.h"
 #include "MToast.h"
 #include "MessageTypes.h"
-#include "ReplyPoll.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
 #include "UIKit.h"
@@ -49,12 +48,12 @@ void toast(engine::Node* node, const std::string& message) {
 
 // A reply for the lists: appended, scrolled like the tabs, its message in a toast.
 template <class T, class R, class Rows>
-void takeListReply(UITableView<T>& table, engine::Node* node, const R& reply, const Rows& rows) {
-  const bool pending = table.isPageRequestPending();
+void takeListReply(UITableView<T>& table, engine::Node* node, const R& reply, const Rows& rows, bool first) {
   if (reply.responsecode() && !rows.empty()) {
-    // A page that is neither asked for nor the first is not appended.
-    if (pending || table.rows.empty()) takePage(table, std::vector<T>(rows.begin(), rows.end()), !pending);
-  } else if (!reply.responsecode()) table.cancelPageRequest();
+    takePage(table, std::vector<T>(rows.begin(), rows.end()), first);
+  } else if (!reply.responsecode()) {
+    table.cancelPageRequest();
+  }
   if (!reply.message().empty()) toast(node, reply.message());
 }
 
@@ -89,6 +88,32 @@ void ThreeColumnList<T>::initContent(float width, float height) {
   addChild(this->tableView);
   this->tableView->reloadData();
   scheduleUpdate();
+  firstPage.ask();
+}
+
+template <class T>
+void ThreeColumnList<T>::update(float dt) {
+  (void)dt;
+  firstPage.poll();
+  takeAnswer();
+}
+
+template <class T>
+void ThreeColumnList<T>::requestNetworkLoadMore(int lastIndex, int count) {
+  ask(lastIndex + 1, count);
+}
+
+template <class T>
+template <class R, class Rows>
+void ThreeColumnList<T>::takeAnswerOf(int typeId, const Rows& (R::*rowsOf)() const, const char* what) {
+  auto answer = requests.template take<R>(typeId);
+  if (!answer) return;
+  const bool first = answer->request.first == 0;
+  if (!answer->answered()) return this->pageLost(first, firstPage);
+  const R& reply = *answer->reply;
+  const Rows& page = (reply.*rowsOf)();
+  engine::log("%s response: %d, %d rows", what, reply.responsecode() ? 1 : 0, page.size());
+  takeListReply(*this, this, reply, page, first);
 }
 
 template <class T>
@@ -116,17 +141,14 @@ void ThreeColumnList<T>::loadContentCell(typename UITableView<T>::TableViewCell*
   cell->addChild(getItemRow(row, idx));
 }
 
-void NodeLichSuNapZup::update(float dt) {
-  (void)dt;
-  auto reply = takeReply<BINExchangeGoldHistoryResponse>(message_type::kExchangeGoldHistory);
-  if (!reply) return;
-  engine::log("exchange gold history response: %d, %d rows", reply->responsecode() ? 1 : 0,
-              reply->exchangehistories_size());
-  takeListReply(*this, this, *reply, reply->exchangehistories());
+void NodeLichSuNapZup::ask(int first, int count) {
+  table::senders().getExchangeGoldHistoryRequest(first, count);
+  requests.sent({message_type::kExchangeGoldHistory, 0, first});
 }
 
-void NodeLichSuNapZup::requestNetworkLoadMore(int lastIndex, int size) {
-  table::senders().getExchangeGoldHistoryRequest(lastIndex + 1, size);
+void NodeLichSuNapZup::takeAnswer() {
+  takeAnswerOf(message_type::kExchangeGoldHistory, &BINExchangeGoldHistoryResponse::exchangehistories,
+               "exchange gold history");
 }
 
 std::vector<std::string> NodeLichSuNapZup::titles() {
@@ -138,17 +160,14 @@ std::vector<std::string> NodeLichSuNapZup::texts(const BINExchangeGoldHistory& r
           Common::numberFormat(row.goldvalue())};
 }
 
-void NodeLichSuNapXu::update(float dt) {
-  (void)dt;
-  auto reply = takeReply<BINPurchaseCashHistoryResponse>(message_type::kPurchaseCashHistory);
-  if (!reply) return;
-  engine::log("purchase history response: %d, %d rows", reply->responsecode() ? 1 : 0,
-              reply->purchasehistories_size());
-  takeListReply(*this, this, *reply, reply->purchasehistories());
+void NodeLichSuNapXu::ask(int first, int count) {
+  table::senders().getPurchaseCashHistoryRequest(first, count);
+  requests.sent({message_type::kPurchaseCashHistory, 0, first});
 }
 
-void NodeLichSuNapXu::requestNetworkLoadMore(int lastIndex, int size) {
-  table::senders().getPurchaseCashHistoryRequest(lastIndex + 1, size);
+void NodeLichSuNapXu::takeAnswer() {
+  takeAnswerOf(message_type::kPurchaseCashHistory, &BINPurchaseCashHistoryResponse::purchasehistories,
+               "purchase history");
 }
 
 std::vector<std::string> NodeLichSuNapXu::titles() {
@@ -220,7 +239,7 @@ void NodeExchangeAssetHistory::tabCallBack(engine::Ref* sender, TouchEventType t
   if (node->getTag() == kCardTab) {
     resetLstExchangeAssetHis();
     if (cardTitle) cardTitle->setString(kit::text("TXT_CARD"));
-    table::senders().getExchangeAssetHistoryRequest(0, kPageSize);
+    firstPage.ask();
   } else if (node->getTag() == kItemTab) {
     resetLstExchangeAssetHis();
     if (tableView) tableView->reloadData();
@@ -232,24 +251,35 @@ void NodeExchangeAssetHistory::resetLstExchangeAssetHis() {
   rows.clear();
   resetPaging();
   pageCounter = 1;
+  // The pages of the list before are not this one's.
+  requests.giveUp(message_type::kExchangeAssetHistory);
+}
+
+void NodeExchangeAssetHistory::ask(int first, int count) {
+  table::senders().getExchangeAssetHistoryRequest(first, count);
+  requests.sent({message_type::kExchangeAssetHistory, 0, first});
 }
 
 void NodeExchangeAssetHistory::requestNetworkLoadMore(int lastIndex, int size) {
   (void)lastIndex;
-  table::senders().getExchangeAssetHistoryRequest(pageCounter * kPageSize, size);
+  ask(pageCounter * kPageSize, size);
   ++pageCounter;
 }
 
 void NodeExchangeAssetHistory::update(float dt) {
   (void)dt;
-  auto reply = takeReply<BINExchangeAssetHistoryResponse>(message_type::kExchangeAssetHistory);
-  if (!reply) return;
+  firstPage.poll();
+  auto answer = requests.take<BINExchangeAssetHistoryResponse>(message_type::kExchangeAssetHistory);
+  if (!answer) return;
+  const bool first = answer->request.first == 0;
+  if (!answer->answered()) return pageLost(first, firstPage);
+  const BINExchangeAssetHistoryResponse& reply = *answer->reply;
   // Card pins and serials stay out of the log.
-  engine::log("exchange history response: %d, %d rows", reply->responsecode() ? 1 : 0,
-              reply->exchangehistories_size());
+  engine::log("exchange history response: %d, %d rows", reply.responsecode() ? 1 : 0,
+              reply.exchangehistories_size());
   std::vector<RedeemEntry> page;
-  for (const BINExchangeAsset& asset : reply->exchangehistories()) page.push_back(RedeemEntry::from(asset));
-  takeListReply(*this, this, *reply, page);
+  for (const BINExchangeAsset& asset : reply.exchangehistories()) page.push_back(RedeemEntry::from(asset));
+  takeListReply(*this, this, reply, page, first);
 }
 
 void NodeExchangeAssetHistory::loadExchangeAssetHistory(const std::vector<BINExchangeAsset>& assets) {

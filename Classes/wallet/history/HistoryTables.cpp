@@ -64,6 +64,10 @@ NodeLichSuDongTien::~NodeLichSuDongTien() = default;
 void NodeLichSuDongTien::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
+  firstPage.ask();
+}
+
+void NodeLichSuDongTien::askFirstPage() {
   table::senders().getLookupMoneyHistoryMessage(0, kPageSize, 1);
   requests.sent({message_type::kLookUpMoneyHistory, 1, 0});
 }
@@ -75,9 +79,10 @@ void NodeLichSuDongTien::requestNetworkLoadMore(int lastIndex, int size) {
 
 void NodeLichSuDongTien::update(float dt) {
   (void)dt;
+  firstPage.poll();
   auto answer = requests.take<BINLookUpMoneyHistoryResponse>(message_type::kLookUpMoneyHistory);
   if (!answer) return;
-  if (!answer->answered()) return dropFailedPage(*this);
+  if (!answer->answered()) return pageLost(answer->request.first == 0, firstPage);
   const Reply<BINLookUpMoneyHistoryResponse>& reply = answer->reply;
   engine::log("money history response: %d, %d rows", reply->responsecode() ? 1 : 0, reply->moneylogs_size());
   if (!reply->responsecode()) return dropFailedPage(*this);
@@ -108,6 +113,10 @@ NodeLichSuNapTien::~NodeLichSuNapTien() = default;
 void NodeLichSuNapTien::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
+  firstPage.ask();
+}
+
+void NodeLichSuNapTien::askFirstPage() {
   table::senders().getPurchaseCashHistoryRequest(0, kPageSize);
   requests.sent({message_type::kPurchaseCashHistory, 0, 0});
 }
@@ -119,9 +128,10 @@ void NodeLichSuNapTien::requestNetworkLoadMore(int lastIndex, int size) {
 
 void NodeLichSuNapTien::update(float dt) {
   (void)dt;
+  firstPage.poll();
   auto answer = requests.take<BINPurchaseCashHistoryResponse>(message_type::kPurchaseCashHistory);
   if (!answer) return;
-  if (!answer->answered()) return dropFailedPage(*this);
+  if (!answer->answered()) return pageLost(answer->request.first == 0, firstPage);
   const Reply<BINPurchaseCashHistoryResponse>& reply = answer->reply;
   engine::log("purchase history response: %d, %d rows", reply->responsecode() ? 1 : 0,
               reply->purchasehistories_size());
@@ -149,6 +159,10 @@ NodeLichSuGiaoDich::~NodeLichSuGiaoDich() = default;
 void NodeLichSuGiaoDich::initContent(float width, float height, float unused) {
   (void)unused;
   build(*this, width, height);
+  firstPage.ask();
+}
+
+void NodeLichSuGiaoDich::askFirstPage() {
   table::senders().getExchangeAssetHistoryRequest(0, kPageSize);
   requests.sent({message_type::kExchangeAssetHistory, 0, 0});
 }
@@ -160,9 +174,10 @@ void NodeLichSuGiaoDich::requestNetworkLoadMore(int lastIndex, int size) {
 
 void NodeLichSuGiaoDich::update(float dt) {
   (void)dt;
+  firstPage.poll();
   auto answer = requests.take<BINExchangeAssetHistoryResponse>(message_type::kExchangeAssetHistory);
   if (!answer) return;
-  if (!answer->answered()) return dropFailedPage(*this);
+  if (!answer->answered()) return pageLost(answer->request.first == 0, firstPage);
   const Reply<BINExchangeAssetHistoryResponse>& reply = answer->reply;
   // The exchange information holds card pins and serials: never logged.
   engine::log("exchange history response: %d, %d rows", reply->responsecode() ? 1 : 0,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FirstPage.h"
 #include "RequestBook.h"
 #include "UITableView.h"
 #include "engine/Node.h"
@@ -87,13 +88,15 @@ class NodeLichSuDongTien : public engine::Node, public UITableView<BINMoneyLog> 
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
- bool isWaiting() const { return requests.waiting(); }
+  bool isWaiting() const { return requests.waiting(); }
 
  protected:
   NodeLichSuDongTien() = default;
 
  private:
+  void askFirstPage();
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askFirstPage(); }};
 };
 
 class NodeLichSuNapTien : public engine::Node, public UITableView<BINPurchaseCashHistory> {
@@ -110,13 +113,15 @@ class NodeLichSuNapTien : public engine::Node, public UITableView<BINPurchaseCas
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
- bool isWaiting() const { return requests.waiting(); }
+  bool isWaiting() const { return requests.waiting(); }
 
  protected:
   NodeLichSuNapTien() = default;
 
  private:
+  void askFirstPage();
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askFirstPage(); }};
 };
 
 class NodeLichSuGiaoDich : public engine::Node, public UITableView<RedeemEntry> {
@@ -134,13 +139,15 @@ class NodeLichSuGiaoDich : public engine::Node, public UITableView<RedeemEntry> 
   std::vector<std::string> loadTitleNamesTableView() override;
   void requestNetworkLoadMore(int lastIndex, int pageSize) override;
 
- bool isWaiting() const { return requests.waiting(); }
+  bool isWaiting() const { return requests.waiting(); }
 
  protected:
   NodeLichSuGiaoDich() = default;
 
  private:
+  void askFirstPage();
   replies::RequestOwner requests;
+  replies::FirstPage firstPage{[this] { askFirstPage(); }};
 };
 
 }  // namespace history

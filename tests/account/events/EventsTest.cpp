@@ -10,6 +10,7 @@
 
 #include "LoginScene.h"
 #include "NodeConfirm.h"
+#include "RequestBook.h"
 #include "ScreenFixture.h"
 #include "SceneTableHooks.h"
 #include "WebPageGuard.h"
@@ -17,6 +18,8 @@
 #include "engine/Clock.h"
 #include "engine/ScrollView.h"
 #include "engine/WebView.h"
+#include "harness/Connection.h"
+#include "harness/Layout.h"
 #include "event_ranking.pb.h"
 #include "events/PopupEventRanking.h"
 #include "events/PopupHotLine.h"
@@ -33,6 +36,24 @@ class EventsTest : public ScreenTest {
     setenv("TZ", "UTC", 1);
     tzset();
     ScreenTest::SetUp();
+  }
+  // Loses the request just sent, timed out or with the connection; true
+  // when the popup says meanwhile that it could not load and asks again.
+  template <class P>
+  bool loseAndAskAgain(P* popup, int type, bool close) {
+    const int before = senders.count(type);
+    if (close) {
+      harness::loseConnection();
+      h.advance(100);
+      if (senders.count(type) != before) return false;
+      if (!harness::reconnect()) return false;
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    const bool said = harness::Harness::visibleInTree(popup->emptyLabel) &&
+                      popup->emptyLabel->getString() == harness::gameText("TEXT_LOAD_FAILED");
+    h.frames(2);
+    return said && senders.count(type) == before + 1;
   }
 };
 
@@ -393,6 +414,113 @@ TEST_F(RankingTest, TimeSpanAndStateOfEachTab) {
   engine::Clock::setBaseMs(base);
 }
 
+// The time span and the state stand clear of the buttons and of each
+// other, readable; an ended event offers no registration.
+TEST_F(RankingTest, TheTimeSpanAndStateAreReadableAndClearOfTheButtons) {
+  const struct {
+    const char* name;
+    std::int64_t start, finish;  // from now
+    const char* state;
+    bool registers;
+  } cases[] = {
+      {"upcoming", kHour, 2 * kHour, "EVENT_START", true},
+      {"running", -kHour, kHour, "EVENT_RUN", true},
+      {"ended", -2 * kHour, -kHour, "EVENT_FINNISH", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    BINEventRacing* e = addEvent(r, 3, "Đua", false);
+    e->set_startedtime(Common::getCurrentTime() + c.start);
+    e->set_finishedtime(Common::getCurrentTime() + c.finish);
+    addEntry(e, 4, me, "Tôi");
+    PopupEventRanking* popup = openWith(r);
+    ASSERT_NE(popup, nullptr);
+    engine::Label* time = popup->getTimeLabel();
+    engine::Label* state = popup->getStateLabel();
+    EXPECT_EQ(state->getString(), harness::gameText(c.state));
+    EXPECT_EQ(popup->getRegisterButton()->isVisible(), c.registers);
+    // Every visible label of the heading band against every other and the buttons.
+    std::vector<engine::Node*> band;
+    for (engine::Node* n : time->getParent()->getChildren()) {
+      if (dynamic_cast<engine::Label*>(n) && harness::Harness::visibleInTree(n)) band.push_back(n);
+    }
+    ASSERT_GE(band.size(), 4u);
+    for (engine::Node* button : {static_cast<engine::Node*>(popup->getRuleButton()),
+                                 static_cast<engine::Node*>(popup->getRegisterButton())}) {
+      if (!button->isVisible()) continue;
+      for (engine::Node* label : band) EXPECT_FALSE(harness::overlaps(label, button)) << h.text(label);
+    }
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      EXPECT_TRUE(harness::within(band[i], time->getParent())) << h.text(band[i]);
+      for (std::size_t j = i + 1; j < band.size(); ++j) {
+        EXPECT_FALSE(harness::overlaps(band[i], band[j])) << h.text(band[i]) << " / " << h.text(band[j]);
+      }
+    }
+    EXPECT_GE(time->getScale(), 0.75f) << "the span stays readable";
+    popup->removeFromParent();
+  }
+}
+
+// A long name keeps to its row and its column; two quick taps on the rules
+// open one rules popup.
+TEST_F(RankingTest, ALongNameKeepsToItsRowAndTheRulesOpenOnce) {
+  auto* r = new BINEventRacingRankResponse();
+  r->set_responsecode(true);
+  BINEventRacing* e = addEvent(r, 5, "Đua", false, {"điểm", "ván"});
+  addEntry(e, 1, 11, "nguyen_van_rat_dai_ten_nguoi_choi_vip_2026", {123, 4});
+  addEntry(e, 2, 12, "ngắn", {5, 6});
+  addEntry(e, 4, me, "Tôi");
+  PopupEventRanking* popup = openWith(r);
+  ASSERT_NE(popup, nullptr);
+  engine::Node* first = cell(popup, 0);
+  engine::Node* second = cell(popup, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  engine::Node* name = h.findByName(first, "name");
+  ASSERT_NE(name, nullptr);
+  const engine::Rect row = harness::worldBox(first->getChildren().front());
+  const engine::Rect box = harness::worldBox(name);
+  EXPECT_GE(box.getMinY(), row.getMinY() - 0.5f) << "the name stays in its row";
+  EXPECT_LE(box.getMaxY(), row.getMaxY() + 0.5f);
+  EXPECT_FALSE(harness::overlaps(name, h.findByName(second, "name")));
+  EXPECT_FALSE(harness::overlaps(name, h.findByName(first, "score0")));
+  EXPECT_EQ(h.text(name).rfind("nguyen_van", 0), 0u) << "its start still shows";
+
+  h.tapBegan(popup->getRuleButton());
+  h.tapEnded(popup->getRuleButton());
+  h.tapBegan(popup->getRuleButton());
+  h.tapEnded(popup->getRuleButton());
+  EXPECT_EQ(senders.count(1260), 1);
+  for (int i = 0; i < 2; ++i) {
+    auto* rule = new BINEventRacingRuleResponse();
+    rule->set_responsecode(true);
+    rule->set_eventrule("Luật");
+    reply(rule, 1260);
+  }
+  h.advance(400);
+  EXPECT_EQ(h.findAll<PopupEventRule>().size(), 1u);
+}
+
+// The standings lost on the way: the popup says it could not load and
+// asks again once requests can go out.
+TEST_F(RankingTest, LostStandingsAreAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    PopupEventRanking* popup = openFromLobby<PopupEventRanking>(ShowGame::kRankingTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(loseAndAskAgain(popup, 1259, close));
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    addEntry(addEvent(r, 5, "Đua", false), 4, me, "Tôi");
+    reply(r, 1259);
+    h.advance(300);
+    EXPECT_EQ(popup->getEventIds(), std::vector<int>{5});
+    popup->removeFromParent();
+  }
+}
+
 TEST_F(RankingTest, AnEventWithoutEntriesShowsAnEmptyTable) {
   auto* r = new BINEventRacingRankResponse();
   r->set_responsecode(true);
@@ -479,6 +607,45 @@ TEST_F(RankingTest, RegistrationHidesTheButtonOnlyOnSuccess) {
   selectTab(popup, 1);
   selectTab(popup, 0);
   EXPECT_FALSE(button->isVisible()) << "still registered after switching tabs";
+  EXPECT_EQ(senders.count(1261), 2);
+}
+
+// The registration's wait is the book's: the popup closed and opened again
+// while it is out offers no second registration, and says why.
+TEST_F(RankingTest, ARegistrationStillOutIsNotSentAgainFromAReopenedPopup) {
+  auto open = [&] {
+    auto* r = new BINEventRacingRankResponse();
+    r->set_responsecode(true);
+    addEntry(addEvent(r, 5, "Đua", false), 4, me, "Tôi");
+    return openWith(r);
+  };
+  auto registerOnce = [&](PopupEventRanking* popup) {
+    h.tapBegan(popup->getRegisterButton());
+    h.advance(100);
+    auto dialogs = h.findAll<NodeConfirm<int>>();
+    if (dialogs.empty()) return false;
+    h.tap(h.find(dialogs.back(), NodeConfirm<int>::kOkTag));
+    return true;
+  };
+  PopupEventRanking* popup = open();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(registerOnce(popup));
+  ASSERT_EQ(senders.count(1261), 1);
+  popup->disappear();
+  h.advance(400);
+
+  popup = open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(registerOnce(popup)) << "no question while the registration is out";
+  EXPECT_EQ(senders.count(1261), 1);
+  EXPECT_TRUE(shows(popup, harness::gameText("TXT_REQUEST_WAITING")));
+
+  // Its answer ends the wait; the reopened popup may register then.
+  auto* yes = new BINEventRacingRegistrationResponse();
+  yes->set_responsecode(false);
+  yes->set_eventid(5);
+  reply(yes, 1261);
+  EXPECT_TRUE(registerOnce(popup));
   EXPECT_EQ(senders.count(1261), 2);
 }
 
@@ -625,6 +792,7 @@ TEST_F(QuestTest, WhatATapDoesByProgress) {
     EXPECT_EQ(shows(popup, harness::gameText("NOTI_NOT_COMPLETE_QUEST")), c.notice) << c.current << "/" << c.target;
     popup->removeFromParent();
     NetworkManager::getInstance()->listEvent.clear();
+    replies::book::reset();  // the claim of this case stays out in the book
   }
 }
 
@@ -657,6 +825,92 @@ TEST_F(QuestTest, AClaimMarksOnlyThatQuestAndWaitsForItsAnswer) {
   reply(no, 1253);
   EXPECT_FALSE(popup->getQuests()[1].claimed());
   EXPECT_FALSE(popup->isClaimPending());
+}
+
+// The claim's wait is the book's: the popup closed and opened again while
+// the claim is out sends no second claim, and says why.
+TEST_F(QuestTest, AClaimStillOutIsNotSentAgainFromAReopenedPopup) {
+  auto open = [&] {
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    addQuest(r, 1, 7, 5, 5, false);
+    return openWith(r);
+  };
+  PopupQuestInfo* popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(cell(popup, 0));
+  ASSERT_EQ(senders.count(1253), 1);
+  popup->disappear();
+  h.advance(400);
+
+  popup = open();
+  ASSERT_NE(popup, nullptr);
+  h.tap(cell(popup, 0));
+  EXPECT_EQ(senders.count(1253), 1);
+  EXPECT_TRUE(shows(popup, harness::gameText("TXT_REQUEST_WAITING")));
+
+  auto* answer = new BINClaimQuestBonusResponse();
+  answer->set_responsecode(false);
+  reply(answer, 1253);
+  h.tap(cell(popup, 0));
+  EXPECT_EQ(senders.count(1253), 2) << "once the first claim's answer came";
+}
+
+// However many quest groups the server sends, the tab bar stays inside the
+// screen and every tab can be brought into view (the strip scrolls) and
+// opens its own group.
+TEST_F(QuestTest, EveryGroupsTabCanBeReachedInsideTheScreen) {
+  const engine::Rect screen(0.f, 0.f, 1280.f, 720.f);
+  for (int groups : {2, 9, 11}) {
+    SCOPED_TRACE(groups);
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    for (int g = 1; g <= groups; ++g) addQuest(r, g, 100 + g, 1, 5, false);
+    PopupQuestInfo* popup = openWith(r);
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < groups; ++i) {
+      engine::Node* tab = popup->getTabIndex(i);
+      ASSERT_NE(tab, nullptr) << i;
+      // Where a tab is seen: its scrolling strip, if it has one, within the screen.
+      engine::Rect seen = screen;
+      for (engine::Node* n = tab->getParent(); n; n = n->getParent()) {
+        if (dynamic_cast<engine::ui::ScrollView*>(n)) {
+          seen = harness::worldBox(n);
+          EXPECT_TRUE(harness::within(seen, screen)) << "the strip stays on the screen";
+          break;
+        }
+      }
+      engine::Node* next = h.find(popup, UIPopup::kArrowNextTag);
+      for (int step = 0; step < groups && !harness::within(harness::worldBox(tab), seen) && next; ++step) {
+        h.tap(next);
+        h.frames(1);
+      }
+      ASSERT_TRUE(harness::within(harness::worldBox(tab), seen)) << "tab " << i << " can be brought into view";
+      h.tap(tab);
+      h.advance(300);
+      ASSERT_EQ(popup->rows.size(), 1u);
+      EXPECT_EQ(popup->rows.front().groupid(), i + 1) << "tab " << i << " opens its own group";
+    }
+    popup->removeFromParent();
+  }
+}
+
+// The quests lost on the way: the popup says it could not load and asks
+// again once requests can go out.
+TEST_F(QuestTest, LostQuestsAreAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    PopupQuestInfo* popup = openFromLobby<PopupQuestInfo>(ShowGame::kQuestTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(loseAndAskAgain(popup, 1252, close));
+    auto* r = new BINQuestInfoResponse();
+    r->set_responsecode(true);
+    addQuest(r, 1, 7, 1, 5, false);
+    reply(r, 1252);
+    h.advance(300);
+    EXPECT_EQ(popup->getGroupIds(), std::vector<int>{1});
+    popup->removeFromParent();
+  }
 }
 
 TEST_F(QuestTest, ClosingAsksForTheBadge) {

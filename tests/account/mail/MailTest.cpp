@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "MailHooks.h"
 #include "NodeConfirm.h"
 #include "PopupMessageBox.h"
+#include "RequestBook.h"
 #include "engine/Clock.h"
+#include "harness/Connection.h"
+#include "harness/Layout.h"
 #include "harness/WidgetHarness.h"
 #include "mail.pb.h"
 #include "mail/ItemMail.h"
@@ -116,8 +120,20 @@ class MailTest : public AccountTest {
     auto all = h.findAll<NodeReadMail>();
     return all.empty() ? nullptr : all.front();
   }
+  // The claim question of the reading view, opened by its claim button.
+  NodeCaptCha* claimQuestion(NodeReadMail* view) {
+    h.tap(h.find(view, NodeReadMail::kClaimTag));
+    h.advance(300);
+    auto questions = h.findAll<NodeCaptCha>();
+    EXPECT_EQ(questions.size(), 1u);
+    return questions.empty() ? nullptr : questions.front();
+  }
   const BINFilterMailRequest& lastFilter() { return *senders.all<BINFilterMailRequest>(kFilter).back(); }
   bool shows(engine::Node* root, const std::string& key) { return harness::showsText(root, harness::gameText(key)); }
+  bool saysLoadFailed() {
+    engine::Label* notice = list()->emptyLabel;
+    return harness::Harness::visibleInTree(notice) && notice->getString() == harness::gameText("TEXT_LOAD_FAILED");
+  }
   engine::Node* visibleButton(engine::Node* root, int tag) {
     engine::Node* b = h.find(root, tag);
     return b && harness::Harness::visibleInTree(b) ? b : nullptr;
@@ -147,6 +163,37 @@ TEST_F(MailTest, AnEmptyMailboxSaysSo) {
   page({});
   EXPECT_TRUE(harness::Harness::visibleInTree(list()->emptyLabel));
   EXPECT_TRUE(shows(list(), "TEXT_LIST_EMPTY"));
+}
+
+// A first page lost on the way leaves no blank list: the list says it
+// could not load and asks again once requests can go out.
+TEST_F(MailTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
+  const struct {
+    const char* name;
+    bool close;  // else it times out
+  } rows[] = {{"timed out", false}, {"connection closed", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    senders.sent.clear();
+    ASSERT_NE(openMailbox(), nullptr);
+    ASSERT_EQ(senders.count(kFilter), 1);
+    if (row.close) {
+      harness::loseConnection();
+      h.frames(2);
+      EXPECT_EQ(senders.count(kFilter), 1) << "nothing is asked while the connection is lost";
+      EXPECT_TRUE(saysLoadFailed());
+      ASSERT_TRUE(harness::reconnect());
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    h.frames(2);
+    EXPECT_TRUE(saysLoadFailed()) << "until the page comes";
+    ASSERT_EQ(senders.count(kFilter), 2);
+    EXPECT_EQ(lastFilter().firstresult(), 0);
+    page({MailSpec{1, "Đã về"}});
+    EXPECT_TRUE(harness::showsText(list(), "Đã về"));
+    EXPECT_FALSE(saysLoadFailed());
+  }
 }
 
 TEST_F(MailTest, PagingAsksOncePerPageAndStopsAtTheEnd) {
@@ -287,6 +334,80 @@ TEST_F(MailTest, ReadAndUnreadRowsDifferAndTheQuantityStaysOnItsBadge) {
   }
 }
 
+// A subject that wraps stays inside its row and inside the reading view
+// (never over the tab bar), and the attachment badge covers neither the
+// mail's icon nor its texts nor a button.
+TEST_F(MailTest, AWrappedSubjectStaysInItsFrameAndTheBadgeCoversNothing) {
+  const std::string titles[] = {"Quà đăng nhập hằng ngày", "Quà tặng tri ân khách hàng thân thiết tháng"};
+  auto child = [](engine::Node* root, const std::function<bool(engine::Node*)>& is) -> engine::Node* {
+    for (engine::Node* n : root->getChildren()) {
+      if (is(n)) return n;
+    }
+    return nullptr;
+  };
+  auto labelOf = [&](engine::Node* root, const std::string& text) {
+    return child(root, [&](engine::Node* n) {
+      auto* l = dynamic_cast<engine::Label*>(n);
+      return l && l->getString().find(text.substr(0, 10)) == 0;
+    });
+  };
+  auto icon = [&](engine::Node* root) {
+    return child(root, [](engine::Node* n) { return n->describeImage().find("email.txt") != std::string::npos; });
+  };
+  auto badgeOf = [&](engine::Node* root) {
+    return child(root, [](engine::Node* n) { return n->describeImage().find("bg_quantity") != std::string::npos; });
+  };
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title);
+    NodeReadMail* view = readMail(MailSpec{3, title, 0, "", 4, "3 + 4 = ?"});
+    ASSERT_NE(view, nullptr);
+    engine::Node* heading = labelOf(view, title);
+    ASSERT_NE(heading, nullptr);
+    engine::Node* badge = badgeOf(view);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(icon(view), nullptr);
+    EXPECT_TRUE(harness::within(heading, view)) << "the subject stays in the reading view";
+    EXPECT_FALSE(harness::overlaps(badge, icon(view))) << "the badge beside the icon, not on it";
+    std::vector<engine::Node*> others{badge, icon(view)};
+    for (int tag : {NodeReadMail::kDeleteTag, NodeReadMail::kHomeTag, NodeReadMail::kClaimTag}) {
+      others.push_back(h.find(view, tag));
+    }
+    for (engine::Node* other : others) {
+      ASSERT_NE(other, nullptr);
+      EXPECT_FALSE(harness::overlaps(heading, other)) << other->describeImage();
+    }
+    for (int tab = 0; tab < 3; ++tab) {
+      EXPECT_FALSE(harness::overlaps(heading, h.findAll<PopupMail>().front()->getTabIndex(tab))) << "tab " << tab;
+    }
+
+    Mail m;
+    m.setMailId(3);
+    m.setTitle(title);
+    m.setAttachItemId(4);
+    m.setAttachItemQuatity(50000);
+    ItemMail* row = ItemMail::create(m, 0, list()->getSizeTitleText(), list()->getSizeContentText(), 680.f);
+    ASSERT_NE(row, nullptr);
+    h.scene()->addChild(row);
+    std::vector<engine::Node*> texts;
+    for (engine::Node* n : row->getChildren()) {
+      if (dynamic_cast<engine::Label*>(n)) texts.push_back(n);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    engine::Node* rowBadge = badgeOf(row);
+    ASSERT_NE(rowBadge, nullptr);
+    for (engine::Node* text : texts) {
+      EXPECT_TRUE(harness::within(text, row)) << "the row's texts stay in the row";
+      EXPECT_FALSE(harness::overlaps(text, rowBadge));
+    }
+    EXPECT_FALSE(harness::overlaps(texts[0], texts[1])) << "the subject over the sender line";
+    EXPECT_FALSE(harness::overlaps(rowBadge, icon(row)));
+    EXPECT_FALSE(harness::overlaps(rowBadge, h.find(row, ItemMail::kDeleteTag)));
+    row->removeFromParent();
+    h.tap(h.find(view, NodeReadMail::kHomeTag));
+    h.frames(1);
+  }
+}
+
 TEST_F(MailTest, TheReadingViewOffersWhatTheMailAllows) {
   const struct {
     const char* what;
@@ -372,11 +493,8 @@ TEST_F(MailTest, ARowsDeleteButtonSendsTheDeleteAfterTheConfirmation) {
 TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
   ASSERT_NE(view, nullptr);
-  h.tap(h.find(view, NodeReadMail::kClaimTag));
-  h.advance(300);
-  auto questions = h.findAll<NodeCaptCha>();
-  ASSERT_EQ(questions.size(), 1u);
-  NodeCaptCha* q = questions.front();
+  NodeCaptCha* q = claimQuestion(view);
+  ASSERT_NE(q, nullptr);
   EXPECT_TRUE(harness::showsText(q, "3 + 4 = ?"));
   h.tap(h.find(view, NodeReadMail::kClaimTag));
   EXPECT_EQ(h.findAll<NodeCaptCha>().size(), 1u) << "one question at a time";
@@ -414,6 +532,30 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   EXPECT_TRUE(h.findAll<NodeReadMail>().empty());
   EXPECT_EQ(senders.count(kFilter), before + 1);
   EXPECT_EQ(lastFilter().firstresult(), 0);
+}
+
+// A claim's answer does not say which mail it is for: one claim until its
+// answer, however often "Nhận" is tapped.
+TEST_F(MailTest, AGiftIsClaimedOnceUntilItsAnswer) {
+  NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
+  ASSERT_NE(view, nullptr);
+  NodeCaptCha* q = claimQuestion(view);
+  ASSERT_NE(q, nullptr);
+  harness::typeInto(q->getAnswerBox(), "7");
+  for (int i = 0; i < 2; ++i) {
+    h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+    h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  }
+  EXPECT_EQ(senders.count(kClaim), 1);
+  EXPECT_TRUE(shows(h.scene(), "TXT_REQUEST_WAITING"));
+  auto* wrong = new BINClaimAttachItemResponse();
+  wrong->set_responsecode(false);
+  wrong->set_message("Sai rồi");
+  reply(wrong, kClaim);
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tapBegan(h.find(q, NodeCaptCha::kConfirmTag));
+  h.tapEnded(h.find(q, NodeCaptCha::kConfirmTag));
+  EXPECT_EQ(senders.count(kClaim), 2) << "another answer after the first one's";
 }
 
 TEST_F(MailTest, RechargeDataGivesTheCard) {
@@ -523,6 +665,38 @@ TEST_F(MailTest, TheAdministratorTabSendsToTheAdministrator) {
   reply(r, kSend);
   EXPECT_TRUE(harness::showsText(h.scene(), "Gửi thất bại"));
   EXPECT_EQ(title->getText(), "Tieu de dai ") << "the texts stay";
+}
+
+// A mail to the administrator goes once until its answer: a second tap,
+// or the tab left and opened again, sends no second one and says why.
+TEST_F(MailTest, AMailToTheAdministratorGoesOnceUntilItsAnswer) {
+  PopupMail* popup = openMailbox();
+  ASSERT_NE(popup, nullptr);
+  auto sendFromTheTab = [&] {
+    h.tap(popup->getTabIndex(2));
+    h.advance(200);
+    NodeGuiAdmin* form = h.findAll<NodeGuiAdmin>().front();
+    harness::typeInto(form->titleBox(), "Hỏi");
+    harness::typeInto(form->bodyBox(), "Thẻ chưa vào");
+    h.tap(h.find(form, NodeGuiAdmin::kSendTag));
+  };
+  sendFromTheTab();
+  h.tap(h.find(h.findAll<NodeGuiAdmin>().front(), NodeGuiAdmin::kSendTag));
+  EXPECT_EQ(senders.count(kSend), 1);
+  EXPECT_TRUE(shows(h.scene(), "TXT_REQUEST_WAITING"));
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tap(popup->getTabIndex(0));
+  h.advance(200);
+  sendFromTheTab();
+  EXPECT_EQ(senders.count(kSend), 1) << "the form opened again";
+
+  auto* r = new BINSendMailResponse();
+  r->set_responsecode(true);
+  r->set_message("Thư của bạn đã được gửi.");
+  reply(r, kSend);
+  for (PopupMessageBox* box : h.findAll<PopupMessageBox>()) box->removeFromParentAndCleanup(true);
+  h.tap(h.find(h.findAll<NodeGuiAdmin>().front(), NodeGuiAdmin::kSendTag));
+  EXPECT_EQ(senders.count(kSend), 2);
 }
 
 TEST_F(MailTest, AReplyGoesToTheAdministratorToo) {

@@ -27,6 +27,7 @@
 #include "enter_room.pb.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
+#include "harness/Connection.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -794,6 +795,44 @@ TEST_F(TaiXiuTest, StatisticsBoardAsksOnceAPressAndDrawsBothGrids) {
   const std::vector<std::pair<int, int>> want = {{1, 11}, {1, 9}, {1, 7}, {1, 5}, {1, 3}, {1, 1}, {3, 11}, {5, 11}};
   EXPECT_EQ(cells, want);
   EXPECT_EQ(b->getBottomGrid()->getChildren().size(), 8u);
+}
+
+// The board's results lost on the way: it says it could not load and asks
+// again once requests can go out, then draws what comes.
+TEST_F(TaiXiuTest, StatisticsLostOnTheWayAreAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    TamXiNgau* t = open();
+    ASSERT_NE(t, nullptr);
+    const std::size_t before = historyRequests().size();
+    menu(t, TamXiNgau::kStatisticsTag);
+    ASSERT_EQ(historyRequests().size(), before + 1);
+    NodeThongKe* b = h.findAll<NodeThongKe>().back();
+    h.advance(400);  // it polls once it has come in
+    if (close) {
+      harness::loseConnection();
+      h.advance(400);
+      EXPECT_EQ(historyRequests().size(), before + 1) << "nothing is asked while the connection is lost";
+      ASSERT_TRUE(harness::reconnect());
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    EXPECT_TRUE(harness::showsText(b, harness::gameText("TEXT_LOAD_FAILED")));
+    h.frames(2);
+    ASSERT_EQ(historyRequests().size(), before + 2) << "asked again";
+    queue(entries({{"1", "3,3,4"}}), message_type::kLookUpGameHistory);
+    h.frames(3);
+    EXPECT_EQ(b->getListResult().size(), 1u);
+    bool noticeShown = false;
+    harness::Harness::walk(b, [&](engine::Node* n) {
+      auto* label = dynamic_cast<engine::Label*>(n);
+      if (label && label->getString() == harness::gameText("TEXT_LOAD_FAILED")) {
+        noticeShown = noticeShown || harness::Harness::visibleInTree(label);
+      }
+    });
+    EXPECT_FALSE(noticeShown) << "the notice goes with the results";
+    b->removeFromParentAndCleanup(true);
+  }
 }
 
 TEST_F(TaiXiuTest, StatisticsRoadFitsTwentyColumnsAndASecondReplyReplaces) {

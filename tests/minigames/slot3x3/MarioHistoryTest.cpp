@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "MButton.h"
+#include "RequestBook.h"
 #include "SlotFixture.h"
 #include "engine/Sight.h"
 #include "engine/TableView.h"
+#include "harness/Connection.h"
 #include "history/HistoryRecords.h"
 #include "history/PopupMarioHistory.h"
 
@@ -109,6 +111,36 @@ TEST_F(MarioHistoryTest, PagesAppendOnceAndKeepThePlace) {
   deliverHistory(spins(11, 5));
   EXPECT_EQ(list->rows.size(), 15u) << "a reply nobody asked for is not appended";
   EXPECT_FALSE(list->emptyLabel->isVisible());
+}
+
+// A first page lost on the way: the list says it could not load and asks
+// again once requests can go out.
+TEST_F(MarioHistoryTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close ? "connection closed" : "timed out");
+    senders.sent.clear();
+    PopupMarioHistory* p = open(0);
+    auto* list = dynamic_cast<NodeHistorySpinMario*>(p->getTabNode(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(senders.count(message_type::kLookUpGameHistory), 1);
+    if (close) {
+      harness::loseConnection();
+      h.advance(100);
+      EXPECT_EQ(senders.count(message_type::kLookUpGameHistory), 1) << "nothing is asked while it is lost";
+      ASSERT_TRUE(harness::reconnect());
+    } else {
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+    }
+    EXPECT_TRUE(list->emptyLabel->isVisible());
+    EXPECT_EQ(list->emptyLabel->getString(), harness::gameText("TEXT_LOAD_FAILED"));
+    h.frames(2);
+    ASSERT_EQ(senders.count(message_type::kLookUpGameHistory), 2) << "asked again";
+    EXPECT_EQ(lastLookup().firstresult(), 0);
+    deliverHistory(spins(1, 3));
+    EXPECT_EQ(list->rows.size(), 3u);
+    EXPECT_FALSE(list->emptyLabel->isVisible());
+    p->removeFromParent();
+  }
 }
 
 TEST_F(MarioHistoryTest, AnEmptyFirstPageShowsTheEmptyText) {

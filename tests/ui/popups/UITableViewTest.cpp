@@ -311,23 +311,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"no_fractions", 600.f, {"a", "b"}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
-TEST_F(UITableViewTest, TallTextsAlignToTheTopOfTheirRow) {
+// A text of more lines than its row holds shrinks to the row, centred in
+// it, rather than running over the rows below; a long code is never split.
+TEST_F(UITableViewTest, TallTextsShrinkToTheirRowAndCodesStayWhole) {
   struct Case {
     std::string text;
-    TextVAlignment expected;
+    float fraction;
+    const char* wholeWord;  // must stand on a line of its own, unsplit
   };
-  const Case cases[] = {{"one", TextVAlignment::CENTER},
-                        {"a\nb\nc", TextVAlignment::CENTER},
-                        {"a\nb\nc\nd", TextVAlignment::TOP}};
+  const Case cases[] = {{"one", 1.f, "one"},
+                        {"a\nb\nc", 1.f, "c"},
+                        {"a\nb\nc\nd\ne\nf", 1.f, "f"},
+                        {"Mã thẻ: 819273645510\nSerial: 20009876543210", 0.25f, "20009876543210"},
+                        {"Thẻ Viettel 50.000 đồng", 0.2f, "Viettel"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     screen->rowTexts = {c.text};
-    screen->fractions = {1.f};
+    screen->fractions = {c.fraction};
     parent->removeAllChildren();
     build(false);
     screen->reloadTableViewData(numbers(0, 1));
-    std::vector<Label*> labels = labelsOf(screen->tableView->cellAtIndex(0));
+    TableViewCell* cell = screen->tableView->cellAtIndex(0);
+    std::vector<Label*> labels = labelsOf(cell);
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0]->getVerticalAlignment(), c.expected) << c.text;
+    const Label* label = labels[0];
+    const float drawnHeight = label->getContentSize().height * label->getScaleY();
+    const float drawnWidth = label->getContentSize().width * label->getScaleX();
+    EXPECT_LE(drawnHeight, screen->rowHeight);
+    EXPECT_LE(drawnWidth, 600.f * c.fraction);
+    EXPECT_FLOAT_EQ(label->getPositionY(), 0.5f * screen->rowHeight) << "centred in its row";
+    EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::CENTER);
+    const std::string word = c.wholeWord;
+    bool whole = false;
+    for (const std::string& line : label->getLines()) {
+      if (line.find(word) != std::string::npos) whole = true;
+    }
+    EXPECT_TRUE(whole) << word << " is split across lines";
   }
 }
 

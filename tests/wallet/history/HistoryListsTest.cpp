@@ -8,6 +8,7 @@
 
 #include "MButton.h"
 #include "MessageTypes.h"
+#include "RequestBook.h"
 #include "history/HistoryLists.h"
 #include "support/WalletFixture.h"
 
@@ -20,6 +21,11 @@ class HistoryListsTest : public wallettest::WalletTest {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     WalletTest::SetUp();
+    replies::book::reset();
+  }
+  void TearDown() override {
+    replies::book::reset();
+    WalletTest::TearDown();
   }
 
  public:
@@ -34,7 +40,8 @@ TEST_F(HistoryListsTest, GoldExchangesPageOnceAndToastOnlyAMessage) {
   list->initContent(900.f, 500.f);
   main->addChild(list);
   h.frames(1);
-  EXPECT_TRUE(senders.sent.empty()) << "no first page of its own";
+  ASSERT_EQ(senders.count(mt::kExchangeGoldHistory), 1) << "it asks for its own first page";
+  EXPECT_EQ(senders.last<BINExchangeGoldHistoryRequest>().firstresult(), 0);
   BINExchangeGoldHistoryResponse r;
   r.set_responsecode(true);
   r.set_message("");
@@ -49,7 +56,7 @@ TEST_F(HistoryListsTest, GoldExchangesPageOnceAndToastOnlyAMessage) {
   EXPECT_TRUE(toasts(list).empty()) << "an empty message has nothing to toast";
   showLast(list->tableView, 10);
   showLast(list->tableView, 10);
-  ASSERT_EQ(senders.count(mt::kExchangeGoldHistory), 1);
+  ASSERT_EQ(senders.count(mt::kExchangeGoldHistory), 2);
   EXPECT_EQ(senders.last<BINExchangeGoldHistoryRequest>().firstresult(), 10);
   EXPECT_EQ(senders.last<BINExchangeGoldHistoryRequest>().maxresult(), 10);
   // A page that says something is toasted.

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Common.h"
 #include "MessageTypes.h"
 #include "PopupMessageBox.h"
+#include "RequestBook.h"
 #include "exchange.pb.h"
+#include "harness/Connection.h"
 #include "history/HistoryTables.h"
 #include "history/NodeLichSu.h"
 #include "lookup_money_history.pb.h"
@@ -25,6 +28,11 @@ class HistoryTest : public wallettest::WalletTest {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     WalletTest::SetUp();
+    replies::book::reset();
+  }
+  void TearDown() override {
+    replies::book::reset();
+    WalletTest::TearDown();
   }
 
  public:
@@ -63,6 +71,16 @@ class HistoryTest : public wallettest::WalletTest {
       out.emplace_back(m->firstresult(), m->maxresult());
     }
     return out;
+  }
+
+  // A shown label holding `shown`.
+  bool visiblyShows(const std::string& shown) const {
+    bool found = false;
+    harness::Harness::walk(main, [&](engine::Node* n) {
+      auto* label = dynamic_cast<engine::Label*>(n);
+      if (label && label->getString() == shown && harness::Harness::visibleInTree(label)) found = true;
+    });
+    return found;
   }
 
   NodeLichSu* panel = nullptr;
@@ -288,6 +306,53 @@ TEST_F(HistoryTest, ATappedRedemptionShowsItsStateAndNoEmptyBox) {
     }
     main->removeAllChildren();
     h.frames(1);
+  }
+}
+
+// A first page lost on the way leaves no blank table: it says it could
+// not load and asks again once requests can go out, on every tab.
+TEST_F(HistoryTest, ALostFirstPageSaysSoAndIsAskedAgainOnceConnected) {
+  BINPurchaseCashHistoryResponse purchase;
+  purchase.set_responsecode(true);
+  purchase.add_purchasehistories()->set_cashvalue(2280000);
+  BINExchangeAssetHistoryResponse redeems;
+  redeems.set_responsecode(true);
+  *redeems.add_exchangehistories() = redeem(2, "", "Thẻ Mobifone 100.000");
+  const struct {
+    int tab;
+    int type;
+    std::function<void(HistoryTest&)> page;
+    const char* shown;
+  } tabs[] = {
+      {0, mt::kLookUpMoneyHistory, [](HistoryTest& t) { t.reply(moneyPage(1), mt::kLookUpMoneyHistory); }, "row 0"},
+      {1, mt::kPurchaseCashHistory, [&](HistoryTest& t) { t.reply(purchase, mt::kPurchaseCashHistory); },
+       "2.280.000"},
+      {2, mt::kExchangeAssetHistory, [&](HistoryTest& t) { t.reply(redeems, mt::kExchangeAssetHistory); },
+       "Thẻ Mobifone 100.000"},
+  };
+  for (const auto& tab : tabs) {
+    for (bool close : {false, true}) {
+      SCOPED_TRACE(std::to_string(tab.tab) + (close ? " connection closed" : " timed out"));
+      main->removeAllChildrenWithCleanup(true);
+      open();
+      if (tab.tab != 0) panel->onTabClick(tab.tab);
+      ASSERT_NE(panel->getContent()->getChildByName(std::to_string(tab.tab)), nullptr);
+      senders.sent.clear();
+      if (close) {
+        harness::loseConnection();
+        h.frames(2);
+        EXPECT_EQ(senders.count(tab.type), 0) << "nothing is asked while the connection is lost";
+        ASSERT_TRUE(harness::reconnect());
+      } else {
+        h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+      }
+      EXPECT_TRUE(visiblyShows(text("TEXT_LOAD_FAILED")));
+      h.frames(2);
+      ASSERT_EQ(senders.count(tab.type), 1) << "asked again";
+      tab.page(*this);
+      EXPECT_TRUE(shows(tab.shown));
+      EXPECT_FALSE(visiblyShows(text("TEXT_LOAD_FAILED"))) << "the notice goes with the page";
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "MessageTypes.h"
 
 #include "ArgumentList.h"
+#include "LanguageManager.h"
 #include "MButton.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -91,7 +92,7 @@ bool NodeThongKe::init() {
     close->addTouchEventListener([this](engine::Ref* s, TouchEventType t) { buttonCallBack(s, t); });
     frameSprite->addChild(close, 1);
   }
-  getLookUpGameHistory(0, kRequestCount);
+  firstPage.ask();
   return true;
 }
 
@@ -103,11 +104,28 @@ void NodeThongKe::getLookUpGameHistory(int firstResult, int maxResult) {
   historyOwner.sent({message_type::kLookUpGameHistory, 3, firstResult, kZone});
 }
 
-void NodeThongKe::update(float) { lookupGameHistoryResponse(); }
+void NodeThongKe::update(float) {
+  firstPage.poll();
+  lookupGameHistoryResponse();
+}
 
 void NodeThongKe::lookupGameHistoryResponse() {
   auto answer = historyOwner.take<BINLookUpGameHistoryResponse>(message_type::kLookUpGameHistory);
-  if (!answer || !answer->answered()) return;
+  if (!answer) return;
+  if (!answer->answered()) {
+    // Asked again once it can be; an empty board says why meanwhile.
+    firstPage.lost();
+    if (!listResult.empty() || !frameSprite) return;
+    if (!loadFailed) {
+      const engine::Size F = frameSprite->getContentSize();
+      loadFailed = MLabel::create(getLanguageStringWithKey("TEXT_LOAD_FAILED"), 0.05f * F.height, false);
+      loadFailed->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+      loadFailed->setPosition(F.width / 2, F.height / 2);
+      frameSprite->addChild(loadFailed, 2);
+    }
+    loadFailed->setVisible(true);
+    return;
+  }
   const Reply<BINLookUpGameHistoryResponse>& reply = answer->reply;
   if (!reply->responsecode() || reply->histories_size() == 0) return;
   Rows rows;
@@ -129,6 +147,7 @@ void NodeThongKe::lookupGameHistoryResponse() {
     if (ok && row.size() == 4) rows.push_back(std::move(row));
   }
   if (rows.empty()) return;
+  if (loadFailed) loadFailed->setVisible(false);
   listResult = std::move(rows);
   getListAnalytic();
   updateBottomTable(listResult);

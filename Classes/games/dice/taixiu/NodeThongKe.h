@@ -3,6 +3,7 @@
 // under a header with the Tai and Xiu counts. It asks once, when built.
 #pragma once
 
+#include "FirstPage.h"
 #include "RequestBook.h"
 
 #include <vector>
@@ -70,4 +71,6 @@ class NodeThongKe : public Popup {
   engine::Label* bottomTai = nullptr;
   engine::Label* bottomXiu = nullptr;
   replies::RequestOwner historyOwner;  // the 1036 replies this board asked for
+  replies::FirstPage firstPage{[this] { getLookUpGameHistory(0, kRequestCount); }};
+  engine::Label* loadFailed = nullptr;  // shown while its results are lost
 };
