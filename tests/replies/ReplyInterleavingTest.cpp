@@ -46,6 +46,7 @@
 #include "RequestBook.h"
 #include "ServerWire.h"
 #include "TableSenders.h"
+#include "UIKit.h"
 #include "engine/Engine.h"
 #include "PendingRequests.h"
 #include "exchange.pb.h"
@@ -797,6 +798,21 @@ class Interleaving : public ::testing::Test {
     return out.str();
   }
 
+  // A list whose first page went unanswered (dropped, undecodable, timed
+  // out, its connection lost) and that waits for nothing says that it could
+  // not load: never a blank list.
+  bool firstPageLost(Screen s) const {
+    if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers) return false;
+    bool any = false;
+    for (std::size_t id : shown.at(s).list) {
+      const Asked& a = asked[id];
+      if (a.first < 0) continue;
+      if (a.state == Asked::Answered || a.state == Asked::Owed) return false;
+      any = true;
+    }
+    return any;
+  }
+
   std::size_t owedCount() const {
     std::size_t n = 0;
     for (const Asked& a : asked) n += a.state == Asked::Owed;
@@ -967,6 +983,11 @@ class Interleaving : public ::testing::Test {
         if (got != want) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each) << " shows [" << join(got)
                         << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail) << debugText();
+          return false;
+        }
+        if (firstPageLost(each) && !harness::showsText(shown[each].node, kit::text("TEXT_LOAD_FAILED"))) {
+          ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
+                        << " lost its first page and stands blank\n  steps: " << join(trail) << debugText();
           return false;
         }
         const std::optional<bool> waiting = waits(each);
