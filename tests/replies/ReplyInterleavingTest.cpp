@@ -41,6 +41,7 @@
 #include "BaseScene.h"
 #include "Common.h"
 #include "Composition.h"
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
@@ -216,6 +217,7 @@ class Interleaving : public ::testing::Test {
     int tab = 0;
     std::vector<std::size_t> list;  // the requests of the list it shows
     int opening = 0;                // counts its openings
+    int firstAsks = 0;              // first pages asked since it opened or switched
   };
 
   void open(Screen s) {
@@ -269,6 +271,7 @@ class Interleaving : public ::testing::Test {
     screen.tab = 0;
     screen.list.clear();
     screen.opening = ++openings;
+    screen.firstAsks = 0;
   }
 
   void close(Screen s) {
@@ -295,6 +298,7 @@ class Interleaving : public ::testing::Test {
   void switchTab(Screen s, int tab) {
     Shown& screen = shown[s];
     screen.tab = tab;
+    screen.firstAsks = 0;
     if (s == Screen::Money) {
       static_cast<NodeLichSu*>(screen.node)->onTabClick(tab);
     } else {
@@ -543,7 +547,10 @@ class Interleaving : public ::testing::Test {
       const std::optional<Screen> screen = screenOf(a);
       if (!screen) continue;
       Shown& shownScreen = shown[*screen];
-      if (a.first == 0) shownScreen.list.clear();
+      if (a.first == 0) {
+        shownScreen.list.clear();
+        ++shownScreen.firstAsks;
+      }
       shownScreen.list.push_back(id);
     }
   }
@@ -983,6 +990,13 @@ class Interleaving : public ::testing::Test {
         if (got != want) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each) << " shows [" << join(got)
                         << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail) << debugText();
+          return false;
+        }
+        // While requests can go out it is asked for again, a few times.
+        if (firstPageLost(each) && !NetworkManager::getInstance()->isDisconnected() &&
+            shown[each].firstAsks < replies::FirstPage::kAsks) {
+          ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
+                        << " lost its first page and does not ask again\n  steps: " << join(trail) << debugText();
           return false;
         }
         if (firstPageLost(each) && !harness::showsText(shown[each].node, kit::text("TEXT_LOAD_FAILED"))) {
