@@ -236,3 +236,44 @@ std::vector<char> Common::decompress_gzip2(const char* data, int size) {
   core::inflateGzip(data, static_cast<std::size_t>(size), out, core::coreConfig().maxInflatedBytes);
   return out;
 }
+
+// --- the balance ---
+
+void Common::showMoney(bool isCash, std::int64_t v, std::uint64_t order) {
+  if (order == 0) order = ++moneyOrder;
+  (isCash ? cash : gold) = v;
+  (isCash ? cashOrder : goldOrder) = order;
+  ++(isCash ? cashRevision : goldRevision);
+  // What was held before this figure is older than it.
+  heldMoney.erase(std::remove_if(heldMoney.begin(), heldMoney.end(),
+                                 [&](const HeldMoney& h) { return h.isCash == isCash && h.order < order; }),
+                  heldMoney.end());
+}
+
+void Common::holdMoney(const void* holder, bool isCash, std::int64_t v) {
+  heldMoney.erase(std::remove_if(heldMoney.begin(), heldMoney.end(),
+                                 [&](const HeldMoney& h) { return h.holder == holder && h.isCash == isCash; }),
+                  heldMoney.end());
+  heldMoney.push_back(HeldMoney{holder, isCash, v, ++moneyOrder});
+}
+
+bool Common::releaseMoney(const void* holder) {
+  std::vector<HeldMoney> mine;
+  for (const HeldMoney& h : heldMoney) {
+    if (h.holder == holder) mine.push_back(h);
+  }
+  heldMoney.erase(std::remove_if(heldMoney.begin(), heldMoney.end(),
+                                 [&](const HeldMoney& h) { return h.holder == holder; }),
+                  heldMoney.end());
+  bool changed = false;
+  for (const HeldMoney& h : mine) {
+    if (h.order <= (h.isCash ? cashOrder : goldOrder)) continue;  // a newer figure shows already
+    showMoney(h.isCash, h.money, h.order);
+    changed = true;
+  }
+  return changed;
+}
+
+bool Common::holdsMoney(const void* holder) const {
+  return std::any_of(heldMoney.begin(), heldMoney.end(), [&](const HeldMoney& h) { return h.holder == holder; });
+}

@@ -104,18 +104,28 @@ class Common {
   void setMaxExp(std::int64_t v) { maxExp = v; }
   int getLoginType() const { return loginType; }
   void setLoginType(int v) { loginType = v; }
+  // --- the balance: one per currency for the whole client ---
+  // Every figure the server sends (a table's, an overlay's, the lobby's)
+  // comes here in the order it came and every screen shows what is here;
+  // no screen adds or subtracts on its own.
   std::int64_t getCash() const { return cash; }
-  void setCash(std::int64_t v) {
-    cash = v;
-    ++cashRevision;
-  }
   std::int64_t getGold() const { return gold; }
-  void setGold(std::int64_t v) {
-    gold = v;
-    ++goldRevision;
-  }
-  // Counts the balance's settings: a figure held since an earlier count is
-  // older than the one shown.
+  // A server figure, shown now; any figure held from before is outdated.
+  void setCash(std::int64_t v) { showMoney(true, v); }
+  void setGold(std::int64_t v) { showMoney(false, v); }
+  void setMoney(bool isCash, std::int64_t v) { showMoney(isCash, v); }
+  std::int64_t getMoney(bool isCash) const { return isCash ? cash : gold; }
+  // A server figure that shows later, when `holder` lets it go (a win kept
+  // for the end of a roll): until then the figure before it shows. A newer
+  // figure of the currency outdates it; a later hold of the same holder
+  // and currency replaces it.
+  void holdMoney(const void* holder, bool isCash, std::int64_t v);
+  // Shows the figures `holder` kept that are still the newest of their
+  // currency and forgets the rest. True when a balance changed.
+  bool releaseMoney(const void* holder);
+  bool holdsMoney(const void* holder) const;
+  // Counts the changes of what a currency shows: a screen that shows the
+  // balance redraws it when the count moves.
   std::uint64_t getMoneyRevision(bool isCash) const { return isCash ? cashRevision : goldRevision; }
   bool isAutoRead() const { return autoReady; }
   void setAutoReady(bool v) { autoReady = v; }
@@ -397,6 +407,19 @@ class Common {
   std::int64_t gold = 0;
   std::uint64_t cashRevision = 0;
   std::uint64_t goldRevision = 0;
+  // The arrival order of figures: the shown one's, per currency, and the
+  // held ones'.
+  struct HeldMoney {
+    const void* holder;
+    bool isCash;
+    std::int64_t money;
+    std::uint64_t order;
+  };
+  void showMoney(bool isCash, std::int64_t v, std::uint64_t order = 0);
+  std::uint64_t moneyOrder = 0;
+  std::uint64_t cashOrder = 0;
+  std::uint64_t goldOrder = 0;
+  std::vector<HeldMoney> heldMoney;
   float posNotiEmergency = 0;
   std::string noticeText;
   std::vector<std::string> hotLines;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "AppRegistry.h"
 #include "Common.h"
 #include "MSprite.h"
 #include "engine/Actions.h"
@@ -30,7 +31,8 @@ constexpr const char* kNohuAtlas =
 
 }  // namespace
 
-MiniGameView::~MiniGameView() = default;
+// A held win reaches the balance even when the overlay goes first.
+MiniGameView::~MiniGameView() { Common::getInstance()->releaseMoney(this); }
 
 bool MiniGameView::init() {
   if (!engine::Node::init()) return false;
@@ -43,42 +45,33 @@ void MiniGameView::onExit() { engine::Node::onExit(); }
 
 void MiniGameView::setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update) {
   updateMoneyResponse = std::move(update);
-  noteHeldFigures();
-}
-
-void MiniGameView::noteHeldFigures() {
-  const Common* common = Common::getInstance();
-  heldCashRevision = common->getMoneyRevision(true);
-  heldGoldRevision = common->getMoneyRevision(false);
-}
-
-bool MiniGameView::heldFigureIsNewest(bool cash) const {
-  return Common::getInstance()->getMoneyRevision(cash) == (cash ? heldCashRevision : heldGoldRevision);
-}
-
-void MiniGameView::applyHeldFigure(bool cash, std::int64_t money) {
+  if (!updateMoneyResponse) return;
+  // A stake box listed after the win must not take the win back: only the
+  // boxes that pay are figures of the roll's end.
   Common* common = Common::getInstance();
-  if (cash) {
-    common->setCash(money);
-    heldCashRevision = common->getMoneyRevision(true);
-  } else {
-    common->setGold(money);
-    heldGoldRevision = common->getMoneyRevision(false);
+  const std::int64_t me = common->getUserId();
+  for (const BINMoneyBox& box : updateMoneyResponse->moneyboxes()) {
+    if (box.displaychangemoney() <= 0 || !box.has_userid() || box.userid() != me || !box.has_currentmoney()) continue;
+    common->holdMoney(this, box.iscash(), box.currentmoney());
   }
+  if (!spinning) releaseHeldMoney();
+}
+
+void MiniGameView::showServerFigure(bool cash, std::int64_t money) {
+  Common::getInstance()->setMoney(cash, money);
   if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, money);
 }
 
+void MiniGameView::releaseHeldMoney() {
+  Common* common = Common::getInstance();
+  const std::uint64_t cashBefore = common->getMoneyRevision(true), goldBefore = common->getMoneyRevision(false);
+  if (!common->releaseMoney(this) || !moneyDelegate) return;
+  if (common->getMoneyRevision(true) != cashBefore) moneyDelegate->onEventMoneyMiniGame(true, common->getCash());
+  if (common->getMoneyRevision(false) != goldBefore) moneyDelegate->onEventMoneyMiniGame(false, common->getGold());
+}
+
 void MiniGameView::setOriginMoney() {
-  if (updateMoneyResponse) {
-    // A stake box listed after the win must not take the win back: only
-    // the boxes that pay count here.
-    const std::int64_t me = Common::getInstance()->getUserId();
-    for (const BINMoneyBox& box : updateMoneyResponse->moneyboxes()) {
-      if (box.displaychangemoney() <= 0 || !box.has_userid() || box.userid() != me || !box.has_currentmoney()) continue;
-      if (!heldFigureIsNewest(box.iscash())) continue;
-      applyHeldFigure(box.iscash(), box.currentmoney());
-    }
-  }
+  releaseHeldMoney();
   spinning = false;
 }
 
@@ -205,9 +198,15 @@ void MiniGameView::showOverlayToast(const char* text, float seconds, const engin
 }
 
 void MiniGameView::closeZone(int zone) {
+  releaseHeldMoney();
   Common* common = Common::getInstance();
   common->setMiniGameZoneId(-1);
   unscheduleUpdate();
   common->closeMinigame(zone);
   removeFromParentAndCleanup(true);
+}
+
+bool hostsOverlay(const engine::Node* host, int zone) {
+  const int tag = miniGameOverlayTag(zone);
+  return host && tag != -1 && host->getChildByTag(tag) != nullptr;
 }

@@ -28,16 +28,15 @@ class MiniGameView : public engine::Node {
   bool init() override;
   void onExit() override;
 
-  // Keeps the update until setOriginMoney applies it; replaces any earlier.
-  // Its figures are the newest of both currencies now.
+  // Keeps the update for the roll's pictures. The user's boxes that pay
+  // (displayChangeMoney above 0) are the newest figures of their currency:
+  // while a roll is on the screen (spinning) they are held in Common until
+  // setOriginMoney, else shown at once.
   void setBinUpdateMoney(Reply<BINUpdateMoneyResponse> update);
   // The kept update (still owned here), or null.
   BINUpdateMoneyResponse* getBINUpdateMoneyResponse() const { return updateMoneyResponse.get(); }
-  // Applies the kept update's boxes of the user that show a gain
-  // (displayChangeMoney above 0), each by its own currency, and tells the
-  // hosting scene; then ends the spin. A currency whose balance has been
-  // set since the update came (another overlay, the lobby) keeps that newer
-  // figure: the shown balance never goes back to an older one.
+  // The roll is over: the held figures show unless a newer one came, the
+  // hosting scene is told, and the spin ends.
   void setOriginMoney();
   // The jackpot celebration; setOriginMoney runs when it ends, 7 s later.
   void showNoHu();
@@ -80,14 +79,11 @@ class MiniGameView : public engine::Node {
   // and removes itself (last: the parent may hold the only reference).
   void closeZone(int zone);
 
-  // Sets a balance of the held update (Common and the hosting scene); it
-  // stays the newest figure of its currency.
-  void applyHeldFigure(bool cash, std::int64_t money);
-  // No balance of that currency has been set since the held update came
-  // or was last applied.
-  bool heldFigureIsNewest(bool cash) const;
-  // The held figures count as the newest of both currencies from now.
-  void noteHeldFigures();
+  // A server figure shown now: Common and the hosting scene.
+  void showServerFigure(bool cash, std::int64_t money);
+  // Shows what this overlay holds that is still the newest and tells the
+  // hosting scene.
+  void releaseHeldMoney();
 
   engine::Size visibleSize;
   engine::Node* frameNode = nullptr;
@@ -102,8 +98,8 @@ class MiniGameView : public engine::Node {
   Reply<BINUpdateMoneyResponse> updateMoneyResponse;
   MiniGameMoneyDelegate* moneyDelegate = nullptr;  // the hosting scene; not owned
 
- private:
-  // The balance revisions (cash, gold) the held figures were the newest at.
-  std::uint64_t heldCashRevision = 0;
-  std::uint64_t heldGoldRevision = 0;
 };
+
+// Whether `host` (a scene) holds the overlay of mini-game `zone`: such an
+// overlay shows its zone's money figures itself.
+bool hostsOverlay(const engine::Node* host, int zone);

@@ -12,9 +12,11 @@
 #include "MNotify.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "MiniGameView.h"
 #include "PlatformServices.h"
 #include "PlaySceneHooks.h"
 #include "ReplyPoll.h"
+#include "TableRules.h"
 #include "TableSenders.h"
 #include "UIPopup.h"
 #include "UIKit.h"
@@ -36,6 +38,7 @@
 #include "jar.pb.h"
 #include "lock_room.pb.h"
 #include "send_text_emoticon.pb.h"
+#include "update_money.pb.h"
 
 namespace {
 
@@ -701,7 +704,14 @@ bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
 
 bool PlayScene::moneyUpdateMovesTable(google::protobuf::Message* reply) {
   constexpr int kTaiXiuZone = 17;
-  return !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  const bool moves = !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
+  // Another zone's figure that no open overlay shows is still the balance.
+  const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
+  if (!moves && update && update->responsecode() && !hostsOverlay(this, replyZone(*reply))) {
+    table::applyOwnMoneyBoxes(*update, Common::getInstance()->getUserId(),
+                              [](bool isCash, std::int64_t money) { Common::getInstance()->setMoney(isCash, money); });
+  }
+  return moves;
 }
 
 bool PlayScene::routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId) {

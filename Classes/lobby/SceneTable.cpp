@@ -1201,7 +1201,7 @@ void SceneTable::updateMoneyResponse() {
   if (!reply) return;
   if (!reply->message().empty()) showToast(reply->message().c_str(), kMessageToastSeconds);
   routeMoneyUpdate(
-      *reply, Common::getInstance()->getUserId(),
+      *reply, Common::getInstance()->getUserId(), this,
       [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
       [this](bool isCash, std::int64_t balance) {
         if (isCash && cashLabel) cashLabel->setString(Common::numberFormatWithCommas(balance));

@@ -13,6 +13,7 @@
 #include "MNotify.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
+#include "MiniGameView.h"
 #include "NetworkManager.h"
 #include "NodeConfirm.h"
 #include "PlatformServices.h"
@@ -117,17 +118,16 @@ void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId
   });
 }
 
-void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId,
+void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId, const engine::Node* host,
                       const std::function<void(int zone)>& toMiniGame,
                       const std::function<void(bool isCash, std::int64_t balance)>& shown) {
-  if (!reply.has_zoneid()) return;
-  const int zone = reply.zoneid();
-  if (zone > 0 && zone != ShowGame::kTaiXiuZone) {
-    if (Common::inMiniGame(zone)) toMiniGame(zone);
+  const int zone = reply.has_zoneid() ? reply.zoneid() : 0;
+  // An open overlay shows its zone's figures (a win at its roll's end);
+  // every other figure is the balance now, a closed overlay's included.
+  if (zone > 0 && hostsOverlay(host, zone)) {
+    toMiniGame(zone);
     return;
   }
-  if (!reply.responsecode()) return;
-  if (zone == ShowGame::kTaiXiuZone) toMiniGame(zone);
   applyOwnMoneyBoxes(reply, userId, shown);
 }
 
@@ -915,7 +915,7 @@ void ShowGame::updateMoneyResponseHandler() {
   if (!reply) return;
   toastMessage(*reply);
   routeMoneyUpdate(
-      *reply, Common::getInstance()->getUserId(),
+      *reply, Common::getInstance()->getUserId(), this,
       [this, &reply](int zone) { handlerMessageMiniGame(zone, reply.get(), message_type::kUpdateMoney); },
       [this](bool isCash, std::int64_t balance) {
         engine::Label* label = isCash ? cashLabel : goldLabel;

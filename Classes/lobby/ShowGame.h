@@ -75,17 +75,13 @@ std::string badgeText(int count);
 
 // Applies the money boxes of the user's own id (`userId`) of a money push
 // to the balances in Common and reports each to `shown(isCash, balance)`.
-// Only pushes whose zone is 0 or less, or Tai Xiu (17), carry balances the
-// screens outside a table apply; the caller routes the rest.
 void applyOwnMoneyBoxes(const BINUpdateMoneyResponse& reply, std::int64_t userId,
                         const std::function<void(bool isCash, std::int64_t balance)>& shown);
 
-// A money push on a screen outside a table: one for a mini-game's own zone
-// goes to `toMiniGame` only; one for Tai Xiu goes to `toMiniGame` and, when
-// accepted, to the balances; one for zone 0 or less, accepted, to the
-// balances (applyOwnMoneyBoxes with `shown`). A push with no zone does
-// nothing.
-void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId,
+// A money push on a screen outside a table: one for the zone of an overlay
+// open on `host` goes to `toMiniGame`, which shows it; any other, accepted, to
+// the balances (applyOwnMoneyBoxes with `shown`).
+void routeMoneyUpdate(const BINUpdateMoneyResponse& reply, std::int64_t userId, const engine::Node* host,
                       const std::function<void(int zone)>& toMiniGame,
                       const std::function<void(bool isCash, std::int64_t balance)>& shown);
 

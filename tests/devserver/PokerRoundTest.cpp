@@ -59,12 +59,16 @@ TEST_F(PokerRoundTest, TheUsersTurnEndsTheMatchWithHighlights) {
   } cases[] = {{2, true}, {4, false}};
   for (const auto& k : cases) {
     SetUp();
+    const std::int64_t before = money;
     round->afterSeating(table);
     std::vector<RoundReply> out;
     std::string note;
     ASSERT_TRUE(round->handle(1011, turn(k.type), table, out, note));
     EXPECT_NE(note.find("1011 poker turn type " + std::to_string(k.type)), std::string::npos);
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.size(), 3u);
+    expectSettlementAddsUp(out[2]);
+    // A winner ends above what he sat down with, a loser below.
+    EXPECT_EQ(money > before, k.wins) << money;
     const auto& t = dynamic_cast<const BINTurnResponse&>(*out[0].message);
     EXPECT_TRUE(t.matchend());
     std::set<std::int64_t> board;

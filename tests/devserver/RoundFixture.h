@@ -14,6 +14,7 @@
 #include "GameData.h"
 #include "rounds/Round.h"
 #include "turn.pb.h"
+#include "update_money.pb.h"
 
 namespace devserver::roundtest {
 
@@ -51,6 +52,22 @@ class RoundTest : public ::testing::Test {
     const std::vector<Table> tables = tablesOf(zone_);
     ASSERT_GT(tables.size(), tableAt_);
     table = RoundTable{tables[tableAt_], user_, "demo", kRegularCount, &money};
+  }
+
+  // A betting round's match-end money adds up: the winners take what was
+  // put in, antes too, and the user's balance is the one his box gives.
+  void expectSettlementAddsUp(const RoundReply& reply) {
+    const auto* settled = dynamic_cast<const BINUpdateMoneyResponse*>(reply.message.get());
+    ASSERT_NE(settled, nullptr);
+    ASSERT_EQ(settled->moneyboxes_size(), kRegularCount + 1);
+    std::int64_t sum = 0;
+    for (const BINMoneyBox& b : settled->moneyboxes()) {
+      sum += b.changemoney();
+      EXPECT_EQ(b.displaychangemoney(), b.changemoney());
+    }
+    EXPECT_EQ(sum, (kRegularCount + 1) * table.table.minBet);
+    EXPECT_EQ(settled->moneyboxes(0).userid(), user_);
+    EXPECT_EQ(settled->moneyboxes(0).currentmoney(), money);
   }
 
   std::unique_ptr<Round> round;

@@ -783,7 +783,7 @@ TEST_F(SessionTest, LiengRoundDealsTurnsAndEnds) {
       const auto& m = as<BINStartMatchResponse>(r);
       EXPECT_EQ(m.zoneid(), 11);
       EXPECT_EQ(m.args(0).key(), "currentCards");
-      EXPECT_EQ(m.args(0).value(), "5,22,40");
+      EXPECT_EQ(m.args(0).value(), "5,22,24");
     }
     if (r.typeId == 1011) lastNext = as<BINTurnResponse>(r).nextturnuserid();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -299,3 +300,44 @@ TEST(SlotWindow, SymbolsWrapAroundTheRange) {
 
 }  // namespace
 }  // namespace devserver
+
+// The dealt hands are what their names say, read the way each game draws
+// its card ids: mini poker from 2 to A, mini three cards from A to K.
+TEST(SlotMachineHands, TheDealtCardsMakeTheNamedHand) {
+  auto ids = [](const char* text) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) out.push_back(std::stoi(part));
+    return out;
+  };
+  {
+    const std::vector<int> cards = ids(devserver::SlotMachine::kMiniPoker.cards);
+    ASSERT_EQ(cards.size(), 5u);
+    std::map<int, int> ofValue;  // 0 the twos .. 12 the aces
+    std::set<int> suits;
+    for (int id : cards) {
+      ASSERT_GE(id, 1);
+      ASSERT_LE(id, 52);
+      ++ofValue[(id - 1) / 4];
+      suits.insert((id - 1) % 4);
+    }
+    EXPECT_EQ(std::string(devserver::SlotMachine::kMiniPoker.handName), "Đôi");
+    EXPECT_EQ(ofValue.size(), 4u) << "exactly one pair";
+    EXPECT_EQ(ofValue[12], 2) << "of aces";
+    EXPECT_GT(suits.size(), 1u) << "no flush";
+  }
+  {
+    const std::vector<int> cards = ids(devserver::SlotMachine::kMiniThreeCards.cards);
+    ASSERT_EQ(cards.size(), 3u);
+    int points = 0;
+    std::set<int> values;
+    for (int id : cards) {
+      const int value = (id - 1) / 4;  // 0 the aces .. 12 the kings
+      values.insert(value);
+      points += value < 9 ? value + 1 : 0;
+    }
+    EXPECT_EQ(std::string(devserver::SlotMachine::kMiniThreeCards.handName), "9 Điểm");
+    EXPECT_EQ(points % 10, 9);
+    EXPECT_EQ(values.size(), 3u) << "not three of a kind";
+  }
+}

@@ -106,8 +106,15 @@ TEST_F(TaiXiuTest, ASessionRunsAndTheUsersBetBringsTheResult) {
   EXPECT_EQ(session.cash(), start);
 
   const Outcome mine = bet(1, 1000, 1500);
-  ASSERT_EQ(typesOf(mine.replies), (std::vector<std::uint16_t>{1031}));
+  ASSERT_EQ(typesOf(mine.replies), (std::vector<std::uint16_t>{1031, 1018}));
   const auto& own = as<BINBetResponse>(mine.replies[0]);
+  // The balance after the stake follows the bet: the client shows the server's figure.
+  const auto& after = as<BINUpdateMoneyResponse>(mine.replies[1]);
+  ASSERT_EQ(after.moneyboxes_size(), 1);
+  EXPECT_EQ(after.zoneid(), 17);
+  EXPECT_TRUE(after.moneyboxes(0).iscash());
+  EXPECT_EQ(after.moneyboxes(0).currentmoney(), start - 1000);
+  EXPECT_EQ(after.moneyboxes(0).userid(), Session::kUserId);
   EXPECT_TRUE(own.responsecode());
   EXPECT_EQ(own.sourceuserid(), Session::kUserId);
   EXPECT_EQ(own.bettype(), 1);

@@ -71,7 +71,9 @@ TEST_F(XiToRoundTest, TheChoiceThenOneActionEndsTheMatch) {
   out.clear();
   ASSERT_TRUE(round->handle(1011, turn({{"turnXiToType", "2"}}), table, out, note));
   EXPECT_EQ(note, "1011 xi to turn type 2, match end");
-  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out.size(), 3u);
+  expectSettlementAddsUp(out[2]);
+  EXPECT_GT(money, 100000) << "the winner ends above what he sat down with";
   EXPECT_TRUE(dynamic_cast<const BINTurnResponse&>(*out[0].message).matchend());
   const auto& end = dynamic_cast<const BINMatchEndResponse&>(*out[1].message);
   EXPECT_EQ(end.winninguserids_size(), 1);

@@ -92,6 +92,7 @@ TEST_F(MiniGameViewTest, AppliesEachOwnWinByItsCurrency) {
 // A balance set after the update came (the lobby, another overlay) is the
 // newer one: the held update leaves that currency alone.
 TEST_F(MiniGameViewTest, ABalanceSetSinceTheUpdateCameIsKept) {
+  overlay->setSpinning(true);
   overlay->setBinUpdateMoney(update({{me, true, 150, 50}, {me, false, 250, 50}}));
   Common::getInstance()->setCash(2000);
   overlay->setOriginMoney();
@@ -135,9 +136,9 @@ TEST_F(MiniGameViewTest, WithoutAnUpdateOnlyTheSpinEnds) {
 }
 
 TEST_F(MiniGameViewTest, JackpotCelebrationLastsSevenSeconds) {
+  overlay->setSpinning(true);
   overlay->setBinUpdateMoney(update({{4000000000LL, true, 777777, 777677}}));
   overlay->setReady(false);
-  overlay->setSpinning(true);
   overlay->showNoHu();
   engine::Node* show = overlay->getChildByName(MiniGameView::kCelebrationName);
   ASSERT_NE(show, nullptr);
@@ -159,3 +160,51 @@ TEST_F(MiniGameViewTest, JackpotCelebrationLastsSevenSeconds) {
 }
 
 }  // namespace
+
+// A win held for the end of a roll is the server's newest figure: it shows
+// when the roll ends, or when the overlay goes first, unless a newer figure
+// of its currency came meanwhile; held figures of two overlays keep the
+// order they came in.
+TEST_F(MiniGameViewTest, HeldFiguresReachTheBalanceInTheOrderTheyCame) {
+  Common* common = Common::getInstance();
+  const int a = 1, b = 2;  // two holders
+  const struct {
+    const char* what;
+    std::vector<std::tuple<char, int, std::int64_t>> steps;  // 'h' hold, 's' set, 'r' release
+    std::int64_t cash;
+  } cases[] = {
+      {"held, then released", {{'h', a, 150}, {'r', a, 0}}, 150},
+      {"held, then a newer figure, then released", {{'h', a, 150}, {'s', 0, 90}, {'r', a, 0}}, 90},
+      {"two holders released in the order held", {{'h', a, 150}, {'h', b, 170}, {'r', a, 0}, {'r', b, 0}}, 170},
+      {"two holders released against the order held", {{'h', a, 150}, {'h', b, 170}, {'r', b, 0}, {'r', a, 0}}, 170},
+      {"a later hold of the same holder replaces", {{'h', a, 150}, {'h', a, 120}, {'r', a, 0}}, 120},
+      {"nothing held: a release changes nothing", {{'r', a, 0}}, 100},
+  };
+  for (const auto& c : cases) {
+    common->setCash(100);
+    for (const auto& [op, holder, money] : c.steps) {
+      const void* who = holder == a ? static_cast<const void*>(&a) : static_cast<const void*>(&b);
+      if (op == 'h') common->holdMoney(who, true, money);
+      if (op == 's') common->setCash(money);
+      if (op == 'r') common->releaseMoney(who);
+    }
+    EXPECT_EQ(common->getCash(), c.cash) << c.what;
+    EXPECT_FALSE(common->holdsMoney(&a) || common->holdsMoney(&b)) << c.what;
+  }
+}
+
+TEST_F(MiniGameViewTest, AWinHeldForARollReachesTheBalanceWhenTheOverlayGoesFirst) {
+  overlay->setSpinning(true);
+  overlay->setBinUpdateMoney(update({{me, true, 150, 50}}));
+  EXPECT_EQ(Common::getInstance()->getCash(), 100) << "held while the roll shows";
+  overlay->removeFromParent();  // the scene dropped it before the roll ended
+  overlay = nullptr;
+  h.frames(1);
+  EXPECT_EQ(Common::getInstance()->getCash(), 150);
+}
+
+TEST_F(MiniGameViewTest, AWinThatComesWithNoRollShowingIsTheBalanceAtOnce) {
+  overlay->setBinUpdateMoney(update({{me, false, 250, 50}}));
+  EXPECT_EQ(Common::getInstance()->getGold(), 250);
+  EXPECT_EQ(host.reports, (std::vector<std::pair<bool, std::int64_t>>{{false, 250}}));
+}

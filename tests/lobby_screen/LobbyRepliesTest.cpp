@@ -190,7 +190,7 @@ struct MoneyCase {
 
 class MoneyPush : public LobbyTest, public ::testing::WithParamInterface<MoneyCase> {};
 
-TEST_P(MoneyPush, AppliesOnlyTheUsersOwnBalancesOfNoZoneOrTaiXiu) {
+TEST_P(MoneyPush, AnOpenOverlaysZoneGoesToItAndEveryOtherOwnFigureIsTheBalance) {
   const MoneyCase& c = GetParam();
   openLobby();
   StubOverlay* taiXiu = addOverlay(17);
@@ -217,16 +217,17 @@ TEST_P(MoneyPush, AppliesOnlyTheUsersOwnBalancesOfNoZoneOrTaiXiu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lobby, MoneyPush,
-    ::testing::Values(MoneyCase{"NoZoneChangesNothing", -100, true, true, true, 5000, 100, 200, -1},
-                      MoneyCase{"TableGameZoneIgnored", 5, true, true, true, 5000, 100, 200, -1},
-                      MoneyCase{"MiniGameZoneRoutedOnly", 19, true, true, true, 5000, 100, 200, 19},
-                      MoneyCase{"TaiXiuRoutedThenApplied", 17, true, true, true, 5000, 5000, 200, 17},
+    ::testing::Values(MoneyCase{"NoZoneApplied", -100, true, true, true, 5000, 5000, 200, -1},
+                      MoneyCase{"TableGameZoneApplied", 5, true, true, true, 5000, 5000, 200, -1},
+                      MoneyCase{"OpenMiniGameZoneRoutedOnly", 19, true, true, true, 5000, 100, 200, 19},
+                      MoneyCase{"ClosedMiniGameZoneApplied", 20, true, true, true, 5000, 5000, 200, -1},
+                      MoneyCase{"OpenTaiXiuRoutedOnly", 17, true, true, true, 5000, 100, 200, 17},
                       MoneyCase{"ZoneZeroApplied", 0, true, true, true, 5000, 5000, 200, -1},
                       MoneyCase{"NegativeZoneAppliedToGold", -1, true, true, false, 9000000000LL, 100,
                                 9000000000LL, -1},
                       MoneyCase{"LowerBalanceIsSetNotAdded", 0, true, true, false, 50, 100, 50, -1},
                       MoneyCase{"RefusedChangesNothing", 0, false, true, true, 5000, 100, 200, -1},
-                      MoneyCase{"RefusedTaiXiuNotRouted", 17, false, true, true, 5000, 100, 200, -1},
+                      MoneyCase{"RefusedTaiXiuRoutedToItsOverlay", 17, false, true, true, 5000, 100, 200, 17},
                       MoneyCase{"OtherUsersBoxIgnored", 0, true, false, true, 5000, 100, 200, -1}),
     [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
 

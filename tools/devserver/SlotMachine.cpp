@@ -53,11 +53,14 @@ const SlotConfig SlotMachine::kMario = {kZone, "3x3 slot", 3, 3, 92, 97, kSymbol
 const SlotConfig SlotMachine::kTreasure = {23, "treasure slot", 5, 3, 98, 105, nullptr, "1",
                                            "treasureSpin", "treasureWin"};
 const SlotConfig SlotMachine::kSlot777 = {25, "5x3 slot", 5, 3, 98, 105, nullptr, "1", "velkroSpin", "velkroWin"};
-// A pair of aces, and three cards of nine points.
+// Mini poker's ids run 2 to A (ids 1-4 the twos), mini three cards' A to K
+// (ids 1-4 the aces); the suit is (id - 1) % 4 in both.
+// A pair of aces: A♠ A♣ 2♦ 7♥ J♠.
 const SlotConfig SlotMachine::kMiniPoker = {19, "mini poker", 5, 1, 0, 0, nullptr, "", "miniPokerSpin", "miniPokerWin",
-                                            "1,14,5,22,40", 63, "Đôi"};
+                                            "49,50,3,24,37", 63, "Đôi"};
+// Nine points: A + 3 + 5.
 const SlotConfig SlotMachine::kMiniThreeCards = {20, "mini three cards", 3, 1, 0, 0, nullptr, "", "miniBacaySpin",
-                                                 "miniBacayWin", "2,16,31", 71, "9 Điểm"};
+                                                 "miniBacayWin", "1,10,17", 71, "9 Điểm"};
 
 std::string SlotMachine::nextSymbols() const {
   if (cfg.fixedSymbols) return cfg.fixedSymbols;

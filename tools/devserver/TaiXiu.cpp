@@ -117,6 +117,20 @@ void TaiXiu::bet(const std::string& body, std::int64_t& cash, std::int64_t& gold
     addArg(*answer, "totalPlayerBetGate", std::to_string(stake));
     scheduleResult(now);
     out.note = "1031 tai xiu bet " + std::to_string(req.betmoney()) + " on gate " + std::to_string(gate);
+    out.replies.push_back({kBet, answer});
+    // The balance after the stake, as the client shows it.
+    auto money = std::make_shared<BINUpdateMoneyResponse>();
+    money->set_responsecode(true);
+    money->set_zoneid(kZone);
+    BINMoneyBox* box = money->add_moneyboxes();
+    box->set_userid(userId);
+    box->set_iscash(isCash(gate));
+    box->set_changemoney(-req.betmoney());
+    box->set_displaychangemoney(-req.betmoney());
+    box->set_currentmoney(*balance);
+    box->set_reason("taiXiuBet");
+    out.replies.push_back({kUpdateMoney, money});
+    return;
   }
   out.replies.push_back({kBet, answer});
 }

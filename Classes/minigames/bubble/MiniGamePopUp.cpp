@@ -1,6 +1,8 @@
 #include "MiniGamePopUp.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <string>
 
 #include "Common.h"
@@ -8,6 +10,7 @@
 #include "MSprite.h"
 #include "MToast.h"
 #include "MiniGameDelegates.h"
+#include "MiniGameView.h"
 #include "OwnerHandle.h"
 #include "UIKit.h"
 #include "engine/Actions.h"
@@ -15,6 +18,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/Touch.h"
+#include "engine/Widgets.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ bool MiniGamePopUp::init() {
     const engine::Node* parent = getParent();
     if (!parent || !getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()))) return false;
     touchOffset = getPosition() - visibleOrigin - touch->getLocation();
+    touching = true;
     moveCount = 0;
     moved = false;
     return true;
@@ -89,6 +94,7 @@ bool MiniGamePopUp::init() {
     if (moveCount > kMovesBeforeDrag) moved = true;
   };
   listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+    touching = false;
     if (!moved) {
       if (collapsed) {
         showObjectThrow();
@@ -121,7 +127,81 @@ bool MiniGamePopUp::init() {
 
 void MiniGamePopUp::onEnter() { engine::Node::onEnter(); }
 void MiniGamePopUp::onExit() { engine::Node::onExit(); }
-void MiniGamePopUp::update(float) {}
+namespace {
+
+// The screen rectangle of `node`'s content.
+engine::Rect worldRect(const engine::Node* node) {
+  const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+  const engine::Vec2 b =
+      node->convertToWorldSpace(engine::Vec2(node->getContentSize().width, node->getContentSize().height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Every shown widget (buttons, lists) under `node`.
+void collectWidgets(const engine::Node* node, std::vector<engine::Rect>& out) {
+  if (!node->isVisible()) return;
+  if (dynamic_cast<const engine::ui::Widget*>(node)) out.push_back(worldRect(node));
+  for (const engine::Node* child : node->getChildren()) collectWidgets(child, out);
+}
+
+}  // namespace
+
+std::vector<engine::Rect> MiniGamePopUp::overlayWidgets() const {
+  std::vector<engine::Rect> out;
+  const engine::Node* parent = getParent();
+  if (!parent) return out;
+  for (const engine::Node* sibling : parent->getChildren()) {
+    if (sibling != this && dynamic_cast<const MiniGameView*>(sibling)) collectWidgets(sibling, out);
+  }
+  return out;
+}
+
+bool MiniGamePopUp::coversNone(const engine::Vec2& centre, const std::vector<engine::Rect>& widgets) const {
+  const engine::Node* parent = getParent();
+  const engine::Size size = getContentSize();
+  const engine::Vec2 world = parent ? parent->convertToWorldSpace(centre) : centre;
+  const engine::Rect mine(world.x - size.width / 2, world.y - size.height / 2, size.width, size.height);
+  return std::none_of(widgets.begin(), widgets.end(), [&](const engine::Rect& r) { return r.intersectsRect(mine); });
+}
+
+void MiniGamePopUp::update(float) {
+  // At rest over an open overlay the bubble moves off its buttons: a tap
+  // meant for one must not open the menu.
+  if (!collapsed || touching || getNumberOfRunningActions() > 0) return;
+  const std::vector<engine::Rect> widgets = overlayWidgets();
+  if (widgets.empty() || coversNone(getPosition(), widgets)) return;
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+  const engine::Size size = getContentSize();
+  const engine::Vec2 o = visibleOriginNow();
+  std::vector<engine::Vec2> spots;
+  const int rows = std::max(1, static_cast<int>(visible.height / size.height));
+  const int columns = std::max(1, static_cast<int>(visible.width / size.width));
+  for (int i = 0; i < rows; ++i) {
+    const float y = o.y + size.height * (i + 0.5f);
+    spots.emplace_back(o.x + visible.width - size.width / 2, y);
+    spots.emplace_back(o.x + size.width / 2, y);
+  }
+  for (int i = 0; i < columns; ++i) {
+    const float x = o.x + size.width * (i + 0.5f);
+    spots.emplace_back(x, o.y + size.height / 2);
+    spots.emplace_back(x, o.y + visible.height - size.height / 2);
+  }
+  // The free spot nearest to where it rests.
+  const engine::Vec2 here = getPosition();
+  const engine::Vec2* best = nullptr;
+  float bestDistance = 0;
+  for (const engine::Vec2& spot : spots) {
+    if (!coversNone(spot, widgets)) continue;
+    const float d = (spot - here).length();
+    if (!best || d < bestDistance) {
+      best = &spot;
+      bestDistance = d;
+    }
+  }
+  if (!best) return;
+  originPos = *best;
+  setPosition(originPos);
+}
 
 engine::Vec2 MiniGamePopUp::visibleOriginNow() const { return visibleOrigin; }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Types.h"
@@ -90,6 +91,11 @@ class MiniGamePopUp : public engine::Node {
   void addObject(engine::Node* panel);
   void attachPanelListener(engine::Node* panel);
   engine::Vec2 visibleOriginNow() const;
+  // The screen rectangles of the open overlays' shown widgets.
+  std::vector<engine::Rect> overlayWidgets() const;
+  // The bubble centred at `centre` (parent space) covers none of them.
+  bool coversNone(const engine::Vec2& centre, const std::vector<engine::Rect>& widgets) const;
+  bool touching = false;
 
   engine::Vec2 touchOffset;
   engine::Vec2 originPos;

@@ -94,10 +94,12 @@ void SpinGameView::onHandlerMessage(google::protobuf::Message* reply, int typeId
     case message_type::kUpdateMoney: {
       const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
       if (!update || !update->responsecode()) break;
+      // The stake shows at once, before the win is held: the win is the
+      // newer figure.
+      removeTurnUpdateMoney(*update);
       // A pooled copy: the host still reads and then drops its reply after
       // routing it.
       setBinUpdateMoney(keepCopy(message_type::kUpdateMoney, *update));
-      removeTurnUpdateMoney();
       break;
     }
     case message_type::kExitZone:
@@ -137,14 +139,7 @@ bool SpinGameView::parseInitValue(const std::string& text) {
     const std::string key(m.name.GetString(), m.name.GetStringLength());
     if (key == "turnValueGold" || key == "turnValueCash") {
       std::vector<std::int64_t>& stakes = key == "turnValueGold" ? goldStakes : cashStakes;
-      int i = 0;
-      for (const auto& element : m.value.GetArray()) {
-        const std::int64_t stake = element.GetInt64();
-        stakes.push_back(stake);
-        // Only three chips carry a caption.
-        if (i < kChipCount && chipCaptions[i]) chipCaptions[i]->setString(Common::convertIntToMoneyView(stake));
-        ++i;
-      }
+      for (const auto& element : m.value.GetArray()) stakes.push_back(element.GetInt64());
     } else if (key == "jarValue") {
       lastJarType = 1;
       betIndex = 0;
@@ -156,6 +151,9 @@ bool SpinGameView::parseInitValue(const std::string& text) {
       payouts.emplace_back(key, static_cast<float>(m.value.GetDouble()));
     }
   }
+  // The chips name the stakes of the currency played, whichever array came
+  // last.
+  captionChips();
   return true;
 }
 
@@ -163,15 +161,12 @@ int SpinGameView::calculateTurnType() const { return (isCash ? 0 : 3) + betIndex
 
 // --- money ---
 
-void SpinGameView::removeTurnUpdateMoney() {
-  const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse();
-  if (!update) return;
-  Common* common = Common::getInstance();
-  const std::int64_t me = common->getUserId();
-  for (const BINMoneyBox& box : update->moneyboxes()) {
+void SpinGameView::removeTurnUpdateMoney(const BINUpdateMoneyResponse& update) {
+  const std::int64_t me = Common::getInstance()->getUserId();
+  for (const BINMoneyBox& box : update.moneyboxes()) {
     if (box.reason() != row.spinReason || box.userid() != me) continue;
     if (boxesMustMatchCurrency && box.iscash() != isCash) continue;
-    applyHeldFigure(isCash, box.currentmoney());
+    showServerFigure(box.iscash(), box.currentmoney());
   }
 }
 
@@ -305,6 +300,14 @@ void SpinGameView::showChipChoice(int index) {
 // --- jackpot ---
 
 void SpinGameView::update(float dt) {
+  // The balance shown follows the one balance, whoever set it.
+  const Common* common = Common::getInstance();
+  const std::uint64_t cashNow = common->getMoneyRevision(true), goldNow = common->getMoneyRevision(false);
+  if (cashNow != shownCashRevision || goldNow != shownGoldRevision) {
+    shownCashRevision = cashNow;
+    shownGoldRevision = goldNow;
+    onBalanceChanged();
+  }
   if (jarPending) {
     // A reply that never comes must not stop the poll for good.
     jarPendingAge += dt;

@@ -119,9 +119,10 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   int calculateTurnType() const;
 
   // --- money ---
-  // Applies the held update's boxes of the spin's own reason: the user's own
-  // boxes only (and, for the slots, only boxes of the overlay's currency).
-  void removeTurnUpdateMoney();
+  // Shows the update's stake boxes (the spin's own reason) at once: the
+  // user's own boxes only (and, for the slots, only boxes of the overlay's
+  // currency), each in its own currency.
+  void removeTurnUpdateMoney(const BINUpdateMoneyResponse& update);
 
   // --- spins ---
   // The spin button: the refusal ladder, then the Turn. True when sent.
@@ -214,6 +215,8 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   virtual void onSpinSent() {}
   virtual void onAutoSpinChanged(bool on) { (void)on; }
   virtual void onChipChosen(int index) { (void)index; }
+  // A balance changed (any screen's figure): redraw what shows it.
+  virtual void onBalanceChanged() {}
   // The jackpot label is about to show (or count up to) `value`.
   virtual void onJackpotValue(std::int64_t value) { (void)value; }
 
@@ -257,6 +260,8 @@ class SpinGameView : public MiniGameView, public EventHandlerMessageMiniGame {
   float countUpSeconds = kCountUpSeconds;
   bool boxesMustMatchCurrency = false;
   bool chipsShowChoice = true;
+  std::uint64_t shownCashRevision = 0;
+  std::uint64_t shownGoldRevision = 0;
 
   engine::Node* closeButton = nullptr;
   std::array<engine::Label*, kChipCount> chipCaptions{};

@@ -1,8 +1,10 @@
 #include "CardGameHistory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include "ArgumentList.h"
 #include "Common.h"
 #include "LanguageManager.h"
 #include "MLabel.h"
@@ -42,8 +44,27 @@ int miniThreeCardsPictureNumber(int id) {
 std::string miniPokerPicture(int id) { return frameName(miniPokerPictureNumber(id)); }
 std::string miniThreeCardsPicture(int id) { return frameName(miniThreeCardsPictureNumber(id)); }
 
-const CardHistoryGame kMiniPokerHistory{19, 1, 3, 1, "TXT_TIME", &miniPokerPicture};
-const CardHistoryGame kMiniThreeCardsHistory{20, -1, -1, -1, "LS_DOITHUONG_TXT_TIME", &miniThreeCardsPicture};
+std::string cardsText(const std::string& ids, int (*pictureNumber)(int)) {
+  static const char* const kValues[13] = {"3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2"};
+  static const char* const kSuits[4] = {"♠", "♣", "♦", "♥"};
+  std::string out;
+  std::size_t from = 0;
+  while (from <= ids.size()) {
+    const std::size_t comma = std::min(ids.find(',', from), ids.size());
+    const std::string part = ids.substr(from, comma - from);
+    from = comma + 1;
+    if (part.empty()) continue;
+    const auto id = velkro::parseInt32(part);
+    const int f = id && id.value() >= 1 && id.value() <= 52 ? pictureNumber(id.value()) : 0;
+    if (!out.empty()) out += ' ';
+    out += f >= 1 && f <= 52 ? std::string(kValues[(f - 1) / 4]) + kSuits[(f - 1) % 4] : part;
+  }
+  return out;
+}
+
+const CardHistoryGame kMiniPokerHistory{19, 1, 3, 1, "TXT_TIME", &miniPokerPicture, &miniPokerPictureNumber};
+const CardHistoryGame kMiniThreeCardsHistory{20, -1, -1, -1, "LS_DOITHUONG_TXT_TIME", &miniThreeCardsPicture,
+                                             &miniThreeCardsPictureNumber};
 
 }  // namespace cards
 
@@ -110,7 +131,7 @@ std::vector<std::string> CardTopUserTab::loadTitleNamesTableView() {
 
 std::vector<std::string> CardTopUserTab::loadDataRowContentTableView(TopUserHistory row) {
   return {history::showTime(row.time), Common::getDisplayNameSubText(row.name), Common::numberFormat(row.stake),
-          Common::numberFormat(row.win), row.cardsText};
+          Common::numberFormat(row.win), cards::cardsText(row.cardsText, game.pictureNumber)};
 }
 
 // --- jackpots ---

@@ -19,6 +19,7 @@ struct CardHistoryGame {
   int orderBySpins, orderByTop, orderByJackpots;
   const char* timeTitle;                    // the language key of the time column
   std::string (*picture)(int cardId);       // the card's frame name
+  int (*pictureNumber)(int cardId);         // the card's frame number
 };
 
 namespace cards {
@@ -29,6 +30,10 @@ int miniPokerPictureNumber(int id);
 int miniThreeCardsPictureNumber(int id);
 std::string miniPokerPicture(int id);
 std::string miniThreeCardsPicture(int id);
+// A card list ("49,50,3") as the cards read, "A♠ A♣ 2♦", by the game's
+// frame numbering (frames run 3 to 2, four suits each); an entry that is no
+// card id stays as it came.
+std::string cardsText(const std::string& ids, int (*pictureNumber)(int));
 
 extern const CardHistoryGame kMiniPokerHistory;
 extern const CardHistoryGame kMiniThreeCardsHistory;
@@ -70,7 +75,8 @@ class CardTopUserTab : public HistoryTab<TopUserHistory> {
 
 class CardJackpotTab : public HistoryTab<BreakJarHistory> {
  public:
-  std::vector<float> loadPercentColumnTableView() override { return {0.4f, 0.3f, 0.3f}; }
+  // The time, the widest text, gets the widest column.
+  std::vector<float> loadPercentColumnTableView() override { return {0.35f, 0.25f, 0.4f}; }
   std::vector<std::string> loadTitleNamesTableView() override;
   std::vector<std::string> loadDataRowContentTableView(BreakJarHistory row) override;
   void lookupGameMiniPokerResponseHandler() { takeReply(); }

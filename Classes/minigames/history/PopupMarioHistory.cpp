@@ -240,7 +240,8 @@ NodeExplosionMario::NodeExplosionMario() : SlotHistoryTab<BreakJarHistory>(2, kP
 
 NodeExplosionMario* NodeExplosionMario::create() { return make(new NodeExplosionMario()); }
 
-std::vector<float> NodeExplosionMario::loadPercentColumnTableView() { return {0.4f, 0.3f, 0.3f}; }
+// The time, the widest text, gets the widest column: it stays inside the frame.
+std::vector<float> NodeExplosionMario::loadPercentColumnTableView() { return {0.35f, 0.25f, 0.4f}; }
 
 std::vector<std::string> NodeExplosionMario::loadDataRowContentTableView(BreakJarHistory row) {
   return {Common::getDisplayNameSubText(row.name), Common::numberFormat(row.amount), history::showTime(row.time)};

@@ -467,10 +467,9 @@ void CardReelGame::handleRanking(int id, const std::string& text) {
   title->runAction(engine::Sequence::create(
       engine::MoveBy::create(0.5f, Vec2(0, 50)), engine::CallFunc::create([this] { showMoneyLabels(); }),
       engine::Spawn::create(engine::MoveBy::create(1.f, Vec2(0, 50)), engine::FadeOut::create(1.f)),
-      engine::CallFunc::create([this] {
-        if (moneyShown) setOriginMoney();
-        spinning = false;
-      }),
+      // The roll is over: what is held shows, a win that came too late for
+      // its label too.
+      engine::CallFunc::create([this] { setOriginMoney(); }),
       engine::RemoveSelf::create(true)));
 }
 

@@ -384,7 +384,9 @@ void MarioSlot::applyHeldMoney() {
     }
   }
   engine::log("update money: %s", update->ShortDebugString().c_str());
-  setOriginMoney();
+  // The spin itself ends with the roll's last step (endStep): a spin sent
+  // before then would be freed by it.
+  releaseHeldMoney();
 }
 
 // --- readers ---

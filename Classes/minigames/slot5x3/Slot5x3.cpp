@@ -433,10 +433,10 @@ void Slot5x3::onJackpotValue(std::int64_t value) {
 
 void Slot5x3::onHandlerMessage(google::protobuf::Message* reply, int typeId) {
   LineSlotView::onHandlerMessage(reply, typeId);
-  if (typeId == message_type::kUpdateMoney && getBINUpdateMoneyResponse()) {
-    showBalance(Common::numberFormatWithCommas(Common::getInstance()->getCash()));
-  }
+  if (typeId == message_type::kUpdateMoney) onBalanceChanged();
 }
+
+void Slot5x3::onBalanceChanged() { showBalance(Common::numberFormat(Common::getInstance()->getCash())); }
 
 void Slot5x3::enterRoomResponseHandler(const BINEnterRoomResponse* reply) {
   const std::size_t before = getCashStakes().size();
@@ -515,23 +515,27 @@ void Slot5x3::rollFinished() {
   if (const BINUpdateMoneyResponse* update = getBINUpdateMoneyResponse()) {
     engine::log("update money: %s", update->ShortDebugString().c_str());
     const std::int64_t me = Common::getInstance()->getUserId();
+    bool won = false, boxed = false;
     for (const BINMoneyBox& box : update->moneyboxes()) {
       // Only the user's own win in the overlay's currency is shown.
       if (box.userid() != me || box.iscash() != isCash) continue;
       const std::int64_t change = box.displaychangemoney();
+      boxed = boxed || change >= 0;
       if (change > 0) {
         if (engine::Label* label = MLabel::createUpdateMoneySlots(change, 0.25f)) {
           label->setPosition(reelFrame->getContentSize().width / 2, reelFrame->getContentSize().height / 2);
           reelFrame->addChild(label, 2);
         }
         winLabel->setString(Common::numberFormatWithCommas(change));
-      } else if (change == 0) {
-        winLabel->setString("0");
+        won = true;
       }
     }
-    setOriginMoney();
-    showBalance(Common::numberFormat(Common::getInstance()->getCash()));
+    // The stake's box, before or after the win, does not wipe the win.
+    if (boxed && !won) winLabel->setString("0");
   }
+  // The spin itself ends with the roll's last step (endStep).
+  releaseHeldMoney();
+  onBalanceChanged();
   for (const BINTextEmoticon& e : emoticons) handleRanking(e.emoticonid(), e.message());
 }
 

@@ -128,6 +128,7 @@ class Slot5x3 : public LineSlotView {
   engine::Node* addButton(engine::Node* parent, const std::string& picture, int tag, bool zoom = false);
   void menuCallBack(int tag);
   void showBalance(const std::string& text);
+  void onBalanceChanged() override;
 
   Slot5x3Config cfg;
   std::vector<int> shown;

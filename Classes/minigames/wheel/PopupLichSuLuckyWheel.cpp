@@ -32,7 +32,7 @@ std::vector<MoneyLogRow::Cell> thirds(std::string left, std::string middle, std:
 
 namespace wheel {
 
-const CardHistoryGame kLuckyWheelHistory{18, 1, 3, 1, "LS_DOITHUONG_TXT_TIME", nullptr};
+const CardHistoryGame kLuckyWheelHistory{18, 1, 3, 1, "LS_DOITHUONG_TXT_TIME", nullptr, nullptr};
 
 SpinHistory convertToSpinHistory(const BINGameHistory& row) {
   SpinHistory r;

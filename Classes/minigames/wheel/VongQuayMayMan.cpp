@@ -48,13 +48,19 @@ const engine::Color3B kSweepTitle(35, 0, 0);
 const int kBuyCounts[3] = {1, 5, 10};
 const char* const kBuyKeys[3] = {"MESS_WHEEL_BUY_1_TURN", "MESS_WHELL_BUY_5_TURN", "MESS_WHEEL_BUY_10_TURN"};
 
+// A purchase was sent and its reply has not come: a second OK (another
+// dialog) would pay twice.
+bool buyAsked = false;
+
 // Sends the purchase when the dialog says OK; the dialog owns it, so it may
 // outlive the wheel.
 class BuyTurnListener : public OnEvenListener<int> {
  public:
   explicit BuyTurnListener(int count) : count(count) {}
   void onEvent(int code, int) override {
-    if (code == eventCodes[0]) table::senders().getBuyTurnRequest(VongQuayMayMan::kZone, 0, count);
+    if (code != eventCodes[0] || buyAsked) return;
+    buyAsked = true;
+    table::senders().getBuyTurnRequest(VongQuayMayMan::kZone, 0, count);
   }
 
  private:
@@ -71,6 +77,7 @@ VongQuayMayMan::~VongQuayMayMan() = default;
 
 bool VongQuayMayMan::init() {
   if (!SpinGameView::init()) return false;
+  buyAsked = false;  // a purchase of a wheel closed before its reply
   setTag(kTag);
   setCountUpSeconds(kCountUpSeconds);
   addWheel();
@@ -303,8 +310,13 @@ void VongQuayMayMan::handlerWheelConfig(const std::string& config) {
 }
 
 std::string VongQuayMayMan::amountText(bool cash, std::int64_t n) {
-  return cash ? formatText(getLanguageStringWithKey("TXT_ZUP_FORMAT"), n)
-              : formatText(getLanguageStringWithKey("TXT_COIN_FORMAT"), n);
+  std::string text = cash ? formatText(getLanguageStringWithKey("TXT_ZUP_FORMAT"), n)
+                          : formatText(getLanguageStringWithKey("TXT_COIN_FORMAT"), n);
+  // An amount reads grouped, as every other amount, whatever number the
+  // text itself writes.
+  const std::string plain = std::to_string(n);
+  const std::size_t at = text.find(plain);
+  return at == std::string::npos ? text : text.replace(at, plain.size(), Common::numberFormatWithCommas(n));
 }
 
 void VongQuayMayMan::resetSweepTurn() {
@@ -325,21 +337,23 @@ void VongQuayMayMan::menuCallBack(int tag) {
       closeWheel();
       break;
     case kSpinTag:
-      if (wheelSpinning) {
+      if (wheelSpinning || turnAsked) {
         showToast(text("MESS_WHEEL_SPINING_WAIT"), kToastSeconds);
       } else if (turns > 0) {
+        turnAsked = true;
         table::senders().getTurnMessageFromServer(kZone, 0, {});
       } else {
         showToast(text("MESS_WHEEL_NOT_SPIN"), kToastSeconds);
       }
       break;
     case kSweepTag: {
-      if (wheelSpinning) {
+      if (wheelSpinning || turnAsked) {
         showToast(text("MESS_WHEEL_SPINING_WAIT"), kToastSeconds);
         break;
       }
       const int count = getSweepTurn(std::min(turns, kMaxSweep));
       if (count >= 2) {
+        turnAsked = true;
         table::senders().getTurnMessageFromServer(kZone, getRoomIndex(),
                                                   {history::argument("sweepsNumber", std::to_string(count))});
       } else {
@@ -372,6 +386,7 @@ void VongQuayMayMan::buyTurnResponseHandler() {
   ReplyPtr reply = Common::getInstance()->takeEvent(kBuyTurnType);
   const auto* bought = dynamic_cast<const BINBuyTurnResponse*>(reply.get());
   if (!bought) return;
+  buyAsked = false;
   // A reply without a count leaves the turns as they are.
   if (bought->responsecode() && bought->has_turnnumber()) {
     turns = bought->turnnumber();
@@ -437,5 +452,7 @@ void VongQuayMayMan::exitZoneResponseHandler(const BINExitZoneResponse* reply) {
   inner.active = false;
   outer.active = false;
   wheelSpinning = false;
+  turnAsked = false;
+  buyAsked = false;
   SpinGameView::exitZoneResponseHandler(reply);
 }

@@ -169,6 +169,7 @@ class VongQuayMayMan : public SpinGameView {
   std::int64_t getJackpot() const { return jackpot; }
   std::int64_t getPreviousJackpot() const { return previousJackpot; }
   bool isWheelSpinning() const { return wheelSpinning; }
+  bool isTurnAsked() const { return turnAsked; }
   bool isWheelReady() const { return wheelReady; }
   bool isMoneyHeld() const { return moneyHeld; }
   bool isListFinished() const { return listFinished; }
@@ -228,6 +229,9 @@ class VongQuayMayMan : public SpinGameView {
   enum class Owed { None, Apply, Show };
   Owed owed = Owed::None;
   bool wheelSpinning = false;
+  // A spin or sweep was sent and its result has not come: the turn it
+  // spends must not be asked for again.
+  bool turnAsked = false;
   bool wheelReady = true;
   bool listFinished = true;
   float pollTimer = 0;

@@ -89,7 +89,10 @@ int VongQuayMayMan::getIndexWheel(const std::vector<WheelItem>& items, int id) {
 }
 
 void VongQuayMayMan::matchEndResponseHandler(const BINMatchEndResponse* reply) {
-  if (!reply || !reply->responsecode()) return;
+  if (!reply) return;
+  // Any result, a refusal too, answers the turn asked.
+  turnAsked = false;
+  if (!reply->responsecode()) return;
   std::vector<std::pair<int, int>> pairs;
   for (const BINMapFieldEntry& arg : reply->args()) {
     if (arg.key() == "item") {
@@ -225,7 +228,8 @@ void VongQuayMayMan::showUpdateMoney(const std::string& reward) {
   engine::Sprite* box = MSprite::create("bkg_update_money.txt");
   box->setName(kRewardName);
   box->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-  box->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+  // Over the wheel that paid, not over the buy buttons beside it.
+  box->setPosition(panel ? panel->getPosition() : Vec2(visibleSize.width / 2, visibleSize.height / 2));
   const engine::Size b = box->getContentSize();
   addRewardLines(box, b, reward, 0.75f, 0.25f);
   if (layer) {
@@ -245,15 +249,7 @@ void VongQuayMayMan::showUpdateMoney(const std::string& reward) {
 
 // --- money ---
 
-void VongQuayMayMan::tellBalance(bool cash, std::int64_t money) {
-  Common* common = Common::getInstance();
-  if (cash) {
-    common->setCash(money);
-  } else {
-    common->setGold(money);
-  }
-  if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, money);
-}
+void VongQuayMayMan::tellBalance(bool cash, std::int64_t money) { showServerFigure(cash, money); }
 
 void VongQuayMayMan::applyBuyTurnBox(const BINUpdateMoneyResponse& reply) {
   const std::int64_t me = Common::getInstance()->getUserId();
@@ -269,13 +265,11 @@ std::string VongQuayMayMan::updatemoneyBox(const BINUpdateMoneyResponse& reply, 
     const BINMoneyBox& box = reply.moneyboxes(i);
     reward += amountText(box.iscash(), box.displaychangemoney());
     if (i == 0 && reply.moneyboxes_size() > 1) reward += text("TXT_AND_SPACE");
-    if (box.userid() != me) continue;
-    if (!held) {
-      tellBalance(box.iscash(), box.currentmoney());
-    } else if (heldFigureIsNewest(box.iscash())) {
-      applyHeldFigure(box.iscash(), box.currentmoney());
-    }
+    if (box.userid() != me || held) continue;
+    tellBalance(box.iscash(), box.currentmoney());
   }
+  // The held figures show unless a newer one came meanwhile.
+  if (held) releaseHeldMoney();
   return reward;
 }
 
@@ -305,7 +299,10 @@ void VongQuayMayMan::updateMoneyResponse(const BINUpdateMoneyResponse& reply) {
   }
   heldMoney = std::make_unique<BINUpdateMoneyResponse>(reply);
   moneyHeld = true;
-  noteHeldFigures();
+  Common* common = Common::getInstance();
+  for (const BINMoneyBox& box : reply.moneyboxes()) {
+    if (box.userid() == common->getUserId()) common->holdMoney(this, box.iscash(), box.currentmoney());
+  }
 }
 
 // --- the results list ---

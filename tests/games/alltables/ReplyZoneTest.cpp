@@ -40,14 +40,14 @@ TEST(ReplyZone, AnAbsentZoneIsTheTables) {
 
 using AllTablesZone = AllTablesTest;
 
-// A money update moves the user's balance whether it names the table's zone
-// or none; another game's zone leaves it.
+// A money update moves the user's balance whatever zone it names: the
+// server's figure is the one balance (another game's zone moves no seat).
 TEST_F(AllTablesZone, AMoneyUpdateNamingNoZoneReachesTheUsersBalance) {
   const struct {
     const char* what;
     int zone;  // -1: none; 0: the table's
     bool applied;
-  } rows[] = {{"the table's zone", 0, true}, {"no zone", -1, true}, {"another game's zone", 99, false}};
+  } rows[] = {{"the table's zone", 0, true}, {"no zone", -1, true}, {"another game's zone", 99, true}};
   for (const Table& t : tables()) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(t.name) + ", " + row.what);

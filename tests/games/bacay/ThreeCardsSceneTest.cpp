@@ -27,6 +27,7 @@
 #include "texts/GameTexts.h"
 #include "match_end.pb.h"
 #include "prepare_new_match.pb.h"
+#include "ready_to_play.pb.h"
 #include "room_owner_changed.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
@@ -316,6 +317,85 @@ TEST_F(ThreeCardsSceneTest, BettingPhaseForPlayersAndHost) {
   EXPECT_TRUE(seat(B)->getCover(0)->isVisible());
 }
 
+// What the betting phase opened closes when it ends, whichever way it ends,
+// and what the host may not do goes when the user becomes host.
+TEST_F(ThreeCardsSceneTest, TheBettingControlsCloseWhenTheBettingEnds) {
+  enum Ending { End, Prepare, OwnHost };
+  const struct {
+    const char* what;
+    Ending ending;
+  } cases[] = {{"match end", End}, {"preparation of the next match", Prepare}, {"the user becomes host", OwnHost}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    openFour();
+    startMatch({{"sid", "904"}});
+    bet(C, 3, 1000, me);  // C offers the user a side bet
+    ASSERT_TRUE(harness::Harness::visibleInTree(table->getRaisePanel()));
+    ASSERT_TRUE(offersShown(B) && offersShown(C));
+    if (k.ending == End) {
+      matchEnd({B}, {me}, {});
+    } else if (k.ending == Prepare) {
+      auto* r = new BINPrepareNewMatchResponse();
+      r->set_responsecode(true);
+      r->set_countdowntimer(6000);
+      reply(r, 1019);
+    } else {
+      changeHost(me, 3);
+    }
+    EXPECT_FALSE(harness::Harness::visibleInTree(table->getRaisePanel()));
+    for (std::int64_t id : {me, A, B, C}) EXPECT_FALSE(offersShown(id)) << id;
+    // The host may still put into the chicken pot; an ended match may not.
+    EXPECT_EQ(harness::Harness::visibleInTree(table->getChickenButton()), k.ending == OwnHost);
+  }
+  // Another new host takes no side-bet offers.
+  openFour();
+  startMatch({{"sid", "905"}});
+  changeHost(B, 3);
+  EXPECT_FALSE(offersShown(B));
+  EXPECT_TRUE(offersShown(C));
+}
+
+TEST_F(ThreeCardsSceneTest, ARepeatedHostOfferAsksOnce) {
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    senders.sent.clear();
+    openFour();
+    const std::int64_t host = type == 1 ? me : B;
+    changeHost(host, type, "Bạn có muốn làm chương?");
+    changeHost(host, type, "Bạn có muốn làm chương?");
+    EXPECT_EQ(h.findAll<HostDialog>().size(), 1u);
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_TRUE(h.tap(h.find(dialog(), HostDialog::kOkTag)));
+    h.frames(2);
+    EXPECT_EQ(h.findAll<HostDialog>().size(), 0u);
+    EXPECT_EQ(senders.count(1033), 1);
+  }
+}
+
+TEST_F(ThreeCardsSceneTest, AReadyPlayerMidMatchLeavesTheMatchOnTheOtherSeats) {
+  Common::getInstance()->setOwnerUserId(A);
+  BettingSceneTest::open({player(me, 2), player(A, 0), player(B, 1)}, nullptr, {player(C, 3)}, 1000, false);
+  startMatch({{"sid", "906"}});
+  bet(B, 1, 3000);
+  bet(B, 2, 1000);
+  startMatch({{"currentCards", "1,2,3"}});
+  ASSERT_TRUE(seat(B)->getCover(0)->isVisible());
+  auto* r = new BINReadyToPlayResponse();
+  r->set_responsecode(true);
+  r->set_readyuserid(C);
+  r->set_tableindex(3);
+  r->set_countdowntimer(8000);
+  reply(r, 1021);
+  EXPECT_EQ(seat(B)->getBetMoney(), 3000);
+  EXPECT_EQ(harness::Harness::text(seat(B)->getBetLabel()), "3.000");
+  EXPECT_TRUE(harness::Harness::visibleInTree(seat(B)->getChickenMark()));
+  EXPECT_TRUE(harness::Harness::visibleInTree(seat(B)->getCover(0)));
+  EXPECT_TRUE(harness::Harness::visibleInTree(table->getCompareButton()));
+  EXPECT_EQ(table->getOwnCardSprites().size(), 3u);
+  ASSERT_NE(seat(C), nullptr);
+  EXPECT_NE(table->findPlayer(C), nullptr);
+}
+
 TEST_F(ThreeCardsSceneTest, ChickenPotRebuildsItsStacksFromTheTotal) {
   openFour();
   startMatch({{"sid", "1"}});
@@ -483,8 +563,8 @@ TEST_F(ThreeCardsSceneTest, ReEntryAppliesItsArgsInOrder) {
     Args args;
     bool lined, panel, compare, peeking;
   } cases[] = {
-      // The flag before the cards: nothing to line up yet.
-      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, false, false, false, true},
+      // The flag before the cards holds for the cards that follow it.
+      {{{"isAlreadyFlipUpCard", "true"}, {"currentCards", cards}}, true, false, false, false},
       {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "true"}}, true, false, false, false},
       {{{"currentCards", cards}, {"isAlreadyFlipUpCard", "false"}}, false, false, true, true},
       // Betting: no own cards and no bet opens the panel...

@@ -162,7 +162,8 @@ class BettingTableTest : public ::testing::Test {
 };
 
 // The fixture with the table itself: `open` builds it as the room list
-// does (a VIP room of minimum bet 1000 unless told otherwise).
+// does (a VIP room, unless `vip` says a gold one, of minimum bet 1000
+// unless told otherwise).
 template <class Scene>
 class BettingSceneTest : public BettingTableTest {
  protected:
@@ -174,7 +175,7 @@ class BettingSceneTest : public BettingTableTest {
     args.roomIndex = 3;
     args.playing = std::move(playing);
     args.waiting = std::move(waiting);
-    args.vipRoom = true;
+    args.vipRoom = vip;
     args.minBet = minBet;
     args.createRoom = createRoom;
     args.reply = kept;
@@ -322,6 +323,7 @@ class BettingSceneTest : public BettingTableTest {
   }
 
   Scene* table = nullptr;
+  bool vip = true;
 };
 
 }  // namespace bettingtest

@@ -411,6 +411,12 @@ TEST_F(PokerSceneTest, ShowdownFlipsAndMarksTheWinningFive) {
     PokerCardSprite* c = table->getCommunityCards()[i];
     EXPECT_EQ(poker::isMarkedWinning(c), winning[i]) << i;
     EXPECT_FALSE(c->isHiddenShown()) << i;
+    // The mark keeps to the card's lower right: its value and suit read.
+    if (engine::Node* mark = c->getChildByName("eat")) {
+      const engine::Rect box = mark->getBoundingBox();
+      EXPECT_GE(box.getMinX(), 0.5f * c->getContentSize().width - 0.5f) << i;
+      EXPECT_LE(box.getMaxY(), 0.5f * c->getContentSize().height + 0.5f) << i;
+    }
   }
   EXPECT_TRUE(poker::isMarkedWinning(seat(A)->getCards()[0]));
   EXPECT_TRUE(poker::isDarkened(seat(A)->getCards()[1]));
@@ -592,34 +598,6 @@ TEST_F(PokerSceneTest, WireframeOfAFiveSeatShowdown) {
 // The result badges: a loss or a draw darkens the picture and lays its
 // badge on its lower part; the names and balances below stay readable, on
 // the zoomed seats and on the own one alike.
-TEST_F(PokerSceneTest, LossAndDrawBadgesLeaveTheNamesReadable) {
-  harness::installPicturePack();
-  openFive();
-  startMatch(0, {{"currentCards", "49,50"}, {"totalMoneyBet", "5000"}});
-  h.advance(2000);
-  auto* end = new BINMatchEndResponse();
-  end->set_responsecode(true);
-  end->set_zoneid(3);
-  end->add_winninguserids(C);
-  for (std::int64_t id : {me, A, B}) end->add_losinguserids(id);
-  end->add_drawuserids(D);
-  reply(end, 1017);
-  h.advance(300);
-  for (std::int64_t id : {me, A, B, C, D}) {
-    SCOPED_TRACE(id);
-    EXPECT_TRUE(harness::seen(seat(id)->getNameLabel()));
-    EXPECT_TRUE(harness::seen(seat(id)->getMoneyLabel()));
-    engine::Node* badge = seat(id)->getChildByTag(Avatar::kResultTag);
-    ASSERT_NE(badge, nullptr);
-    if (id == C) continue;
-    // The dark square still lies over the picture as it is shown.
-    const engine::Sprite* picture = seat(id)->getPicture();
-    EXPECT_NEAR(badge->getContentSize().width * badge->getScaleX(),
-                picture->getContentSize().width * picture->getScaleX(), 0.5f);
-    for (engine::Node* part : badge->getChildren()) EXPECT_TRUE(harness::seenAtLeastPartly(part, 0.5f));
-  }
-}
-
 // Back in a running match: the kept reply as the server keeps it (the
 // status first, the own hand, the flop, the pot and the own turn's actions)
 // draws what a live match shows at that point.

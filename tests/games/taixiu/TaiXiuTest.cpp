@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "ChatPanel.h"
 #include "Common.h"
 #include "RequestBook.h"
+#include "LanguageManager.h"
 #include "MButton.h"
 #include "MToast.h"
 #include "MessageTypes.h"
@@ -373,7 +375,7 @@ TEST_F(TaiXiuTest, ASessionRunsThroughItsStages) {
   EXPECT_EQ(bet.bettype(), 1);
   EXPECT_EQ(bet.betmoney(), 1000);
   betReply(me, 1, 1000, "1-1000-1");
-  EXPECT_EQ(Common::getInstance()->getCash(), 49000);
+  EXPECT_EQ(Common::getInstance()->getCash(), 50000) << "the stake is the server's to take";
   h.advance(16000);
   EXPECT_FALSE(t->getCountDownLabel()->isVisible());
   EXPECT_FALSE(t->getKeypad()->isVisible()) << "the keypad hides when betting ends";
@@ -430,15 +432,17 @@ TEST_F(TaiXiuTest, OnlyTheOwnBetsAndBoxesMoveTheBalance) {
   b->set_currentmoney(1);
   route(other, message_type::kUpdateMoney);
   EXPECT_EQ(Common::getInstance()->getCash(), 1000000);
-  // The own gold bet lowers gold and reports once.
+  // The own bet leaves the balance to the server's next figure.
   betReply(me, 10, 2500);
+  EXPECT_EQ(Common::getInstance()->getGold(), 2000000);
+  EXPECT_TRUE(host->reports.empty());
+  b->set_userid(me);
+  b->set_iscash(false);
+  b->set_currentmoney(2000000 - 2500);
+  route(other, message_type::kUpdateMoney);
   EXPECT_EQ(Common::getInstance()->getGold(), 2000000 - 2500);
   ASSERT_EQ(host->reports.size(), 1u);
   EXPECT_EQ(host->reports[0], std::make_pair(false, 2000000LL - 2500));
-  b->set_userid(me);
-  b->set_currentmoney(123);
-  route(other, message_type::kUpdateMoney);
-  EXPECT_EQ(Common::getInstance()->getCash(), 123);
 }
 
 // --- keypad ---
@@ -465,6 +469,123 @@ TEST_F(TaiXiuTest, KeypadArithmetic) {
   }
   // Digits cannot overflow.
   EXPECT_EQ(TamXiNgau::keypadAmount(622, 922337203685477580LL, INT64_MAX), 922337203685477580LL);
+  // Nor can the quick keys on a balance near the lowest value.
+  for (int key = q1k; key < TamXiNgau::kAllTag; ++key) {
+    EXPECT_EQ(TamXiNgau::keypadAmount(key, 0, INT64_MIN + 5), 0) << key;
+    EXPECT_EQ(TamXiNgau::keypadAmount(key, 7, -1), 7) << key;
+  }
+}
+
+// Whatever reply ends or replaces the betting round (the server's stage,
+// the session's end, the next session, a betting begun anew after a lost
+// end) takes the keypad, the typed stake and the gates' stakes with it.
+TEST_F(TaiXiuTest, EveryReplyThatEndsTheRoundClearsItsState) {
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } cases[] = {
+      {"the server turns to balancing before the countdown ends", [this] { turn({{"tableStage", "2"}}); }},
+      {"the session's end",
+       [this] {
+         BINMatchEndResponse r;
+         r.set_responsecode(true);
+         route(r, message_type::kMatchEnd);
+       }},
+      {"the next session without its end",
+       [this] {
+         BINStartMatchResponse r;
+         r.set_responsecode(true);
+         arg(r.mutable_args(), "sessionId", "43");
+         route(r, message_type::kStartMatch);
+       }},
+      {"betting begun anew after a lost end",
+       [this] {
+         turn({{"tableStage", "3"}, {"diceValues", "1-2-3"}});
+         matchBegin();
+       }},
+  };
+  for (const auto& c : cases) {
+    TamXiNgau* t = open({{"currentTableStage", "1"}, {"sessionId", "42"}});
+    ASSERT_NE(t, nullptr);
+    matchBegin(20000);
+    menu(t, TamXiNgau::kTaiGateTag);
+    press(t, TamXiNgau::kFirstQuickTag + 2);
+    BINBetResponse own;
+    own.set_responsecode(true);
+    own.set_sourceuserid(me);
+    own.set_bettype(1);
+    own.set_betmoney(1000);
+    arg(own.mutable_args(), "betGateInfo", "1-5000-3");
+    arg(own.mutable_args(), "totalPlayerBetGate", "1000");
+    route(own, message_type::kBet);
+    press(t, TamXiNgau::kFirstQuickTag + 2);
+    h.advance(2000);  // the countdown still runs
+    ASSERT_TRUE(t->getKeypad()->isVisible()) << c.what;
+    ASSERT_EQ(t->getTaiGate()->getTotalPlayerBetLabel()->getString(), " 1.000") << c.what;
+    c.end();
+    h.advance(100);
+    EXPECT_FALSE(t->getKeypad()->isVisible()) << c.what;
+    EXPECT_EQ(t->getTaiGate()->getExtraBetLabel()->getString(), getLanguageStringWithKey("TXT_GREAT_BET")) << c.what;
+    if (std::string(c.what) != "the server turns to balancing before the countdown ends") {
+      EXPECT_EQ(t->getTaiGate()->getTotalPlayerBetLabel()->getString(), " 0") << c.what << ": the own stake";
+      EXPECT_EQ(t->getTaiGate()->getTotalBetLabel()->getString(), " 0") << c.what;
+    }
+    h.advance(100);
+    if (std::string(c.what) != "betting begun anew after a lost end") {
+      EXPECT_FALSE(t->getCountDownLabel()->isVisible()) << c.what;
+    }
+    host->removeChildByTag(TamXiNgau::kTag);
+    Common::getInstance()->clearMiniGame();
+    h.frames(1);
+  }
+}
+
+// In the hand-opened mode a session whose dice never came reveals nothing:
+// not the last session's total, not its winner.
+TEST_F(TaiXiuTest, ASessionWithoutDiceRevealsNothingOfTheLastOne) {
+  TamXiNgau* t = open({{"currentTableStage", "4"}, {"sessionId", "42"}});
+  ASSERT_NE(t, nullptr);
+  menu(t, TamXiNgau::kNanTag);
+  ASSERT_TRUE(t->isNanMode());
+  matchBegin(1000);
+  turn({{"tableStage", "3"}, {"diceValues", "6-6-5"}, {"totalValue", "17"}});
+  h.advance(3000);
+  BINMatchEndResponse end;
+  end.set_responsecode(true);
+  route(end, message_type::kMatchEnd);
+  ASSERT_TRUE(t->getTotalLabel()->isVisible());
+  h.advance(6000);
+  BINStartMatchResponse next;
+  next.set_responsecode(true);
+  arg(next.mutable_args(), "sessionId", "43");
+  route(next, message_type::kStartMatch);
+  matchBegin(1000);
+  turn({{"tableStage", "2"}});
+  h.advance(3000);
+  route(end, message_type::kMatchEnd);
+  h.advance(100);
+  EXPECT_FALSE(t->getTotalLabel()->isVisible()) << "no total of session 42 in session 43";
+  EXPECT_EQ(t->getTaiName()->getNumberOfRunningActions(), 0u) << "no winner blinks";
+  for (engine::Sprite* die : t->getDiceSprites()) EXPECT_FALSE(die->isVisible());
+}
+
+// Other players' bets come while the own one is out: they must not let a
+// second confirm through before its reply.
+TEST_F(TaiXiuTest, OneBetOutUntilItsOwnReply) {
+  TamXiNgau* t = open({{"currentTableStage", "1"}});
+  ASSERT_NE(t, nullptr);
+  matchBegin(20000);
+  menu(t, TamXiNgau::kTaiGateTag);
+  press(t, TamXiNgau::kFirstQuickTag + 2);
+  menu(t, TamXiNgau::kConfirmTag);
+  betReply(777, 1, 5000, "1-6000-2");
+  press(t, TamXiNgau::kFirstQuickTag);
+  menu(t, TamXiNgau::kConfirmTag);
+  EXPECT_EQ(senders.count(message_type::kBet), 1) << "another's bet or a key press is not the reply";
+  betReply(me, 1, 1000);
+  press(t, TamXiNgau::kFirstQuickTag);
+  menu(t, TamXiNgau::kConfirmTag);
+  EXPECT_EQ(senders.count(message_type::kBet), 2);
 }
 
 TEST_F(TaiXiuTest, KeypadBetsWithOneRequestUntilTheReply) {

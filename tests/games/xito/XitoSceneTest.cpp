@@ -404,8 +404,9 @@ TEST_F(XitoSceneTest, BadCardListsAreIgnored) {
   h.advance(1000);
   EXPECT_EQ(choiceIds(), before);
   for (std::int64_t id : {A, B, C, D}) EXPECT_EQ(seat(id)->getSizeCurrentCard(), 2) << id;
+  // A new match's bad list lays nothing, and nothing of the last match stays.
   startMatch(0, {{"currentCards", "9,9"}});
-  EXPECT_EQ(choiceIds(), before);
+  EXPECT_TRUE(choiceIds().empty());
 }
 
 TEST_F(XitoSceneTest, ReEntryDuringTheChoiceOrTheShowdownLaysTheCardsWithoutTheDisplay) {

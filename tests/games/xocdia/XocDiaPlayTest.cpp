@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -695,6 +696,76 @@ TEST_F(XocDiaPlayTest, TheTrendButtonOpensTheBoardOfTheHistory) {
     h.tap(close);
     h.frames(30);
     EXPECT_TRUE(h.findAll<XocDiaSoiCauPopup>().empty()) << history;
+  }
+}
+
+// A stake is positive and leaves every balance within range: a reply
+// that says otherwise moves no money and draws no chips.
+TEST_F(XocDiaPlayTest, StakesBelowNothingOrPastTheRangeMoveNoMoney) {
+  const std::string huge = std::to_string(INT64_MAX);
+  const struct {
+    const char* what;
+    bool extra;
+    std::int64_t stake;     // of a bet reply
+    std::string stakes;     // of an extra-bet reply
+    std::int64_t balance;   // the user's gold before
+  } cases[] = {
+      {"a negative bet", false, -400000, "", 50000},
+      {"a bet past the balance's range", false, INT64_MAX, "", -10},
+      {"a negative extra bet", true, 0, R"({"1":-400000})", 50000},
+      {"a negative extra bet beside a positive one", true, 0, R"({"1":5000,"3":-400000})", 50000},
+      {"extra bets whose sum overflows", true, 0, "{\"1\":" + huge + ",\"3\":" + huge + "}", 50000},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Common::getInstance()->setGold(k.balance);
+    ASSERT_TRUE(open(withMe(k.balance)));
+    matchBegin(8000);
+    Avatar* own = table->findAvatarOfPlayer(me);
+    ASSERT_NE(own, nullptr);
+    const std::string shown = harness::Harness::text(own->getMoneyLabel());
+    if (k.extra) {
+      auto* r = new BINExtraBetResponse();
+      r->set_responsecode(true);
+      r->set_zoneid(zone());
+      addArg(*r, "userId", std::to_string(me));
+      addArg(*r, "playerBetGate", k.stakes);
+      reply(r, 1034);
+    } else {
+      bet(me, 1, k.stake, 1000, 1000);
+    }
+    EXPECT_EQ(harness::Harness::text(own->getMoneyLabel()), shown);
+    EXPECT_EQ(table->getOwnMoney(), k.balance);
+    EXPECT_EQ(Common::getInstance()->getGold(), k.balance);
+    for (int gate : {1, 3}) EXPECT_TRUE(table->findGateById(gate)->getListChip().empty()) << gate;
+  }
+}
+
+// The host takes the bets in both rooms: no betting window shows him the
+// extra bets, and they send nothing for him.
+TEST_F(XocDiaPlayTest, TheHostIsNeverOfferedTheExtraBets) {
+  for (bool classicRoom : {false, true}) {
+    SCOPED_TRACE(classicRoom ? "zone 15" : "zone 21");
+    senders.sent.clear();
+    if (classicRoom) {
+      ASSERT_TRUE(openClassic(withMe(), kConfig, 1000));
+    } else {
+      ASSERT_TRUE(open(withMe()));
+    }
+    hostChange(me);
+    for (int window = 0; window < 2; ++window) {
+      matchBegin(8000);
+      EXPECT_FALSE(harness::Harness::visibleInTree(table->getRestakeButton()));
+      EXPECT_FALSE(harness::Harness::visibleInTree(table->getTheBetButton()));
+      h.tap(table->getRestakeButton());
+      h.tap(table->getTheBetButton());
+      EXPECT_EQ(senders.count(1034), 0);
+      matchEnd();
+    }
+    // A bettor again, the next window offers them.
+    hostChange(301);
+    matchBegin(8000);
+    EXPECT_TRUE(harness::Harness::visibleInTree(table->getRestakeButton()));
   }
 }
 

@@ -48,7 +48,14 @@ TEST_F(XocXocSceneTest, LaysOutTheBoardGatesAndChipBar) {
   for (UIXocDiaGate* g : table->getGates()) tags.push_back(g->getTag());
   EXPECT_EQ(tags, (std::vector<int>{145, 146, 152, 149, 148, 147}));
   // Ratio texts: the small gates show theirs, even and odd never.
-  EXPECT_EQ(table->findGateById(0)->getRatioLabel()->getString(), "1 : 15.0");
+  // Written as amounts are: grouped, no decimal part for a whole ratio.
+  EXPECT_EQ(table->findGateById(0)->getRatioLabel()->getString(), "1 : 15");
+  for (const auto& [ratio, text] : std::vector<std::pair<double, std::string>>{
+           {3, "1 : 3"}, {1500, "1 : 1.500"}, {2.5, "1 : 2.5"}}) {
+    table->findGateById(1)->setRatio(ratio);
+    EXPECT_EQ(table->findGateById(1)->getRatioLabel()->getString(), text) << ratio;
+  }
+  table->findGateById(1)->setRatio(15);
   EXPECT_TRUE(harness::Harness::visibleInTree(table->findGateById(0)->getRatioLabel()));
   EXPECT_FALSE(harness::Harness::visibleInTree(table->findGateById(10)->getRatioLabel()));
   table->findGateById(10)->setRatio(4);

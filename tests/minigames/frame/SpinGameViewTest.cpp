@@ -211,12 +211,27 @@ TEST_F(SpinGameViewTest, InitValue) {
   EXPECT_FLOAT_EQ(g->getPayouts()[0].second, 2.5f);
 }
 
-TEST_F(SpinGameViewTest, InitValueCaptionsFromTheLaterArrayAndOnlyThreeChips) {
-  TestGame* g = open(kSlotZone, R"({"turnValueCash":[500,1000,1500000],"turnValueGold":[1000,5000,10000,20000]})");
-  EXPECT_EQ(g->getChipCaption(0), "1K");
-  EXPECT_EQ(g->getChipCaption(1), "5K");
-  EXPECT_EQ(g->getChipCaption(2), "10K");
-  EXPECT_EQ(g->getGoldStakes().size(), 4u);
+// The chips name what a spin stakes: the played currency's array, whichever
+// array the text lists last.
+TEST_F(SpinGameViewTest, InitValueCaptionsThePlayedCurrencysStakesOnThreeChips) {
+  const struct {
+    const char* text;
+    bool cash;
+    const char* captions[3];
+  } cases[] = {
+      {R"({"turnValueCash":[500,1000,1500000],"turnValueGold":[1000,5000,10000,20000]})", true, {"500", "1K", "1M"}},
+      {R"({"turnValueGold":[1000,5000,10000,20000],"turnValueCash":[500,1000,1500000]})", true, {"500", "1K", "1M"}},
+      {R"({"turnValueCash":[500,1000,1500000],"turnValueGold":[1000,5000,10000,20000]})", false, {"1K", "5K", "10K"}},
+  };
+  for (const auto& c : cases) {
+    TestGame* g = open(kSlotZone, "{}");
+    g->setIsCash(c.cash);
+    ASSERT_TRUE(g->parseInitValue(c.text));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g->getChipCaption(i), c.captions[i]) << c.text << " chip " << i;
+    EXPECT_EQ(g->getGoldStakes().size(), 4u);
+    g->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+  }
 }
 
 TEST_F(SpinGameViewTest, UnreadableInitValueChangesNothing) {
@@ -357,6 +372,7 @@ TEST_F(SpinGameViewTest, MoneySteps) {
   for (const auto& c : cases) {
     TestGame* g = open();
     g->setBoxesMustMatchCurrency(c.mustMatch);
+    g->setSpinning(true);  // a roll on the screen: only the stake shows now
     Common::getInstance()->setCash(1000);
     host->reports.clear();
     BINUpdateMoneyResponse m = money(c.user, c.reason, 400, c.isCash, c.ok);
@@ -370,6 +386,7 @@ TEST_F(SpinGameViewTest, MoneySteps) {
 
 TEST_F(SpinGameViewTest, TheHeldUpdateIsACopyAppliedWhenTheCelebrationEnds) {
   TestGame* g = open();
+  g->setSpinning(true);
   {
     auto m = std::make_unique<BINUpdateMoneyResponse>(money(me, "MarioSlotSpin", 400));
     m->mutable_moneyboxes(0)->set_currentmoney(400);
@@ -382,7 +399,6 @@ TEST_F(SpinGameViewTest, TheHeldUpdateIsACopyAppliedWhenTheCelebrationEnds) {
     route(kSlotZone, *m, message_type::kUpdateMoney);
   }  // the host's reply is gone
   EXPECT_EQ(Common::getInstance()->getCash(), 400) << "the stake at once";
-  g->setSpinning(true);
   g->setReady(false);
   g->showNoHu();
   h.advance(6900);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "MiniGameFixture.h"
+#include "SpinGameOverlays.h"
 
 #include <string>
 #include <vector>
 
 #include "AppRegistry.h"
+#include "bubble/MiniGamePopUp.h"
+#include "engine/Widgets.h"
 #include "Common.h"
 #include "MessageTypes.h"
 #include "enter_room.pb.h"
@@ -57,12 +60,7 @@ class SpinGamesTest : public minitest::MiniGameTest<> {
  protected:
   void SetUp() override {
     MiniGameTest::SetUp();
-    AppRegistry& app = appRegistry();
-    app.miniGameOverlays[MarioSlot::kZone] = &SpinGameView::createFor<MarioSlot>;
-    app.miniGameOverlays[Slot777::kZone] = &SpinGameView::createFor<Slot777>;
-    app.miniGameOverlays[TreasureScene::kZone] = &SpinGameView::createFor<TreasureScene>;
-    app.miniGameOverlays[MiniPoker::kZone] = &SpinGameView::createFor<MiniPoker>;
-    app.miniGameOverlays[MiniThreeCards::kZone] = &SpinGameView::createFor<MiniThreeCards>;
+    minitest::registerSpinGames();
   }
 
   SpinGameView* open(const Game& g) {
@@ -129,6 +127,99 @@ TEST_F(SpinGamesTest, TheRollEndsOnTheWinInEitherBoxOrder) {
       host->reports.clear();
     }
   }
+}
+
+// A spin closed at once: its result and its money still come, and the win
+// is the balance when the overlay has gone, whatever came before the exit.
+TEST_F(SpinGamesTest, ASpinClosedAtOnceStillPaysItsWin) {
+  for (const Game& g : games()) {
+    for (bool moneyBeforeExit : {true, false}) {
+      SCOPED_TRACE(std::string(g.name) + (moneyBeforeExit ? ", money before the exit" : ", money after"));
+      SpinGameView* game = open(g);
+      ASSERT_NE(game, nullptr);
+      ASSERT_TRUE(game->requestSpin());
+      ASSERT_TRUE(tapClose(game));
+      BINMatchEndResponse r;
+      r.set_responsecode(true);
+      for (const BINMapFieldEntry& a : g.result) *r.add_args() = a;
+      routeTo(g.zone, r, message_type::kMatchEnd);
+      if (moneyBeforeExit) money(g, true);
+      BINExitZoneResponse exit;
+      exit.set_responsecode(true);
+      exit.set_zoneid(g.zone);
+      routeTo(g.zone, exit, message_type::kExitZone);
+      h.frames(1);
+      EXPECT_EQ(host->getChildByTag(findSpinGameZone(g.zone)->tag), nullptr);
+      if (!moneyBeforeExit) {
+        // The host no longer holds the overlay: the lobby and the tables
+        // take such a figure as the balance themselves.
+        EXPECT_EQ(cash(), 1000000);
+        Common::getInstance()->setCash(1000400);
+      }
+      EXPECT_EQ(cash(), 1000400);
+      Common::getInstance()->clearMiniGame();
+      Common::getInstance()->setCash(1000000);
+      host->reports.clear();
+    }
+  }
+}
+
+// The chips name the stakes of the played currency (cash here), and the
+// 5x3 slots show their win whichever box the server lists first.
+TEST_F(SpinGamesTest, ChipsNameThePlayedStakesAndTheWinStaysShown) {
+  for (const Game& g : games()) {
+    SCOPED_TRACE(g.name);
+    SpinGameView* game = open(g);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->getIsCash());
+    EXPECT_EQ(game->getChipCaption(0), "100");
+    EXPECT_EQ(game->getChipCaption(1), "1K");
+    EXPECT_EQ(game->getChipCaption(2), "10K");
+    if (auto* slot = dynamic_cast<Slot5x3*>(game)) {
+      for (bool winFirst : {true, false}) {
+        ASSERT_TRUE(game->requestSpin());
+        money(g, winFirst);
+        roll(g);
+        EXPECT_EQ(slot->getWinLabel()->getString(), "500") << (winFirst ? "win box first" : "stake box first");
+        EXPECT_EQ(slot->getBalanceLabel()->getString(), Common::numberFormat(cash()));
+        Common::getInstance()->setCash(1000000);
+        h.advance(3000);
+      }
+      // Another screen's figure shows on the slot too.
+      Common::getInstance()->setCash(777);
+      h.frames(1);
+      EXPECT_EQ(slot->getBalanceLabel()->getString(), Common::numberFormat(777));
+    }
+    game->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+    Common::getInstance()->setCash(1000000);
+  }
+}
+
+// The resting bubble covers no button of an open overlay: a tap on the
+// slot's spin button spins, it does not open the mini-game menu.
+TEST_F(SpinGamesTest, TheBubbleRestsOffTheOverlaysButtons) {
+  MiniGamePopUp* bubble = MiniGamePopUp::getInstance();
+  ASSERT_NE(bubble, nullptr);
+  host->addChild(bubble, 53);
+  bubble->show();
+  for (const Game& g : games()) {
+    SCOPED_TRACE(g.name);
+    SpinGameView* game = open(g);
+    ASSERT_NE(game, nullptr);
+    h.frames(2);
+    const engine::Rect mine = bubble->getBoundingBox();
+    for (engine::ui::Widget* w : h.findAll<engine::ui::Widget>(game)) {
+      if (!harness::Harness::visibleInTree(w)) continue;
+      const engine::Vec2 a = w->convertToWorldSpace(engine::Vec2::ZERO);
+      const engine::Rect r(a.x, a.y, w->getContentSize().width * w->getScaleX(), w->getContentSize().height * w->getScaleY());
+      EXPECT_FALSE(r.intersectsRect(mine)) << "covers the widget tagged " << w->getTag();
+    }
+    game->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+    h.frames(1);
+  }
+  MiniGamePopUp::destroyInstance();
 }
 
 // A figure set after the held update (the lobby's push, another overlay's

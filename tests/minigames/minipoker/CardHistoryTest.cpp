@@ -187,5 +187,27 @@ TEST_F(CardHistoryTest, JackpotAmountsAndTopPlayers) {
   harness::expectButtonsReachable(p);
 }
 
+// The top players' cards read as cards, by each game's own numbering (the
+// three-card frames trade the third and fourth suits), not as raw ids.
+TEST(CardHistoryPictures, TopPlayersCardsReadAsCards) {
+  const struct {
+    const char* ids;
+    bool poker;
+    const char* shown;
+  } cases[] = {
+      {"49,50,3,24,37", true, "A♠ A♣ 2♦ 7♥ J♠"},
+      {"1,14,5,22,40", true, "2♠ 5♣ 3♠ 7♣ J♥"},
+      {"1,10,17", false, "A♠ 3♣ 5♠"},
+      {"3,4,52", false, "A♥ A♦ K♦"},
+      {"K Q J", false, "K Q J"},
+      {"60,,7", true, "60 3♦"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cards::cardsText(c.ids, c.poker ? &cards::miniPokerPictureNumber : &cards::miniThreeCardsPictureNumber),
+              c.shown)
+        << c.ids;
+  }
+}
+
 }  // namespace
 }  // namespace cardtest

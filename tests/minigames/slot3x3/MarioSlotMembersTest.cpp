@@ -86,6 +86,7 @@ TEST_F(MarioSlotMembersTest, APolledMoneyUpdateToastsItsMessageAndIsHeldWhenItCa
   for (const auto& c : cases) {
     ASSERT_NE(open(), nullptr) << c.what;
     host->reports.clear();
+    slot->setSpinning(true);
     queue(message_type::kUpdateMoney, update(c.ok, c.message, me, c.boxes));
     slot->updateMoneyResponseHandler();
     EXPECT_TRUE(NetworkManager::getInstance()->listEvent.empty()) << c.what << ": the reply is taken";

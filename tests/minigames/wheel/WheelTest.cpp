@@ -132,6 +132,29 @@ TEST_F(WheelTest, SpinNeedsATurnAndSendsNoArguments) {
   EXPECT_EQ(turns[0]->SerializeAsString(), std::string("\x08\x12\x10\x00", 4)) << "room 0, no arguments";
 }
 
+// A spin or a sweep spends turns: a second touch before the result, or the
+// other button, asks nothing more; any result, a refusal too, frees them.
+TEST_F(WheelTest, ATurnIsAskedOnceUntilItsResult) {
+  for (int first : {VongQuayMayMan::kSpinTag, VongQuayMayMan::kSweepTag}) {
+    SCOPED_TRACE(first == VongQuayMayMan::kSpinTag ? "spin first" : "sweep first");
+    const int before = senders.count(message_type::kTurn);
+    open(3);
+    h.tapBegan(button(first));
+    h.tapBegan(button(first));
+    h.tapBegan(button(VongQuayMayMan::kSpinTag));
+    h.tapBegan(button(VongQuayMayMan::kSweepTag));
+    EXPECT_EQ(senders.count(message_type::kTurn), before + 1);
+    BINMatchEndResponse refused;
+    refused.set_responsecode(false);
+    route(refused, message_type::kMatchEnd);
+    h.tapBegan(button(VongQuayMayMan::kSpinTag));
+    EXPECT_EQ(senders.count(message_type::kTurn), before + 2);
+    wheel->removeFromParent();
+    Common::getInstance()->clearMiniGame();
+    h.frames(1);
+  }
+}
+
 TEST_F(WheelTest, TwoCurrencySpinEndsInTheFrameOfTheLaterWheelAndASecondSpinStarts) {
   open(5);
   BINMatchEndResponse r = result(R"({"a":{"roundOne":36,"roundTwo":52}})", 4);  // inner 7, outer 11
@@ -212,12 +235,10 @@ TEST_F(WheelTest, AMoneyPrizeShowsTheHeldRewardThenFreesTheWheel) {
   money({{3000000000LL, 3001000000LL}, {500, 3001000500LL}});
   framesToRest();
   ASSERT_NE(rewardBox(), nullptr);
-  const std::string zup = harness::gameText("TXT_ZUP_FORMAT");
-  EXPECT_EQ(allText(rewardBox()).find(formatText(zup, 3000000000LL) +
-                                                      harness::gameText("TXT_AND_SPACE") + formatText(zup, 500)) !=
+  EXPECT_EQ(allText(rewardBox()).find("3.000.000.000 Zup" + harness::gameText("TXT_AND_SPACE") + "500 Zup") !=
                 std::string::npos,
             true)
-      << allText(rewardBox());
+      << allText(rewardBox()) << ": amounts grouped";
   EXPECT_EQ(Common::getInstance()->getCash(), 3001000500LL);
   h.advance(1900);
   EXPECT_NE(wheel->getSpinLayer(), nullptr) << "the popup shows 1.8 s and fades 0.2 s";
@@ -362,8 +383,7 @@ TEST_F(WheelTest, ASweepListShowsARowASecondAndTheSummaryLast) {
   EXPECT_TRUE(row("summary")->isVisible());
   EXPECT_TRUE(wheel->isListFinished());
   EXPECT_FALSE(wheel->isMoneyHeld());
-  EXPECT_EQ(harness::Harness::text(harness::Harness::findByName(row("summary"), "reward")),
-            formatText(harness::gameText("TXT_ZUP_FORMAT"), 20000));
+  EXPECT_EQ(harness::Harness::text(harness::Harness::findByName(row("summary"), "reward")), "20.000 Zup");
   EXPECT_EQ(Common::getInstance()->getCash(), 1020000);
   h.advance(5000);  // past the celebration
   EXPECT_FALSE(celebrating());

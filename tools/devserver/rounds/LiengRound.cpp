@@ -9,6 +9,7 @@
 #include "match_end.pb.h"
 #include "start_match.pb.h"
 #include "turn.pb.h"
+#include "update_money.pb.h"
 
 namespace devserver {
 
@@ -16,13 +17,13 @@ namespace {
 
 constexpr int kZone = 11;
 constexpr int kTurnMs = 15000;
-constexpr std::uint16_t kStartMatch = 1010, kTurn = 1011, kMatchBegin = 1016, kMatchEnd = 1017;
+constexpr std::uint16_t kStartMatch = 1010, kTurn = 1011, kMatchBegin = 1016, kMatchEnd = 1017, kUpdateMoney = 1018;
 
 // The hands: the user's, then the regulars'.
-const char* const kUserCards = "5,22,40";
+const char* const kUserCards = "5,22,24";
 const char* const kUserPoint = "7";
 const char* const kUserType = "điểm";
-const char* const kRegularCards[kRegularCount] = {"2,15,31", "9,26,47"};
+const char* const kRegularCards[kRegularCount] = {"2,15,23", "9,26,47"};
 const char* const kRegularPoints[kRegularCount] = {"4 điểm", "2 điểm"};
 const char* const kUserPointText = "7 điểm";
 
@@ -100,7 +101,11 @@ class LiengRound : public Round {
     addArg(*end, "currentCards", cards);
     addArg(*end, "cardLiengPoint", points);
     out.push_back({800, kMatchEnd, end});
-    if (userWins && t.userMoney) *t.userMoney += pot_ - m - paid;
+    // The pot to its winners, with the end: the user alone, or the two
+    // regulars halved; each change counts the ante the table took.
+    std::vector<std::pair<std::int64_t, std::int64_t>> changes{{t.userId, (userWins ? pot_ : 0) - m - paid}};
+    for (int i = 0; i < kRegularCount; ++i) changes.emplace_back(regular(i).userId, (userWins ? 0 : pot_ / 2) - 2 * m);
+    out.push_back({800, kUpdateMoney, settlementOf(t, kZone, changes, /*antesSent=*/false)});
     note = "1011 lieng turn type " + std::to_string(type) + ", match end";
     return true;
   }

@@ -128,6 +128,14 @@ std::int64_t betPaid(const BetTurn& turn, std::int64_t minBet);
 // table's currency; the user's balance goes down by it.
 std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& table, int zoneId);
 
+// The match end's money of a betting round: each player's change (the user
+// by his id, the regulars by theirs) from his balance, less the ante where
+// the round sent the antes on their own (`antesSent`), in the table's
+// currency; the user's balance moves by his.
+std::shared_ptr<BINUpdateMoneyResponse> settlementOf(const RoundTable& table, int zoneId,
+                                                     const std::vector<std::pair<std::int64_t, std::int64_t>>& changes,
+                                                     bool antesSent = true);
+
 // The round of a zone, or null where the table only chats.
 std::unique_ptr<Round> makeRound(int zoneId);
 

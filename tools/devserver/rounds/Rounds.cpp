@@ -102,6 +102,34 @@ std::shared_ptr<BINUpdateMoneyResponse> antesOf(const RoundTable& t, int zoneId)
   return antes;
 }
 
+std::shared_ptr<BINUpdateMoneyResponse> settlementOf(const RoundTable& t, int zoneId,
+                                                     const std::vector<std::pair<std::int64_t, std::int64_t>>& changes,
+                                                     bool antesSent) {
+  const std::int64_t ante = antesSent ? t.table.minBet : 0;
+  const bool cash = t.table.currency == Currency::Cash;
+  auto money = okReply<BINUpdateMoneyResponse>();
+  money->set_zoneid(zoneId);
+  for (const auto& [userId, change] : changes) {
+    std::int64_t balance = change;
+    if (userId == t.userId) {
+      if (t.userMoney) balance = *t.userMoney += change;
+    } else {
+      for (int i = 0; i < kRegularCount; ++i) {
+        // What the antes left him, then the match's change.
+        if (regular(i).userId == userId) balance = (cash ? regular(i).cash : regular(i).gold) - ante + change;
+      }
+    }
+    BINMoneyBox* b = money->add_moneyboxes();
+    b->set_userid(userId);
+    b->set_iscash(cash);
+    b->set_changemoney(change);
+    b->set_currentmoney(balance);
+    b->set_displaychangemoney(change);
+    b->set_reason("matchEnd");
+  }
+  return money;
+}
+
 // Each game's round adds its zone here.
 std::unique_ptr<Round> makeRound(int zoneId) {
   switch (zoneId) {

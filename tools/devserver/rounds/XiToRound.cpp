@@ -157,7 +157,11 @@ class XiToRound : public Round {
     mine->set_message(kUserHandName);
     addArg(*end, "currentCards", cards);
     out.push_back({900, kMatchEnd, end});
-    if (t.userMoney) *t.userMoney += (userWins ? pot_ : 0) - paid;
+    // The pot to its winners, with the end: the user alone, or the two
+    // regulars halved.
+    std::vector<std::pair<std::int64_t, std::int64_t>> changes{{t.userId, (userWins ? pot_ : 0) - paid}};
+    for (int i = 0; i < kRegularCount; ++i) changes.emplace_back(regular(i).userId, (userWins ? 0 : pot_ / 2) - m);
+    out.push_back({900, kUpdateMoney, settlementOf(t, kZone, changes)});
     note = "1011 xi to turn type " + std::to_string(type) + ", match end";
     return true;
   }

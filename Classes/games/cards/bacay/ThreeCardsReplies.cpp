@@ -3,6 +3,7 @@
 // and end of a match, and the re-entry into a running one.
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "ArgumentList.h"
@@ -113,7 +114,9 @@ void ThreeCardsScene::newMatchSeat(ThreeCardAvatar* seat) {
 }
 
 void ThreeCardsScene::matchPrepared(int milliseconds) {
+  prepared = true;
   for (ThreeCardAvatar* a : seats) a->hiddenBetBarier();
+  closeBetting();
   setChickenTotal(0);
   if (milliseconds > 0) restartRing(ownerUserId, milliseconds);
 }
@@ -242,6 +245,18 @@ void ThreeCardsScene::startMatchResponse() {
   removeChildByTag(kCountDownTag);
   clearResults();
   if (r->has_countdowntimer() && r->countdowntimer() >= 0) matchCountdown = r->countdowntimer();
+  // The betting's opening (one argument, no cards) is a new match: it takes
+  // what the last left, prepared for or not.
+  if (r->args_size() == 1 && r->args(0).key() != "currentCards") {
+    if (!prepared) {
+      clearLastMatch();
+      setChickenTotal(0);
+    }
+    prepared = false;
+    // Offers and chicken marks belong to the betting they were made in.
+    hiddenBetBarier();
+    hiddenBetUnion();
+  }
   const bool playing = isUserPlaying();
   for (ThreeCardAvatar* a : seats) {
     if (!a->isPlayer()) continue;
@@ -258,9 +273,7 @@ void ThreeCardsScene::startMatchResponse() {
     if (key == "currentCards") {
       if (!playing) continue;
       BaseScene::dissmissPopupConfirm();
-      showRaise(false);
-      hiddenBetBarier();
-      if (chickenButton) chickenButton->setVisible(false);
+      closeBetting();
       if (compareButton) compareButton->setVisible(true);
       if (auto ids = betting::parseCardIds(value, kHandSize, "ba cay start match")) sortCard(*ids);
       for (ThreeCardAvatar* a : seats) {
@@ -317,6 +330,9 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
   showMessage(reply.message());
   if (!reply.responsecode()) return;
   if (reply.enterroomstatus() == 2 && reply.roomisplaying()) showNotifyWating();
+  // Whether the own cards were compared applies to them once they are dealt,
+  // wherever the flag stands in the list.
+  std::optional<bool> flipped;
   for (const BINMapFieldEntry& e : reply.args()) {
     const std::string& key = e.key();
     const std::string& value = e.value();
@@ -347,12 +363,7 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
         engine::log("ba cay: host \"%s\" is not an id", value.c_str());
       }
     } else if (key == "isAlreadyFlipUpCard") {
-      if (Common::to_bool(value)) {
-        latBai();
-        if (compareButton) compareButton->setVisible(false);
-      } else if (compareButton) {
-        compareButton->setVisible(true);
-      }
+      flipped = Common::to_bool(value);
     } else if (key == "startMatchCdRemaining") {
       restartRing(ownerUserId, velkro::parseInt32(value).valueOr(0));
     } else if (key == "betNormalMoney") {
@@ -376,5 +387,11 @@ void ThreeCardsScene::handleReEnterRoom(const BINEnterRoomResponse& reply) {
       const int ratio = velkro::parseInt32(value).valueOr(0);
       if (ratio > 0) setLimitRatio(ratio);
     }
+  }
+  if (flipped && *flipped) {
+    latBai();
+    if (compareButton) compareButton->setVisible(false);
+  } else if (flipped && compareButton) {
+    compareButton->setVisible(true);
   }
 }

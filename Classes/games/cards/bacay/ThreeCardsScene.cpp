@@ -143,9 +143,22 @@ void ThreeCardsScene::setPositionPlayer(ThreeCardPlayer& player, int n) {
 
 void ThreeCardsScene::setHost(std::int64_t userId) {
   setOwner(userId);
-  if (ThreeCardAvatar* a = seatOf(userId)) a->setBetMoney(0);
-  // The host bets with nobody.
-  if (userId == me()) showRaise(false);
+  if (ThreeCardAvatar* a = seatOf(userId)) {
+    a->setBetMoney(0);
+    // Nobody offers the host a side bet.
+    a->hiddenBetBarier();
+  }
+  // The host bets with nobody: no panel and no side bets.
+  if (userId == me()) {
+    showRaise(false);
+    hiddenBetBarier();
+  }
+}
+
+void ThreeCardsScene::closeBetting() {
+  showRaise(false);
+  hiddenBetBarier();
+  if (chickenButton) chickenButton->setVisible(false);
 }
 
 void ThreeCardsScene::showChuong(std::int64_t userId) {
@@ -160,6 +173,8 @@ void ThreeCardsScene::showChuong(std::int64_t userId) {
 }
 
 void ThreeCardsScene::askForHost(const std::string& message, int code) {
+  // A repeated offer asks once: its dialog replaces the open one.
+  BaseScene::dissmissPopupConfirm();
   auto* dialog =
       NodeConfirm<BINBetResponse*>::create(this, getLanguageStringWithKey("TITLE_POPUP_CONFIRM"), message);
   if (!dialog) return;
@@ -210,6 +225,8 @@ void ThreeCardsScene::ownChoiceEnds() {
   // Cards nobody compared open where the comparison would have put them.
   if (peek.isPiled()) peek.open(cardWidth(), posYCard());
   if (compareButton) compareButton->setVisible(false);
+  // A match that ends in its betting takes the bets' buttons with it.
+  closeBetting();
 }
 
 void ThreeCardsScene::latBai() {

@@ -131,6 +131,8 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   void matchPrepared(int milliseconds) override;
   void setPositionPlayer(ThreeCardPlayer& player, int n);
   void setHost(std::int64_t userId);
+  // The raise panel, the side-bet buttons and the chicken button close.
+  void closeBetting();
   void askForHost(const std::string& message, int code);
   void setChickenTotal(std::int64_t total);
   void showOwnTexts();
@@ -158,4 +160,6 @@ class ThreeCardsScene : public BettingTableScene<ThreeCardAvatar, ThreeCardPlaye
   int chipFlight = 0;
   std::string totalCardPoint;
   std::string maxCardType;
+  // The table was cleared for the next match since its betting opened.
+  bool prepared = false;
 };

@@ -197,6 +197,10 @@ class BettingTableScene : public PlayCardScene {
   // to a playing player.
   void applyMoneyBox(const BINMoneyBox& box, bool ownZone);
 
+  // What a new match takes away: the table's cards, every bet, each playing
+  // seat's cards and text effect, and the table's own part of the seat.
+  void clearLastMatch();
+
   // --- the room events alike at every betting table ---
   void playerEnterRoomResponse();
   void playerExitRoomResponse();
@@ -212,6 +216,9 @@ class BettingTableScene : public PlayCardScene {
 
  private:
   void clearSeatMarks(Seat* a);
+  // A loss or draw badge as wide as the seat's picture: the name and the
+  // balance under it stay readable.
+  static void fitResultBadge(Avatar* seat);
 };
 
 // ---------------------------------------------------------------------------
@@ -391,13 +398,23 @@ void BettingTableScene<Seat, Record>::handleWinLose(const BINMatchEndResponse& r
     if (!a) continue;
     if (lost) {
       a->setLose(betting::kResultSeconds);
+      fitResultBadge(a);
     } else if (won) {
       a->setWin(betting::kResultSeconds);
       payWinner(a);
     } else if (named(reply.drawuserids(), id)) {
       a->setDraw(betting::kResultSeconds);
+      fitResultBadge(a);
     }
   }
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::fitResultBadge(Avatar* seat) {
+  engine::Node* badge = seat->getChildByTag(Avatar::kResultTag);
+  const engine::Sprite* picture = seat->getPicture();
+  if (!badge || !picture || !(badge->getContentSize().width > 0)) return;
+  badge->setScale(picture->getContentSize().width * picture->getScaleX() / badge->getContentSize().width);
 }
 
 template <class Seat, class Record>
@@ -464,16 +481,22 @@ void BettingTableScene<Seat, Record>::prepareNewMatchResponse() {
   auto r = takeReply<BINPrepareNewMatchResponse>(betting::kPrepareNewMatch);
   if (!r) return;
   if (r->responsecode()) {
-    clearTableCards();
-    for (Seat* a : seats) {
-      if (!a->isPlayer()) continue;
-      a->clear();
-      hiddenTextEmotion(a->getUserId());
-      newMatchSeat(a);
-    }
+    clearLastMatch();
     matchPrepared(r->countdowntimer());
   }
   showMessage(r->message());
+}
+
+template <class Seat, class Record>
+void BettingTableScene<Seat, Record>::clearLastMatch() {
+  clearTableCards();
+  for (Seat* a : seats) {
+    a->setBetMoney(0);
+    if (!a->isPlayer()) continue;
+    a->clear();
+    hiddenTextEmotion(a->getUserId());
+    newMatchSeat(a);
+  }
 }
 
 template <class Seat, class Record>
@@ -495,10 +518,18 @@ void BettingTableScene<Seat, Record>::readyToPlayResponse() {
     return;
   }
   if (Record* p = findWaiting(r->readyuserid())) {
+    const bool ownMoves = p->userId() == me() && p->getTableIndex() != r->tableindex();
     p->setTableIndex(r->tableindex());
     betting::setPlaying(*p, true);
-    resetDisplayAvatar();
-    displayInfoRemainCard();
+    if (ownMoves) {
+      // Every slot counts from the own index: all seats move.
+      resetDisplayAvatar();
+      displayInfoRemainCard();
+    } else {
+      // Only his seat changes; the running match stays on the others.
+      removeSeat(p->userId());
+      seatEntered(*p);
+    }
   }
   readyCountdown(r->countdowntimer());
 }

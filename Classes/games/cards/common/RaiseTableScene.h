@@ -66,7 +66,7 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   void update(float dt) override;
 
   // The call title of the own turn: what the own seat lacks of the highest
-  // bet, within the own cash.
+  // bet, within the own balance in the room's currency.
   void showCall(std::int64_t userId);
   void throwMoney(Avatar* avatar, bool toPot);
 
@@ -124,6 +124,18 @@ class RaiseTableScene : public BettingTableScene<Seat, Record>,
   // A match end or a new match's preparation came and no start since: a
   // late turn of the ended match changes nothing.
   bool matchEnded = false;
+  // Counts the starts: what a turn put off belongs to its own match.
+  int matchNumber = 0;
+  // The table was cleared for the next match since the last start.
+  bool prepared = false;
+  // The match's last turn, its end or the next match's preparation came:
+  // no turn or begin of it changes anything.
+  bool turnsOver = false;
+  // At a match's begin the first to act gets his row, unless the match has
+  // ended since or he is at the raise panel already.
+  bool beginShowsRow(std::int64_t first) const {
+    return !turnsOver && first == this->me() && !(getRaisePanel() && getRaisePanel()->isVisible());
+  }
 
  private:
   void roomOwnerChangedResponse();
@@ -147,7 +159,8 @@ bool RaiseTableScene<Seat, Record>::init() {
 
 template <class Seat, class Record>
 void RaiseTableScene<Seat, Record>::onEventTypeConfirm(int tag, int type, std::int64_t amount) {
-  if (tag != kListenerTag) return;
+  // A panel left from an ended match sends nothing for it.
+  if (tag != kListenerTag || matchEnded) return;
   velkro::ArgumentListBuilder args;
   args.addInt(turnTypeKey(), type);
   if (type == bet::kRaise) args.addInt(turnMoneyKey(), amount);
@@ -207,7 +220,9 @@ void RaiseTableScene<Seat, Record>::showCall(std::int64_t userId) {
   for (Seat* a : seats) {
     if (a->isPlayer()) highest = std::max(highest, a->getBetMoney());
   }
-  if (auto amount = betting::callAmount(highest, own->getBetMoney(), Common::getInstance()->getCash())) {
+  const Common* common = Common::getInstance();
+  const std::int64_t balance = this->vipRoom ? common->getCash() : common->getGold();
+  if (auto amount = betting::callAmount(highest, own->getBetMoney(), balance)) {
     showTitleBtnCall(*amount);
   }
 }
@@ -320,11 +335,12 @@ void RaiseTableScene<Seat, Record>::roomOwnerChangedResponse() {
 
 template <class Seat, class Record>
 void RaiseTableScene<Seat, Record>::matchPrepared(int milliseconds) {
-  matchEnded = true;
+  matchEnded = prepared = turnsOver = true;
   allowedActions.clear();
   this->replaceCountDown(milliseconds);
   showTitleBtnCall(0);
   showBtnPlayerAction(false);
+  showRaise(false);
   setMoneyBetTable(0);
 }
 
@@ -336,8 +352,10 @@ void RaiseTableScene<Seat, Record>::startMatchResponse() {
   if (this->routedElsewhere(r->zoneid(), r.get(), betting::kStartMatch) || !r->responsecode()) return;
   this->removeChildByTag(PlayScene::kCountDownTag);
   this->clearResults();
-  // Whatever the last match left to press goes with it.
-  matchEnded = false;
+  // Whatever the last match left goes with it, prepared for or not.
+  if (!prepared) this->clearLastMatch();
+  matchEnded = prepared = turnsOver = false;
+  ++matchNumber;
   allowedActions.clear();
   showBtnPlayerAction(false);
   showRaise(false);
@@ -378,7 +396,7 @@ void RaiseTableScene<Seat, Record>::turnResponse() {
     turnRefused();
     return;
   }
-  if (matchEnded) return;
+  if (turnsOver) return;
   const std::int64_t next = r->nextturnuserid();
   if (next > 0 || this->traits.nextTurnZeroResets) setFirstTurnUserId(next);
   Seat* acting = this->seatOf(r->currentturnuserid());
@@ -403,6 +421,8 @@ void RaiseTableScene<Seat, Record>::turnResponse() {
     }
   }
   if (r->args_size() > 0) showCall(next);
+  // The match's last turn: whatever comes late of it changes nothing.
+  if (r->matchend()) turnsOver = true;
 }
 
 template <class Seat, class Record>
@@ -419,14 +439,16 @@ void RaiseTableScene<Seat, Record>::matchEndResponse() {
   if (!r) return;
   if (!r->message().empty()) this->showMessage(r->message());
   if (this->routedElsewhere(r->zoneid(), r.get(), betting::kMatchEnd) || !r->responsecode()) return;
-  matchEnded = true;
+  matchEnded = turnsOver = true;
+  // The row and the raise panel close with the match at every table.
   showBtnPlayerAction(false);
+  showRaise(false);
   this->ownChoiceEnds();
   for (Seat* a : this->seats) {
+    a->setBetMoney(0);
     if (!a->isPlayer()) continue;
     a->resetProcessCircleBar();
     this->hiddenPlayStatus(a->getUserId());
-    a->setBetMoney(0);
   }
   this->handleWinLose(*r);
   matchEndShown(*r);

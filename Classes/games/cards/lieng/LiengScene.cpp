@@ -115,9 +115,11 @@ void LiengScene::matchBeginResponse() {
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchBegin) || !r->responsecode()) return;
+  // A begin of a match already over brings nothing of it back.
+  if (turnsOver) return;
   const std::int64_t first = getFirstTurnUserId();
   restartRing(first, r->countdowntimer());
-  if (first == me()) showBtnPlayerAction(std::vector<int>(allowedActions));
+  if (beginShowsRow(first)) showBtnPlayerAction(std::vector<int>(allowedActions));
   showCall(first);
   if (!isUserPlaying()) return;
   flipOwnCards();
@@ -141,7 +143,6 @@ void LiengScene::actionShown(LiengAvatar* acting, int code) {
 }
 
 void LiengScene::matchEndShown(const BINMatchEndResponse& r) {
-  showRaise(false);
   std::vector<std::pair<std::int64_t, std::string>> points;
   for (const BINMapFieldEntry& e : r.args()) {
     if (e.key() == "currentCards") {

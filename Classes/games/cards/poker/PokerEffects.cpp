@@ -12,6 +12,8 @@ namespace {
 const char* const kEatName = "eat";
 const char* const kDarkName = "hidden";
 constexpr std::uint8_t kDarkOpacity = 100;
+// The winning mark's width, of the card's.
+constexpr float kEatShare = 0.45f;
 }  // namespace
 
 engine::Sprite* eatAnimation() {
@@ -31,9 +33,12 @@ void markWinning(engine::Sprite* card) {
   if (engine::Node* dark = card->getChildByName(kDarkName)) dark->removeFromParent();
   engine::Sprite* eat = eatAnimation();
   if (!eat) return;
+  // A badge in the lower right corner: the card's value and suit, top left,
+  // stay in sight.
   const float w = eat->getContentSize().width;
-  if (w > 0) eat->setScale(card->getContentSize().width / w);
-  eat->setPosition(0, 0);
+  const float scale = w > 0 ? kEatShare * card->getContentSize().width / w : 1.f;
+  eat->setScale(scale);
+  eat->setPosition(card->getContentSize().width - w * scale, 0);
   card->addChild(eat, 1, kEatName);
 }
 

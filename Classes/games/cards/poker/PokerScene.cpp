@@ -205,23 +205,7 @@ void PokerScene::turnArg(const std::string& key, const std::string& value, StudA
   }
 }
 
-void PokerScene::fitCoverBadges(const BINMatchEndResponse& reply) {
-  auto fit = [this](std::int64_t userId) {
-    StudAvatar* seat = seatOf(userId);
-    engine::Node* badge = seat ? seat->getChildByTag(Avatar::kResultTag) : nullptr;
-    const engine::Sprite* picture = seat ? seat->getPicture() : nullptr;
-    if (!badge || !picture || !(badge->getContentSize().width > 0)) return;
-    badge->setScale(picture->getContentSize().width * picture->getScaleX() / badge->getContentSize().width);
-  };
-  for (std::int64_t id : reply.losinguserids()) fit(id);
-  auto named = [](const auto& ids, std::int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-  for (std::int64_t id : reply.drawuserids()) {
-    if (!named(reply.winninguserids(), id) && !named(reply.losinguserids(), id)) fit(id);
-  }
-}
-
 void PokerScene::matchEndArgs(const BINMatchEndResponse& reply) {
-  fitCoverBadges(reply);
   for (const BINMapFieldEntry& e : reply.args()) {
     if (e.key() == "currentCards") {
       for (const auto& [userId, list] : betting::idTexts(e.value(), "poker match end cards")) {

@@ -67,9 +67,6 @@ class PokerScene : public StudTableScene {
  private:
   // Marks the card of a sprite by the list: the eat animation, else dark.
   static void markOwnOrCommunity(PokerCardSprite* card, const std::vector<int>& list);
-  // The dark square of a loss or a draw is the disc's full width over the
-  // picture as drawn; scaled to the shown picture it keeps off the name.
-  void fitCoverBadges(const BINMatchEndResponse& reply);
   void dealCovers(bool animate);
 
   std::vector<PokerCardSprite*> ownCards;

@@ -91,10 +91,12 @@ void StudTableScene::matchBeginResponse() {
   if (!r) return;
   if (!r->message().empty()) showMessage(r->message());
   if (routedElsewhere(r->zoneid(), r.get(), betting::kMatchBegin) || !r->responsecode()) return;
+  // A begin of a match already over brings nothing of it back.
+  if (turnsOver) return;
   const std::int64_t first = getFirstTurnUserId();
   if (findAvatarOfPlayer(first) && r->countdowntimer() > 0) {
     restartRing(first, r->countdowntimer());
-    if (first == me()) showBtnPlayerAction(std::vector<int>(allowedActions));
+    if (beginShowsRow(first)) showBtnPlayerAction(std::vector<int>(allowedActions));
   }
   showCall(first);
 }
@@ -106,8 +108,12 @@ void StudTableScene::actionShown(StudAvatar* acting, int code) {
 void StudTableScene::collectBets(std::int64_t pot) {
   engine::Node* runner = getTablePicture();
   if (!runner) runner = this;
+  // A collection outlived by its match (an end, a new match) does nothing.
+  const int match = matchNumber;
+  auto current = [this, match] { return !matchEnded && match == matchNumber; };
   runner->runAction(engine::Sequence::create(
-      engine::DelayTime::create(kCollectDelay), engine::CallFunc::create([this] {
+      engine::DelayTime::create(kCollectDelay), engine::CallFunc::create([this, current] {
+        if (!current()) return;
         for (StudAvatar* a : seats) {
           if (!a->isPlayer()) continue;
           const int t = a->getTurnType();
@@ -123,7 +129,9 @@ void StudTableScene::collectBets(std::int64_t pot) {
           a->setBetMoney(0);
         }
       }),
-      engine::DelayTime::create(kPotDelay), engine::CallFunc::create([this, pot] { setMoneyBetTable(pot); })));
+      engine::DelayTime::create(kPotDelay), engine::CallFunc::create([this, current, pot] {
+        if (current()) setMoneyBetTable(pot);
+      })));
 }
 
 void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {
@@ -136,7 +144,11 @@ void StudTableScene::matchEndShown(const BINMatchEndResponse& r) {
 
 void StudTableScene::moneyBoxApplied(const BINMoneyBox& box, StudAvatar* seat, bool ownZone) {
   // Before the first turn the seat's share of the pot is the ante.
-  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0) return;
+  // No match runs after its end: a box then is no ante.
+  if (!seat || box.iscash() != vipRoom || !ownZone || !studTraits.antesFromMoneyBoxes || getFirstTurnUserId() != 0 ||
+      matchEnded) {
+    return;
+  }
   const std::int64_t change = box.displaychangemoney();
   seat->setBetMoney(change == INT64_MIN ? INT64_MAX : (change < 0 ? -change : change));
   seat->showStatusBet(bet::kAnte);

@@ -214,6 +214,13 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   void turnResponseHandler(const BINTurnResponse& reply);
   void matchBeginResponse(const BINMatchBeginResponse& reply);
   void matchEndResponseHandler(const BINMatchEndResponse& reply);
+  // The betting is over (the server's stage, the session's end or the
+  // next one): the keypad, the chosen gate and the typed amount go.
+  void endBetting();
+  // Every gate's players, total and own stake to 0.
+  void clearGates();
+  // The last session's dice and total go (the next session).
+  void clearResult();
   void updateMoneyResponseHandler(const BINUpdateMoneyResponse& reply);
   void betResponseHandler(const BINBetResponse& reply);
   void exitZoneResponseHandler(const BINExitZoneResponse& reply);

@@ -118,7 +118,8 @@ std::int64_t TamXiNgau::keypadAmount(int tag, std::int64_t amount, std::int64_t 
   if (tag == kEraseTag) return amount / 10;
   if (tag >= kFirstQuickTag && tag < kAllTag) {
     const std::int64_t add = kQuickAmounts[static_cast<std::size_t>(tag - kFirstQuickTag)];
-    return amount <= balance - add ? amount + add : amount;
+    // balance - add would overflow for a balance near the lowest value.
+    return balance >= add && amount <= balance - add ? amount + add : amount;
   }
   if (tag == kAllTag) return std::max<std::int64_t>(0, balance);
   return amount;
@@ -128,7 +129,6 @@ void TamXiNgau::addNumberCallBack(engine::Ref* sender, TouchEventType event) {
   auto* node = dynamic_cast<engine::Node*>(sender);
   if (!node) return;
   if (event == TouchEventType::ENDED) {
-    betAllowed = true;
     enteredAmount = keypadAmount(node->getTag(), enteredAmount, balance());
   }
   if (selectedGate == 1) {
@@ -143,6 +143,8 @@ void TamXiNgau::showKeypad(bool show) {
 }
 
 void TamXiNgau::selectGate(int side) {
+  // Outside the betting the keypad's OK could only do nothing.
+  if (tableStage != 1) return;
   selectedGate = side;
   taiGate->setSelected(side == 1);
   xiuGate->setSelected(side == 0);
@@ -152,11 +154,8 @@ void TamXiNgau::selectGate(int side) {
 }
 
 void TamXiNgau::confirmBet() {
-  if (!betAllowed) return;
-  if (tableStage != 1) {
-    betAllowed = false;  // not sent; a key press or a bet reply allows again
-    return;
-  }
+  // One bet out at a time: the next waits for this one's reply.
+  if (!betAllowed || tableStage != 1) return;
   if (enteredAmount <= 0) {
     showToast(getLanguageStringWithKey("TXT_TXN_NO_AMOUNT").c_str(), kNoticeSeconds);
     return;

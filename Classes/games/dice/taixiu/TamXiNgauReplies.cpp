@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "Common.h"
 #include "MButton.h"
@@ -87,19 +88,36 @@ void TamXiNgau::startMatchResponse(const BINStartMatchResponse& reply) {
   }
   removeBowlTouchEvent();
   showMiniCountDown(reply.countdowntimer() / 1000);
-  if (reply.args_size() > 0) {
-    if (auto v = intValue(reply.args(0).value())) {
-      setSessionId(*v);
-    } else {
-      engine::log("tai xiu: new session without a number");
-    }
+  std::optional<int> next;
+  if (reply.args_size() > 0) next = intValue(reply.args(0).value());
+  if (reply.args_size() > 0 && !next) engine::log("tai xiu: new session without a number");
+  // The next session replaces whatever is left of the last one; a repeat
+  // of the same session's start changes nothing more.
+  if (!next || *next != sessionId) {
+    endBetting();
+    clearGates();
+    clearResult();
+    updateGateDetail(cashFlag);
+    tableStage = 4;  // waiting for the next betting
   }
+  if (next) setSessionId(*next);
 }
 
 void TamXiNgau::matchBeginResponse(const BINMatchBeginResponse& reply) {
   if (!reply.responsecode()) return;
-  betAllowed = true;
+  // Betting that begins anew starts from empty gates, even when the last
+  // session's end never came; a repeat within the betting keeps its stakes.
+  if (tableStage != 1) {
+    endBetting();
+    clearGates();
+    updateGateDetail(cashFlag);
+  }
+  // A repeat within the betting leaves a bet that is out waiting for its
+  // reply: endBetting above freed the confirm of a new betting only.
+  clearResult();
   tableStage = 1;
+  // The waiting count is over once the betting's own runs.
+  if (miniCircle) miniCircle->setVisible(false);
   invisibleResultSprite();
   countDownLabel->stopAllActions();
   for (engine::Sprite* name : {taiName, xiuName}) {
@@ -119,6 +137,8 @@ void TamXiNgau::turnResponseHandler(const BINTurnResponse& reply) {
     const std::string& value = e.value();
     if (key == "tableStage") {
       if (auto v = intValue(value)) {
+        // The server's stage ends the betting whatever the countdown shows.
+        if (*v != 1) endBetting();
         tableStage = *v;
         if (tableStage == 2) addCanKeoText();
       }
@@ -143,19 +163,47 @@ void TamXiNgau::turnResponseHandler(const BINTurnResponse& reply) {
 void TamXiNgau::matchEndResponseHandler(const BINMatchEndResponse& reply) {
   if (!reply.responsecode()) return;
   countDownLabel->stopAllActions();
-  if (nanMode) {
+  countDownLabel->setVisible(false);
+  endBetting();
+  // Only this session's dice are revealed: none came, nothing to show.
+  if (nanMode && !diceValues.empty()) {
     displayResult(diceValues);
     resultShown = true;
     moveBowlAside(reply.countdowntimer());
   }
   tableStage = 4;
   updateListMatchResult(kStripCount);
+  clearGates();
+  updateGateDetail(cashFlag);
+}
+
+void TamXiNgau::clearGates() {
   for (auto& g : gates) {
     g->setUserCount(0);
     g->setTotalBet(0);
     g->setTotalPlayerBet(0);
   }
-  updateGateDetail(cashFlag);
+}
+
+void TamXiNgau::endBetting() {
+  countDownLabel->stopActionByTag(kCountDownTag);
+  if (tableStage == 1) countDownLabel->setVisible(false);
+  showKeypad(false);
+  selectedGate = -1;
+  taiGate->setSelected(false);
+  xiuGate->setSelected(false);
+  enteredAmount = 0;
+  resetExtraBetLabel();
+  betAllowed = true;
+}
+
+void TamXiNgau::clearResult() {
+  diceValues.clear();
+  totalValue = 0;
+  resultShown = false;
+  plate->removeChildByTag(kShakingTag, true);
+  invisibleResultSprite();
+  if (totalLabel) totalLabel->setVisible(false);
 }
 
 void TamXiNgau::updateMoneyResponseHandler(const BINUpdateMoneyResponse& reply) {
@@ -164,12 +212,7 @@ void TamXiNgau::updateMoneyResponseHandler(const BINUpdateMoneyResponse& reply) 
   const std::int64_t me = common->getUserId();
   for (const BINMoneyBox& box : reply.moneyboxes()) {
     if (box.userid() != me) continue;
-    if (box.iscash()) {
-      common->setCash(box.currentmoney());
-    } else {
-      common->setGold(box.currentmoney());
-    }
-    if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(box.iscash(), box.currentmoney());
+    showServerFigure(box.iscash(), box.currentmoney());
     lastMoneyCash = box.iscash();
     if (tableStage == 2 || (tableStage == 3 && box.displaychangemoney() > 0)) {
       showMoneyChange(box.displaychangemoney());
@@ -178,20 +221,16 @@ void TamXiNgau::updateMoneyResponseHandler(const BINUpdateMoneyResponse& reply) 
 }
 
 void TamXiNgau::betResponseHandler(const BINBetResponse& reply) {
-  betAllowed = true;
+  Common* common = Common::getInstance();
+  // The user's own bet answered (a refusal comes only to the one who bet);
+  // other players' bets keep a bet out waiting.
+  if (!reply.responsecode() || reply.sourceuserid() == common->getUserId()) betAllowed = true;
   if (!reply.responsecode()) return;
   const int gate = reply.has_bettype() ? reply.bettype() : -1;
-  Common* common = Common::getInstance();
   if (reply.sourceuserid() == common->getUserId() && taixiu::isGateId(gate)) {
+    // The balance is the server's figure of the money update that follows;
+    // taking the stake off here would start from a figure already old.
     const std::int64_t stake = reply.betmoney();
-    const bool cash = taixiu::isCashGate(gate);
-    const std::int64_t now = (cash ? common->getCash() : common->getGold()) - stake;
-    if (cash) {
-      common->setCash(now);
-    } else {
-      common->setGold(now);
-    }
-    if (moneyDelegate) moneyDelegate->onEventMoneyMiniGame(cash, now);
     enteredAmount = 0;
     lastMoneyCash = cashFlag;
     showMoneyChange(-stake);

@@ -55,6 +55,12 @@ void TamXiNgau::showCountDown(int seconds, bool hideKeypadAtEnd) {
 
 void TamXiNgau::showMiniCountDown(int seconds) {
   if (!miniCircle || !miniCountDownLabel) return;
+  if (seconds <= 0) {
+    // Nothing to count: no "00:00" left standing over the plate.
+    miniCountDownLabel->stopActionByTag(kCountDownTag);
+    miniCircle->setVisible(false);
+    return;
+  }
   miniCountDownLabel->setVisible(true);
   if (totalLabel) totalLabel->setVisible(false);
   miniCircle->setVisible(true);

@@ -1,5 +1,6 @@
 #include "UIXocDiaGate.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Common.h"
@@ -16,9 +17,15 @@ namespace {
 
 const std::string kFolder = xocdia::kFolder;
 
-std::string ratioText(const char* format, double ratio) {
+// "1 : 15": a whole ratio as an amount is written, grouped and with no
+// decimal part; a fraction keeps its one decimal.
+std::string ratioText(const char* separator, double ratio) {
+  const double whole = std::floor(ratio);
+  if (ratio == whole && std::fabs(ratio) < 9e15) {
+    return std::string("1") + separator + Common::numberFormat(static_cast<std::int64_t>(whole));
+  }
   char text[64];
-  std::snprintf(text, sizeof(text), format, 1, ratio);
+  std::snprintf(text, sizeof(text), "1%s%.1f", separator, ratio);
   return text;
 }
 
@@ -63,7 +70,7 @@ bool UIXocDiaGate::build(std::string frameImage, double ratio) {
   ownLabel_ = MLabel::create(Common::convertLongToMoneyView(info_.getTotalPlayerBet()), u / 6, Color3B(120, 252, 168),
                              false);
   totalLabel_ = MLabel::create(Common::convertLongToMoneyView(info_.getTotalBet()), u / 6, Color3B(255, 255, 0), false);
-  ratioLabel_ = MLabel::create(ratioText("%d\u3000: %.1f", ratio), w / 5, Color3B(221, 155, 156), false);
+  ratioLabel_ = MLabel::create(ratioText("\u3000: ", ratio), w / 5, Color3B(221, 155, 156), false);
   if (!ownLabel_ || !totalLabel_ || !ratioLabel_) return false;
   for (engine::Label* l : {ownLabel_, totalLabel_}) {
     l->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(3, -3));
@@ -129,7 +136,7 @@ void UIXocDiaGate::updateGateInfo(std::int64_t total, std::int64_t player) {
 
 void UIXocDiaGate::setRatio(double ratio) {
   ratio_ = ratio;
-  ratioLabel_->setString(ratioText("%d : %.1f", ratio));
+  ratioLabel_->setString(ratioText(" : ", ratio));
 }
 
 void UIXocDiaGate::addChips(engine::Sprite* chip) {

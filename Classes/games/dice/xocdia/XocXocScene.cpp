@@ -5,6 +5,7 @@
 
 #include "ArgumentList.h"
 #include "Common.h"
+#include "MToast.h"
 #include "PopupViewPlayerOutsite.h"
 #include "RequestSenders.h"
 #include "TableSenders.h"
@@ -200,13 +201,24 @@ void XocXocScene::getSellBuyGate(int action, int gateId) {
 void XocXocScene::extraBetCallback(engine::Ref* button, TouchType type) {
   if (type != TouchType::ENDED) return;
   auto* node = dynamic_cast<engine::Node*>(button);
-  if (!node) return;
+  // The host takes the bets; he places none.
+  if (!node || iAmHost) return;
   switch (node->getTag()) {
     case kRestakeTag: table::senders().getExtraBetRequest(zone, roomIndex, 1); break;
     case kTheBetTag: table::senders().getExtraBetRequest(zone, roomIndex, 0); break;
     case kExtraBet2Tag: table::senders().getExtraBetRequest(zone, roomIndex, 2); break;
     default: break;
   }
+}
+
+void XocXocScene::showToast(const char* message, float seconds) {
+  BaseScene::showToast(message, seconds);
+  auto* toast = dynamic_cast<MToast*>(getChildByTag(kToastTag));
+  engine::Node* background = toast ? toast->getBackground() : nullptr;
+  if (!background || !plate) return;
+  const float plateTop = plate->getBoundingBox().getMaxY();
+  const float height = background->getContentSize().height * background->getScaleY();
+  background->setPositionY(plateTop + height / 2 + 0.01f * visibleSize.height);
 }
 
 void XocXocScene::setVisibleBetButton(bool visible) {

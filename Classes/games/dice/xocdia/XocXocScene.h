@@ -76,6 +76,8 @@ class XocXocScene : public PlayScene {
   ~XocXocScene() override;
   bool init() override;
   void update(float dt) override;
+  // The table's toasts stand over the bowl, clear of the gates' captions.
+  void showToast(const char* text, float seconds);
   void onEventMoneyMiniGame(bool isCash, long long money) override;
   Avatar* findAvatarOfPlayer(std::int64_t userId) override;
 

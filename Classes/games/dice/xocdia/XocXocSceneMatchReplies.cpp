@@ -1,6 +1,7 @@
 // The match's replies: the shaking bowl, the betting window, the turn
 // stages with the gate trade, the bets and the opened bowl.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "ArgumentList.h"
@@ -64,7 +65,8 @@ void XocXocScene::matchBeginResponseHandler() {
   if (!iAmHost && playing) showToast(formatText(text("SECOND"), s).c_str(), 1.f);
   if (playing) {
     bettingOpen = true;
-    setVisibleBetButton(true);
+    // The host takes the bets; he places none.
+    setVisibleBetButton(!iAmHost);
   }
   startCountDown(s, true);
 }
@@ -205,19 +207,23 @@ void XocXocScene::betResponseHandler() {
   if (!r->responsecode()) return;
   const int gate = r->has_bettype() ? r->bettype() : -1;
   const std::int64_t bettor = r->has_sourceuserid() ? r->sourceuserid() : 0;
-  if (!r->has_betmoney() || r->betmoney() == 0) return;
+  // A stake is positive; one that would take a balance past its range is
+  // not the server's.
+  if (!r->has_betmoney() || r->betmoney() <= 0) return;
   const std::int64_t amount = r->betmoney();
+  XocDiaPlayer* bettorRecord = findPlayer(bettor);
+  if (bettorRecord && roomMoneyOf(*bettorRecord) < INT64_MIN + amount) return;
   velkro::ArgumentReader args(r->args());
   const std::int64_t total = args.getInt64("totalBetGate").valueOr(0);
   const std::int64_t mine = args.getInt64("totalPlayerBetGate").valueOr(0);
-  if (UIXocDiaGate* g = findGateById(gate); g && total != 0) {
-    if (mine != 0) {
+  if (UIXocDiaGate* g = findGateById(gate); g && total > 0) {
+    if (mine > 0) {
       g->updateGateInfo(total, mine);
     } else {
       g->updateGateInfo(total);
     }
   }
-  if (XocDiaPlayer* p = findPlayer(bettor)) {
+  if (XocDiaPlayer* p = bettorRecord) {
     const std::int64_t money = roomMoneyOf(*p) - amount;
     p->setMoney(vipRoom, money);
     updateMoneyLabel(bettor, -amount, money, true);
@@ -243,15 +249,24 @@ void XocXocScene::extraBetHandler() {
     if (e.key() == "totalBetGate") totals = parseJSONtoVector(e.value());
     if (e.key() == "totalPlayerBetGate") own = parseJSONtoVector(e.value());
   }
+  // Every stake positive, and their sum and the balance it leaves within range.
   std::int64_t sum = 0;
-  for (const auto& b : bets) sum += b.second;
-  if (XocDiaPlayer* p = findPlayer(user)) {
+  for (const auto& b : bets) {
+    if (b.second <= 0 || sum > INT64_MAX - b.second) {
+      engine::log("extra bet: stake %lld refused", static_cast<long long>(b.second));
+      return;
+    }
+    sum += b.second;
+  }
+  XocDiaPlayer* bettor = findPlayer(user);
+  if (bettor && roomMoneyOf(*bettor) < INT64_MIN + sum) return;
+  if (XocDiaPlayer* p = bettor) {
     const std::int64_t money = roomMoneyOf(*p) - sum;
     p->setMoney(vipRoom, money);
     updateMoneyLabel(user, -sum, money, true);
   }
   for (const auto& [id, amount] : bets) {
-    if (amount != 0 && findGateById(id)) drawChipsOnGate(id, amount, user);
+    if (findGateById(id)) drawChipsOnGate(id, amount, user);
   }
   showGateTotals(totals, true);
   if (isMe(user)) showGateTotals(own, false);
@@ -262,7 +277,8 @@ void XocXocScene::showGateTotals(const std::string& json, bool total) { showGate
 void XocXocScene::showGateTotals(const std::vector<std::pair<int, std::int64_t>>& amounts, bool total) {
   for (const auto& [id, amount] : amounts) {
     UIXocDiaGate* g = findGateById(id);
-    if (!g) continue;
+    // A gate's total is never below nothing.
+    if (!g || amount < 0) continue;
     if (total) {
       g->getGateInfo().setTotalBet(amount);
       g->setTotalBet(amount);

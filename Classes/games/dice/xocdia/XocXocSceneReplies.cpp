@@ -236,10 +236,7 @@ void XocXocScene::updateMoneyResponseHandler() {
   if (!r) return;
   showMessage(r->message(), 2.f);
   const int replyZone = table::replyZone(*r, zone);
-  if (replyZone != zone) {
-    if (Common::inMiniGame(replyZone)) handlerMessageMiniGame(replyZone, r.get(), message_type::kUpdateMoney);
-    if (replyZone != kTaiXiuZone) return;
-  }
+  if (replyZone != zone && !moneyUpdateMovesTable(r.get())) return;
   if (!r->responsecode()) return;
   for (const BINMoneyBox& box : r->moneyboxes()) applyMoneyBox(box, replyZone == zone);
 }
