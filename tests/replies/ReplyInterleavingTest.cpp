@@ -69,6 +69,8 @@
 #include "Settings.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
+#include "purchase_money.pb.h"
+#include "topup/NodeTransferCashToGold.h"
 #include "settings/PopupSetting.h"
 #include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
@@ -100,9 +102,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode };
-const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,   Screen::Mail,
-                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold };
+const Screen kScreens[] = {Screen::Slot,     Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
+                           Screen::Money,    Screen::Settings, Screen::GiftCode, Screen::Gold};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -121,6 +123,8 @@ const char* nameOf(Screen s) {
       return "settings";
     case Screen::GiftCode:
       return "gift code";
+    case Screen::Gold:
+      return "gold purchase";
   }
   return "?";
 }
@@ -157,7 +161,8 @@ struct Asked {
   bool redeem() const { return type == mt::kRedeemGiftCode; }
   bool deletion() const { return type == mt::kDeleteMail; }
   // Held past its timeout rather than forgotten: its late answer is its own.
-  bool holds() const { return setting() || redeem() || deletion(); }
+  bool gold() const { return type == mt::kPurchaseGold; }
+  bool holds() const { return setting() || redeem() || deletion() || gold(); }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -245,6 +250,12 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
         node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
         break;
+      case Screen::Gold: {
+        NodeTransferCashToGold* gold = NodeTransferCashToGold::create(800.f, 400.f);
+        if (gold) host->addChild(gold, 20);
+        node = gold;
+        break;
+      }
       case Screen::GiftCode: {
         NodeGiftCode* gift = NodeGiftCode::create();
         if (gift) {
@@ -289,6 +300,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Board:
       case Screen::Settings:
       case Screen::GiftCode:
+      case Screen::Gold:
         return 1;
       default:
         return 2;
@@ -356,6 +368,7 @@ class Interleaving : public ::testing::Test {
       }
       case Screen::Board:
       case Screen::Settings:
+      case Screen::Gold:
         return std::nullopt;
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
@@ -429,6 +442,7 @@ class Interleaving : public ::testing::Test {
         break;
       }
       case Screen::GiftCode:
+      case Screen::Gold:
         break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
@@ -468,7 +482,8 @@ class Interleaving : public ::testing::Test {
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
-           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail;
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
+           type == mt::kPurchaseGold;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -487,6 +502,8 @@ class Interleaving : public ::testing::Test {
         return Screen::Settings;
       case mt::kRedeemGiftCode:
         return Screen::GiftCode;
+      case mt::kPurchaseGold:
+        return Screen::Gold;
       default:
         return Screen::Money;
     }
@@ -531,6 +548,11 @@ class Interleaving : public ::testing::Test {
             a.deletedFrom = asked[*it].list;
             break;
           }
+        }
+      } else if (s.typeId == mt::kPurchaseGold) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.gold() && other.state == Asked::Owed) secondRedeemSent = true;
         }
       } else if (s.typeId == mt::kRedeemGiftCode) {
         a.first = -1;
@@ -610,6 +632,11 @@ class Interleaving : public ::testing::Test {
         auto* r = new BINDeleteMailResponse();
         r->set_responsecode(a.accepted);
         if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
+        return r;
+      }
+      case mt::kPurchaseGold: {
+        auto* r = new BINPurchaseGoldResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kRedeemGiftCode: {
@@ -809,7 +836,10 @@ class Interleaving : public ::testing::Test {
   // out, its connection lost) and that waits for nothing says that it could
   // not load: never a blank list.
   bool firstPageLost(Screen s) const {
-    if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers) return false;
+    if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers ||
+        s == Screen::Gold) {
+      return false;
+    }
     bool any = false;
     for (std::size_t id : shown.at(s).list) {
       const Asked& a = asked[id];
@@ -892,6 +922,12 @@ class Interleaving : public ::testing::Test {
         const std::size_t row = static_cast<std::size_t>(pick(static_cast<int>(lists.front()->rows.size())));
         what << "mail " << row << " deleted";
         lists.front()->requestDelete(lists.front()->rows[row].getMailId());
+      } else if (roll < 70 && s == Screen::Gold) {
+        what << "gold bought";
+        auto* gold = static_cast<NodeTransferCashToGold*>(screen.node);
+        BINGoldProduct product;
+        product.set_productid(step + 1);
+        gold->onEvent(gold->eventCodes[0], product);
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -1014,7 +1050,8 @@ class Interleaving : public ::testing::Test {
       }
       if (secondRedeemSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
-                      << ": a code went out while another waits for its answer\n  steps: " << join(trail);
+                      << ": a money request went out while another of its kind waits for its answer\n  steps: "
+                      << join(trail);
         return false;
       }
       if (heldSettingSent) {
@@ -1034,6 +1071,7 @@ class Interleaving : public ::testing::Test {
       ++totals[kStates[a.state]];
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
+      if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
