@@ -241,7 +241,7 @@ void NodeCashTransfer::lookUp(const std::string& typed) {
     return;
   }
   table::senders().getFindUserByIdRequest(*id);
-  lookups.sent({message_type::kFindUserById, 0, 0, -1, -1, *id});
+  lookups.sent({message_type::kFindUserById});
 }
 
 void NodeCashTransfer::onLookup() {
