@@ -156,7 +156,6 @@ struct Entry {
   std::uint64_t epoch;
   bool held = false;  // timed out; keeps its place until its reply or its connection's end
   std::uint64_t lateOwner = kGivenUp;  // told of its timeout; also gets its late answer
-  std::vector<std::uint64_t> queuedBefore;  // replies already queued when it was sent
 };
 
 struct Delivery {
@@ -178,14 +177,14 @@ struct Book {
   std::int64_t timeoutMs = book::kDefaultTimeoutMs;
   bool listening = false;
   bool pumping = false;
-  // A head of a type outstanding that the book could not take (idle): if
-  // the queue drops it, its keys say which request it answered.
+  // Replies of the types outstanding seen queued, not yet taken: if the
+  // queue drops one, its keys say which request it answered.
   struct Head {
     std::uint64_t serial = 0;
     int typeId = 0;
     Keys keys;
   };
-  std::optional<Head> leftHead;
+  std::deque<Head> seen;
 
   std::mutex noticeMutex;
   std::vector<Notice> droppedSends;  // requests never sent
@@ -245,9 +244,20 @@ void listen() {
 // other reply.
 void onDropped(int queuedType) {
   Book& b = theBook();
+  // The oldest reply of the type seen queued and gone from the queue now.
   std::optional<Book::Head> head;
-  if (b.leftHead && b.leftHead->typeId == queuedType) head = std::move(b.leftHead);
-  b.leftHead.reset();
+  const std::vector<std::uint64_t> queued = NetworkManager::getInstance()->listEvent.locked(
+      [](std::deque<QueuedReply>& queue) {
+        std::vector<std::uint64_t> serials;
+        for (const QueuedReply& q : queue) serials.push_back(q.serial);
+        return serials;
+      });
+  for (auto it = b.seen.begin(); it != b.seen.end(); ++it) {
+    if (it->typeId != queuedType || std::find(queued.begin(), queued.end(), it->serial) != queued.end()) continue;
+    head = std::move(*it);
+    b.seen.erase(it);
+    break;
+  }
   // A reply that did not decode, dropped before the book read it, ended
   // its request just the same.
   const int typeId = queuedType < 0 ? -queuedType : queuedType;
@@ -295,18 +305,15 @@ void sweep() {
   for (auto& [entry, outcome] : ended) finish(std::move(entry), outcome, nullptr);
 }
 
-bool cameBefore(const Entry& e, std::uint64_t serial) {
-  return std::find(e.queuedBefore.begin(), e.queuedBefore.end(), serial) != e.queuedBefore.end();
-}
-
 // A reply of a type outstanding, just taken off the queue: it answers the
-// oldest request its keys fit that was sent before it came.
-void route(int typeId, std::uint64_t serial, ReplyPtr reply) {
+// oldest request its keys fit. (Its request may have been noted only after
+// the reply came: the request goes out before its screen notes it.)
+void route(int typeId, ReplyPtr reply) {
   Book& b = theBook();
   std::deque<Entry>& line = b.lines[typeId];
   const Keys keys = keysOfReply(typeId, *reply);
   auto it = std::find_if(line.begin(), line.end(),
-                         [&](const Entry& e) { return !cameBefore(e, serial) && fits(keys, e.request); });
+                         [&](const Entry& e) { return fits(keys, e.request); });
   if (it == line.end()) {
     engine::log("reply %d that fits no request dropped (zone %d)", typeId, keys.zone.value_or(-1));
     return;
@@ -350,13 +357,7 @@ void RequestOwner::sent(const Request& request, Settle settle) {
   if (book::heldBack(request.typeId)) {
     engine::log("request %d sent while an unanswered one of its type is out", request.typeId);
   }
-  Entry entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch(), false, kGivenUp, {}};
-  // What is queued already came before this request went out.
-  NetworkManager::getInstance()->listEvent.locked([&](std::deque<QueuedReply>& queue) {
-    for (const QueuedReply& q : queue) {
-      if (q.typeId == request.typeId && entry.queuedBefore.size() < 64) entry.queuedBefore.push_back(q.serial);
-    }
-  });
+  Entry entry{id_, request, std::move(settle), engine::Clock::nowMs(), currentEpoch(), false, kGivenUp};
   if (book::takeSendDropped(request.typeId)) {
     finish(std::move(entry), Outcome::Closed, nullptr);
     return;
@@ -450,29 +451,49 @@ void pump() {
   }
   sweep();
   Common* common = Common::getInstance();
-  NetworkManager* network = NetworkManager::getInstance();
-  // Bounded: each pass takes one reply off the queue.
-  for (int pass = 0; pass < 256; ++pass) {
-    std::optional<Book::Head> head = network->listEvent.locked([](std::deque<QueuedReply>& queue) {
+  // What is queued of the types outstanding, and the head if the book
+  // routes it.
+  auto look = [&b]() {
+    return NetworkManager::getInstance()->listEvent.locked([&b](std::deque<QueuedReply>& queue) {
+      std::deque<Book::Head> seen;
+      for (const QueuedReply& q : queue) {
+        if (!q.message || (q.typeId > 0 && !outstandingType(q.typeId))) continue;
+        auto known = std::find_if(b.seen.begin(), b.seen.end(), [&](const Book::Head& h) { return h.serial == q.serial; });
+        seen.push_back(known != b.seen.end() ? std::move(*known)
+                                             : Book::Head{q.serial, q.typeId,
+                                                          keysOfReply(q.typeId < 0 ? -q.typeId : q.typeId, *q.message)});
+      }
+      b.seen.swap(seen);
       std::optional<Book::Head> h;
-      if (queue.empty() || !queue.front().message) return h;
-      const int type = queue.front().typeId;
-      const bool skippedReply = type < 0;
-      if (!skippedReply && !outstandingType(type)) return h;
-      h = Book::Head{queue.front().serial, type, keysOfReply(skippedReply ? -type : type, *queue.front().message)};
+      if (!queue.empty() && !b.seen.empty() && b.seen.front().serial == queue.front().serial) h = b.seen.front();
       return h;
     });
-    if (!head) break;
-    ReplyPtr reply = common->takeEvent(head->typeId);
-    if (!reply) {
-      b.leftHead = std::move(head);
-      break;
+  };
+  // Bounded: each pass takes one reply off the queue.
+  for (int pass = 0; pass < 256; ++pass) {
+    std::optional<Book::Head> head = look();
+    if (!head) {
+      // Polled, the types outstanding are the book's: the queue does not
+      // drop their replies while they wait behind another.
+      bool took = false;
+      for (const auto& [type, line] : b.lines) {
+        if (line.empty()) continue;
+        if (ReplyPtr reply = common->takeEvent(type)) {
+          route(type, std::move(reply));
+          took = true;
+          break;
+        }
+      }
+      if (!took) break;
+      continue;
     }
-    b.leftHead.reset();
+    ReplyPtr reply = common->takeEvent(head->typeId);
+    if (!reply) break;
+    b.seen.pop_front();
     if (head->typeId < 0) {
       skipped(-head->typeId, *reply);
     } else {
-      route(head->typeId, head->serial, std::move(reply));
+      route(head->typeId, std::move(reply));
     }
   }
   b.pumping = false;
@@ -535,7 +556,7 @@ void reset() {
   Book& b = theBook();
   b.lines.clear();
   b.inbox.clear();
-  b.leftHead.reset();
+  b.seen.clear();
   b.timeoutMs = kDefaultTimeoutMs;
   {
     std::lock_guard<std::mutex> lock(b.noticeMutex);

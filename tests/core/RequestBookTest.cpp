@@ -10,6 +10,7 @@
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
+#include "ServerWire.h"
 #include "event_ranking.pb.h"
 #include "friend.pb.h"
 #include "harness/Harness.h"
@@ -260,18 +261,8 @@ TEST_F(RequestBookTest, AReplyTheDecoderSkipsEndsTheRequestItAnswered) {
   board.sent(history(17));
   BINLookUpGameHistoryResponse partial;  // responseCode missing
   partial.set_zoneid(17);
-  std::string body = partial.SerializePartialAsString();
-  // A block (length, flag 0) of one record (length, type id, body).
-  std::vector<char> frame;
-  auto put = [&](std::uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
-  };
-  const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
-  put(record + 2 + 1, 4);
-  frame.push_back(0);
-  put(record, 2);
-  put(kHistory, 2);
-  frame.insert(frame.end(), body.begin(), body.end());
+  const std::string bytes = fakeserver::block(fakeserver::record(kHistory, partial));
+  const std::vector<char> frame(bytes.begin(), bytes.end());
   // The handler thread queues what the decoder yields, in order.
   auto parsed = NetworkManager::parseFrom(frame, int(frame.size()));
   ASSERT_EQ(parsed.size(), 1u);
@@ -504,6 +495,64 @@ TEST_F(KeyTable, EachReplyAnswersTheRequestItsKeysName) {
       deliver(c, 1);
       EXPECT_TRUE(answered(b, c.typeId));
       EXPECT_EQ(replies::book::outstanding(), 0u);
+    }
+  }
+}
+
+// Replies that carry nothing to tell two requests apart, of requests that
+// change state or money: past its time a request keeps its place, so the
+// next reply is its late answer and never the answer of the one sent after
+// it; a second copy of an answer is nobody's.
+TEST_F(KeyTable, ARequestWhoseReplyCarriesNoKeyIsHeldPastItsTime) {
+  namespace mt = message_type;
+  const int types[] = {mt::kUpdateUserInfo, mt::kUpdateUserSetting, mt::kSendMail,      mt::kClaimAttachItem,
+                       mt::kClaimQuestBonus, mt::kRedeemGiftCode,   mt::kPurchaseMoney, mt::kExchangeAsset,
+                       mt::kCashTransfer,    mt::kPurchaseGold,     mt::kUsdtExchange,  mt::kCompleteIap};
+  for (int type : types) {
+    SCOPED_TRACE(type);
+    EXPECT_TRUE(replies::book::holdsOnTimeout(type));
+    EXPECT_STREQ(replies::book::keysOf(type), "");
+    auto reply = [&](const char* text) {
+      auto r = std::make_unique<BINLookUpGameHistoryResponse>();  // any class: only the order counts
+      r->set_responsecode(true);
+      r->set_message(text);
+      NetworkManager::getInstance()->listEvent.push(QueuedReply{std::move(r), type, serial++});
+      replies::book::pump();
+    };
+    auto got = [&](RequestOwner& owner) -> std::string {
+      auto answer = owner.take<BINLookUpGameHistoryResponse>(type);
+      if (!answer) return "(none)";
+      return answer->answered() ? answer->reply->message() : replies::toString(answer->outcome);
+    };
+    {
+      SCOPED_TRACE("after its time ran out");
+      replies::book::reset();
+      NetworkManager::getInstance()->listEvent.clear();
+      RequestOwner first, second;
+      first.sent({type, 0, 0});
+      h.advance(static_cast<double>(replies::book::kDefaultTimeoutMs) + 100);
+      EXPECT_EQ(got(first), "timed out");
+      EXPECT_TRUE(replies::book::heldBack(type));
+      second.sent({type, 0, 0});
+      reply("late");
+      EXPECT_EQ(got(second), "(none)") << "the late answer is not the second's";
+      EXPECT_EQ(got(first), "late");
+      EXPECT_FALSE(replies::book::heldBack(type));
+      reply("second's");
+      EXPECT_EQ(got(second), "second's");
+    }
+    {
+      SCOPED_TRACE("twice");
+      replies::book::reset();
+      NetworkManager::getInstance()->listEvent.clear();
+      RequestOwner owner;
+      owner.sent({type, 0, 0});
+      reply("one");
+      reply("copy");
+      EXPECT_EQ(got(owner), "one");
+      EXPECT_EQ(got(owner), "(none)");
+      EXPECT_EQ(replies::book::outstanding(), 0u);
+      NetworkManager::getInstance()->listEvent.clear();
     }
   }
 }

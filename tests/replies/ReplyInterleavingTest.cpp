@@ -1,20 +1,25 @@
-// Seeded sequences over the screens that wait for replies of one type side
-// by side (the slot machine's history, the lucky wheel's history and the Tai
-// Xiu statistics board all wait for game histories, told apart only by
-// their zone), the mailbox, the top users and the money histories: they are
-// opened, switched, scrolled to their next page, closed and opened again
-// while a stand-in server answers late, out of order across zones and
-// types (never within what a reply cannot tell apart), twice and again
-// later, without its keys or with keys nobody asked, undecodable, after the
-// request's time ran out, or has its reply dropped by the queue's 2 s rule;
-// now and then the connection is lost with requests out.
+// Seeded sequences over the screens that wait for replies: the slot
+// machine's history, the lucky wheel's history and the Tai Xiu statistics
+// board side by side (all three wait for game histories, told apart only by
+// their zone), the mailbox (pages, and mails deleted from it), the top
+// users, the money histories, the settings popup's server switch and the
+// gift code redeem of the money book. They are opened, switched, scrolled
+// to their next page, tapped, closed and opened again while a stand-in
+// server answers late, out of order across zones and types (never within
+// what a reply cannot tell apart), twice and again later, without its keys
+// or with a zone nobody asked, undecodable, after the request's time ran
+// out, or has its reply dropped by the queue's 2 s rule; now and then the
+// connection is lost with requests out.
 //
 // The server keeps each list's rows: a first page starts the list's data
-// anew, and each page holds the rows from where it was asked. After every
-// step each open screen shows exactly the rows its own list has been
-// answered so far, counted from the top of that list (a page asked from
-// the wrong row shows rows it should not), nothing it waits for is gone,
-// and the book waits for exactly the replies the server still owes.
+// anew, a deleted mail changes its list, and each page holds the rows from
+// where it was asked. After every step each open screen shows exactly the
+// rows its own list has been answered so far, counted from the top of that
+// list (a page asked from the wrong row shows rows it should not); the
+// stored setting is the one the server last accepted; no setting goes out
+// behind one still unanswered and no code while another waits; nothing
+// waits for a reply that is gone; and the book waits for exactly the
+// replies the server still owes.
 //
 // VELKRO_INTERLEAVE_SEED and VELKRO_INTERLEAVE_RUNS choose the first seed
 // and how many sequences run (a few by default).
@@ -36,10 +41,13 @@
 #include "BaseScene.h"
 #include "Common.h"
 #include "Composition.h"
+#include "FirstPage.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
 #include "RequestBook.h"
+#include "ServerWire.h"
 #include "TableSenders.h"
+#include "UIKit.h"
 #include "engine/Engine.h"
 #include "PendingRequests.h"
 #include "exchange.pb.h"
@@ -61,6 +69,8 @@
 #include "Settings.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
+#include "purchase_money.pb.h"
+#include "topup/NodeTransferCashToGold.h"
 #include "settings/PopupSetting.h"
 #include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
@@ -92,9 +102,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode };
-const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,   Screen::Mail,
-                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold };
+const Screen kScreens[] = {Screen::Slot,     Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
+                           Screen::Money,    Screen::Settings, Screen::GiftCode, Screen::Gold};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -113,6 +123,8 @@ const char* nameOf(Screen s) {
       return "settings";
     case Screen::GiftCode:
       return "gift code";
+    case Screen::Gold:
+      return "gold purchase";
   }
   return "?";
 }
@@ -149,7 +161,8 @@ struct Asked {
   bool redeem() const { return type == mt::kRedeemGiftCode; }
   bool deletion() const { return type == mt::kDeleteMail; }
   // Held past its timeout rather than forgotten: its late answer is its own.
-  bool holds() const { return setting() || redeem() || deletion(); }
+  bool gold() const { return type == mt::kPurchaseGold; }
+  bool holds() const { return setting() || redeem() || deletion() || gold(); }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -209,6 +222,7 @@ class Interleaving : public ::testing::Test {
     int tab = 0;
     std::vector<std::size_t> list;  // the requests of the list it shows
     int opening = 0;                // counts its openings
+    int firstAsks = 0;              // first pages asked since it opened or switched
   };
 
   void open(Screen s) {
@@ -236,6 +250,12 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
         node = PopupSetting::createPopup("Settings", POPUP_TYPE_SMALL, 0);
         break;
+      case Screen::Gold: {
+        NodeTransferCashToGold* gold = NodeTransferCashToGold::create(800.f, 400.f);
+        if (gold) host->addChild(gold, 20);
+        node = gold;
+        break;
+      }
       case Screen::GiftCode: {
         NodeGiftCode* gift = NodeGiftCode::create();
         if (gift) {
@@ -262,6 +282,7 @@ class Interleaving : public ::testing::Test {
     screen.tab = 0;
     screen.list.clear();
     screen.opening = ++openings;
+    screen.firstAsks = 0;
   }
 
   void close(Screen s) {
@@ -279,6 +300,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Board:
       case Screen::Settings:
       case Screen::GiftCode:
+      case Screen::Gold:
         return 1;
       default:
         return 2;
@@ -288,6 +310,7 @@ class Interleaving : public ::testing::Test {
   void switchTab(Screen s, int tab) {
     Shown& screen = shown[s];
     screen.tab = tab;
+    screen.firstAsks = 0;
     if (s == Screen::Money) {
       static_cast<NodeLichSu*>(screen.node)->onTabClick(tab);
     } else {
@@ -345,6 +368,7 @@ class Interleaving : public ::testing::Test {
       }
       case Screen::Board:
       case Screen::Settings:
+      case Screen::Gold:
         return std::nullopt;
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
@@ -418,6 +442,7 @@ class Interleaving : public ::testing::Test {
         break;
       }
       case Screen::GiftCode:
+      case Screen::Gold:
         break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
@@ -457,7 +482,8 @@ class Interleaving : public ::testing::Test {
   static bool owedType(int type) {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
-           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail;
+           type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
+           type == mt::kPurchaseGold;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -476,6 +502,8 @@ class Interleaving : public ::testing::Test {
         return Screen::Settings;
       case mt::kRedeemGiftCode:
         return Screen::GiftCode;
+      case mt::kPurchaseGold:
+        return Screen::Gold;
       default:
         return Screen::Money;
     }
@@ -521,6 +549,11 @@ class Interleaving : public ::testing::Test {
             break;
           }
         }
+      } else if (s.typeId == mt::kPurchaseGold) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.gold() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
       } else if (s.typeId == mt::kRedeemGiftCode) {
         a.first = -1;
         for (const Asked& other : asked) {
@@ -536,7 +569,10 @@ class Interleaving : public ::testing::Test {
       const std::optional<Screen> screen = screenOf(a);
       if (!screen) continue;
       Shown& shownScreen = shown[*screen];
-      if (a.first == 0) shownScreen.list.clear();
+      if (a.first == 0) {
+        shownScreen.list.clear();
+        ++shownScreen.firstAsks;
+      }
       shownScreen.list.push_back(id);
     }
   }
@@ -596,6 +632,11 @@ class Interleaving : public ::testing::Test {
         auto* r = new BINDeleteMailResponse();
         r->set_responsecode(a.accepted);
         if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
+        return r;
+      }
+      case mt::kPurchaseGold: {
+        auto* r = new BINPurchaseGoldResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kRedeemGiftCode: {
@@ -674,16 +715,14 @@ class Interleaving : public ::testing::Test {
   }
 
   // Its reply reaches the queue while nothing takes it (the application in
-  // the background) and is dropped there after 2 s.
+  // the background) and is dropped there unread, as the login scene drops
+  // what it does not take.
   void dropReply(std::size_t id) {
     Common* c = Common::getInstance();
     c->setIdle(true);
     push(replyTo(asked[id]), asked[id].type);
-    NetworkManager* net = NetworkManager::getInstance();
     pass(100);
-    net->pollReply(mt::kPing);
-    pass(2100);
-    net->pollReply(mt::kPing);
+    BaseScene::filterMessage({mt::kPing});
     c->setIdle(false);
     asked[id].state = Asked::Lost;
   }
@@ -694,17 +733,9 @@ class Interleaving : public ::testing::Test {
     std::unique_ptr<google::protobuf::Message> reply(replyTo(asked[id]));
     const google::protobuf::FieldDescriptor* flag = reply->GetDescriptor()->FindFieldByName("responseCode");
     reply->GetReflection()->ClearField(reply.get(), flag);
-    const std::string body = reply->SerializePartialAsString();
-    std::vector<char> frame;
-    auto put = [&](std::uint32_t v, int bytes) {
-      for (int i = bytes - 1; i >= 0; --i) frame.push_back(char((v >> (8 * i)) & 0xff));
-    };
-    const std::uint32_t record = static_cast<std::uint32_t>(body.size()) + 2;
-    put(record + 2 + 1, 4);
-    frame.push_back(0);
-    put(record, 2);
-    put(static_cast<std::uint32_t>(asked[id].type), 2);
-    frame.insert(frame.end(), body.begin(), body.end());
+    const std::string bytes =
+        fakeserver::block(fakeserver::record(static_cast<std::uint16_t>(asked[id].type), *reply));
+    const std::vector<char> frame(bytes.begin(), bytes.end());
     for (auto& [message, type] : NetworkManager::parseFrom(frame, static_cast<int>(frame.size()))) {
       push(message.release(), type);
     }
@@ -801,6 +832,24 @@ class Interleaving : public ::testing::Test {
     return out.str();
   }
 
+  // A list whose first page went unanswered (dropped, undecodable, timed
+  // out, its connection lost) and that waits for nothing says that it could
+  // not load: never a blank list.
+  bool firstPageLost(Screen s) const {
+    if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers ||
+        s == Screen::Gold) {
+      return false;
+    }
+    bool any = false;
+    for (std::size_t id : shown.at(s).list) {
+      const Asked& a = asked[id];
+      if (a.first < 0) continue;
+      if (a.state == Asked::Answered || a.state == Asked::Owed) return false;
+      any = true;
+    }
+    return any;
+  }
+
   std::size_t owedCount() const {
     std::size_t n = 0;
     for (const Asked& a : asked) n += a.state == Asked::Owed;
@@ -873,6 +922,12 @@ class Interleaving : public ::testing::Test {
         const std::size_t row = static_cast<std::size_t>(pick(static_cast<int>(lists.front()->rows.size())));
         what << "mail " << row << " deleted";
         lists.front()->requestDelete(lists.front()->rows[row].getMailId());
+      } else if (roll < 70 && s == Screen::Gold) {
+        what << "gold bought";
+        auto* gold = static_cast<NodeTransferCashToGold*>(screen.node);
+        BINGoldProduct product;
+        product.set_productid(step + 1);
+        gold->onEvent(gold->eventCodes[0], product);
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -914,7 +969,7 @@ class Interleaving : public ::testing::Test {
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
         const int fate = pick(100);
         if (!overdue && !asked[id].holds() && fate < 40) continue;  // late
-        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty() && !nearTimeout(asked[id], 3000)) {
+        if (fate < 47 && NetworkManager::getInstance()->listEvent.empty()) {
           what << "; drops " << id;
           dropReply(id);
         } else if (fate < 54) {
@@ -973,6 +1028,18 @@ class Interleaving : public ::testing::Test {
                         << "], its own list brings [" << join(want) << "]\n  steps: " << join(trail) << debugText();
           return false;
         }
+        // While requests can go out it is asked for again, a few times.
+        if (firstPageLost(each) && !NetworkManager::getInstance()->isDisconnected() &&
+            shown[each].firstAsks < replies::FirstPage::kAsks) {
+          ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
+                        << " lost its first page and does not ask again\n  steps: " << join(trail) << debugText();
+          return false;
+        }
+        if (firstPageLost(each) && !harness::showsText(shown[each].node, kit::text("TEXT_LOAD_FAILED"))) {
+          ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
+                        << " lost its first page and stands blank\n  steps: " << join(trail) << debugText();
+          return false;
+        }
         const std::optional<bool> waiting = waits(each);
         if (waiting && *waiting != owes(each)) {
           ADD_FAILURE() << "seed " << seed << ", step " << step << ": " << nameOf(each)
@@ -983,7 +1050,8 @@ class Interleaving : public ::testing::Test {
       }
       if (secondRedeemSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
-                      << ": a code went out while another waits for its answer\n  steps: " << join(trail);
+                      << ": a money request went out while another of its kind waits for its answer\n  steps: "
+                      << join(trail);
         return false;
       }
       if (heldSettingSent) {
@@ -1003,6 +1071,7 @@ class Interleaving : public ::testing::Test {
       ++totals[kStates[a.state]];
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
+      if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;

@@ -455,11 +455,12 @@ TEST_F(OnceTest, ATapAfterTheFirstWentUnansweredGoesOnceItsLateAnswerCame) {
     }
     r.tap(*this);
     h.frames(1);
-    EXPECT_EQ((r.count ? r.count(*this) : sentOf(r.typeId)), 1) << "nothing goes while it is held";
+    auto sent = [&] { return r.count ? r.count(*this) : sentOf(r.typeId); };
+    EXPECT_EQ(sent(), 1) << "nothing goes while it is held";
     // Its late answer frees it; a tap queued meanwhile goes then.
     r.answer(*this);
     h.frames(2);
-    EXPECT_EQ((r.count ? r.count(*this) : sentOf(r.typeId)), r.sentOnceAnswered);
+    EXPECT_EQ(sent(), r.sentOnceAnswered);
     if (r.waits && r.sentOnceAnswered == 1) {
       EXPECT_FALSE(r.waits(*this)) << "answered";
     }
