@@ -850,19 +850,38 @@ TEST_F(SessionTest, MovingToAnotherTableDropsTheFirstTablesPushes) {
   session_.takeDue(Millis(5000));
   seatAt(5, 0, Millis(10000));
   seatAt(4, 3, Millis(11000));
-  // The table's script; the pushes of the Phom round come on top.
+  // The table's chat; the pushes of the Phom round come on top.
   std::vector<Reply> pushes;
   for (Reply& p : session_.takeDue(Millis(120000))) {
-    if (p.typeId == 1215 || p.typeId == 1018) pushes.push_back(std::move(p));
+    if (p.typeId == 1215) pushes.push_back(std::move(p));
   }
-  EXPECT_EQ(pushes.size(), tableScript().size()) << "one table's worth, not two";
+  const auto chats = std::count_if(tableScript().begin(), tableScript().end(),
+                                   [](const TableEvent& e) { return e.kind == TableEvent::Kind::Chat; });
+  EXPECT_EQ(pushes.size(), std::size_t(chats)) << "one table's worth, not two";
   for (const Reply& p : pushes) {
-    if (p.typeId == 1215) {
-      EXPECT_EQ(as<BINInstantMessageResponse>(p).zoneid(), 4);
-      EXPECT_EQ(as<BINInstantMessageResponse>(p).roomindex(), 3);
-    } else {
-      EXPECT_EQ(as<BINUpdateMoneyResponse>(p).zoneid(), 4);
-    }
+    EXPECT_EQ(as<BINInstantMessageResponse>(p).zoneid(), 4);
+    EXPECT_EQ(as<BINInstantMessageResponse>(p).roomindex(), 3);
+  }
+}
+
+// A table that plays a match moves money only as the match does: the
+// money pushes while the user sits are the round's own, none beside it.
+TEST_F(SessionTest, MoneyMovesAtAMatchTableOnlyWithTheMatch) {
+  for (int zone : {1, 2, 3, 4, 5, 6, 11, 12, 15, 21}) {
+    SCOPED_TRACE(zone);
+    session_ = Session(Settings{"demo", kPassword}, [this] { return "sid-" + std::to_string(++ids_); });
+    login();
+    session_.takeDue(Millis(1000));
+    seatAt(zone, 0, Millis(1000));
+    std::size_t money = 0;
+    for (const Reply& p : session_.takeDue(Millis(120000))) money += p.typeId == 1018;
+    std::unique_ptr<Round> round = makeRound(zone);
+    ASSERT_NE(round, nullptr);
+    std::int64_t balance = session_.gold();
+    RoundTable table{tablesOf(zone).front(), Session::kUserId, "demo", kRegularCount, &balance};
+    std::size_t own = 0;
+    for (const RoundReply& r : round->afterSeating(table)) own += r.typeId == 1018;
+    EXPECT_EQ(money, own);
   }
 }
 

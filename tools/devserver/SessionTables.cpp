@@ -253,13 +253,15 @@ void Session::seat(int zoneId, const Table* table, Outcome& out, Millis now) {
   out.replies.push_back({kEnterRoom, r});
   out.note = "1008 enter room " + std::to_string(table->roomIndex) + " (" + where + ")";
 
+  round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
   const auto& script = tableScript();
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i].regular >= regulars) continue;  // not at this table
+    // Where a match plays, money moves only with the match's own pushes.
+    if (round_ && script[i].kind == TableEvent::Kind::Money) continue;
     schedule(now + Millis(script[i].afterMs), Timed::What::TableEvent, int(i), s.visit);
   }
 
-  round_ = settings_.playRounds ? makeRound(zoneId) : nullptr;
   if (round_) {
     roundTable_ = RoundTable{*table, kUserId, settings_.userName, regulars, nullptr};
     scheduleRound(round_->afterSeating(roundTable()), nullptr, now);

@@ -317,7 +317,7 @@ engine::Node* PopupEventRanking::getItemRow(const BINRankingInfo& entry, int, fl
   float offset = 0.f;  // the widths of the columns before score column j
   for (std::size_t j = 0; j < columns.size() && 3 + j < p.size(); ++j) {
     const eventranking::Column& column = columns[j];
-    std::string text = std::to_string(eventranking::fieldValue(entry, column.field));
+    std::string text = Common::numberFormatWithCommas(eventranking::fieldValue(entry, column.field));
     if (!column.name.empty()) text += " " + column.name;
     const float x = (p[0] + p[1] + offset + 0.9f * p[2 + j]) * w;
     offset += p[2 + j];

@@ -149,7 +149,12 @@ void PopupSelectLine::showLine(std::vector<int> lines) {
       engine::Label* number =
           MLabel::create(std::to_string(line), button->getContentSize().height / 2.8f, kNumberColor, true);
       number->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-      number->setPosition(centreX - halfWidth - 1.2f * number->getContentSize().width, rowY);
+      // Two-digit numbers of the first column would start left of the view
+      // and be clipped: they shrink to the room left of the button.
+      const float room = centreX - halfWidth;
+      const float wanted = 1.2f * number->getContentSize().width;
+      if (wanted > room && wanted > 0.f) number->setScale(std::max(0.f, room) / wanted);
+      number->setPosition(std::max(0.f, room - wanted), rowY);
       scrollView->addChild(number);
     }
   }

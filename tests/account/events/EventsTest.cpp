@@ -311,7 +311,7 @@ TEST_F(RankingTest, OpensFromTheLobbyAndShowsTheStandings) {
     std::string name;
     std::string score;
   } rows[] = {
-      {0, "35cb570bd7672694df3aa9843db7f1fd/top1.txt", "Một", "3000000000 điểm"},
+      {0, "35cb570bd7672694df3aa9843db7f1fd/top1.txt", "Một", "3.000.000.000 điểm"},
       {1, "35cb570bd7672694df3aa9843db7f1fd/top3.txt", "Ba", "100 điểm"},
       {2, "4", "Bốn", "100 điểm"},
       {3, "150", "Xa", "100 điểm"},

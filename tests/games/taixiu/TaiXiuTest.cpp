@@ -1074,7 +1074,7 @@ TEST_F(TaiXiuTest, TopUsersDropTheOwnEntryAndShowTheOwnStanding) {
     const char* previous;
     const char* label;  // the own rank label, "" for a picture
     bool arrow;
-  } cases[] = {{"150", "140", "99+", true}, {"2", "-1", "", false}};
+  } cases[] = {{"150", "140", "99+", true}, {"17", "21", "17", true}, {"2", "6", "", true}, {"2", "-1", "", false}};
   for (const Case& c : cases) {
     senders.sent.clear();
     menu(t, TamXiNgau::kTopUsersTag);
@@ -1100,6 +1100,18 @@ TEST_F(TaiXiuTest, TopUsersDropTheOwnEntryAndShowTheOwnStanding) {
       if (l && l->getString() == c.label) labelFound = true;
     }
     EXPECT_EQ(labelFound, std::string(c.label) != "") << c.rank;
+    // The rank, the arrow and the count stand side by side, left to right.
+    if (c.arrow) {
+      std::vector<engine::Rect> cells;
+      for (const char* name : {"rank", "arrow", "delta"}) {
+        engine::Node* n = p->getOwnRow()->getChildByName(name);
+        ASSERT_NE(n, nullptr) << name << " of rank " << c.rank;
+        cells.push_back(n->getBoundingBox());
+      }
+      for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        EXPECT_LE(cells[i].getMaxX(), cells[i + 1].getMinX()) << "rank " << c.rank << ", cell " << i;
+      }
+    }
     // A reply of one entry: listed, no own standing, no crash.
     p->getLookUpTopUser(5, 0, 10, true);
     queue(entries({{"1", "9", "0", "x", "1"}}), message_type::kLookUpGameHistory);

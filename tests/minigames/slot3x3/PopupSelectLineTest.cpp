@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SlotFixture.h"
+#include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "lines/PopupSelectLine.h"
 
@@ -93,6 +94,20 @@ TEST_F(SelectLineTest, GridFiveByFour) {
     EXPECT_NEAR(b->getPositionY(), size.height - size.height / 4 * (row + 0.5f), 0.01f) << line;
   }
   EXPECT_EQ(p->getScrollView()->getItemsInContainer().size(), 40u) << "with the number labels";
+  // Every number is whole inside the view and left of its own button.
+  std::vector<int> seen;
+  for (engine::Node* item : p->getScrollView()->getItemsInContainer()) {
+    auto* number = dynamic_cast<engine::Label*>(item);
+    if (!number) continue;
+    const int line = std::stoi(number->getString());
+    seen.push_back(line);
+    const float left = number->getPositionX();
+    const float right = left + number->getContentSize().width * number->getScaleX();
+    EXPECT_GE(left, 0.f) << line;
+    EXPECT_LE(right, p->getLineButton(line)->getPositionX() - p->getLineButton(line)->getContentSize().width) << line;
+    EXPECT_NEAR(number->getPositionY(), p->getLineButton(line)->getPositionY(), 0.01f) << line;
+  }
+  EXPECT_EQ(seen.size(), 20u);
 }
 
 TEST_F(SelectLineTest, FiveByThreeArt) {

@@ -40,18 +40,22 @@ struct RowBox {
   float rankX;
 };
 
-void addGoldRank(const RowBox& box, const std::string& text) {
+engine::Node* addGoldRank(const RowBox& box, const std::string& text) {
   engine::Label* l = MLabel::create(text, box.textSize, kGold, false);
+  l->setName("rank");
   l->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   l->setPosition(box.rankX, box.height / 2);
   box.row->addChild(l);
+  return l;
 }
 
-void addRankPicture(const RowBox& box, engine::Sprite* picture) {
+engine::Node* addRankPicture(const RowBox& box, engine::Sprite* picture) {
+  picture->setName("rank");
   picture->setScale(0.95f);
   picture->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   picture->setPosition(box.rankX, box.height / 2);
   box.row->addChild(picture);
+  return picture;
 }
 
 void addOwnBackground(RowBox& box) {
@@ -64,13 +68,17 @@ void addOwnBackground(RowBox& box) {
   box.row->addChild(bg);
 }
 
-// The arrow up or down beside the user's rank, with how many places.
-void addRankMovement(const RowBox& box, int rank, int previous) {
+// The arrow up or down beside the user's rank, with how many places. The
+// arrow starts a tenth of its width right of the rank's edge, not of its
+// centre, or a rank number or medal would run under it.
+void addRankMovement(const RowBox& box, const engine::Node* rankCell, int rank, int previous) {
   const bool dropped = rank > previous;
   engine::Sprite* arrow = MSprite::create(dropped ? kDropped : kRose);
   if (!arrow) return;
+  arrow->setName("arrow");
   const float aw = arrow->getContentSize().width;
-  const float ax = box.rankX + 0.6f * aw;
+  const float rankHalf = rankCell ? rankCell->getContentSize().width * rankCell->getScaleX() / 2 : 0.f;
+  const float ax = box.rankX + rankHalf + 0.6f * aw;
   arrow->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   arrow->setPosition(ax, box.height / 2);
   box.row->addChild(arrow);
@@ -90,13 +98,10 @@ void addOwnRank(const RowBox& box, const UserRankTXN& record) {
   if (rank == -1) return;
   engine::Sprite* medal =
       rank >= 1 && rank < 4 ? MSprite::create(formatText("9f26dfc48cab9e3455d63c12b7a089be/%dst.txt", rank)) : nullptr;
-  if (medal) {
-    addRankPicture(box, medal);
-  } else {
-    addGoldRank(box, rank >= 100 ? std::string("99+") : std::to_string(rank));
-  }
+  engine::Node* cell = medal ? addRankPicture(box, medal)
+                             : addGoldRank(box, rank >= 100 ? std::string("99+") : std::to_string(rank));
   const int previous = record.getPreviousRank();
-  if (previous != -1) addRankMovement(box, rank, previous);
+  if (previous != -1) addRankMovement(box, cell, rank, previous);
 }
 
 // A listed player's place: a cup for the first three, else the number.
