@@ -121,8 +121,10 @@ void SceneTable::addNameAndMoney(NameColumn column) {
                                engine::Color3B(192, 192, 192), true);
     if (goldLabel) {
       goldLabel->setAnchorPoint(Vec2(1.f, 0.5f));
-      goldLabel->setPosition(0.92f * box.width, box.height / 2);
-      MLabel::fitInto(goldLabel, 0.6f * box.width);
+      // Between the top-up mark on the left and the game's title panel,
+      // which lies over the box's right end.
+      goldLabel->setPosition(0.84f * box.width, box.height / 2);
+      MLabel::fitInto(goldLabel, 0.58f * box.width);
       moneyPanel->addChild(goldLabel);
     }
     listenToMenu(moneyPanel);
