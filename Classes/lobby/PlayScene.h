@@ -166,7 +166,9 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   bool routedElsewhere(int zoneId, google::protobuf::Message* reply, int typeId);
   // A money update (1018) of another zone goes to the mini-game router; true
   // when its boxes move this table's balances: the table's own, and Tai
-  // Xiu's, whose wins and losses are the players' too.
+  // Xiu's, whose wins and losses are the players' too. The user's own box
+  // of any other zone no overlay shows is the balance all the same, and his
+  // seat shows it in the room's currency; no other seat moves.
   bool moneyUpdateMovesTable(google::protobuf::Message* reply);
   void openChat(bool withEmoticons);
   // The chat popup while it is open, else null.

@@ -105,11 +105,14 @@ bool PlayScene::routedElsewhere(google::protobuf::Message* reply, int typeId) {
 bool PlayScene::moneyUpdateMovesTable(google::protobuf::Message* reply) {
   constexpr int kTaiXiuZone = 17;
   const bool moves = !routedElsewhere(reply, message_type::kUpdateMoney) || (reply && replyZone(*reply) == kTaiXiuZone);
-  // Another zone's figure that no open overlay shows is still the balance.
+  // Another zone's figure that no open overlay shows is still the balance,
+  // and the user's own seat shows it as it shows an overlay's.
   const auto* update = dynamic_cast<const BINUpdateMoneyResponse*>(reply);
   if (!moves && update && update->responsecode() && !hostsOverlay(this, replyZone(*reply))) {
-    table::applyOwnMoneyBoxes(*update, Common::getInstance()->getUserId(),
-                              [](bool isCash, std::int64_t money) { Common::getInstance()->setMoney(isCash, money); });
+    table::applyOwnMoneyBoxes(*update, Common::getInstance()->getUserId(), [this](bool isCash, std::int64_t money) {
+      Common::getInstance()->setMoney(isCash, money);
+      onEventMoneyMiniGame(isCash, money);
+    });
   }
   return moves;
 }

@@ -41,7 +41,7 @@ TEST(ReplyZone, AnAbsentZoneIsTheTables) {
 using AllTablesZone = AllTablesTest;
 
 // A money update moves the user's balance whatever zone it names: the
-// server's figure is the one balance (another game's zone moves no seat).
+// server's figure is the one balance.
 TEST_F(AllTablesZone, AMoneyUpdateNamingNoZoneReachesTheUsersBalance) {
   const struct {
     const char* what;

@@ -482,7 +482,8 @@ TEST_F(PhomTableTest, MoneyBoxesSetTheirOwnBalance) {
       {"gold box in a cash room", 4, true, {{kMe, false, 1500}}, -1, 0, 1500, false, false},
       {"Tai Xiu cash in a cash room", 17, true, {{kMe, true, 777000}}, 777000, 777000, 0, true, false},
       {"Tai Xiu cash in a gold room", 17, false, {{kMe, true, 777000}}, -1, 777000, 0, true, false},
-      {"another game's zone: the balance, not the seat", 5, false, {{kMe, false, 1500}}, -1, 0, 1500, false, false},
+      {"another game's zone: the balance and the own seat", 5, false, {{kMe, false, 1500}}, 1500, 0, 1500, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -218,7 +218,15 @@ class Session {
     } else if (typeId == kUpdateMoney) {
       const auto& r = dynamic_cast<const BINUpdateMoneyResponse&>(m);
       if (!r.responsecode()) return;
-      if (!ownZone(r.has_zoneid(), r.zoneid()) && r.zoneid() != 17) return;
+      if (!ownZone(r.has_zoneid(), r.zoneid()) && r.zoneid() != 17) {
+        // Another zone's figure is the user's balance all the same: his seat
+        // follows it, no other seat does.
+        const std::int64_t me = Common::getInstance()->getUserId();
+        for (const BINMoneyBox& b : r.moneyboxes()) {
+          if (b.userid() == me && seated(me)) told.money[{me, b.iscash()}] = b.currentmoney();
+        }
+        return;
+      }
       for (const BINMoneyBox& b : r.moneyboxes()) {
         if (seated(b.userid()) && (!boxApplies || boxApplies(b.userid()))) {
           told.money[{b.userid(), b.iscash()}] = b.currentmoney();

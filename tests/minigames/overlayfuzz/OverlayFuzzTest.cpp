@@ -84,7 +84,7 @@ class Host : public BaseScene {
 };
 
 // A table under the overlays: its own zone's and Tai Xiu's pushes move its
-// seats as a table's money poll does, any other goes to the balance.
+// seat as a table's money poll does, any other goes to the balance.
 class TableHost : public PlayScene {
  public:
   static TableHost* create() { return engine::createAutoreleased<TableHost>(); }
@@ -543,9 +543,11 @@ class OverlayFuzz : public minitest::MiniGameTest<> {
       table->seatUser(me);
       w.host = table;
       w.push = [table](const BINUpdateMoneyResponse& u) { table->push(u); };
-      // The seat follows the table's own pushes only; the balance and the
-      // overlays' labels are checked.
-      w.shown = [](bool) -> const engine::Label* { return nullptr; };
+      // The user's seat shows the balance of the room's currency, whoever
+      // sent its figure.
+      w.shown = [table](bool cash) -> const engine::Label* {
+        return cash == table->isVipRoom() ? table->seat->getMoneyLabel() : nullptr;
+      };
     } else {
       Host* lobby = Host::create();
       w.host = lobby;
