@@ -3,7 +3,8 @@
 // board side by side (all three wait for game histories, told apart only by
 // their zone), the mailbox (pages, and mails deleted from it), the top
 // users, the money histories, the settings popup's server switch and the
-// gift code redeem of the money book. They are opened, switched, scrolled
+// gift code redeem of the money book and the account edits (password and
+// avatar). They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -16,8 +17,9 @@
 // where it was asked. After every step each open screen shows exactly the
 // rows its own list has been answered so far, counted from the top of that
 // list (a page asked from the wrong row shows rows it should not); the
-// stored setting is the one the server last accepted; no setting goes out
-// behind one still unanswered and no code while another waits; nothing
+// stored setting, password and avatar are the ones the server last
+// accepted; no setting or edit goes out behind one still unanswered and no
+// code while another waits; nothing
 // waits for a reply that is gone; and the book waits for exactly the
 // replies the server still owes.
 //
@@ -67,6 +69,10 @@
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
 #include "Settings.h"
+#include "account/profile/AccountEdit.h"
+#include "account/profile/PopupChangeAvatar.h"
+#include "account/profile/PopupChangePass.h"
+#include "update_user_info.pb.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
 #include "purchase_money.pb.h"
@@ -102,9 +108,9 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold };
-const Screen kScreens[] = {Screen::Slot,     Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
-                           Screen::Money,    Screen::Settings, Screen::GiftCode, Screen::Gold};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits };
+const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
+                           Screen::Money, Screen::Settings, Screen::GiftCode, Screen::Gold, Screen::Edits};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -125,6 +131,8 @@ const char* nameOf(Screen s) {
       return "gift code";
     case Screen::Gold:
       return "gold purchase";
+    case Screen::Edits:
+      return "account edits";
   }
   return "?";
 }
@@ -143,6 +151,7 @@ struct Asked {
   bool held = false;     // a setting unanswered in time: its answer may still come
   int first = 0;
   int max = 0;
+  std::string value;  // an edit's new value
   std::string list;  // which of the server's lists it reads
   int generation = 0;
   std::int64_t sentMs = 0;
@@ -162,7 +171,8 @@ struct Asked {
   bool deletion() const { return type == mt::kDeleteMail; }
   // Held past its timeout rather than forgotten: its late answer is its own.
   bool gold() const { return type == mt::kPurchaseGold; }
-  bool holds() const { return setting() || redeem() || deletion() || gold(); }
+  bool edit() const { return type == mt::kUpdateUserInfo; }
+  bool holds() const { return setting() || redeem() || deletion() || gold() || edit(); }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -202,6 +212,7 @@ class Interleaving : public ::testing::Test {
     Common* c = Common::getInstance();
     c->setIdle(false);
     c->setUserId(5000000001LL);
+    c->setUserName("player");
     c->setMiniGameZoneId(kSlotZone);
     NetworkManager::getInstance()->listEvent.clear();
   }
@@ -209,9 +220,11 @@ class Interleaving : public ::testing::Test {
     table::setSendersForTesting(nullptr);
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
+    account::forgetEdits();
     Common* c = Common::getInstance();
     c->setIdle(false);
     c->setUserId(0);
+    c->setUserName("");
     c->setMiniGameZoneId(-1);
   }
 
@@ -268,6 +281,12 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Edits: {
+        // The profile: its edits go through the password and avatar popups.
+        node = engine::Node::create();
+        host->addChild(node, 5);
+        break;
+      }
       case Screen::Money: {
         auto* panel = NodeLichSu::create();
         panel->initContent(900.f, 500.f, 0.f);
@@ -301,6 +320,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
       case Screen::GiftCode:
       case Screen::Gold:
+      case Screen::Edits:
         return 1;
       default:
         return 2;
@@ -369,6 +389,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Board:
       case Screen::Settings:
       case Screen::Gold:
+      case Screen::Edits:
         return std::nullopt;
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
@@ -448,6 +469,11 @@ class Interleaving : public ::testing::Test {
         // A setting's state is what is stored: the next session plays by it.
         out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
         break;
+      case Screen::Edits:
+        // The password the next automatic login uses, and the avatar shown.
+        out.push_back("password " + getPrefString(KEY_USER_PASSWORD));
+        out.push_back("avatar " + std::to_string(Common::getInstance()->getAvatarId()));
+        break;
       case Screen::Board: {
         auto* board = static_cast<NodeThongKe*>(node);
         out.push_back("tai " + board->getBottomTaiLabel()->getString());
@@ -483,7 +509,7 @@ class Interleaving : public ::testing::Test {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
-           type == mt::kPurchaseGold;
+           type == mt::kPurchaseGold || type == mt::kUpdateUserInfo;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -504,6 +530,8 @@ class Interleaving : public ::testing::Test {
         return Screen::GiftCode;
       case mt::kPurchaseGold:
         return Screen::Gold;
+      case mt::kUpdateUserInfo:
+        return Screen::Edits;
       default:
         return Screen::Money;
     }
@@ -547,6 +575,20 @@ class Interleaving : public ::testing::Test {
           if (asked[*it].type == mt::kFilterMail) {
             a.deletedFrom = asked[*it].list;
             break;
+          }
+        }
+      } else if (s.typeId == mt::kUpdateUserInfo) {
+        a.first = -1;
+        const auto& r = static_cast<const BINUpdateUserInfoRequest&>(*s.message);
+        if (r.userinfos_size() > 0) {
+          a.kind = r.userinfos(0).infofield();
+          a.value = r.userinfos(0).newvalue();
+        }
+        // Behind an edit unanswered in time none goes (its late answer
+        // would settle it), nor a second of one field while it waits.
+        for (const Asked& other : asked) {
+          if (other.edit() && other.state == Asked::Owed && (other.held || other.kind == a.kind)) {
+            heldEditSent = true;
           }
         }
       } else if (s.typeId == mt::kPurchaseGold) {
@@ -634,6 +676,11 @@ class Interleaving : public ::testing::Test {
         if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
         return r;
       }
+      case mt::kUpdateUserInfo: {
+        auto* r = new BINUpdateUserInfoResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
       case mt::kPurchaseGold: {
         auto* r = new BINPurchaseGoldResponse();
         r->set_responsecode(a.accepted);
@@ -704,6 +751,7 @@ class Interleaving : public ::testing::Test {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
     if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
+    if (asked[id].edit() && asked[id].accepted) accountValues[asked[id].kind] = asked[id].value;
     // A mail gone: the mailbox that deleted it, while still open, shows its
     // list afresh.
     const Shown& mailbox = shown[Screen::Mail];
@@ -800,6 +848,10 @@ class Interleaving : public ::testing::Test {
     std::vector<std::string> out;
     const std::vector<std::size_t>& list = shown.at(s).list;
     if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
+    if (s == Screen::Edits) {
+      return {"password " + accountValues.at(Common::UPDATE_PASSWORD),
+              "avatar " + std::to_string(std::atoi(accountValues.at(Common::UPDATE_AVATAR).c_str()))};
+    }
     if (s == Screen::Board) {
       // The board draws its last answer; "10" until the first.
       std::string tai = "10", xiu = "10";
@@ -837,7 +889,7 @@ class Interleaving : public ::testing::Test {
   // not load: never a blank list.
   bool firstPageLost(Screen s) const {
     if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers ||
-        s == Screen::Gold) {
+        s == Screen::Gold || s == Screen::Edits) {
       return false;
     }
     bool any = false;
@@ -887,6 +939,13 @@ class Interleaving : public ::testing::Test {
     denyInvites = true;
     heldSettingSent = false;
     secondRedeemSent = false;
+    heldEditSent = false;
+    account::forgetEdits();
+    setPrefString(KEY_USER_NAME, "player");
+    setPrefString(KEY_USER_PASSWORD, "start00");
+    Common::getInstance()->setAvatarId(Common::kFirstAvatarId);
+    accountValues = {{Common::UPDATE_PASSWORD, "start00"},
+                     {Common::UPDATE_AVATAR, std::to_string(Common::kFirstAvatarId)}};
     std::vector<std::string> trail;
     constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
@@ -928,6 +987,29 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::Edits) {
+        if (pick(2) == 0) {
+          // Typed with the password the server holds, or a wrong one.
+          char typed[16];
+          std::snprintf(typed, sizeof typed, "pass%04d", step);
+          what << "password changed";
+          PopupChangePass* form = PopupChangePass::createPopup("Password");
+          if (!form) return false;
+          form->showPopup();
+          form->getOldField()->setText(pick(3) ? accountValues[Common::UPDATE_PASSWORD] : "wrong00");
+          form->getNewField()->setText(typed);
+          form->getConfirmField()->setText(typed);
+          form->menuPopupCallBack(h.find(form, PopupChangePass::kSaveTag), PopupChangePass::TouchEventType::ENDED);
+        } else {
+          what << "avatar saved";
+          PopupChangeAvatar* form = PopupChangeAvatar::createPopup("Avatar", POPUP_TYPE_SMALL, 0);
+          if (!form) return false;
+          form->showPopup();
+          engine::Node* face = engine::Node::create();
+          face->setTag(pick(PopupChangeAvatar::kAvatarCount));
+          form->avatarCallBack(face, PopupChangeAvatar::TouchEventType::ENDED);
+          form->menuPopupCallBack(h.find(form, PopupChangeAvatar::kSaveTag), PopupChangeAvatar::TouchEventType::ENDED);
+        }
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -963,7 +1045,7 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        if (asked[id].setting() || asked[id].deletion()) asked[id].accepted = pick(100) < 70;
+        if (asked[id].setting() || asked[id].deletion() || asked[id].edit()) asked[id].accepted = pick(100) < 70;
         // A setting's or a code's answer may come past its timeout, and
         // then takes its time.
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
@@ -1054,6 +1136,12 @@ class Interleaving : public ::testing::Test {
                       << join(trail);
         return false;
       }
+      if (heldEditSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": an account edit went out behind one still unanswered\n  steps: " << join(trail)
+                      << debugText();
+        return false;
+      }
       if (heldSettingSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
                       << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
@@ -1072,6 +1160,7 @@ class Interleaving : public ::testing::Test {
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
+      if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
@@ -1088,6 +1177,8 @@ class Interleaving : public ::testing::Test {
   bool denyInvites = true;                // the setting as the server holds it
   bool heldSettingSent = false;
   bool secondRedeemSent = false;
+  bool heldEditSent = false;
+  std::map<int, std::string> accountValues;  // each field as the server holds it
   int openings = 0;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
