@@ -3,8 +3,8 @@
 // board side by side (all three wait for game histories, told apart only by
 // their zone), the mailbox (pages, and mails deleted from it), the top
 // users, the money histories, the settings popup's server switch and the
-// gift code redeem of the money book and the account edits (password and
-// avatar). They are opened, switched, scrolled
+// gift code redeem of the money book, the account edits (password and
+// avatar) and the quests with their bonus claims. They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -18,7 +18,8 @@
 // rows its own list has been answered so far, counted from the top of that
 // list (a page asked from the wrong row shows rows it should not); the
 // stored setting, password and avatar are the ones the server last
-// accepted; no setting or edit goes out behind one still unanswered and no
+// accepted; a quest shows claimed once the server took its claim; no
+// setting, edit or claim goes out behind one still unanswered and no
 // code while another waits; nothing
 // waits for a reply that is gone; and the book waits for exactly the
 // replies the server still owes.
@@ -34,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,10 +71,12 @@
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
 #include "Settings.h"
+#include "account/events/PopupQuestInfo.h"
 #include "account/profile/AccountEdit.h"
 #include "account/profile/PopupChangeAvatar.h"
 #include "account/profile/PopupChangePass.h"
 #include "update_user_info.pb.h"
+#include "quest_info.pb.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
 #include "purchase_money.pb.h"
@@ -93,6 +97,8 @@ constexpr int kBoardZone = 17;
 constexpr int kForeignZone = 25;  // a slot no screen of the test opens
 constexpr int kListLength = 23;   // a paged list: pages of 10, 10 and 3
 constexpr int kTopPlayers = 3;
+constexpr int kQuestGroup = 7;
+constexpr int kQuestCount = 3;  // all complete, ids 1..3
 // The book's timeout, shortened so that a sequence can pass it; the server
 // answers in time well inside it unless a step lets the time run out.
 constexpr std::int64_t kTimeoutMs = 6000;
@@ -108,9 +114,10 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits };
-const Screen kScreens[] = {Screen::Slot,  Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
-                           Screen::Money, Screen::Settings, Screen::GiftCode, Screen::Gold, Screen::Edits};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests };
+const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,    Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode,
+                           Screen::Gold,     Screen::Edits, Screen::Quests};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -133,6 +140,8 @@ const char* nameOf(Screen s) {
       return "gold purchase";
     case Screen::Edits:
       return "account edits";
+    case Screen::Quests:
+      return "quests";
   }
   return "?";
 }
@@ -172,7 +181,8 @@ struct Asked {
   // Held past its timeout rather than forgotten: its late answer is its own.
   bool gold() const { return type == mt::kPurchaseGold; }
   bool edit() const { return type == mt::kUpdateUserInfo; }
-  bool holds() const { return setting() || redeem() || deletion() || gold() || edit(); }
+  bool claim() const { return type == mt::kClaimQuestBonus; }
+  bool holds() const { return setting() || redeem() || deletion() || gold() || edit() || claim(); }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -281,6 +291,9 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Quests:
+        node = PopupQuestInfo::createPopup("Quests", POPUP_TYPE_TAB, 0);
+        break;
       case Screen::Edits: {
         // The profile: its edits go through the password and avatar popups.
         node = engine::Node::create();
@@ -321,6 +334,7 @@ class Interleaving : public ::testing::Test {
       case Screen::GiftCode:
       case Screen::Gold:
       case Screen::Edits:
+      case Screen::Quests:
         return 1;
       default:
         return 2;
@@ -391,6 +405,9 @@ class Interleaving : public ::testing::Test {
       case Screen::Gold:
       case Screen::Edits:
         return std::nullopt;
+      case Screen::Quests:
+        // Whichever popup sent it: one claim at a time.
+        return static_cast<PopupQuestInfo*>(node)->isClaimPending();
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
         auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
@@ -413,6 +430,12 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
+    if (s == Screen::Quests) {
+      for (const Asked& a : asked) {
+        if (a.claim() && a.state == Asked::Owed) return true;
+      }
+      return false;
+    }
     if (s == Screen::GiftCode) {
       // Whichever screen sent it: one code at a time.
       for (const Asked& a : asked) {
@@ -469,6 +492,11 @@ class Interleaving : public ::testing::Test {
         // A setting's state is what is stored: the next session plays by it.
         out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
         break;
+      case Screen::Quests:
+        for (const BINQuest& q : static_cast<PopupQuestInfo*>(node)->getQuests()) {
+          out.push_back(q.questname() + (q.claimed() ? " claimed" : ""));
+        }
+        break;
       case Screen::Edits:
         // The password the next automatic login uses, and the avatar shown.
         out.push_back("password " + getPrefString(KEY_USER_PASSWORD));
@@ -509,7 +537,8 @@ class Interleaving : public ::testing::Test {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
-           type == mt::kPurchaseGold || type == mt::kUpdateUserInfo;
+           type == mt::kPurchaseGold || type == mt::kUpdateUserInfo ||
+           type == mt::kQuestInfo || type == mt::kClaimQuestBonus;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -532,6 +561,9 @@ class Interleaving : public ::testing::Test {
         return Screen::Gold;
       case mt::kUpdateUserInfo:
         return Screen::Edits;
+      case mt::kQuestInfo:
+      case mt::kClaimQuestBonus:
+        return Screen::Quests;
       default:
         return Screen::Money;
     }
@@ -591,6 +623,17 @@ class Interleaving : public ::testing::Test {
             heldEditSent = true;
           }
         }
+      } else if (s.typeId == mt::kClaimQuestBonus) {
+        a.first = -1;
+        const auto& r = static_cast<const BINClaimQuestBonusRequest&>(*s.message);
+        a.kind = r.groupid();
+        a.mailId = r.questid();
+        a.deletedBy = shown[Screen::Quests].opening;
+        for (const Asked& other : asked) {
+          if (other.claim() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
+      } else if (s.typeId == mt::kQuestInfo) {
+        a.max = kQuestCount;
       } else if (s.typeId == mt::kPurchaseGold) {
         a.first = -1;
         for (const Asked& other : asked) {
@@ -681,6 +724,26 @@ class Interleaving : public ::testing::Test {
         r->set_responsecode(a.accepted);
         return r;
       }
+      case mt::kQuestInfo: {
+        auto* r = new BINQuestInfoResponse();
+        r->set_responsecode(true);
+        for (int i = 0; i < kQuestCount; ++i) {
+          BINQuest* q = r->add_quests();
+          q->set_groupid(kQuestGroup);
+          q->set_groupname("daily");
+          q->set_questid(i + 1);
+          q->set_questname(label(a, i));
+          q->set_currentpoint(5);
+          q->set_targetpoint(5);
+          q->set_claimed(questsClaimed.count(i + 1) > 0);
+        }
+        return r;
+      }
+      case mt::kClaimQuestBonus: {
+        auto* r = new BINClaimQuestBonusResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
       case mt::kPurchaseGold: {
         auto* r = new BINPurchaseGoldResponse();
         r->set_responsecode(a.accepted);
@@ -752,6 +815,12 @@ class Interleaving : public ::testing::Test {
     asked[id].state = Asked::Answered;
     if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
     if (asked[id].edit() && asked[id].accepted) accountValues[asked[id].kind] = asked[id].value;
+    // The list as the server held it when it answered.
+    if (asked[id].type == mt::kQuestInfo) {
+      asked[id].value.clear();
+      for (int q : questsClaimed) asked[id].value += std::to_string(q) + ",";
+    }
+    if (asked[id].claim() && asked[id].accepted) questsClaimed.insert(static_cast<int>(asked[id].mailId));
     // A mail gone: the mailbox that deleted it, while still open, shows its
     // list afresh.
     const Shown& mailbox = shown[Screen::Mail];
@@ -848,6 +917,22 @@ class Interleaving : public ::testing::Test {
     std::vector<std::string> out;
     const std::vector<std::size_t>& list = shown.at(s).list;
     if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
+    if (s == Screen::Quests) {
+      // Its list as answered, and the claims it sent that were taken since.
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.type != mt::kQuestInfo || a.state != Asked::Answered) continue;
+        for (int i = 0; i < kQuestCount; ++i) {
+          bool claimed = a.value.find(std::to_string(i + 1) + ",") != std::string::npos;
+          for (std::size_t c = id + 1; c < asked.size(); ++c) {
+            claimed = claimed || (asked[c].claim() && asked[c].state == Asked::Answered && asked[c].accepted &&
+                                  asked[c].mailId == i + 1 && asked[c].deletedBy == shown.at(s).opening);
+          }
+          out.push_back(label(a, i) + (claimed ? " claimed" : ""));
+        }
+      }
+      return out;
+    }
     if (s == Screen::Edits) {
       return {"password " + accountValues.at(Common::UPDATE_PASSWORD),
               "avatar " + std::to_string(std::atoi(accountValues.at(Common::UPDATE_AVATAR).c_str()))};
@@ -944,6 +1029,7 @@ class Interleaving : public ::testing::Test {
     setPrefString(KEY_USER_NAME, "player");
     setPrefString(KEY_USER_PASSWORD, "start00");
     Common::getInstance()->setAvatarId(Common::kFirstAvatarId);
+    questsClaimed.clear();
     accountValues = {{Common::UPDATE_PASSWORD, "start00"},
                      {Common::UPDATE_AVATAR, std::to_string(Common::kFirstAvatarId)}};
     std::vector<std::string> trail;
@@ -987,6 +1073,15 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::Quests) {
+        auto* popup = static_cast<PopupQuestInfo*>(screen.node);
+        if (popup->getQuests().empty()) {
+          what << "quests looked at";
+        } else {
+          const int row = pick(static_cast<int>(popup->getQuests().size()));
+          what << "quest " << row << " claimed";
+          popup->onCellTouch(popup->getQuests()[static_cast<std::size_t>(row)]);
+        }
       } else if (roll < 70 && s == Screen::Edits) {
         if (pick(2) == 0) {
           // Typed with the password the server holds, or a wrong one.
@@ -1045,7 +1140,7 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        if (asked[id].setting() || asked[id].deletion() || asked[id].edit()) asked[id].accepted = pick(100) < 70;
+        if (asked[id].setting() || asked[id].deletion() || asked[id].edit() || asked[id].claim()) asked[id].accepted = pick(100) < 70;
         // A setting's or a code's answer may come past its timeout, and
         // then takes its time.
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
@@ -1161,6 +1256,7 @@ class Interleaving : public ::testing::Test {
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
+      if (a.claim()) ++totals[a.held ? "claims held" : "claims"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
@@ -1178,6 +1274,7 @@ class Interleaving : public ::testing::Test {
   bool heldSettingSent = false;
   bool secondRedeemSent = false;
   bool heldEditSent = false;
+  std::set<int> questsClaimed;                // by the server
   std::map<int, std::string> accountValues;  // each field as the server holds it
   int openings = 0;
   std::size_t seen = 0;
