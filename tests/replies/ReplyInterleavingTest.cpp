@@ -4,7 +4,8 @@
 // their zone), the mailbox (pages, and mails deleted from it), the top
 // users, the money histories, the settings popup's server switch and the
 // gift code redeem of the money book, the account edits (password and
-// avatar) and the quests with their bonus claims. They are opened, switched, scrolled
+// avatar), the quests with their bonus claims and the racing events with
+// their paid registration. They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -18,8 +19,9 @@
 // rows its own list has been answered so far, counted from the top of that
 // list (a page asked from the wrong row shows rows it should not); the
 // stored setting, password and avatar are the ones the server last
-// accepted; a quest shows claimed once the server took its claim; no
-// setting, edit or claim goes out behind one still unanswered and no
+// accepted; a quest shows claimed and an event registered once the server
+// took its claim or registration; no setting, edit, claim or registration
+// goes out behind one still unanswered and no
 // code while another waits; nothing
 // waits for a reply that is gone; and the book waits for exactly the
 // replies the server still owes.
@@ -71,12 +73,15 @@
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
 #include "Settings.h"
+#include "MButton.h"
+#include "account/events/PopupEventRanking.h"
 #include "account/events/PopupQuestInfo.h"
 #include "account/profile/AccountEdit.h"
 #include "account/profile/PopupChangeAvatar.h"
 #include "account/profile/PopupChangePass.h"
 #include "update_user_info.pb.h"
 #include "quest_info.pb.h"
+#include "event_ranking.pb.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
 #include "purchase_money.pb.h"
@@ -99,6 +104,7 @@ constexpr int kListLength = 23;   // a paged list: pages of 10, 10 and 3
 constexpr int kTopPlayers = 3;
 constexpr int kQuestGroup = 7;
 constexpr int kQuestCount = 3;  // all complete, ids 1..3
+constexpr int kEventId = 31;    // the first tab; a second event beside it
 // The book's timeout, shortened so that a sequence can pass it; the server
 // answers in time well inside it unless a step lets the time run out.
 constexpr std::int64_t kTimeoutMs = 6000;
@@ -114,10 +120,10 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests };
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events };
 const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,    Screen::Mail,
                            Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode,
-                           Screen::Gold,     Screen::Edits, Screen::Quests};
+                           Screen::Gold,     Screen::Edits, Screen::Quests,   Screen::Events};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -142,6 +148,8 @@ const char* nameOf(Screen s) {
       return "account edits";
     case Screen::Quests:
       return "quests";
+    case Screen::Events:
+      return "events";
   }
   return "?";
 }
@@ -171,6 +179,7 @@ struct Asked {
   std::string replyClass() const {
     if (type == mt::kLookUpGameHistory) return std::to_string(type) + "/" + std::to_string(zone);
     if (type == mt::kFilterMail) return std::to_string(type) + "/" + std::to_string(kind);
+    if (type == mt::kEventRacingRegistration) return std::to_string(type) + "/" + std::to_string(kind);
     if (type == mt::kDeleteMail) return std::to_string(type) + "/" + std::to_string(mailId);
     return std::to_string(type);
   }
@@ -182,7 +191,8 @@ struct Asked {
   bool gold() const { return type == mt::kPurchaseGold; }
   bool edit() const { return type == mt::kUpdateUserInfo; }
   bool claim() const { return type == mt::kClaimQuestBonus; }
-  bool holds() const { return setting() || redeem() || deletion() || gold() || edit() || claim(); }
+  bool registration() const { return type == mt::kEventRacingRegistration; }
+  bool holds() const { return setting() || redeem() || deletion() || gold() || edit() || claim() || registration(); }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -291,6 +301,9 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Events:
+        node = PopupEventRanking::createPopup("Events", POPUP_TYPE_TAB, 0);
+        break;
       case Screen::Quests:
         node = PopupQuestInfo::createPopup("Quests", POPUP_TYPE_TAB, 0);
         break;
@@ -335,6 +348,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Gold:
       case Screen::Edits:
       case Screen::Quests:
+      case Screen::Events:
         return 1;
       default:
         return 2;
@@ -408,6 +422,8 @@ class Interleaving : public ::testing::Test {
       case Screen::Quests:
         // Whichever popup sent it: one claim at a time.
         return static_cast<PopupQuestInfo*>(node)->isClaimPending();
+      case Screen::Events:
+        return static_cast<PopupEventRanking*>(node)->isRegistrationPending(kEventId);
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
         auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
@@ -430,9 +446,9 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
-    if (s == Screen::Quests) {
+    if (s == Screen::Quests || s == Screen::Events) {
       for (const Asked& a : asked) {
-        if (a.claim() && a.state == Asked::Owed) return true;
+        if ((s == Screen::Quests ? a.claim() : a.registration()) && a.state == Asked::Owed) return true;
       }
       return false;
     }
@@ -497,6 +513,15 @@ class Interleaving : public ::testing::Test {
           out.push_back(q.questname() + (q.claimed() ? " claimed" : ""));
         }
         break;
+      case Screen::Events: {
+        auto* popup = static_cast<PopupEventRanking*>(node);
+        if (popup->getEventIds().empty()) break;
+        std::string ids;
+        for (int id : popup->getEventIds()) ids += " " + std::to_string(id);
+        out.push_back("events" + ids);
+        out.push_back(popup->getRegisterButton()->isVisible() ? "may register" : "registered");
+        break;
+      }
       case Screen::Edits:
         // The password the next automatic login uses, and the avatar shown.
         out.push_back("password " + getPrefString(KEY_USER_PASSWORD));
@@ -538,7 +563,8 @@ class Interleaving : public ::testing::Test {
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
            type == mt::kPurchaseGold || type == mt::kUpdateUserInfo ||
-           type == mt::kQuestInfo || type == mt::kClaimQuestBonus;
+           type == mt::kQuestInfo || type == mt::kClaimQuestBonus || type == mt::kEventRacingRank ||
+           type == mt::kEventRacingRegistration;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -564,6 +590,9 @@ class Interleaving : public ::testing::Test {
       case mt::kQuestInfo:
       case mt::kClaimQuestBonus:
         return Screen::Quests;
+      case mt::kEventRacingRank:
+      case mt::kEventRacingRegistration:
+        return Screen::Events;
       default:
         return Screen::Money;
     }
@@ -631,6 +660,17 @@ class Interleaving : public ::testing::Test {
         a.deletedBy = shown[Screen::Quests].opening;
         for (const Asked& other : asked) {
           if (other.claim() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
+      } else if (s.typeId == mt::kEventRacingRegistration) {
+        a.first = -1;
+        a.kind = static_cast<const BINEventRacingRegistrationRequest&>(*s.message).eventid();
+        a.deletedBy = shown[Screen::Events].opening;
+        // It costs a fee: never a second while one for the event waits, and
+        // none behind one unanswered in time.
+        for (const Asked& other : asked) {
+          if (other.registration() && other.state == Asked::Owed && (other.held || other.kind == a.kind)) {
+            secondRedeemSent = true;
+          }
         }
       } else if (s.typeId == mt::kQuestInfo) {
         a.max = kQuestCount;
@@ -739,6 +779,32 @@ class Interleaving : public ::testing::Test {
         }
         return r;
       }
+      case mt::kEventRacingRank: {
+        auto* r = new BINEventRacingRankResponse();
+        r->set_responsecode(true);
+        for (int id : {kEventId, kEventId + 1}) {
+          BINEventRacing* e = r->add_eventracings();
+          e->set_eventid(id);
+          e->set_eventname("race " + std::to_string(id));
+          e->set_startedtime(1700000000000LL);
+          e->set_finishedtime(4000000000000LL);
+          e->set_mainindexname("points");
+          e->set_registrationfee(1000);
+          e->set_registered(eventsRegistered.count(id) > 0);
+          BINRankingInfo* own = e->add_rankinginfos();
+          own->set_rank(1);
+          own->set_userid(5000000001LL);
+          own->set_username("player");
+        }
+        return r;
+      }
+      case mt::kEventRacingRegistration: {
+        auto* r = new BINEventRacingRegistrationResponse();
+        r->set_responsecode(a.accepted);
+        if (keys == Keys::Own) r->set_eventid(a.kind);
+        r->set_success(a.accepted);
+        return r;
+      }
       case mt::kClaimQuestBonus: {
         auto* r = new BINClaimQuestBonusResponse();
         r->set_responsecode(a.accepted);
@@ -820,6 +886,8 @@ class Interleaving : public ::testing::Test {
       asked[id].value.clear();
       for (int q : questsClaimed) asked[id].value += std::to_string(q) + ",";
     }
+    if (asked[id].type == mt::kEventRacingRank) asked[id].accepted = eventsRegistered.count(kEventId) > 0;
+    if (asked[id].registration() && asked[id].accepted) eventsRegistered.insert(asked[id].kind);
     if (asked[id].claim() && asked[id].accepted) questsClaimed.insert(static_cast<int>(asked[id].mailId));
     // A mail gone: the mailbox that deleted it, while still open, shows its
     // list afresh.
@@ -933,6 +1001,28 @@ class Interleaving : public ::testing::Test {
       }
       return out;
     }
+    if (s == Screen::Events) {
+      // The last list answered (registered as the server held it then), and
+      // the registrations this opening sent that were taken since.
+      bool listed = false, registered = false;
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.state != Asked::Answered) continue;
+        if (a.type == mt::kEventRacingRank) {
+          listed = true;
+          registered = registered || a.accepted;
+        }
+      }
+      for (const Asked& a : asked) {
+        if (a.registration() && a.state == Asked::Answered && a.accepted && a.kind == kEventId &&
+            a.deletedBy == shown.at(s).opening) {
+          registered = true;
+        }
+      }
+      if (!listed) return {};
+      return {"events " + std::to_string(kEventId) + " " + std::to_string(kEventId + 1),
+              registered ? "registered" : "may register"};
+    }
     if (s == Screen::Edits) {
       return {"password " + accountValues.at(Common::UPDATE_PASSWORD),
               "avatar " + std::to_string(std::atoi(accountValues.at(Common::UPDATE_AVATAR).c_str()))};
@@ -1030,6 +1120,7 @@ class Interleaving : public ::testing::Test {
     setPrefString(KEY_USER_PASSWORD, "start00");
     Common::getInstance()->setAvatarId(Common::kFirstAvatarId);
     questsClaimed.clear();
+    eventsRegistered.clear();
     accountValues = {{Common::UPDATE_PASSWORD, "start00"},
                      {Common::UPDATE_AVATAR, std::to_string(Common::kFirstAvatarId)}};
     std::vector<std::string> trail;
@@ -1073,6 +1164,15 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::Events) {
+        // The fee confirmed, while the event shows its registration.
+        auto* popup = static_cast<PopupEventRanking*>(screen.node);
+        if (popup->getRegisterButton() && popup->getRegisterButton()->isVisible()) {
+          what << "event registered";
+          popup->onEvent(popup->eventCodes[0], kEventId);
+        } else {
+          what << "events looked at";
+        }
       } else if (roll < 70 && s == Screen::Quests) {
         auto* popup = static_cast<PopupQuestInfo*>(screen.node);
         if (popup->getQuests().empty()) {
@@ -1140,7 +1240,8 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        if (asked[id].setting() || asked[id].deletion() || asked[id].edit() || asked[id].claim()) asked[id].accepted = pick(100) < 70;
+        if (asked[id].setting() || asked[id].deletion() || asked[id].edit() || asked[id].claim() ||
+            asked[id].registration()) asked[id].accepted = pick(100) < 70;
         // A setting's or a code's answer may come past its timeout, and
         // then takes its time.
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
@@ -1257,6 +1358,7 @@ class Interleaving : public ::testing::Test {
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
       if (a.claim()) ++totals[a.held ? "claims held" : "claims"];
+      if (a.registration()) ++totals[a.held ? "registrations held" : "registrations"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
@@ -1275,6 +1377,7 @@ class Interleaving : public ::testing::Test {
   bool secondRedeemSent = false;
   bool heldEditSent = false;
   std::set<int> questsClaimed;                // by the server
+  std::set<int> eventsRegistered;             // by the server
   std::map<int, std::string> accountValues;  // each field as the server holds it
   int openings = 0;
   std::size_t seen = 0;
