@@ -4,8 +4,8 @@
 // their zone), the mailbox (pages, and mails deleted from it), the top
 // users, the money histories, the settings popup's server switch and the
 // gift code redeem of the money book, the account edits (password and
-// avatar), the quests with their bonus claims and the racing events with
-// their paid registration. They are opened, switched, scrolled
+// avatar), the quests with their bonus claims, the racing events with
+// their paid registration and the mail to the administrator. They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -20,8 +20,8 @@
 // list (a page asked from the wrong row shows rows it should not); the
 // stored setting, password and avatar are the ones the server last
 // accepted; a quest shows claimed and an event registered once the server
-// took its claim or registration; no setting, edit, claim or registration
-// goes out behind one still unanswered and no
+// took its claim or registration; no setting, edit, claim, registration or
+// mail to the administrator goes out behind one still unanswered and no
 // code while another waits; nothing
 // waits for a reply that is gone; and the book waits for exactly the
 // replies the server still owes.
@@ -69,6 +69,7 @@
 #include "lookup_game_history.pb.h"
 #include "lookup_money_history.pb.h"
 #include "mail.pb.h"
+#include "mail/NodeGuiAdmin.h"
 #include "mail/NodeMail.h"
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
@@ -120,10 +121,11 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events };
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events, AdminMail };
 const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,    Screen::Mail,
                            Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode,
-                           Screen::Gold,     Screen::Edits, Screen::Quests,   Screen::Events};
+                           Screen::Gold,     Screen::Edits, Screen::Quests,   Screen::Events,
+                           Screen::AdminMail};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -150,6 +152,8 @@ const char* nameOf(Screen s) {
       return "quests";
     case Screen::Events:
       return "events";
+    case Screen::AdminMail:
+      return "mail to the administrator";
   }
   return "?";
 }
@@ -192,7 +196,10 @@ struct Asked {
   bool edit() const { return type == mt::kUpdateUserInfo; }
   bool claim() const { return type == mt::kClaimQuestBonus; }
   bool registration() const { return type == mt::kEventRacingRegistration; }
-  bool holds() const { return setting() || redeem() || deletion() || gold() || edit() || claim() || registration(); }
+  bool adminMail() const { return type == mt::kSendMail; }
+  bool holds() const {
+    return setting() || redeem() || deletion() || gold() || edit() || claim() || registration() || adminMail();
+  }
   std::int64_t mailId = -1;  // the mail deleted
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
@@ -301,6 +308,12 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::AdminMail: {
+        NodeGuiAdmin* form = NodeGuiAdmin::create(800.f, 400.f, "", nullptr);
+        if (form) host->addChild(form, 20);
+        node = form;
+        break;
+      }
       case Screen::Events:
         node = PopupEventRanking::createPopup("Events", POPUP_TYPE_TAB, 0);
         break;
@@ -349,6 +362,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Edits:
       case Screen::Quests:
       case Screen::Events:
+      case Screen::AdminMail:
         return 1;
       default:
         return 2;
@@ -418,6 +432,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
       case Screen::Gold:
       case Screen::Edits:
+      case Screen::AdminMail:
         return std::nullopt;
       case Screen::Quests:
         // Whichever popup sent it: one claim at a time.
@@ -503,6 +518,7 @@ class Interleaving : public ::testing::Test {
       }
       case Screen::GiftCode:
       case Screen::Gold:
+      case Screen::AdminMail:
         break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
@@ -564,7 +580,7 @@ class Interleaving : public ::testing::Test {
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
            type == mt::kPurchaseGold || type == mt::kUpdateUserInfo ||
            type == mt::kQuestInfo || type == mt::kClaimQuestBonus || type == mt::kEventRacingRank ||
-           type == mt::kEventRacingRegistration;
+           type == mt::kEventRacingRegistration || type == mt::kSendMail;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -593,6 +609,8 @@ class Interleaving : public ::testing::Test {
       case mt::kEventRacingRank:
       case mt::kEventRacingRegistration:
         return Screen::Events;
+      case mt::kSendMail:
+        return Screen::AdminMail;
       default:
         return Screen::Money;
     }
@@ -671,6 +689,11 @@ class Interleaving : public ::testing::Test {
           if (other.registration() && other.state == Asked::Owed && (other.held || other.kind == a.kind)) {
             secondRedeemSent = true;
           }
+        }
+      } else if (s.typeId == mt::kSendMail) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.adminMail() && other.state == Asked::Owed) secondMailSent = true;
         }
       } else if (s.typeId == mt::kQuestInfo) {
         a.max = kQuestCount;
@@ -803,6 +826,11 @@ class Interleaving : public ::testing::Test {
         r->set_responsecode(a.accepted);
         if (keys == Keys::Own) r->set_eventid(a.kind);
         r->set_success(a.accepted);
+        return r;
+      }
+      case mt::kSendMail: {
+        auto* r = new BINSendMailResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kClaimQuestBonus: {
@@ -1115,6 +1143,7 @@ class Interleaving : public ::testing::Test {
     heldSettingSent = false;
     secondRedeemSent = false;
     heldEditSent = false;
+    secondMailSent = false;
     account::forgetEdits();
     setPrefString(KEY_USER_NAME, "player");
     setPrefString(KEY_USER_PASSWORD, "start00");
@@ -1164,6 +1193,12 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::AdminMail) {
+        what << "mail to the administrator sent";
+        auto* form = static_cast<NodeGuiAdmin*>(screen.node);
+        form->titleBox()->setText("help " + std::to_string(step));
+        form->bodyBox()->setText("my balance");
+        form->menuCallBack(h.find(form, NodeGuiAdmin::kSendTag), NodeGuiAdmin::TouchEventType::BEGAN);
       } else if (roll < 70 && s == Screen::Events) {
         // The fee confirmed, while the event shows its registration.
         auto* popup = static_cast<PopupEventRanking*>(screen.node);
@@ -1332,6 +1367,12 @@ class Interleaving : public ::testing::Test {
                       << join(trail);
         return false;
       }
+      if (secondMailSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a mail to the administrator went out while another waits\n  steps: " << join(trail)
+                      << debugText();
+        return false;
+      }
       if (heldEditSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
                       << ": an account edit went out behind one still unanswered\n  steps: " << join(trail)
@@ -1358,6 +1399,7 @@ class Interleaving : public ::testing::Test {
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
       if (a.claim()) ++totals[a.held ? "claims held" : "claims"];
+      if (a.adminMail()) ++totals[a.held ? "admin mails held" : "admin mails"];
       if (a.registration()) ++totals[a.held ? "registrations held" : "registrations"];
       if (a.deletion()) ++totals["mails deleted"];
     }
@@ -1376,6 +1418,7 @@ class Interleaving : public ::testing::Test {
   bool heldSettingSent = false;
   bool secondRedeemSent = false;
   bool heldEditSent = false;
+  bool secondMailSent = false;
   std::set<int> questsClaimed;                // by the server
   std::set<int> eventsRegistered;             // by the server
   std::map<int, std::string> accountValues;  // each field as the server holds it
