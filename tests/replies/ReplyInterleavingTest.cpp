@@ -5,7 +5,9 @@
 // users, the money histories, the settings popup's server switch and the
 // gift code redeem of the money book, the account edits (password and
 // avatar), the quests with their bonus claims, the racing events with
-// their paid registration and the mail to the administrator. They are opened, switched, scrolled
+// their paid registration, the mail to the administrator and the
+// transfer's recipient lookup (it names the user typed last, or that no
+// such user exists). They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -58,6 +60,7 @@
 #include "PendingRequests.h"
 #include "exchange.pb.h"
 #include "filter_top_user.pb.h"
+#include "friend.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -87,6 +90,7 @@
 #include "giftcode/PopupGiftCode.h"
 #include "purchase_money.pb.h"
 #include "topup/NodeTransferCashToGold.h"
+#include "transfer/NodeCashTransfer.h"
 #include "settings/PopupSetting.h"
 #include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
@@ -121,11 +125,11 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events, AdminMail };
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events, AdminMail, Transfer };
 const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,    Screen::Mail,
                            Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode,
                            Screen::Gold,     Screen::Edits, Screen::Quests,   Screen::Events,
-                           Screen::AdminMail};
+                           Screen::AdminMail, Screen::Transfer};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -154,6 +158,8 @@ const char* nameOf(Screen s) {
       return "events";
     case Screen::AdminMail:
       return "mail to the administrator";
+    case Screen::Transfer:
+      return "transfer lookup";
   }
   return "?";
 }
@@ -201,6 +207,10 @@ struct Asked {
     return setting() || redeem() || deletion() || gold() || edit() || claim() || registration() || adminMail();
   }
   std::int64_t mailId = -1;  // the mail deleted
+  std::int64_t target = 0;   // the user looked up
+  bool keyless = false;      // answered without its keys
+  int answersBefore = 0;     // answers given before it went out
+  int answerOrder = 0;
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
   int length() const {
@@ -308,6 +318,15 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Transfer: {
+        NodeCashTransfer* transfer = NodeCashTransfer::create();
+        if (transfer) {
+          transfer->initContent(700.f, 320.f, 20.f);
+          host->addChild(transfer, 20);
+        }
+        node = transfer;
+        break;
+      }
       case Screen::AdminMail: {
         NodeGuiAdmin* form = NodeGuiAdmin::create(800.f, 400.f, "", nullptr);
         if (form) host->addChild(form, 20);
@@ -363,6 +382,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Quests:
       case Screen::Events:
       case Screen::AdminMail:
+      case Screen::Transfer:
         return 1;
       default:
         return 2;
@@ -433,6 +453,7 @@ class Interleaving : public ::testing::Test {
       case Screen::Gold:
       case Screen::Edits:
       case Screen::AdminMail:
+      case Screen::Transfer:
         return std::nullopt;
       case Screen::Quests:
         // Whichever popup sent it: one claim at a time.
@@ -462,6 +483,12 @@ class Interleaving : public ::testing::Test {
   }
   bool owes(Screen s) const {
     if (s == Screen::Quests || s == Screen::Events) {
+      // Before its list came a popup has nothing to claim: it need not say.
+      bool listed = false;
+      for (std::size_t id : shown.at(s).list) {
+        listed = listed || (asked[id].first == 0 && asked[id].state == Asked::Answered);
+      }
+      if (s == Screen::Quests && !listed) return false;
       for (const Asked& a : asked) {
         if ((s == Screen::Quests ? a.claim() : a.registration()) && a.state == Asked::Owed) return true;
       }
@@ -519,6 +546,9 @@ class Interleaving : public ::testing::Test {
       case Screen::GiftCode:
       case Screen::Gold:
       case Screen::AdminMail:
+        break;
+      case Screen::Transfer:
+        out.push_back("recipient " + static_cast<NodeCashTransfer*>(node)->getNameLabel()->getString());
         break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
@@ -580,7 +610,8 @@ class Interleaving : public ::testing::Test {
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
            type == mt::kPurchaseGold || type == mt::kUpdateUserInfo ||
            type == mt::kQuestInfo || type == mt::kClaimQuestBonus || type == mt::kEventRacingRank ||
-           type == mt::kEventRacingRegistration || type == mt::kSendMail;
+           type == mt::kEventRacingRegistration || type == mt::kSendMail ||
+           type == mt::kFindUserById;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -611,6 +642,8 @@ class Interleaving : public ::testing::Test {
         return Screen::Events;
       case mt::kSendMail:
         return Screen::AdminMail;
+      case mt::kFindUserById:
+        return Screen::Transfer;
       default:
         return Screen::Money;
     }
@@ -690,6 +723,9 @@ class Interleaving : public ::testing::Test {
             secondRedeemSent = true;
           }
         }
+      } else if (s.typeId == mt::kFindUserById) {
+        a.first = -1;
+        a.target = static_cast<const BINFindUserByIdRequest&>(*s.message).targetuserid();
       } else if (s.typeId == mt::kSendMail) {
         a.first = -1;
         for (const Asked& other : asked) {
@@ -712,6 +748,7 @@ class Interleaving : public ::testing::Test {
       if (a.first == 0) ++generation[a.list];
       if (a.deletion()) a.list += "." + std::to_string(a.mailId);
       a.generation = generation[a.list];
+      a.answersBefore = answerCount;
       const std::size_t id = asked.size();
       asked.push_back(a);
       const std::optional<Screen> screen = screenOf(a);
@@ -828,6 +865,15 @@ class Interleaving : public ::testing::Test {
         r->set_success(a.accepted);
         return r;
       }
+      case mt::kFindUserById: {
+        auto* r = new BINFindUserByIdResponse();
+        r->set_responsecode(true);
+        if (keys == Keys::Own) {
+          r->mutable_userinfo()->set_userid(a.target);
+          r->mutable_userinfo()->set_displayname("user " + std::to_string(a.target));
+        }
+        return r;
+      }
       case mt::kSendMail: {
         auto* r = new BINSendMailResponse();
         r->set_responsecode(a.accepted);
@@ -907,6 +953,8 @@ class Interleaving : public ::testing::Test {
   void answer(std::size_t id, Keys keys = Keys::Own) {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
+    asked[id].keyless = keys == Keys::Missing;
+    asked[id].answerOrder = ++answerCount;
     if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
     if (asked[id].edit() && asked[id].accepted) accountValues[asked[id].kind] = asked[id].value;
     // The list as the server held it when it answered.
@@ -1028,6 +1076,23 @@ class Interleaving : public ::testing::Test {
         }
       }
       return out;
+    }
+    if (s == Screen::Transfer) {
+      // A lookup clears the name; the last answer since then names the user,
+      // if it is the one typed last.
+      if (list.empty()) return {"recipient "};
+      const Asked& last = asked[list.back()];
+      const Asked* latest = nullptr;
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.state == Asked::Answered && a.answerOrder > last.answersBefore &&
+            (!latest || a.answerOrder > latest->answerOrder)) {
+          latest = &a;
+        }
+      }
+      if (!latest) return {"recipient "};
+      if (latest->keyless || latest->target != last.target) return {"recipient " + kit::text("TXT_USER_NOT_EXIST")};
+      return {"recipient user " + std::to_string(last.target)};
     }
     if (s == Screen::Events) {
       // The last list answered (registered as the server held it then), and
@@ -1193,6 +1258,10 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::Transfer) {
+        const std::string id = std::to_string(7000000 + pick(3));
+        what << "recipient " << id << " typed";
+        harness::typeInto(static_cast<NodeCashTransfer*>(screen.node)->getIdBox(), id);
       } else if (roll < 70 && s == Screen::AdminMail) {
         what << "mail to the administrator sent";
         auto* form = static_cast<NodeGuiAdmin*>(screen.node);
@@ -1419,6 +1488,7 @@ class Interleaving : public ::testing::Test {
   bool secondRedeemSent = false;
   bool heldEditSent = false;
   bool secondMailSent = false;
+  int answerCount = 0;
   std::set<int> questsClaimed;                // by the server
   std::set<int> eventsRegistered;             // by the server
   std::map<int, std::string> accountValues;  // each field as the server holds it
