@@ -1259,9 +1259,12 @@ class Interleaving : public ::testing::Test {
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
       } else if (roll < 70 && s == Screen::Transfer) {
-        const std::string id = std::to_string(7000000 + pick(3));
-        what << "recipient " << id << " typed";
-        harness::typeInto(static_cast<NodeCashTransfer*>(screen.node)->getIdBox(), id);
+        // Now and then typed again at once, the first lookup still out.
+        for (int times = pick(2); times >= 0; --times) {
+          const std::string id = std::to_string(7000000 + pick(3));
+          what << "recipient " << id << " typed ";
+          harness::retype(static_cast<NodeCashTransfer*>(screen.node)->getIdBox(), id);
+        }
       } else if (roll < 70 && s == Screen::AdminMail) {
         what << "mail to the administrator sent";
         auto* form = static_cast<NodeGuiAdmin*>(screen.node);
@@ -1468,6 +1471,7 @@ class Interleaving : public ::testing::Test {
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
       if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
       if (a.claim()) ++totals[a.held ? "claims held" : "claims"];
+      if (a.type == mt::kFindUserById) ++totals["lookups"];
       if (a.adminMail()) ++totals[a.held ? "admin mails held" : "admin mails"];
       if (a.registration()) ++totals[a.held ? "registrations held" : "registrations"];
       if (a.deletion()) ++totals["mails deleted"];
