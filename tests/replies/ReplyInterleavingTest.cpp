@@ -3,7 +3,11 @@
 // board side by side (all three wait for game histories, told apart only by
 // their zone), the mailbox (pages, and mails deleted from it), the top
 // users, the money histories, the settings popup's server switch and the
-// gift code redeem of the money book. They are opened, switched, scrolled
+// gift code redeem of the money book, the account edits (password and
+// avatar), the quests with their bonus claims, the racing events with
+// their paid registration, the mail to the administrator and the
+// transfer's recipient lookup (it names the user typed last, or that no
+// such user exists). They are opened, switched, scrolled
 // to their next page, tapped, closed and opened again while a stand-in
 // server answers late, out of order across zones and types (never within
 // what a reply cannot tell apart), twice and again later, without its keys
@@ -16,8 +20,11 @@
 // where it was asked. After every step each open screen shows exactly the
 // rows its own list has been answered so far, counted from the top of that
 // list (a page asked from the wrong row shows rows it should not); the
-// stored setting is the one the server last accepted; no setting goes out
-// behind one still unanswered and no code while another waits; nothing
+// stored setting, password and avatar are the ones the server last
+// accepted; a quest shows claimed and an event registered once the server
+// took its claim or registration; no setting, edit, claim, registration or
+// mail to the administrator goes out behind one still unanswered and no
+// code while another waits; nothing
 // waits for a reply that is gone; and the book waits for exactly the
 // replies the server still owes.
 //
@@ -32,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +60,7 @@
 #include "PendingRequests.h"
 #include "exchange.pb.h"
 #include "filter_top_user.pb.h"
+#include "friend.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
 #include "harness/RecordingSenders.h"
@@ -63,14 +72,25 @@
 #include "lookup_game_history.pb.h"
 #include "lookup_money_history.pb.h"
 #include "mail.pb.h"
+#include "mail/NodeGuiAdmin.h"
 #include "mail/NodeMail.h"
 #include "mail/PopupMail.h"
 #include "ranking/PopupTopUser.h"
 #include "Settings.h"
+#include "MButton.h"
+#include "account/events/PopupEventRanking.h"
+#include "account/events/PopupQuestInfo.h"
+#include "account/profile/AccountEdit.h"
+#include "account/profile/PopupChangeAvatar.h"
+#include "account/profile/PopupChangePass.h"
+#include "update_user_info.pb.h"
+#include "quest_info.pb.h"
+#include "event_ranking.pb.h"
 #include "gift.pb.h"
 #include "giftcode/PopupGiftCode.h"
 #include "purchase_money.pb.h"
 #include "topup/NodeTransferCashToGold.h"
+#include "transfer/NodeCashTransfer.h"
 #include "settings/PopupSetting.h"
 #include "update_user_setting.pb.h"
 #include "taixiu/NodeThongKe.h"
@@ -87,6 +107,9 @@ constexpr int kBoardZone = 17;
 constexpr int kForeignZone = 25;  // a slot no screen of the test opens
 constexpr int kListLength = 23;   // a paged list: pages of 10, 10 and 3
 constexpr int kTopPlayers = 3;
+constexpr int kQuestGroup = 7;
+constexpr int kQuestCount = 3;  // all complete, ids 1..3
+constexpr int kEventId = 31;    // the first tab; a second event beside it
 // The book's timeout, shortened so that a sequence can pass it; the server
 // answers in time well inside it unless a step lets the time run out.
 constexpr std::int64_t kTimeoutMs = 6000;
@@ -102,9 +125,11 @@ class Host : public BaseScene {
   }
 };
 
-enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold };
-const Screen kScreens[] = {Screen::Slot,     Screen::Wheel,    Screen::Board,    Screen::Mail, Screen::TopUsers,
-                           Screen::Money,    Screen::Settings, Screen::GiftCode, Screen::Gold};
+enum class Screen { Slot, Wheel, Board, Mail, TopUsers, Money, Settings, GiftCode, Gold, Edits, Quests, Events, AdminMail, Transfer };
+const Screen kScreens[] = {Screen::Slot,     Screen::Wheel, Screen::Board,    Screen::Mail,
+                           Screen::TopUsers, Screen::Money, Screen::Settings, Screen::GiftCode,
+                           Screen::Gold,     Screen::Edits, Screen::Quests,   Screen::Events,
+                           Screen::AdminMail, Screen::Transfer};
 const char* nameOf(Screen s) {
   switch (s) {
     case Screen::Slot:
@@ -125,6 +150,16 @@ const char* nameOf(Screen s) {
       return "gift code";
     case Screen::Gold:
       return "gold purchase";
+    case Screen::Edits:
+      return "account edits";
+    case Screen::Quests:
+      return "quests";
+    case Screen::Events:
+      return "events";
+    case Screen::AdminMail:
+      return "mail to the administrator";
+    case Screen::Transfer:
+      return "transfer lookup";
   }
   return "?";
 }
@@ -143,6 +178,7 @@ struct Asked {
   bool held = false;     // a setting unanswered in time: its answer may still come
   int first = 0;
   int max = 0;
+  std::string value;  // an edit's new value
   std::string list;  // which of the server's lists it reads
   int generation = 0;
   std::int64_t sentMs = 0;
@@ -153,6 +189,7 @@ struct Asked {
   std::string replyClass() const {
     if (type == mt::kLookUpGameHistory) return std::to_string(type) + "/" + std::to_string(zone);
     if (type == mt::kFilterMail) return std::to_string(type) + "/" + std::to_string(kind);
+    if (type == mt::kEventRacingRegistration) return std::to_string(type) + "/" + std::to_string(kind);
     if (type == mt::kDeleteMail) return std::to_string(type) + "/" + std::to_string(mailId);
     return std::to_string(type);
   }
@@ -162,8 +199,18 @@ struct Asked {
   bool deletion() const { return type == mt::kDeleteMail; }
   // Held past its timeout rather than forgotten: its late answer is its own.
   bool gold() const { return type == mt::kPurchaseGold; }
-  bool holds() const { return setting() || redeem() || deletion() || gold(); }
+  bool edit() const { return type == mt::kUpdateUserInfo; }
+  bool claim() const { return type == mt::kClaimQuestBonus; }
+  bool registration() const { return type == mt::kEventRacingRegistration; }
+  bool adminMail() const { return type == mt::kSendMail; }
+  bool holds() const {
+    return setting() || redeem() || deletion() || gold() || edit() || claim() || registration() || adminMail();
+  }
   std::int64_t mailId = -1;  // the mail deleted
+  std::int64_t target = 0;   // the user looked up
+  bool keyless = false;      // answered without its keys
+  int answersBefore = 0;     // answers given before it went out
+  int answerOrder = 0;
   std::string deletedFrom;   // the list the mail was in
   int deletedBy = 0;         // which opening of the mailbox asked
   int length() const {
@@ -202,6 +249,7 @@ class Interleaving : public ::testing::Test {
     Common* c = Common::getInstance();
     c->setIdle(false);
     c->setUserId(5000000001LL);
+    c->setUserName("player");
     c->setMiniGameZoneId(kSlotZone);
     NetworkManager::getInstance()->listEvent.clear();
   }
@@ -209,9 +257,11 @@ class Interleaving : public ::testing::Test {
     table::setSendersForTesting(nullptr);
     NetworkManager::getInstance()->listEvent.clear();
     replies::book::reset();
+    account::forgetEdits();
     Common* c = Common::getInstance();
     c->setIdle(false);
     c->setUserId(0);
+    c->setUserName("");
     c->setMiniGameZoneId(-1);
   }
 
@@ -268,6 +318,33 @@ class Interleaving : public ::testing::Test {
       case Screen::TopUsers:
         node = PopupTopUser::createPopup("Top", POPUP_TYPE_TAB, 0);
         break;
+      case Screen::Transfer: {
+        NodeCashTransfer* transfer = NodeCashTransfer::create();
+        if (transfer) {
+          transfer->initContent(700.f, 320.f, 20.f);
+          host->addChild(transfer, 20);
+        }
+        node = transfer;
+        break;
+      }
+      case Screen::AdminMail: {
+        NodeGuiAdmin* form = NodeGuiAdmin::create(800.f, 400.f, "", nullptr);
+        if (form) host->addChild(form, 20);
+        node = form;
+        break;
+      }
+      case Screen::Events:
+        node = PopupEventRanking::createPopup("Events", POPUP_TYPE_TAB, 0);
+        break;
+      case Screen::Quests:
+        node = PopupQuestInfo::createPopup("Quests", POPUP_TYPE_TAB, 0);
+        break;
+      case Screen::Edits: {
+        // The profile: its edits go through the password and avatar popups.
+        node = engine::Node::create();
+        host->addChild(node, 5);
+        break;
+      }
       case Screen::Money: {
         auto* panel = NodeLichSu::create();
         panel->initContent(900.f, 500.f, 0.f);
@@ -301,6 +378,11 @@ class Interleaving : public ::testing::Test {
       case Screen::Settings:
       case Screen::GiftCode:
       case Screen::Gold:
+      case Screen::Edits:
+      case Screen::Quests:
+      case Screen::Events:
+      case Screen::AdminMail:
+      case Screen::Transfer:
         return 1;
       default:
         return 2;
@@ -369,7 +451,15 @@ class Interleaving : public ::testing::Test {
       case Screen::Board:
       case Screen::Settings:
       case Screen::Gold:
+      case Screen::Edits:
+      case Screen::AdminMail:
+      case Screen::Transfer:
         return std::nullopt;
+      case Screen::Quests:
+        // Whichever popup sent it: one claim at a time.
+        return static_cast<PopupQuestInfo*>(node)->isClaimPending();
+      case Screen::Events:
+        return static_cast<PopupEventRanking*>(node)->isRegistrationPending(kEventId);
       case Screen::GiftCode: {
         // The confirm button takes no tap while a code waits.
         auto* confirm = dynamic_cast<engine::ui::Widget*>(h.find(node, NodeGiftCode::kConfirmTag));
@@ -392,6 +482,18 @@ class Interleaving : public ::testing::Test {
     return false;
   }
   bool owes(Screen s) const {
+    if (s == Screen::Quests || s == Screen::Events) {
+      // Before its list came a popup has nothing to claim: it need not say.
+      bool listed = false;
+      for (std::size_t id : shown.at(s).list) {
+        listed = listed || (asked[id].first == 0 && asked[id].state == Asked::Answered);
+      }
+      if (s == Screen::Quests && !listed) return false;
+      for (const Asked& a : asked) {
+        if ((s == Screen::Quests ? a.claim() : a.registration()) && a.state == Asked::Owed) return true;
+      }
+      return false;
+    }
     if (s == Screen::GiftCode) {
       // Whichever screen sent it: one code at a time.
       for (const Asked& a : asked) {
@@ -443,10 +545,33 @@ class Interleaving : public ::testing::Test {
       }
       case Screen::GiftCode:
       case Screen::Gold:
+      case Screen::AdminMail:
+        break;
+      case Screen::Transfer:
+        out.push_back("recipient " + static_cast<NodeCashTransfer*>(node)->getNameLabel()->getString());
         break;
       case Screen::Settings:
         // A setting's state is what is stored: the next session plays by it.
         out.push_back(getPrefs(KEY_DENY_INVITES) ? "deny invitations" : "take invitations");
+        break;
+      case Screen::Quests:
+        for (const BINQuest& q : static_cast<PopupQuestInfo*>(node)->getQuests()) {
+          out.push_back(q.questname() + (q.claimed() ? " claimed" : ""));
+        }
+        break;
+      case Screen::Events: {
+        auto* popup = static_cast<PopupEventRanking*>(node);
+        if (popup->getEventIds().empty()) break;
+        std::string ids;
+        for (int id : popup->getEventIds()) ids += " " + std::to_string(id);
+        out.push_back("events" + ids);
+        out.push_back(popup->getRegisterButton()->isVisible() ? "may register" : "registered");
+        break;
+      }
+      case Screen::Edits:
+        // The password the next automatic login uses, and the avatar shown.
+        out.push_back("password " + getPrefString(KEY_USER_PASSWORD));
+        out.push_back("avatar " + std::to_string(Common::getInstance()->getAvatarId()));
         break;
       case Screen::Board: {
         auto* board = static_cast<NodeThongKe*>(node);
@@ -483,7 +608,10 @@ class Interleaving : public ::testing::Test {
     return type == mt::kLookUpGameHistory || type == mt::kFilterMail || type == mt::kFilterTopUser ||
            type == mt::kLookUpMoneyHistory || type == mt::kPurchaseCashHistory || type == mt::kExchangeAssetHistory ||
            type == mt::kUpdateUserSetting || type == mt::kRedeemGiftCode || type == mt::kDeleteMail ||
-           type == mt::kPurchaseGold;
+           type == mt::kPurchaseGold || type == mt::kUpdateUserInfo ||
+           type == mt::kQuestInfo || type == mt::kClaimQuestBonus || type == mt::kEventRacingRank ||
+           type == mt::kEventRacingRegistration || type == mt::kSendMail ||
+           type == mt::kFindUserById;
   }
 
   static std::optional<Screen> screenOf(const Asked& a) {
@@ -504,6 +632,18 @@ class Interleaving : public ::testing::Test {
         return Screen::GiftCode;
       case mt::kPurchaseGold:
         return Screen::Gold;
+      case mt::kUpdateUserInfo:
+        return Screen::Edits;
+      case mt::kQuestInfo:
+      case mt::kClaimQuestBonus:
+        return Screen::Quests;
+      case mt::kEventRacingRank:
+      case mt::kEventRacingRegistration:
+        return Screen::Events;
+      case mt::kSendMail:
+        return Screen::AdminMail;
+      case mt::kFindUserById:
+        return Screen::Transfer;
       default:
         return Screen::Money;
     }
@@ -549,6 +689,50 @@ class Interleaving : public ::testing::Test {
             break;
           }
         }
+      } else if (s.typeId == mt::kUpdateUserInfo) {
+        a.first = -1;
+        const auto& r = static_cast<const BINUpdateUserInfoRequest&>(*s.message);
+        if (r.userinfos_size() > 0) {
+          a.kind = r.userinfos(0).infofield();
+          a.value = r.userinfos(0).newvalue();
+        }
+        // Behind an edit unanswered in time none goes (its late answer
+        // would settle it), nor a second of one field while it waits.
+        for (const Asked& other : asked) {
+          if (other.edit() && other.state == Asked::Owed && (other.held || other.kind == a.kind)) {
+            heldEditSent = true;
+          }
+        }
+      } else if (s.typeId == mt::kClaimQuestBonus) {
+        a.first = -1;
+        const auto& r = static_cast<const BINClaimQuestBonusRequest&>(*s.message);
+        a.kind = r.groupid();
+        a.mailId = r.questid();
+        a.deletedBy = shown[Screen::Quests].opening;
+        for (const Asked& other : asked) {
+          if (other.claim() && other.state == Asked::Owed) secondRedeemSent = true;
+        }
+      } else if (s.typeId == mt::kEventRacingRegistration) {
+        a.first = -1;
+        a.kind = static_cast<const BINEventRacingRegistrationRequest&>(*s.message).eventid();
+        a.deletedBy = shown[Screen::Events].opening;
+        // It costs a fee: never a second while one for the event waits, and
+        // none behind one unanswered in time.
+        for (const Asked& other : asked) {
+          if (other.registration() && other.state == Asked::Owed && (other.held || other.kind == a.kind)) {
+            secondRedeemSent = true;
+          }
+        }
+      } else if (s.typeId == mt::kFindUserById) {
+        a.first = -1;
+        a.target = static_cast<const BINFindUserByIdRequest&>(*s.message).targetuserid();
+      } else if (s.typeId == mt::kSendMail) {
+        a.first = -1;
+        for (const Asked& other : asked) {
+          if (other.adminMail() && other.state == Asked::Owed) secondMailSent = true;
+        }
+      } else if (s.typeId == mt::kQuestInfo) {
+        a.max = kQuestCount;
       } else if (s.typeId == mt::kPurchaseGold) {
         a.first = -1;
         for (const Asked& other : asked) {
@@ -564,6 +748,7 @@ class Interleaving : public ::testing::Test {
       if (a.first == 0) ++generation[a.list];
       if (a.deletion()) a.list += "." + std::to_string(a.mailId);
       a.generation = generation[a.list];
+      a.answersBefore = answerCount;
       const std::size_t id = asked.size();
       asked.push_back(a);
       const std::optional<Screen> screen = screenOf(a);
@@ -632,6 +817,71 @@ class Interleaving : public ::testing::Test {
         auto* r = new BINDeleteMailResponse();
         r->set_responsecode(a.accepted);
         if (keys == Keys::Own && a.accepted) r->add_deletedmailids(a.mailId);
+        return r;
+      }
+      case mt::kUpdateUserInfo: {
+        auto* r = new BINUpdateUserInfoResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kQuestInfo: {
+        auto* r = new BINQuestInfoResponse();
+        r->set_responsecode(true);
+        for (int i = 0; i < kQuestCount; ++i) {
+          BINQuest* q = r->add_quests();
+          q->set_groupid(kQuestGroup);
+          q->set_groupname("daily");
+          q->set_questid(i + 1);
+          q->set_questname(label(a, i));
+          q->set_currentpoint(5);
+          q->set_targetpoint(5);
+          q->set_claimed(questsClaimed.count(i + 1) > 0);
+        }
+        return r;
+      }
+      case mt::kEventRacingRank: {
+        auto* r = new BINEventRacingRankResponse();
+        r->set_responsecode(true);
+        for (int id : {kEventId, kEventId + 1}) {
+          BINEventRacing* e = r->add_eventracings();
+          e->set_eventid(id);
+          e->set_eventname("race " + std::to_string(id));
+          e->set_startedtime(1700000000000LL);
+          e->set_finishedtime(4000000000000LL);
+          e->set_mainindexname("points");
+          e->set_registrationfee(1000);
+          e->set_registered(eventsRegistered.count(id) > 0);
+          BINRankingInfo* own = e->add_rankinginfos();
+          own->set_rank(1);
+          own->set_userid(5000000001LL);
+          own->set_username("player");
+        }
+        return r;
+      }
+      case mt::kEventRacingRegistration: {
+        auto* r = new BINEventRacingRegistrationResponse();
+        r->set_responsecode(a.accepted);
+        if (keys == Keys::Own) r->set_eventid(a.kind);
+        r->set_success(a.accepted);
+        return r;
+      }
+      case mt::kFindUserById: {
+        auto* r = new BINFindUserByIdResponse();
+        r->set_responsecode(true);
+        if (keys == Keys::Own) {
+          r->mutable_userinfo()->set_userid(a.target);
+          r->mutable_userinfo()->set_displayname("user " + std::to_string(a.target));
+        }
+        return r;
+      }
+      case mt::kSendMail: {
+        auto* r = new BINSendMailResponse();
+        r->set_responsecode(a.accepted);
+        return r;
+      }
+      case mt::kClaimQuestBonus: {
+        auto* r = new BINClaimQuestBonusResponse();
+        r->set_responsecode(a.accepted);
         return r;
       }
       case mt::kPurchaseGold: {
@@ -703,7 +953,18 @@ class Interleaving : public ::testing::Test {
   void answer(std::size_t id, Keys keys = Keys::Own) {
     push(replyTo(asked[id], keys), asked[id].type);
     asked[id].state = Asked::Answered;
+    asked[id].keyless = keys == Keys::Missing;
+    asked[id].answerOrder = ++answerCount;
     if (asked[id].setting() && asked[id].accepted) denyInvites = asked[id].kind == 1;
+    if (asked[id].edit() && asked[id].accepted) accountValues[asked[id].kind] = asked[id].value;
+    // The list as the server held it when it answered.
+    if (asked[id].type == mt::kQuestInfo) {
+      asked[id].value.clear();
+      for (int q : questsClaimed) asked[id].value += std::to_string(q) + ",";
+    }
+    if (asked[id].type == mt::kEventRacingRank) asked[id].accepted = eventsRegistered.count(kEventId) > 0;
+    if (asked[id].registration() && asked[id].accepted) eventsRegistered.insert(asked[id].kind);
+    if (asked[id].claim() && asked[id].accepted) questsClaimed.insert(static_cast<int>(asked[id].mailId));
     // A mail gone: the mailbox that deleted it, while still open, shows its
     // list afresh.
     const Shown& mailbox = shown[Screen::Mail];
@@ -800,6 +1061,65 @@ class Interleaving : public ::testing::Test {
     std::vector<std::string> out;
     const std::vector<std::size_t>& list = shown.at(s).list;
     if (s == Screen::Settings) return {denyInvites ? "deny invitations" : "take invitations"};
+    if (s == Screen::Quests) {
+      // Its list as answered, and the claims it sent that were taken since.
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.type != mt::kQuestInfo || a.state != Asked::Answered) continue;
+        for (int i = 0; i < kQuestCount; ++i) {
+          bool claimed = a.value.find(std::to_string(i + 1) + ",") != std::string::npos;
+          for (std::size_t c = id + 1; c < asked.size(); ++c) {
+            claimed = claimed || (asked[c].claim() && asked[c].state == Asked::Answered && asked[c].accepted &&
+                                  asked[c].mailId == i + 1 && asked[c].deletedBy == shown.at(s).opening);
+          }
+          out.push_back(label(a, i) + (claimed ? " claimed" : ""));
+        }
+      }
+      return out;
+    }
+    if (s == Screen::Transfer) {
+      // A lookup clears the name; the last answer since then names the user,
+      // if it is the one typed last.
+      if (list.empty()) return {"recipient "};
+      const Asked& last = asked[list.back()];
+      const Asked* latest = nullptr;
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.state == Asked::Answered && a.answerOrder > last.answersBefore &&
+            (!latest || a.answerOrder > latest->answerOrder)) {
+          latest = &a;
+        }
+      }
+      if (!latest) return {"recipient "};
+      if (latest->keyless || latest->target != last.target) return {"recipient " + kit::text("TXT_USER_NOT_EXIST")};
+      return {"recipient user " + std::to_string(last.target)};
+    }
+    if (s == Screen::Events) {
+      // The last list answered (registered as the server held it then), and
+      // the registrations this opening sent that were taken since.
+      bool listed = false, registered = false;
+      for (std::size_t id : list) {
+        const Asked& a = asked[id];
+        if (a.state != Asked::Answered) continue;
+        if (a.type == mt::kEventRacingRank) {
+          listed = true;
+          registered = registered || a.accepted;
+        }
+      }
+      for (const Asked& a : asked) {
+        if (a.registration() && a.state == Asked::Answered && a.accepted && a.kind == kEventId &&
+            a.deletedBy == shown.at(s).opening) {
+          registered = true;
+        }
+      }
+      if (!listed) return {};
+      return {"events " + std::to_string(kEventId) + " " + std::to_string(kEventId + 1),
+              registered ? "registered" : "may register"};
+    }
+    if (s == Screen::Edits) {
+      return {"password " + accountValues.at(Common::UPDATE_PASSWORD),
+              "avatar " + std::to_string(std::atoi(accountValues.at(Common::UPDATE_AVATAR).c_str()))};
+    }
     if (s == Screen::Board) {
       // The board draws its last answer; "10" until the first.
       std::string tai = "10", xiu = "10";
@@ -837,7 +1157,7 @@ class Interleaving : public ::testing::Test {
   // not load: never a blank list.
   bool firstPageLost(Screen s) const {
     if (s == Screen::Board || s == Screen::Settings || s == Screen::GiftCode || s == Screen::TopUsers ||
-        s == Screen::Gold) {
+        s == Screen::Gold || s == Screen::Edits) {
       return false;
     }
     bool any = false;
@@ -887,6 +1207,16 @@ class Interleaving : public ::testing::Test {
     denyInvites = true;
     heldSettingSent = false;
     secondRedeemSent = false;
+    heldEditSent = false;
+    secondMailSent = false;
+    account::forgetEdits();
+    setPrefString(KEY_USER_NAME, "player");
+    setPrefString(KEY_USER_PASSWORD, "start00");
+    Common::getInstance()->setAvatarId(Common::kFirstAvatarId);
+    questsClaimed.clear();
+    eventsRegistered.clear();
+    accountValues = {{Common::UPDATE_PASSWORD, "start00"},
+                     {Common::UPDATE_AVATAR, std::to_string(Common::kFirstAvatarId)}};
     std::vector<std::string> trail;
     constexpr int kScreenCount = static_cast<int>(sizeof(kScreens) / sizeof(kScreens[0]));
     for (int step = 0; step < steps; ++step) {
@@ -928,6 +1258,60 @@ class Interleaving : public ::testing::Test {
         BINGoldProduct product;
         product.set_productid(step + 1);
         gold->onEvent(gold->eventCodes[0], product);
+      } else if (roll < 70 && s == Screen::Transfer) {
+        // Now and then typed again at once, the first lookup still out.
+        for (int times = pick(2); times >= 0; --times) {
+          const std::string id = std::to_string(7000000 + pick(3));
+          what << "recipient " << id << " typed ";
+          harness::retype(static_cast<NodeCashTransfer*>(screen.node)->getIdBox(), id);
+        }
+      } else if (roll < 70 && s == Screen::AdminMail) {
+        what << "mail to the administrator sent";
+        auto* form = static_cast<NodeGuiAdmin*>(screen.node);
+        form->titleBox()->setText("help " + std::to_string(step));
+        form->bodyBox()->setText("my balance");
+        form->menuCallBack(h.find(form, NodeGuiAdmin::kSendTag), NodeGuiAdmin::TouchEventType::BEGAN);
+      } else if (roll < 70 && s == Screen::Events) {
+        // The fee confirmed, while the event shows its registration.
+        auto* popup = static_cast<PopupEventRanking*>(screen.node);
+        if (popup->getRegisterButton() && popup->getRegisterButton()->isVisible()) {
+          what << "event registered";
+          popup->onEvent(popup->eventCodes[0], kEventId);
+        } else {
+          what << "events looked at";
+        }
+      } else if (roll < 70 && s == Screen::Quests) {
+        auto* popup = static_cast<PopupQuestInfo*>(screen.node);
+        if (popup->getQuests().empty()) {
+          what << "quests looked at";
+        } else {
+          const int row = pick(static_cast<int>(popup->getQuests().size()));
+          what << "quest " << row << " claimed";
+          popup->onCellTouch(popup->getQuests()[static_cast<std::size_t>(row)]);
+        }
+      } else if (roll < 70 && s == Screen::Edits) {
+        if (pick(2) == 0) {
+          // Typed with the password the server holds, or a wrong one.
+          char typed[16];
+          std::snprintf(typed, sizeof typed, "pass%04d", step);
+          what << "password changed";
+          PopupChangePass* form = PopupChangePass::createPopup("Password");
+          if (!form) return false;
+          form->showPopup();
+          form->getOldField()->setText(pick(3) ? accountValues[Common::UPDATE_PASSWORD] : "wrong00");
+          form->getNewField()->setText(typed);
+          form->getConfirmField()->setText(typed);
+          form->menuPopupCallBack(h.find(form, PopupChangePass::kSaveTag), PopupChangePass::TouchEventType::ENDED);
+        } else {
+          what << "avatar saved";
+          PopupChangeAvatar* form = PopupChangeAvatar::createPopup("Avatar", POPUP_TYPE_SMALL, 0);
+          if (!form) return false;
+          form->showPopup();
+          engine::Node* face = engine::Node::create();
+          face->setTag(pick(PopupChangeAvatar::kAvatarCount));
+          form->avatarCallBack(face, PopupChangeAvatar::TouchEventType::ENDED);
+          form->menuPopupCallBack(h.find(form, PopupChangeAvatar::kSaveTag), PopupChangeAvatar::TouchEventType::ENDED);
+        }
       } else if (roll < 70 && s == Screen::Settings) {
         what << "settings tapped";
         for (const Asked& a : asked) {
@@ -963,7 +1347,8 @@ class Interleaving : public ::testing::Test {
         expireOwed();
         if (asked[id].state != Asked::Owed || nearTimeout(asked[id])) continue;
         const bool overdue = engine::Clock::nowMs() - asked[id].sentMs > kLateLimitMs;
-        if (asked[id].setting() || asked[id].deletion()) asked[id].accepted = pick(100) < 70;
+        if (asked[id].setting() || asked[id].deletion() || asked[id].edit() || asked[id].claim() ||
+            asked[id].registration()) asked[id].accepted = pick(100) < 70;
         // A setting's or a code's answer may come past its timeout, and
         // then takes its time.
         if (asked[id].holds() && pick(100) < (asked[id].held ? 80 : 85)) continue;
@@ -1054,6 +1439,18 @@ class Interleaving : public ::testing::Test {
                       << join(trail);
         return false;
       }
+      if (secondMailSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": a mail to the administrator went out while another waits\n  steps: " << join(trail)
+                      << debugText();
+        return false;
+      }
+      if (heldEditSent) {
+        ADD_FAILURE() << "seed " << seed << ", step " << step
+                      << ": an account edit went out behind one still unanswered\n  steps: " << join(trail)
+                      << debugText();
+        return false;
+      }
       if (heldSettingSent) {
         ADD_FAILURE() << "seed " << seed << ", step " << step
                       << ": a setting went out behind one that is still unanswered\n  steps: " << join(trail);
@@ -1072,6 +1469,11 @@ class Interleaving : public ::testing::Test {
       if (a.setting()) ++totals[a.held ? "settings held" : "settings"];
       if (a.redeem()) ++totals[a.held ? "codes held" : "codes"];
       if (a.gold()) ++totals[a.held ? "gold purchases held" : "gold purchases"];
+      if (a.edit()) ++totals[a.held ? "edits held" : "edits"];
+      if (a.claim()) ++totals[a.held ? "claims held" : "claims"];
+      if (a.type == mt::kFindUserById) ++totals["lookups"];
+      if (a.adminMail()) ++totals[a.held ? "admin mails held" : "admin mails"];
+      if (a.registration()) ++totals[a.held ? "registrations held" : "registrations"];
       if (a.deletion()) ++totals["mails deleted"];
     }
     return true;
@@ -1088,6 +1490,12 @@ class Interleaving : public ::testing::Test {
   bool denyInvites = true;                // the setting as the server holds it
   bool heldSettingSent = false;
   bool secondRedeemSent = false;
+  bool heldEditSent = false;
+  bool secondMailSent = false;
+  int answerCount = 0;
+  std::set<int> questsClaimed;                // by the server
+  std::set<int> eventsRegistered;             // by the server
+  std::map<int, std::string> accountValues;  // each field as the server holds it
   int openings = 0;
   std::size_t seen = 0;
   std::uint64_t serial = 0;
