@@ -34,7 +34,6 @@ using xocdia::scene::text;
 
 namespace {
 
-constexpr int kTaiXiuZone = 17;
 constexpr int kWaitingStatus = 2;
 constexpr int kNoticeZOrder = 53;
 
