@@ -133,6 +133,21 @@ TEST_F(Runner, AWaitForACoveredTextFailsSayingWhatCoversIt) {
       << runner->output();
 }
 
+// A text wait reads the screen as a person does: the balance under the
+// mailbox is not shown, though its label is still there and visible.
+TEST_F(Runner, ATextWaitDoesNotCountACoveredText) {
+  const std::optional<int> status =
+      play("covered-text", toTheLobby() + "wait-text 2.500.000\ntap 2000 4002 83\nwait-visible HỘP THƯ\nsleep 0.3\n"
+                                          "wait-text 2.500.000\nquit\n");
+  EXPECT_EQ(status, std::optional<int>(1)) << runner->output();
+  const std::vector<std::string> all = lines();
+  const std::string lobby = toTheLobby();
+  const auto failedLine = std::count(lobby.begin(), lobby.end(), '\n') + 5;
+  e2e::expectInOrder(all, {"saw 2.500.000", "seen HỘP THƯ",
+                           "script line " + std::to_string(failedLine) + ": no text \"2.500.000\" in time"},
+                     runner->output());
+}
+
 // The exit status says whether the walk finished; a walk cut short names
 // the command it stood at.
 TEST_F(Runner, TheExitStatusSaysWhetherTheWalkFinished) {

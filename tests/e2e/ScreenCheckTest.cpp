@@ -62,6 +62,15 @@ engine::Sprite* packPicture(Stage& s, const std::string& name, const std::string
   return sprite;
 }
 
+// A decoded, opaque picture of the pack named `name` (art of `kind`).
+engine::Sprite* packArt(Stage& s, const std::string& name, const std::string& caption, const char* kind, int w, int h) {
+  engine::Sprite* sprite = picture(w, h);
+  sprite->getTexture()->setPath(name);
+  sprite->setTexture(sprite->getTexture());
+  s.book.pictures[name] = runner::PictureBook::Entry{kind, caption};
+  return sprite;
+}
+
 struct CheckCase {
   const char* name;
   std::function<void(Stage&)> arrange;
@@ -151,11 +160,21 @@ const CheckCase kCases[] = {
     // A window opened over another part of the screen hides what it covers.
     {"AWindowOverPartOfAnotherPartsText",
      [](Stage& s) {
+       engine::Node* popup = engine::Node::create();
+       s.layer->addChild(popup, 5);
+       popup->addChild(engine::LayerColor::create(Color4B(0, 0, 0, 60)));  // its dimmer
        engine::Sprite* window = picture(100, 100);
        window->setPosition(690, 360);  // over the text's right half
-       s.layer->addChild(window, 5);
+       popup->addChild(window);
      },
      {}, ""},
+    {"APieceOfAnotherPartOverPartOfAText",
+     [](Stage& s) {
+       engine::Sprite* bowl = picture(100, 100);
+       bowl->setPosition(690, 360);  // over the text's right half
+       s.layer->addChild(bowl, 5);
+     },
+     {HitKind::Overlap}, "of it under Sprite"},
     {"ABadgeOfTheTextsOwnPartOverIt",
      [](Stage& s) {
        engine::Label* balance = text("1.234.567");
@@ -184,6 +203,123 @@ const CheckCase kCases[] = {
        card->setPosition(680, 360);
        s.layer->addChild(card, 1);
        s.layer->addChild(engine::LayerColor::create(Color4B(0, 0, 0, 200)), 50);
+     },
+     {}, ""},
+    // A picture is a text's ground only when the text is laid on it: a
+    // panel beside it in its container, never a piece such as a card.
+    {"ATextWhollyOnACard",
+     [](Stage& s) {
+       engine::Sprite* card = packArt(s, "card_47x.png", " ", "card", 120, 80);
+       card->setPosition(640, 360);
+       s.layer->addChild(card, 1);
+     },
+     {HitKind::Overlap}, "100% of it over Sprite \"card_47x\""},
+    {"ATextWhollyOnAPanelBesideIt",
+     [](Stage& s) {
+       engine::Sprite* panel = packArt(s, "a1/row_bkg.txt", " ", "panel", 120, 80);
+       panel->setPosition(640, 360);
+       s.layer->addChild(panel, 1);
+     },
+     {}, ""},
+    // A text's frame (a chip, a pill, a bubble) over a piece of another part.
+    {"AChipOverAnotherPartsCard",
+     [](Stage& s) {
+       engine::Sprite* card = packArt(s, "card_08x.png", " ", "card", 110, 164);
+       card->setPosition(300, 500);
+       s.layer->addChild(card, 3);
+       engine::Sprite* chip = packArt(s, "chip5.png", "5", "chip", 44, 44);
+       chip->setPosition(300, 520);
+       s.layer->addChild(chip, 4);
+     },
+     {HitKind::Overlap}, "\"5\": its frame Sprite \"chip5\" lies over"},
+    {"AChipOnAPileOfChips",
+     [](Stage& s) {
+       for (int i = 0; i < 3; ++i) {
+         engine::Sprite* chip = packArt(s, "chip" + std::to_string(i + 1) + ".png", std::to_string(i + 1), "chip", 44, 44);
+         chip->setPosition(300, 500 + 8 * i);
+         s.layer->addChild(chip, 3);
+       }
+     },
+     {}, ""},
+    {"ABadgeOnItsOwnCard",
+     [](Stage& s) {
+       engine::Sprite* card = packArt(s, "card_33x.png", " ", "card", 110, 164);
+       card->setPosition(300, 500);
+       s.layer->addChild(card, 3);
+       engine::Sprite* eat = packArt(s, "eat_1.png", "ăn", "badge", 40, 40);
+       eat->setPosition(90, 20);
+       card->addChild(eat);
+     },
+     {}, ""},
+    {"ABubbleOverASeatsAvatar",
+     [](Stage& s) {
+       engine::Node* seat = engine::Node::create();
+       s.layer->addChild(seat, 3);
+       engine::Sprite* avatar = packArt(s, "a1/avatar0.txt", " ", "avatar", 80, 80);
+       avatar->setPosition(200, 550);
+       seat->addChild(avatar);
+       engine::Node* chat = engine::Node::create();
+       s.layer->addChild(chat, 4);
+       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 240, 40);
+       bubble->setPosition(300, 560);
+       chat->addChild(bubble);
+       engine::Label* line = text("Hôm nay đỏ lắm");
+       line->setPosition(120, 20);
+       bubble->addChild(line);
+     },
+     {HitKind::Overlap}, "its frame Sprite \"background_toast\" lies over"},
+    {"AButtonsLabelOnItsPanel",
+     [](Stage& s) {
+       engine::Sprite* button = packArt(s, "a1/btn_ok.txt", " ", "button", 100, 40);
+       button->setPosition(640, 300);
+       s.layer->addChild(button, 3);
+       engine::Label* label = text("Đồng ý");
+       label->setPosition(50, 20);
+       button->addChild(label);
+     },
+     {}, ""},
+    {"APopupsFrameOverTheTablesCards",
+     [](Stage& s) {
+       engine::Sprite* card = packArt(s, "card_21x.png", " ", "card", 110, 164);
+       card->setPosition(300, 500);
+       s.layer->addChild(card, 3);
+       engine::Node* popup = engine::Node::create();
+       s.layer->addChild(popup, 10);
+       popup->addChild(engine::LayerColor::create(Color4B(0, 0, 0, 40)));  // a faint dimmer: the card shows
+       engine::Sprite* frame = packArt(s, "a1/bg_small_popup.txt", " ", "panel", 240, 80);
+       frame->setPosition(320, 520);
+       popup->addChild(frame);
+       engine::Label* title = text("THÔNG BÁO");
+       title->setPosition(120, 40);
+       frame->addChild(title);
+     },
+     {}, ""},
+    // A text wholly hidden under a picture of its own part is one nobody
+    // reads; under a window opened over it, it is how a popup hides a table.
+    {"ATextHiddenUnderAPictureOfItsOwnPart",
+     [](Stage& s) {
+       engine::Node* seat = engine::Node::create();
+       s.layer->addChild(seat, 3);
+       engine::Label* balance = text("1.500");
+       balance->setPosition(300, 600);
+       seat->addChild(balance, 1);
+       engine::Sprite* cover = picture(80, 40);
+       cover->setPosition(300, 600);
+       seat->addChild(cover, 2);
+     },
+     {HitKind::Overlap}, "\"1.500\": hidden under Sprite"},
+    {"ATextHiddenUnderAWindowOverIt",
+     [](Stage& s) {
+       engine::Node* seat = engine::Node::create();
+       s.layer->addChild(seat, 3);
+       engine::Label* balance = text("1.500");
+       balance->setPosition(300, 600);
+       seat->addChild(balance, 1);
+       engine::Node* window = engine::Node::create();
+       s.layer->addChild(window, 4);
+       engine::Sprite* cover = picture(80, 40);
+       cover->setPosition(300, 600);
+       window->addChild(cover);
      },
      {}, ""},
     // (c) cut

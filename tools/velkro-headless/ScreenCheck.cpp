@@ -40,6 +40,9 @@ constexpr double kOverlapShare = 0.1;
 // Pictures this large (a share of the visible area) are the scene's ground,
 // not things a text is drawn over.
 constexpr double kGroundShare = 0.25;
+// A text's frame over this much of another part's piece (or that piece over
+// this much of the frame) covers it.
+constexpr double kFrameOverShare = 0.1;
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -78,6 +81,12 @@ std::string pictureName(const engine::Node* n) {
   if (const auto* sprite = dynamic_cast<const engine::Sprite*>(n)) return sprite->getImageName();
   if (const auto* button = dynamic_cast<const engine::ui::Button*>(n)) return button->getCurrentImage();
   return std::string();
+}
+
+// What the pack says a piece of art is: pieces a player looks at (a card,
+// an avatar, a chip, a badge, a die) are never the ground of a text.
+bool isPieceKind(const std::string& kind) {
+  return kind == "card" || kind == "avatar" || kind == "chip" || kind == "badge" || kind == "dice";
 }
 
 // Whether a node draws as a picture that can lie under or over a text.
@@ -150,6 +159,13 @@ class Checker {
     for (std::size_t i = 0; i < drawn_.size(); ++i) {
       const engine::Size s = drawn_[i].node->getContentSize();
       shown_.push_back({&drawn_[i], i, drawn_[i].world.apply(Rect(0, 0, s.width, s.height))});
+      orderOf_[drawn_[i].node] = i;
+    }
+    for (const Shown& s : shown_) {
+      // A dimmer or a screen-sized frame marks a window however faint it is
+      // drawn: each node holding it, up to the main layer, opens one.
+      if (!isPicture(s.drawn->node) || !(s.drawn->alpha > 0) || !isGround(s)) continue;
+      for (const engine::Node* n = s.drawn->node; n && n->getTag() != 2000 && above(n); n = above(n)) windows_.insert(n);
     }
   }
 
@@ -160,11 +176,13 @@ class Checker {
       TextOnScreen t;
       if (readable(s, t)) texts.push_back(t);
     }
+    for (const auto& [label, why] : hiddenHits_) hit(HitKind::Overlap, label, quoted(label->getString()), why);
     for (const TextOnScreen& t : texts) {
       overPictures(t);
       cut(t);
       amounts(t, texts);
     }
+    framesOver(texts);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       for (std::size_t j = i + 1; j < texts.size(); ++j) overTexts(texts[i], texts[j]);
     }
@@ -217,13 +235,58 @@ class Checker {
     hits_.push_back(h);
   }
 
-  // Opaque over `p` after draw position `after` (and before `before`).
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // The last picture drawn opaque over `p` after draw position `after` (and
+  // before `before`), kNone when none is.
+  std::size_t coverAt(const Vec2& p, std::size_t after, std::size_t before) const {
+    for (std::size_t k = std::min(before, shown_.size()); k-- > after + 1;) {
+      if (opaqueAt(shown_[k], p)) return k;
+    }
+    return kNone;
+  }
   bool coveredAt(const Vec2& p, std::size_t after, std::size_t before) const {
-    for (std::size_t k = after + 1; k < before && k < shown_.size(); ++k) {
-      const Shown& s = shown_[k];
-      if (!s.box.containsPoint(p) || s.drawn->alpha < engine::kSightOpaqueAlpha) continue;
-      if (s.drawn->clipped && !s.drawn->clip.containsPoint(p)) continue;
-      if (engine::opacityAt(*s.drawn, p) >= engine::kSightOpaqueAlpha) return true;
+    return coverAt(p, after, before) != kNone;
+  }
+
+  bool opaqueAt(const Shown& s, const Vec2& p) const {
+    if (!s.box.containsPoint(p) || s.drawn->alpha < engine::kSightOpaqueAlpha) return false;
+    if (s.drawn->clipped && !s.drawn->clip.containsPoint(p)) return false;
+    return engine::opacityAt(*s.drawn, p) >= engine::kSightOpaqueAlpha;
+  }
+
+  // Whether `up` is `n` or holds it.
+  bool holds(const engine::Node* up, const engine::Node* n) const {
+    for (const engine::Node* at = n; at; at = above(at)) {
+      if (at == up) return true;
+    }
+    return false;
+  }
+
+  const PictureBook::Entry* entryOf(const engine::Node* n) const {
+    const std::string name = pictureName(n);
+    auto it = name.empty() ? book_.pictures.end() : book_.pictures.find(name);
+    return it == book_.pictures.end() ? nullptr : &it->second;
+  }
+  bool isPiece(const engine::Node* n) const {
+    const PictureBook::Entry* e = entryOf(n);
+    return e && isPieceKind(e->kind);
+  }
+  bool isOverlay(const engine::Node* n) const {
+    const PictureBook::Entry* e = entryOf(n);
+    return e && e->kind == "overlay";
+  }
+  bool isGround(const Shown& s) const {
+    return double(s.box.size.width) * s.box.size.height >=
+           kGroundShare * double(view_.size.width) * view_.size.height;
+  }
+
+  // Whether `picture` is drawn in a window opened over `other`: a node
+  // holding it but not `other` holds a picture as large as the screen's
+  // ground (a dimmer, a popup's frame).
+  bool inWindowOver(const engine::Node* picture, const engine::Node* other) const {
+    for (const engine::Node* n = picture; n && !holds(n, other); n = above(n)) {
+      if (windows_.count(n)) return true;
     }
     return false;
   }
@@ -259,7 +322,7 @@ class Checker {
 
   // A label a person reads: shown, opaque enough, on the screen and not
   // hidden under what is drawn after it.
-  bool readable(const Shown& s, TextOnScreen& t) const {
+  bool readable(const Shown& s, TextOnScreen& t) {
     const auto* label = dynamic_cast<const engine::Label*>(s.drawn->node);
     if (!label || label->getString().empty()) return false;
     if (s.drawn->alpha * label->getTextColor().a / 255.0 < engine::kSightOpaqueAlpha) return false;
@@ -298,8 +361,28 @@ class Checker {
     }
     if (t.points.empty()) return false;
     int hidden = 0;
-    for (const Vec2& p : t.points) hidden += coveredAt(p, s.order, shown_.size());
-    return double(hidden) / double(t.points.size()) < kHiddenShare;
+    std::map<std::size_t, int> covers;  // the top picture at each hidden point
+    for (const Vec2& p : t.points) {
+      const std::size_t top = coverAt(p, s.order, shown_.size());
+      if (top == kNone) continue;
+      ++hidden;
+      ++covers[top];
+    }
+    if (double(hidden) / double(t.points.size()) < kHiddenShare) return true;
+    // Wholly hidden: under a window opened over it (another part drawn
+    // later) that is how a popup hides a table; under a picture of its own
+    // part it is a text the screen means to show and nobody can read.
+    std::size_t worst = kNone;
+    for (const auto& [order, count] : covers) {
+      const engine::Node* cover = shown_[order].drawn->node;
+      if (branch(cover) != branch(label) || inWindowOver(cover, label)) continue;
+      if (worst == kNone || count > covers.at(worst)) worst = order;
+    }
+    if (worst != kNone && 2 * covers.at(worst) >= hidden) {
+      const engine::Node* picture = shown_[worst].drawn->node;
+      hiddenHits_.push_back({label, "hidden under " + describe(picture) + " at " + whereOf(picture)});
+    }
+    return false;
   }
 
   // (b) A text over a picture that is not its background, or under one.
@@ -325,24 +408,122 @@ class Checker {
         continue;
       }
       if (double(s.box.size.width) * s.box.size.height >= kGroundShare * viewArea) continue;
-      // A window opened later over another part of the screen hides what it
-      // covers; only a whole cover counts, and that hides the text.
-      if (s.order > t.order && branch(s.drawn->node) != branch(t.label)) continue;
+      // A window opened later over the text hides what it covers; only a
+      // whole cover counts, and that hides the text. Any other picture
+      // drawn over part of it (a bubble, a bowl, a badge) is an overlap.
+      if (s.order > t.order && inWindowOver(s.drawn->node, t.label)) continue;
       if (share > 0) touching.emplace_back(s.order, share);
     }
     std::size_t ground = 0;  // draw position of the text's background, 0: none
     for (std::size_t order : frames) ground = std::max(ground, order);
     for (const auto& [order, share] : touching) {
-      if (order < t.order && share >= kBackgroundShare) ground = std::max(ground, order);
+      if (order < t.order && share >= kBackgroundShare && laidOn(shown_[order].drawn->node, t.label)) {
+        ground = std::max(ground, order);
+      }
     }
     for (const auto& [order, share] : touching) {
-      if (share < kOverlapShare || (order < t.order && (share >= kBackgroundShare || order < ground))) continue;
+      if (share < kOverlapShare) continue;
+      if (order < t.order && ((share >= kBackgroundShare && laidOn(shown_[order].drawn->node, t.label)) || order < ground)) {
+        continue;
+      }
       const engine::Node* picture = shown_[order].drawn->node;
       char pct[16];
       std::snprintf(pct, sizeof pct, "%d%%", static_cast<int>(std::lround(share * 100)));
       hit(HitKind::Overlap, t.label, quoted(t.label->getString()),
           std::string(pct) + " of it " + (order > t.order ? "under " : "over ") + describe(picture) + " at " +
               whereOf(picture));
+    }
+  }
+
+  // A picture under a text is its ground when the text is laid on it: a
+  // panel in the same container as the text (or one holding it), or any
+  // picture of the text's own part of the screen; a piece of another part
+  // (a card, an avatar) never is.
+  bool laidOn(const engine::Node* picture, const engine::Node* label) const {
+    if (branch(picture) == branch(label)) return true;
+    const engine::Node* container = above(picture);
+    return container && holds(container, label) && !isPiece(picture);
+  }
+
+  // The picture a text is drawn in (a chip, a badge, a bubble, a pill): its
+  // nearest picture ancestor short of the main layer, not the ground.
+  std::size_t frameOf(const engine::Label* label) const {
+    for (const engine::Node* up = above(label); up && up->getTag() != 2000 && above(up); up = above(up)) {
+      auto it = orderOf_.find(up);
+      if (it == orderOf_.end() || !isPicture(up)) continue;
+      const Shown& s = shown_[it->second];
+      if (s.drawn->alpha < engine::kSightOpaqueAlpha || isGround(s) || isOverlay(up)) return kNone;
+      return it->second;
+    }
+    return kNone;
+  }
+
+  // (b) A text's own frame, or a captioned chip or badge, over a piece of
+  // another part of the screen: a card, an avatar, another text's frame.
+  void framesOver(const std::vector<TextOnScreen>& texts) {
+    std::vector<std::pair<std::size_t, const engine::Node*>> frames;  // the frame, what it shows
+    std::set<std::size_t> seen, textFrames;
+    std::map<std::size_t, std::string> shows;
+    for (const TextOnScreen& t : texts) {
+      const std::size_t f = frameOf(t.label);
+      if (f == kNone) continue;
+      textFrames.insert(f);
+      if (seen.insert(f).second) {
+        frames.emplace_back(f, t.label);
+        shows[f] = quoted(t.label->getString());
+      }
+    }
+    for (const Shown& s : shown_) {
+      const PictureBook::Entry* e = entryOf(s.drawn->node);
+      if (!e || (e->kind != "chip" && e->kind != "badge") || s.drawn->alpha < engine::kSightOpaqueAlpha) continue;
+      std::string caption = e->caption;
+      while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+      if (caption.empty() || !seen.insert(s.order).second) continue;
+      frames.emplace_back(s.order, s.drawn->node);
+      shows[s.order] = quoted(caption);
+    }
+    for (const auto& [f, node] : frames) {
+      const Shown& frame = shown_[f];
+      const engine::Node* part = branch(frame.drawn->node);
+      const bool chip = entryOf(frame.drawn->node) && entryOf(frame.drawn->node)->kind == "chip";
+      // Points of the frame where it is drawn opaque.
+      std::vector<Vec2> points;
+      const int columns = 16, rows = 16;
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          const Vec2 p(frame.box.getMinX() + (c + 0.5f) * frame.box.size.width / columns,
+                       frame.box.getMinY() + (r + 0.5f) * frame.box.size.height / rows);
+          if (view_.containsPoint(p) && opaqueAt(frame, p)) points.push_back(p);
+        }
+      }
+      if (points.empty()) continue;
+      const double cell = double(frame.box.size.width) * frame.box.size.height / (columns * rows);
+      for (std::size_t k = 0; k < f; ++k) {
+        const Shown& piece = shown_[k];
+        const engine::Node* n = piece.drawn->node;
+        if (!piece.box.intersectsRect(frame.box) || !isPicture(n) || piece.drawn->alpha < engine::kSightOpaqueAlpha) {
+          continue;
+        }
+        if (isGround(piece) || isOverlay(n) || holds(n, frame.drawn->node) || holds(frame.drawn->node, n)) continue;
+        if (branch(n) == part || !(isPiece(n) || textFrames.count(k)) || inWindowOver(frame.drawn->node, n)) continue;
+        // A pile of chips is how chips lie.
+        if (chip && entryOf(n) && entryOf(n)->kind == "chip") continue;
+        int on = 0;
+        for (const Vec2& p : points) on += opaqueAt(piece, p) && !coveredAt(p, k, f);
+        if (on == 0) continue;
+        const double ofFrame = double(on) / double(points.size());
+        // Wholly on another text's frame (a badge on a betting gate) is laid
+        // on it; a card or an avatar is never a frame's ground.
+        if (!isPiece(n) && ofFrame >= kBackgroundShare) continue;
+        const double ofPiece = on * cell / std::max(1.0, double(piece.box.size.width) * piece.box.size.height);
+        const double share = std::max(ofFrame, ofPiece);
+        if (share < kFrameOverShare) continue;
+        char pct[16];
+        std::snprintf(pct, sizeof pct, "%d%%", static_cast<int>(std::lround(std::min(1.0, share) * 100)));
+        hit(HitKind::Overlap, node, shows[f],
+            "its frame " + describe(frame.drawn->node) + " lies over " + std::string(pct) + " of " + describe(n) +
+                " at " + whereOf(n));
+      }
     }
   }
 
@@ -434,6 +615,9 @@ class Checker {
   std::vector<DrawnNode> drawn_;
   std::unordered_map<const engine::Node*, const engine::Node*> up_;
   std::vector<Shown> shown_;
+  std::unordered_map<const engine::Node*, std::size_t> orderOf_;
+  std::set<const engine::Node*> windows_;  // nodes holding a window's ground
+  std::vector<std::pair<const engine::Label*, std::string>> hiddenHits_;
   std::vector<ScreenHit> hits_;
 };
 

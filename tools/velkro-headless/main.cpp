@@ -407,10 +407,13 @@ class ScriptPlayer {
           break;
         }
         case runner::Command::Kind::WaitText: {
-          done = textsOf(engine::Director::getInstance()->getRunningScene()).find(c.text) != std::string::npos;
+          // The texts a person reads: a label under a picture drawn over it,
+          // off the screen or faded out is not shown.
+          const std::string shown = seenTexts();
+          done = shown.find(c.text) != std::string::npos;
           if (done) say("saw " + c.text);
           if (!done && waited >= c.seconds) {
-            say("screen: " + textsOf(engine::Director::getInstance()->getRunningScene()));
+            say("screen: " + shown);
             return fail(c, "no text \"" + c.text + "\" in time");
           }
           break;
@@ -641,6 +644,17 @@ class ScriptPlayer {
   bool fail(const runner::Command& c, const std::string& why) {
     say("script line " + std::to_string(c.line) + ": " + why);
     return false;
+  }
+
+  // The seen labels' texts in draw order, joined with " | ".
+  static std::string seenTexts() {
+    std::string out;
+    for (const engine::LabelSight& s : engine::labelSights("")) {
+      if (!s.sight.seen()) continue;
+      if (!out.empty()) out += " | ";
+      out += s.label->getString();
+    }
+    return out;
   }
 
   const std::vector<engine::LabelSight>& sights(const std::string& text) {
