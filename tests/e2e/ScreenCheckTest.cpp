@@ -168,6 +168,13 @@ const CheckCase kCases[] = {
        popup->addChild(window);
      },
      {}, ""},
+    {"AMenuOpenedOverPartOfAText",
+     [](Stage& s) {
+       engine::Sprite* menu = packArt(s, "a1/under_pop.txt", " ", "panel", 420, 420);
+       menu->setPosition(850, 360);  // over the text's right half
+       s.layer->addChild(menu, 5);
+     },
+     {}, ""},
     {"APieceOfAnotherPartOverPartOfAText",
      [](Stage& s) {
        engine::Sprite* bowl = picture(100, 100);

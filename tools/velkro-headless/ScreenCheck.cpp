@@ -40,6 +40,9 @@ constexpr double kOverlapShare = 0.1;
 // Pictures this large (a share of the visible area) are the scene's ground,
 // not things a text is drawn over.
 constexpr double kGroundShare = 0.25;
+// A panel this large (a share of the visible area) is a window's frame (a
+// menu, a popup), not a bubble or a strip.
+constexpr double kWindowShare = 0.1;
 // A text's frame over this much of another part's piece (or that piece over
 // this much of the frame) covers it.
 constexpr double kFrameOverShare = 0.1;
@@ -162,10 +165,18 @@ class Checker {
       orderOf_[drawn_[i].node] = i;
     }
     for (const Shown& s : shown_) {
-      // A dimmer or a screen-sized frame marks a window however faint it is
-      // drawn: each node holding it, up to the main layer, opens one.
-      if (!isPicture(s.drawn->node) || !(s.drawn->alpha > 0) || !isGround(s)) continue;
-      for (const engine::Node* n = s.drawn->node; n && n->getTag() != 2000 && above(n); n = above(n)) windows_.insert(n);
+      // A dimmer marks a window however faint it is drawn: each node holding
+      // it, up to the main layer, opens one. A window's frame (a large
+      // panel) marks its part of the screen only: a tab page over another
+      // page of the same window is no window.
+      if (!isPicture(s.drawn->node) || !(s.drawn->alpha > 0)) continue;
+      if (isGround(s)) {
+        for (const engine::Node* n = s.drawn->node; n && n->getTag() != 2000 && above(n); n = above(n)) {
+          windows_.insert(n);
+        }
+      } else if (isWindowFrame(s)) {
+        windows_.insert(branch(s.drawn->node));
+      }
     }
   }
 
@@ -279,6 +290,13 @@ class Checker {
   bool isGround(const Shown& s) const {
     return double(s.box.size.width) * s.box.size.height >=
            kGroundShare * double(view_.size.width) * view_.size.height;
+  }
+
+  bool isWindowFrame(const Shown& s) const {
+    const PictureBook::Entry* e = entryOf(s.drawn->node);
+    const bool panel = e && (e->kind == "panel" || e->kind == "background" || e->kind == "plate" || e->kind == "tint");
+    return panel && double(s.box.size.width) * s.box.size.height >=
+                        kWindowShare * double(view_.size.width) * view_.size.height;
   }
 
   // Whether `picture` is drawn in a window opened over `other`: a node
