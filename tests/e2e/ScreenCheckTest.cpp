@@ -275,6 +275,21 @@ const CheckCase kCases[] = {
        bubble->addChild(line);
      },
      {HitKind::Overlap}, "its frame Sprite \"background_toast\" lies over"},
+    {"ABubbleOverACaptionedButton",
+     [](Stage& s) {
+       engine::Sprite* button = packArt(s, "a1/btn_take_a_picture.txt", "Ảnh", "button", 60, 60);
+       button->setPosition(1150, 650);
+       s.layer->addChild(button, 3);
+       engine::Node* chat = engine::Node::create();
+       s.layer->addChild(chat, 4);
+       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 400, 40);
+       bubble->setPosition(1000, 660);
+       chat->addChild(bubble);
+       engine::Label* line = text("Chào bạn, vào chơi luôn nhé!");
+       line->setPosition(200, 20);
+       bubble->addChild(line);
+     },
+     {HitKind::Overlap}, "lies over"},
     {"AButtonsLabelOnItsPanel",
      [](Stage& s) {
        engine::Sprite* button = packArt(s, "a1/btn_ok.txt", " ", "button", 100, 40);
@@ -315,6 +330,23 @@ const CheckCase kCases[] = {
        seat->addChild(cover, 2);
      },
      {HitKind::Overlap}, "\"1.500\": hidden under Sprite"},
+    {"ATextHiddenUnderAnotherTabPageOfItsWindow",
+     [](Stage& s) {
+       engine::Node* popup = engine::Node::create();
+       s.layer->addChild(popup, 3);
+       engine::Sprite* frame = packArt(s, "a1/popup_bg.txt", " ", "panel", 460, 300);
+       frame->setPosition(640, 360);
+       popup->addChild(frame);
+       engine::Label* history = text("minh_beo: ");
+       history->setPosition(200, 200);
+       frame->addChild(history, 1);
+       engine::Node* quick = engine::Node::create();  // the quick chat page, opened over the history
+       frame->addChild(quick, 2);
+       engine::Sprite* page = packArt(s, "a1/popup_bg_content.txt", " ", "panel", 420, 260);
+       page->setPosition(230, 150);
+       quick->addChild(page);
+     },
+     {HitKind::Overlap}, "hidden under Sprite \"popup_bg_content\""},
     {"ATextHiddenUnderAWindowOverIt",
      [](Stage& s) {
        engine::Node* seat = engine::Node::create();

@@ -493,10 +493,14 @@ class Checker {
     }
     for (const Shown& s : shown_) {
       const PictureBook::Entry* e = entryOf(s.drawn->node);
-      if (!e || (e->kind != "chip" && e->kind != "badge") || s.drawn->alpha < engine::kSightOpaqueAlpha) continue;
+      if (!e || e->kind == "overlay" || s.drawn->alpha < engine::kSightOpaqueAlpha) continue;
       std::string caption = e->caption;
       while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-      if (caption.empty() || !seen.insert(s.order).second) continue;
+      if (caption.empty()) continue;
+      // A captioned picture (a button's word) is a text's frame to lie over;
+      // a captioned chip or badge is itself a text in its frame.
+      textFrames.insert(s.order);
+      if ((e->kind != "chip" && e->kind != "badge") || !seen.insert(s.order).second) continue;
       frames.emplace_back(s.order, s.drawn->node);
       shows[s.order] = quoted(caption);
     }

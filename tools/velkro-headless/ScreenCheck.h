@@ -1,8 +1,12 @@
 // The screen check: what a player would call wrong on the running scene,
 // read off the shown node tree as the wireframe renderer draws it.
 //   caption  a stand-in picture writes a file name or an English word
-//   overlap  two texts, or a text and a picture that is not its background,
-//            drawn over each other
+//   overlap  two texts, or a text and a picture that is not its background
+//            (a piece of another part, such as a card or an avatar, never
+//            is), drawn over each other; a text's own frame (a chip, a
+//            badge, a bubble, a pill) over a piece of another part; a text
+//            wholly hidden under a picture of its own part (under a window
+//            opened over it, it is hidden as a popup hides a table)
 //   cut      a text past its frame, its clipping parent or the visible
 //            area, or shrunk below a readable size
 //   amount   an amount not grouped as 1.234.567
