@@ -15,7 +15,9 @@
 #include "PlaySceneHooks.h"
 #include "UIPopup.h"
 #include "TableFixture.h"
+#include "engine/Sight.h"
 #include "engine/Skeleton.h"
+#include "engine/Sprite.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
@@ -298,6 +300,46 @@ TEST_F(PlaySceneTest, ChatBubblesCoverNoSeat) {
     }
     EXPECT_EQ(bubbles, 4) << zone;
   }
+}
+
+// A winner's glow shines from behind the seat: the seat's name and balance
+// read through it, at the start and when it has grown; the marks over a
+// seat's picture keep off them too.
+TEST_F(PlaySceneTest, TheWinGlowLeavesTheSeatReadable) {
+  harness::installPicturePack();
+  open(4);
+  table->seatPlayers({me, 7001, 7002, 7003});
+  h.frames(1);
+  Avatar* winner = table->avatars[2];
+  winner->setWin(5);
+  for (int ms : {0, 1200}) {
+    h.advance(ms);
+    for (const engine::Node* n : {static_cast<const engine::Node*>(winner->getNameLabel()),
+                                  static_cast<const engine::Node*>(winner->getMoneyLabel())}) {
+      const engine::Sight sight = engine::sightOf(n);
+      EXPECT_TRUE(sight.seen()) << ms << " ms: " << engine::toString(sight.verdict) << " " << sight.why;
+    }
+  }
+  // The marks that cover a seat's picture leave its name and balance too.
+  Avatar* done = table->avatars[1];
+  done->showXong(true);
+  done->setDraw(5);
+  h.frames(1);
+  for (const engine::Node* n : {static_cast<const engine::Node*>(done->getNameLabel()),
+                                static_cast<const engine::Node*>(done->getMoneyLabel())}) {
+    const engine::Sight sight = engine::sightOf(n);
+    EXPECT_TRUE(sight.seen() && sight.coveredShare == 0.f)
+        << "a mark over " << static_cast<const engine::Label*>(n)->getString() << ": " << sight.why;
+  }
+  // The banner is in front of the picture.
+  bool banner = false;
+  for (const engine::DrawnNode& d : engine::drawnNodes()) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(d.node);
+    if (!sprite || sprite->getImageName().find("bkg_thang") == std::string::npos) continue;
+    banner = true;
+    EXPECT_TRUE(engine::sightOf(sprite).seen()) << engine::sightOf(sprite).why;
+  }
+  EXPECT_TRUE(banner);
 }
 
 TEST_F(PlaySceneTest, ChatHistoryReplyKeepsItsLastTwenty) {
