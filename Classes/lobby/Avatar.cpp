@@ -497,7 +497,7 @@ void Avatar::showPoint(int points) {
   label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
   label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   label->setPosition(picture->getPositionX(), picture->getContentSize().height * picture->getScale() * 0.38f);
-  addChild(label);
+  addChild(label, kPointZOrder);
   removeAfter(label, 3);
 }
 

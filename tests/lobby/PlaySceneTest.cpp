@@ -8,6 +8,7 @@
 
 #include "texts/GameTexts.h"
 #include "AppRegistry.h"
+#include "Card.h"
 #include "ChatBubblePlace.h"
 #include "MChat.h"
 #include "NetworkManager.h"
@@ -18,6 +19,7 @@
 #include "engine/Sight.h"
 #include "engine/Skeleton.h"
 #include "engine/Sprite.h"
+#include "engine/Widgets.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
@@ -300,6 +302,59 @@ TEST_F(PlaySceneTest, ChatBubblesCoverNoSeat) {
     }
     EXPECT_EQ(bubbles, 4) << zone;
   }
+}
+
+// Cards beside every seat (a pile, hole cards, a meld laid down) and the
+// table's buttons: a bubble hides none of them.
+TEST_F(PlaySceneTest, ChatBubblesHideNoCardAndNoButton) {
+  harness::installPicturePack();
+  open(3);
+  const std::vector<std::int64_t> ids{me, 7001, 7002, 7003};
+  table->seatPlayers(ids);
+  std::vector<engine::Node*> cards;
+  for (Avatar* seat : table->avatars) {
+    const engine::Rect box = table::drawnBox(seat);
+    // Above and below the seat, where a bubble would go first.
+    for (float y : {box.getMaxY() + 4, box.getMinY() - 4 - 80}) {
+      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(Card::frameName(5));
+      ASSERT_NE(card, nullptr);
+      card->setAnchorPoint(engine::Vec2::ZERO);
+      card->setScale(80 / card->getContentSize().height);
+      card->setPosition(table->convertToNodeSpace(engine::Vec2(box.getMidX() - 25, y)));
+      table->addChild(card);
+      cards.push_back(card);
+    }
+  }
+  h.frames(1);
+  for (std::int64_t id : ids) {
+    auto* r = new BINInstantMessageResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(3);
+    r->set_scope(2);
+    r->set_roomindex(7);
+    r->set_senderuserid(id);
+    r->set_instantmessage("Hôm nay bàn này đỏ lắm :)");
+    reply(r, 1215);
+  }
+  std::vector<engine::Rect> hidden;
+  for (engine::Node* c : cards) hidden.push_back(table::drawnBox(c));
+  for (engine::ui::Button* b : h.findAll<engine::ui::Button>(table)) {
+    if (harness::Harness::visibleInTree(b)) hidden.push_back(table::drawnBox(b));
+  }
+  int bubbles = 0;
+  for (engine::Node* child : table->getChildren()) {
+    auto* bubble = dynamic_cast<MChat*>(child);
+    if (!bubble) continue;
+    ++bubbles;
+    const engine::Rect box = table::drawnBox(bubble->getBackground());
+    for (const engine::Rect& other : hidden) {
+      const bool apart = box.getMaxX() <= other.getMinX() + 1 || other.getMaxX() <= box.getMinX() + 1 ||
+                         box.getMaxY() <= other.getMinY() + 1 || other.getMaxY() <= box.getMinY() + 1;
+      EXPECT_TRUE(apart) << "a bubble at (" << box.getMinX() << "," << box.getMinY() << ") over (" << other.getMinX()
+                         << "," << other.getMinY() << ")-(" << other.getMaxX() << "," << other.getMaxY() << ")";
+    }
+  }
+  EXPECT_EQ(bubbles, 4);
 }
 
 // A winner's glow shines from behind the seat: the seat's name and balance
