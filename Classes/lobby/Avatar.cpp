@@ -343,8 +343,13 @@ engine::Node* Avatar::coverBadge(engine::Node* content, float contentDy) {
   node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   node->setPosition(picture->getPosition());
   if (content) {
+    // A badge wider than the plate shrinks to it, offset and all, so that
+    // it too stays on the picture.
+    const float cw = content->getContentSize().width;
+    const float fit = cw > size.width && cw > 0 ? size.width / cw : 1.f;
+    content->setScale(content->getScale() * fit);
     content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    content->setPosition(size.width / 2, size.height / 2 + contentDy);
+    content->setPosition(size.width / 2, size.height / 2 + contentDy * fit);
     node->addChild(content);
   }
   addChild(node);

@@ -360,7 +360,7 @@ TEST_F(PlaySceneTest, ChatBubblesHideNoCardAndNoButton) {
 // A winner's glow shines from behind the seat: the seat's name and balance
 // read through it, at the start and when it has grown; the marks over a
 // seat's picture keep off them too.
-TEST_F(PlaySceneTest, TheWinGlowLeavesTheSeatReadable) {
+TEST_F(PlaySceneTest, SeatMarksLeaveTheNameAndBalanceReadable) {
   harness::installPicturePack();
   open(4);
   table->seatPlayers({me, 7001, 7002, 7003});
@@ -379,12 +379,16 @@ TEST_F(PlaySceneTest, TheWinGlowLeavesTheSeatReadable) {
   Avatar* done = table->avatars[1];
   done->showXong(true);
   done->setDraw(5);
+  // A lost seat, also drawn smaller as the betting tables draw theirs.
+  table->avatars[0]->setLose(5);
+  table->avatars[3]->zoom();
+  table->avatars[3]->setLose(5);
   h.frames(1);
-  for (const engine::Node* n : {static_cast<const engine::Node*>(done->getNameLabel()),
-                                static_cast<const engine::Node*>(done->getMoneyLabel())}) {
-    const engine::Sight sight = engine::sightOf(n);
-    EXPECT_TRUE(sight.seen() && sight.coveredShare == 0.f)
-        << "a mark over " << static_cast<const engine::Label*>(n)->getString() << ": " << sight.why;
+  for (Avatar* seat : {done, table->avatars[0], table->avatars[3]}) {
+    for (const engine::Label* n : {seat->getNameLabel(), seat->getMoneyLabel()}) {
+      const engine::Sight sight = engine::sightOf(n);
+      EXPECT_TRUE(sight.seen() && sight.coveredShare == 0.f) << "a mark over " << n->getString() << ": " << sight.why;
+    }
   }
   // The banner is in front of the picture.
   bool banner = false;
