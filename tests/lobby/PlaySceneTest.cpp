@@ -103,6 +103,32 @@ class PlaySceneTest : public ::testing::Test {
     reply(r, 1215);
   }
 
+  // A chat line of this room from `sender`.
+  void say(int zone, std::int64_t sender, const std::string& text) {
+    auto* r = new BINInstantMessageResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    r->set_scope(2);
+    r->set_roomindex(7);
+    r->set_senderuserid(sender);
+    r->set_instantmessage(text);
+    reply(r, 1215);
+  }
+
+  // Where the table's chat bubbles are drawn.
+  std::vector<engine::Rect> bubbleBoxes() const {
+    std::vector<engine::Rect> out;
+    for (engine::Node* child : table->getChildren()) {
+      if (auto* bubble = dynamic_cast<MChat*>(child)) out.push_back(table::drawnBox(bubble->getBackground()));
+    }
+    return out;
+  }
+  // Two boxes that at most touch.
+  static bool apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.getMaxX() <= b.getMinX() + 1 || b.getMaxX() <= a.getMinX() + 1 || a.getMaxY() <= b.getMinY() + 1 ||
+           b.getMaxY() <= a.getMinY() + 1;
+  }
+
   void press() {
     table->menuCallBack(PlayScene::kBackTag);
     h.frames(1);
@@ -273,34 +299,19 @@ TEST_F(PlaySceneTest, ChatBubblesCoverNoSeat) {
     const std::vector<std::int64_t> ids{me, 7001, 7002, 7003};
     table->seatPlayers(ids);
     h.frames(1);
-    for (std::int64_t id : ids) {
-      auto* r = new BINInstantMessageResponse();
-      r->set_responsecode(true);
-      r->set_zoneid(zone);
-      r->set_scope(2);
-      r->set_roomindex(7);
-      r->set_senderuserid(id);
-      r->set_instantmessage("Chào cả nhà, hôm nay bàn này đỏ lắm :)");
-      reply(r, 1215);
-    }
+    for (std::int64_t id : ids) say(zone, id, "Chào cả nhà, hôm nay bàn này đỏ lắm :)");
     const engine::Rect view(engine::Director::getInstance()->getVisibleOrigin(),
                             engine::Director::getInstance()->getVisibleSize());
-    int bubbles = 0;
-    for (engine::Node* child : table->getChildren()) {
-      auto* bubble = dynamic_cast<MChat*>(child);
-      if (!bubble) continue;
-      ++bubbles;
-      const engine::Rect box = table::drawnBox(bubble->getBackground());
+    const std::vector<engine::Rect> boxes = bubbleBoxes();
+    for (const engine::Rect& box : boxes) {
       EXPECT_TRUE(view.containsPoint(box.origin) && view.containsPoint(engine::Vec2(box.getMaxX(), box.getMaxY())))
-          << zone << " " << bubble->getLabelMessage()->getString();
+          << zone;
       for (Avatar* seat : table->avatars) {
-        const engine::Rect other = table::drawnBox(seat);
-        const bool apart = box.getMaxX() <= other.getMinX() + 1 || other.getMaxX() <= box.getMinX() + 1 ||
-                           box.getMaxY() <= other.getMinY() + 1 || other.getMaxY() <= box.getMinY() + 1;
-        EXPECT_TRUE(apart) << "zone " << zone << ": a bubble over seat " << seat->getPositionIndex();
+        EXPECT_TRUE(apart(box, table::drawnBox(seat))) << "zone " << zone << ": a bubble over seat "
+                                                       << seat->getPositionIndex();
       }
     }
-    EXPECT_EQ(bubbles, 4) << zone;
+    EXPECT_EQ(boxes.size(), 4u) << zone;
   }
 }
 
@@ -326,35 +337,21 @@ TEST_F(PlaySceneTest, ChatBubblesHideNoCardAndNoButton) {
     }
   }
   h.frames(1);
-  for (std::int64_t id : ids) {
-    auto* r = new BINInstantMessageResponse();
-    r->set_responsecode(true);
-    r->set_zoneid(3);
-    r->set_scope(2);
-    r->set_roomindex(7);
-    r->set_senderuserid(id);
-    r->set_instantmessage("Hôm nay bàn này đỏ lắm :)");
-    reply(r, 1215);
-  }
+  for (std::int64_t id : ids) say(3, id, "Hôm nay bàn này đỏ lắm :)");
   std::vector<engine::Rect> hidden;
   for (engine::Node* c : cards) hidden.push_back(table::drawnBox(c));
   for (engine::ui::Button* b : h.findAll<engine::ui::Button>(table)) {
     if (harness::Harness::visibleInTree(b)) hidden.push_back(table::drawnBox(b));
   }
-  int bubbles = 0;
-  for (engine::Node* child : table->getChildren()) {
-    auto* bubble = dynamic_cast<MChat*>(child);
-    if (!bubble) continue;
-    ++bubbles;
-    const engine::Rect box = table::drawnBox(bubble->getBackground());
+  const std::vector<engine::Rect> boxes = bubbleBoxes();
+  for (const engine::Rect& box : boxes) {
     for (const engine::Rect& other : hidden) {
-      const bool apart = box.getMaxX() <= other.getMinX() + 1 || other.getMaxX() <= box.getMinX() + 1 ||
-                         box.getMaxY() <= other.getMinY() + 1 || other.getMaxY() <= box.getMinY() + 1;
-      EXPECT_TRUE(apart) << "a bubble at (" << box.getMinX() << "," << box.getMinY() << ") over (" << other.getMinX()
-                         << "," << other.getMinY() << ")-(" << other.getMaxX() << "," << other.getMaxY() << ")";
+      EXPECT_TRUE(apart(box, other)) << "a bubble at (" << box.getMinX() << "," << box.getMinY() << ") over ("
+                                     << other.getMinX() << "," << other.getMinY() << ")-(" << other.getMaxX() << ","
+                                     << other.getMaxY() << ")";
     }
   }
-  EXPECT_EQ(bubbles, 4);
+  EXPECT_EQ(boxes.size(), 4u);
 }
 
 // A winner's glow shines from behind the seat: the seat's name and balance
