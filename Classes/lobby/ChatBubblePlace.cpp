@@ -1,8 +1,12 @@
 #include "ChatBubblePlace.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "Card.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "engine/Widgets.h"
 
 namespace table {
@@ -12,6 +16,40 @@ float overlapArea(const engine::Rect& a, const engine::Rect& b) {
   const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
   const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
   return w > 0 && h > 0 ? w * h : 0.f;
+}
+
+bool isCardPicture(const std::string& name) {
+  if (name == Card::coverFrame()) return true;
+  for (int n = Card::kMinId; n <= Card::kMaxId; ++n) {
+    if (name == Card::frameName(n)) return true;
+  }
+  return false;
+}
+
+engine::Rect ownBox(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  return node->getNodeToWorldTransform().apply(engine::Rect(0, 0, s.width, s.height));
+}
+
+// The boxes `box` gives for the shown nodes below `root`, breadth first;
+// below a node it gives a box for, nothing more is looked at.
+template <class BoxOf>
+std::vector<engine::Rect> shownBoxes(const engine::Node* root, BoxOf box) {
+  std::vector<engine::Rect> out;
+  std::vector<const engine::Node*> level{root};
+  for (int depth = 0; depth < 32 && !level.empty(); ++depth) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n || !n->isVisible()) continue;
+      if (std::optional<engine::Rect> r = box(n)) {
+        out.push_back(*r);
+        continue;
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  return out;
 }
 
 void unite(const engine::Node* node, engine::Rect& box, bool& any, int depth) {
@@ -62,23 +100,22 @@ engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, co
 }
 
 std::vector<engine::Rect> sliderPanels(const engine::Node* root) {
-  std::vector<engine::Rect> out;
-  std::vector<const engine::Node*> level{root};
-  for (int depth = 0; depth < 32 && !level.empty(); ++depth) {
-    std::vector<const engine::Node*> next;
-    for (const engine::Node* n : level) {
-      if (!n || !n->isVisible()) continue;
-      if (dynamic_cast<const engine::ui::Slider*>(n)) {
-        // The panel the slider sits on, or the slider itself on its own.
-        const engine::Node* panel = n->getParent() && n->getParent() != root ? n->getParent() : n;
-        out.push_back(drawnBox(panel));
-        continue;
-      }
-      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+  return shownBoxes(root, [root](const engine::Node* n) -> std::optional<engine::Rect> {
+    if (!dynamic_cast<const engine::ui::Slider*>(n)) return std::nullopt;
+    // The panel the slider sits on, or the slider itself on its own.
+    const engine::Node* panel = n->getParent() && n->getParent() != root ? n->getParent() : n;
+    return drawnBox(panel);
+  });
+}
+
+std::vector<engine::Rect> cardsAndButtons(const engine::Node* root) {
+  return shownBoxes(root, [](const engine::Node* n) -> std::optional<engine::Rect> {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(n);
+    if ((sprite && isCardPicture(sprite->getImageName())) || dynamic_cast<const engine::ui::Button*>(n)) {
+      return ownBox(n);
     }
-    level.swap(next);
-  }
-  return out;
+    return std::nullopt;
+  });
 }
 
 }  // namespace table

@@ -1,6 +1,6 @@
 // Where a seat's chat bubble goes: beside the seat that speaks, on the
-// first side where it covers no seat and no bet slider's panel and stays
-// on the screen.
+// first side where it covers no seat, no card, no button and no bet
+// slider's panel and stays on the screen.
 #pragma once
 
 #include <vector>
@@ -24,5 +24,10 @@ engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, co
 // The shown bet sliders' panels below `root`: what a bubble must not lie
 // under or over.
 std::vector<engine::Rect> sliderPanels(const engine::Node* root);
+
+// The shown cards below `root` (faces and backs, wherever they lie: hands,
+// seats' piles, the table) and the shown buttons: what a bubble must not
+// hide either.
+std::vector<engine::Rect> cardsAndButtons(const engine::Node* root);
 
 }  // namespace table
