@@ -272,6 +272,16 @@ TEST_F(MiniPokerTest, Controls) {
                              harness::gameText("MESSAGE_NOTENOUGHMONEY2"));
 }
 
+TEST_F(MiniPokerTest, TheAutoSwitchIsNamedOnceOffAndOn) {
+  open(MiniPoker::kZone);
+  h.frames(1);
+  const std::string name = harness::gameText("TXT_AUTO_SPIN");
+  EXPECT_EQ(minitest::timesShown(game, name), 1) << "off";
+  ASSERT_TRUE(h.tap(game->getAutoButton()));
+  ASSERT_TRUE(game->isAutoSpin());
+  EXPECT_EQ(minitest::timesShown(game, name), 1) << "on";
+}
+
 TEST_F(MiniPokerTest, BrokenResultsEndTheSpinAndTheNextIsAccepted) {
   const struct {
     const char* what;

@@ -72,6 +72,15 @@ TEST_F(MarioSlotTest, LineOperationsAndWhatASpinSends) {
   }
 }
 
+TEST_F(MarioSlotTest, TheAutoSwitchIsNamedOnceOffAndOn) {
+  open();
+  const std::string name = harness::gameText("TXT_AUTO_SPIN");
+  EXPECT_EQ(minitest::timesShown(slot, name), 1) << "off";
+  ASSERT_TRUE(h.tap(slot->getAutoButton()));
+  ASSERT_TRUE(slot->isAutoSpin());
+  EXPECT_EQ(minitest::timesShown(slot, name), 1) << "on";
+}
+
 TEST_F(MarioSlotTest, NoLineRefusesTheButtonButNotAutoSpin) {
   open();
   slot->onEvent(1014, 4);
