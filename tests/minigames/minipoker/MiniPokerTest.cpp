@@ -51,6 +51,11 @@ TEST(CardStrips, DistinctIdsStartingWithTheFinalCardAndGoldenForASeed) {
   EXPECT_EQ(cards::drawStrip(9, 60, a).size(), 52u);
 }
 
+TEST_F(MiniPokerTest, TheCardsStandWholeInTheirWindow) {
+  ASSERT_NE(open(MiniPoker::kZone), nullptr);
+  expectCardsWholeInTheWindow();
+}
+
 TEST_F(MiniPokerTest, OpensWithStakesJackpotAndTheRollFollowsTheSeed) {
   ASSERT_NE(open(MiniPoker::kZone), nullptr);
   EXPECT_EQ(game->getRoomIndex(), 3);
