@@ -72,6 +72,17 @@ TEST_F(MarioSlotTest, LineOperationsAndWhatASpinSends) {
   }
 }
 
+TEST_F(MarioSlotTest, AChosenLinesMarkerLooksApartFromAnUnchosenOne) {
+  open();
+  slot->onEvent(1014, 1);  // the even lines
+  const auto& pack = harness::picturePack();
+  auto look = [&](int line) {
+    const auto picture = pack.find(slot->getMarker(line)->getName());
+    return picture == pack.end() ? std::string("(none)") : picture->second.kind + "|" + picture->second.caption;
+  };
+  EXPECT_NE(look(2), look(1));
+}
+
 TEST_F(MarioSlotTest, TheAutoSwitchIsNamedOnceOffAndOn) {
   open();
   const std::string name = harness::gameText("TXT_AUTO_SPIN");
