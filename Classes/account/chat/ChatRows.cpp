@@ -76,10 +76,10 @@ std::pair<std::string, std::string> splitFirstLine(const std::string& text, floa
   std::string first = laid.front();
   if (text.compare(0, first.size(), first) != 0) return {std::string(), text};
   const bool brokenWord = first.size() < text.size() && text[first.size()] != ' ' &&
-                          first.find(' ') == std::string::npos;
+                          text[first.size()] != '\n' && first.find(' ') == std::string::npos;
   if (brokenWord) return {std::string(), text};
   std::string rest = text.substr(first.size());
-  rest.erase(0, rest.find_first_not_of(' '));
+  rest.erase(0, rest.find_first_not_of(" \n"));
   return {first, rest};
 }
 
