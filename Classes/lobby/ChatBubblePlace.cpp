@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Avatar.h"
 #include "engine/Label.h"
 #include "engine/Widgets.h"
 
@@ -59,6 +60,15 @@ engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, co
     if (cover == 0) break;
   }
   return best - bubble.origin;
+}
+
+engine::Vec2 aboveSeat(const Avatar* seat, const engine::Node* space) {
+  if (!seat || !space) return engine::Vec2(0, 0);
+  engine::Rect top = drawnBox(seat->getPicture());
+  if (const engine::Sprite* badge = seat->getOwnerBadge(); badge && badge->isVisible()) {
+    top = top.unionWithRect(drawnBox(badge));
+  }
+  return space->convertToNodeSpace(engine::Vec2(top.getMidX(), top.getMaxY()));
 }
 
 std::vector<engine::Rect> sliderPanels(const engine::Node* root) {

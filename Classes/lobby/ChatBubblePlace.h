@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Types.h"
 
+class Avatar;
+
 namespace table {
 
 // The world box of what `node` draws: its own content and every shown
@@ -20,6 +22,11 @@ engine::Rect drawnBox(const engine::Node* node);
 // side that covers least. `gap` is kept to the seat and the view's edges.
 engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
                         const engine::Rect& view, float gap);
+
+// Where a figure rising from `seat` starts, in `space`'s coordinates: the
+// middle of the top of its picture, or of its owner badge when that stands
+// higher. Anchored there at its middle bottom it covers none of the seat.
+engine::Vec2 aboveSeat(const Avatar* seat, const engine::Node* space);
 
 // The shown bet sliders' panels below `root`: what a bubble must not lie
 // under or over.

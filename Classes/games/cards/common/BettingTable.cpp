@@ -1,6 +1,7 @@
 #include "BettingTable.h"
 
 #include "Avatar.h"
+#include "ChatBubblePlace.h"
 #include "Common.h"
 #include "MLabel.h"
 #include "Player.h"
@@ -29,7 +30,8 @@ void applyMoneyBox(engine::Node* layer, Player& player, Avatar* seat, const BINM
   seat->setMoney(box.currentmoney());
   if (box.displaychangemoney() == 0 || !ownZone || !layer) return;
   if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-    rising->setPosition(seat->getPositionX(), seat->getPositionY() + seat->getHeight() * seat->getScale() / 2);
+    rising->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rising->setPosition(table::aboveSeat(seat, layer));
     layer->addChild(rising, kMoneyLabelZOrder);
   }
 }
