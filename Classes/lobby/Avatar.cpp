@@ -436,12 +436,18 @@ void Avatar::setWin(int seconds) {
   node->setContentSize(size);
   node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   node->setPosition(picture->getPosition());
+  // The glow goes under the seat's plate and picture, so name and balance
+  // stay readable through it; the banner and the sparkle stay on top.
+  auto* glow = engine::Node::create();
+  glow->setContentSize(size);
+  glow->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  glow->setPosition(picture->getPosition());
   const engine::Vec2 mid(size.width / 2, size.height / 2);
   if (round) {
     round->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     round->setPosition(mid);
     round->setScale(0.2f);
-    node->addChild(round);
+    glow->addChild(round);
     round->setScale(0.25f);
     round->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::CallFunc::create([round] {
@@ -454,7 +460,7 @@ void Avatar::setWin(int seconds) {
     light->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     light->setPosition(mid);
     light->setScale(0.2f);
-    node->addChild(light);
+    glow->addChild(light);
     light->runAction(engine::Spawn::create(
         engine::ScaleTo::create(1.f, 1.f),
         engine::Sequence::create(engine::RotateBy::create(static_cast<float>(seconds), 100.f),
@@ -472,6 +478,8 @@ void Avatar::setWin(int seconds) {
     sparkle->setScale(0.4f);
     node->addChild(sparkle);
   }
+  addChild(glow, -1, kResultTag);
+  removeAfter(glow, seconds + 0.8f);
   addChild(node, 0, kResultTag);
   removeAfter(node, seconds + 0.8f);
 }
