@@ -23,10 +23,13 @@ engine::Rect drawnBox(const engine::Node* node);
 engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
                         const engine::Rect& view, float gap);
 
-// Where a figure rising from `seat` starts, in `space`'s coordinates: the
-// middle of the top of its picture, or of its owner badge when that stands
-// higher. Anchored there at its middle bottom it covers none of the seat.
-engine::Vec2 aboveSeat(const Avatar* seat, const engine::Node* space);
+// Where a figure `size` big (world units) that rises `rise` from `seat`
+// starts, in `space`'s coordinates: the middle of its lower edge. Above the
+// seat's picture, owner badge and name plate, else below, right or left of
+// them: the first side where, all along its rise, it covers no other seat
+// and no button under `root`.
+engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise, const engine::Node* root,
+                               const engine::Node* space);
 
 // The shown bet sliders' panels below `root`: what a bubble must not lie
 // under or over.

@@ -62,6 +62,16 @@ class LiengRound : public Round {
     return out;
   }
 
+  // Back at the table after the match began: the own cards are open
+  // (table status 2), said before the hand so that it is laid open.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const override {
+    const bool begun = std::any_of(happened.begin(), happened.end(), [](const RoundReply& r) {
+      return dynamic_cast<const BINMatchBeginResponse*>(r.message.get()) != nullptr;
+    });
+    if (begun) addArg(reply, "tableStatus", "2");
+    Round::reentry(happened, t, reply);
+  }
+
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;

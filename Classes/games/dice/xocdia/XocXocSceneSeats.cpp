@@ -206,7 +206,10 @@ void XocXocScene::updateMoneyLabel(std::int64_t userId, bool isCash, std::int64_
       removeChildByName(name);
       label->setName(name);
       label->setAnchorPoint(Vec2(0.5f, 0));
-      label->setPosition(table::aboveSeat(avatar, this));
+      // It rises 40 before it is gone.
+      const engine::Size size(label->getContentSize().width * label->getScale(),
+                              label->getContentSize().height * label->getScale());
+      label->setPosition(table::risingFigureStart(avatar, size, 40.f, this, this));
       addChild(label, kMoneyLabelZOrder);
     }
   }
