@@ -16,6 +16,7 @@
 #include "harness/WidgetHarness.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/Widgets.h"
 #include "lieng/LiengScene.h"
 #include "poker/PokerScene.h"
 #include "prepare_new_match.pb.h"
@@ -235,6 +236,29 @@ TYPED_TEST(RaiseTablesTest, ABetReadsInsideItsPlateBesideTheActionPicture) {
   }
 }
 
+TYPED_TEST(RaiseTablesTest, ASecondMoneyChangeOverASeatReplacesTheFirst) {
+  harness::installPicturePack();
+  this->openThree();
+  for (std::int64_t change : {-1000, -500}) {
+    auto* r = new BINUpdateMoneyResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(TypeParam::kZone);
+    BINMoneyBox* b = r->add_moneyboxes();
+    b->set_userid(this->A);
+    b->set_iscash(this->vip);
+    b->set_currentmoney(400000);
+    b->set_displaychangemoney(change);
+    this->reply(r, 1018);
+    this->h.advance(300);
+  }
+  std::vector<std::string> shown;
+  for (engine::Node* child : this->table->getChildren()) {
+    auto* l = dynamic_cast<engine::Label*>(child);
+    if (l && (l->getString() == "-1.000" || l->getString() == "-500")) shown.push_back(l->getString());
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"-500"});
+}
+
 TYPED_TEST(RaiseTablesTest, AMoneyChangeRisesClearOfTheSeat) {
   harness::installPicturePack();
   this->openThree();
@@ -258,8 +282,21 @@ TYPED_TEST(RaiseTablesTest, AMoneyChangeRisesClearOfTheSeat) {
     if (l && (l->getString() == "+2.500" || l->getString() == "-1.000.000")) rising.push_back(l);
   }
   ASSERT_EQ(rising.size(), 3u);
+  // The shown buttons: the menu's, the empty seats'.
+  std::vector<const engine::Node*> buttons;
+  std::vector<const engine::Node*> level{this->table};
+  while (!level.empty()) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n->isVisible()) continue;
+      if (dynamic_cast<const engine::ui::Button*>(n)) buttons.push_back(n);
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  ASSERT_FALSE(buttons.empty());
   // From its start to the end of its rise, no figure lies on a seat's
-  // picture, frame, ring or owner badge.
+  // picture, frame, ring or owner badge, nor on a button.
   int elapsed = 0;
   for (int step : {0, 500, 1000}) {
     this->h.advance(step);
@@ -273,6 +310,7 @@ TYPED_TEST(RaiseTablesTest, AMoneyChangeRisesClearOfTheSeat) {
           EXPECT_FALSE(harness::overlaps(l, seat->getOwnerBadge()));
         }
       }
+      for (const engine::Node* b : buttons) EXPECT_FALSE(harness::overlaps(l, b)) << l->getString();
     }
   }
 }
