@@ -50,6 +50,9 @@ TEST_F(LiengRoundTest, AReentrySaysWhetherTheOwnCardsAreOpen) {
     if (*k.status) {
       EXPECT_EQ(reply.args(0).key(), "tableStatus");
     }
+    // The pot of what has been bet, and each player's bet in it.
+    EXPECT_EQ(argOf(reply.args(), "totalMoneyBet"), Round::lastArg(*k.happened, "totalMoneyBet"));
+    EXPECT_NE(argOf(reply.args(), "currentMoneyBet").find(std::to_string(kUser)), std::string::npos);
   }
 }
 
