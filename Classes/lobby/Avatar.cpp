@@ -639,8 +639,9 @@ bool PlayCardAvatar::init() {
   betBackground->addChild(action, 0, kBetStatusTag);
   betLabel = MLabel::create("0", bs.height * 0.9f, engine::Color3B(128, 128, 128), true);
   if (!betLabel) return false;
+  // The amount takes the plate's room right of the action picture.
   betLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  betLabel->setPosition(action->getContentSize().width * 0.5f + bs.width * 0.48f, bs.height * 0.3f);
+  betLabel->setPosition((action->getContentSize().width + bs.width) * 0.5f, bs.height * 0.5f);
   betLabel->setVisible(false);
   betBackground->addChild(betLabel);
   return true;
@@ -649,7 +650,11 @@ bool PlayCardAvatar::init() {
 void PlayCardAvatar::setBetMoney(std::int64_t money) {
   const bool wasHidden = !betBackground->isVisible();
   betMoney = money;
+  betLabel->setFontSize(betBackground->getContentSize().height * 0.9f);
   betLabel->setString(Common::convertLongToMoneyViewK(money));
+  if (const engine::Node* action = betBackground->getChildByTag(kBetStatusTag)) {
+    MLabel::fitInto(betLabel, betBackground->getContentSize().width - action->getContentSize().width);
+  }
   const bool show = money != 0;
   betLabel->setVisible(show);
   betBackground->setVisible(show);

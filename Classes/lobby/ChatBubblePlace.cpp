@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "Avatar.h"
 #include "Card.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
@@ -97,6 +99,50 @@ engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, co
     if (cover == 0) break;
   }
   return best - bubble.origin;
+}
+
+namespace {
+
+// What of a seat a figure must leave clear: its picture, its owner badge
+// when shown and its name plate.
+engine::Rect seatBox(const Avatar* seat) {
+  engine::Rect box = drawnBox(seat->getPicture());
+  if (const engine::Sprite* badge = seat->getOwnerBadge(); badge && badge->isVisible()) {
+    box = box.unionWithRect(drawnBox(badge));
+  }
+  if (const engine::Node* plate = seat->getChildByName("money_name_bkg"); plate && plate->isVisible()) {
+    box = box.unionWithRect(drawnBox(plate));
+  }
+  return box;
+}
+
+}  // namespace
+
+engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise, const engine::Node* root,
+                               const engine::Node* space) {
+  if (!seat || !space) return engine::Vec2(0, 0);
+  constexpr float kGap = 2.f;
+  const engine::Rect own = seatBox(seat);
+  std::vector<engine::Rect> obstacles;
+  std::vector<const engine::Node*> level{root};
+  for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n || !n->isVisible()) continue;
+      if (const auto* other = dynamic_cast<const Avatar*>(n); other && other != seat) obstacles.push_back(seatBox(other));
+      if (dynamic_cast<const engine::ui::Button*>(n)) {
+        obstacles.push_back(drawnBox(n));
+        continue;
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Rect view(director->getVisibleOrigin(), director->getVisibleSize());
+  const engine::Rect figure(own.getMidX() - size.width / 2, own.getMaxY() + kGap, size.width, size.height + rise);
+  const engine::Vec2 at = figure.origin + bubbleMove(figure, own, obstacles, view, kGap);
+  return space->convertToNodeSpace(engine::Vec2(at.x + size.width / 2, at.y));
 }
 
 std::vector<engine::Rect> sliderPanels(const engine::Node* root) {

@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Types.h"
 
+class Avatar;
+
 namespace table {
 
 // The world box of what `node` draws: its own content and every shown
@@ -20,6 +22,14 @@ engine::Rect drawnBox(const engine::Node* node);
 // side that covers least. `gap` is kept to the seat and the view's edges.
 engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
                         const engine::Rect& view, float gap);
+
+// Where a figure `size` big (world units) that rises `rise` from `seat`
+// starts, in `space`'s coordinates: the middle of its lower edge. Above the
+// seat's picture, owner badge and name plate, else below, right or left of
+// them: the first side where, all along its rise, it covers no other seat
+// and no button under `root`.
+engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise, const engine::Node* root,
+                               const engine::Node* space);
 
 // The shown bet sliders' panels below `root`: what a bubble must not lie
 // under or over.
