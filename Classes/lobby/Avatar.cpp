@@ -329,9 +329,10 @@ engine::Node* Avatar::coverBadge(engine::Node* content, float contentDy) {
   if (dark) {
     dark->setColor(engine::Color3B(0, 0, 0));
     dark->setOpacity(180);
+    // The plate covers the picture as drawn, never the name and balance
+    // under it (the disc behind the picture may be wider than it).
     const float dw = dark->getContentSize().width;
-    const float discWidth = underPicture ? underPicture->getContentSize().width : size.width;
-    if (dw > 0) dark->setScale(discWidth / dw);
+    if (dw > 0) dark->setScale(size.width * picture->getScaleX() / dw);
     size = engine::Size(dark->getContentSize().width * dark->getScaleX(),
                         dark->getContentSize().height * dark->getScaleY());
     dark->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -342,8 +343,13 @@ engine::Node* Avatar::coverBadge(engine::Node* content, float contentDy) {
   node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   node->setPosition(picture->getPosition());
   if (content) {
+    // A badge wider than the plate shrinks to it, offset and all, so that
+    // it too stays on the picture.
+    const float cw = content->getContentSize().width;
+    const float fit = cw > size.width && cw > 0 ? size.width / cw : 1.f;
+    content->setScale(content->getScale() * fit);
     content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    content->setPosition(size.width / 2, size.height / 2 + contentDy);
+    content->setPosition(size.width / 2, size.height / 2 + contentDy * fit);
     node->addChild(content);
   }
   addChild(node);
@@ -431,17 +437,22 @@ void Avatar::setWin(int seconds) {
   engine::Sprite* light = MSprite::create(kTable + "light.txt");
   engine::Sprite* round = MSprite::create(kTable + "light_round.txt");
   engine::Sprite* banner = MSprite::create(kTable + "bkg_thang.txt");
+  // The glow shines from behind the seat, under the picture and the plate
+  // with the name and balance; the banner stays in front.
+  auto* glow = engine::Node::create();
   auto* node = engine::Node::create();
   engine::Size size = light ? light->getContentSize() : picture->getContentSize();
-  node->setContentSize(size);
-  node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  node->setPosition(picture->getPosition());
+  for (engine::Node* n : {glow, node}) {
+    n->setContentSize(size);
+    n->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    n->setPosition(picture->getPosition());
+  }
   const engine::Vec2 mid(size.width / 2, size.height / 2);
   if (round) {
     round->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     round->setPosition(mid);
     round->setScale(0.2f);
-    node->addChild(round);
+    glow->addChild(round);
     round->setScale(0.25f);
     round->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::CallFunc::create([round] {
@@ -454,7 +465,7 @@ void Avatar::setWin(int seconds) {
     light->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     light->setPosition(mid);
     light->setScale(0.2f);
-    node->addChild(light);
+    glow->addChild(light);
     light->runAction(engine::Spawn::create(
         engine::ScaleTo::create(1.f, 1.f),
         engine::Sequence::create(engine::RotateBy::create(static_cast<float>(seconds), 100.f),
@@ -470,9 +481,11 @@ void Avatar::setWin(int seconds) {
   if (engine::ParticleSystemQuad* sparkle = Common::getParticleSystemQuadFromPath(kWinSparkle)) {
     sparkle->setPosition(mid);
     sparkle->setScale(0.4f);
-    node->addChild(sparkle);
+    glow->addChild(sparkle);
   }
+  addChild(glow, kGlowZOrder, kResultTag);
   addChild(node, 0, kResultTag);
+  removeAfter(glow, seconds + 0.8f);
   removeAfter(node, seconds + 0.8f);
 }
 
@@ -489,7 +502,7 @@ void Avatar::showPoint(int points) {
   label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
   label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   label->setPosition(picture->getPositionX(), picture->getContentSize().height * picture->getScale() * 0.38f);
-  addChild(label);
+  addChild(label, kPointZOrder);
   removeAfter(label, 3);
 }
 
@@ -626,8 +639,9 @@ bool PlayCardAvatar::init() {
   betBackground->addChild(action, 0, kBetStatusTag);
   betLabel = MLabel::create("0", bs.height * 0.9f, engine::Color3B(128, 128, 128), true);
   if (!betLabel) return false;
+  // The amount takes the plate's room right of the action picture.
   betLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  betLabel->setPosition(action->getContentSize().width * 0.5f + bs.width * 0.48f, bs.height * 0.3f);
+  betLabel->setPosition((action->getContentSize().width + bs.width) * 0.5f, bs.height * 0.5f);
   betLabel->setVisible(false);
   betBackground->addChild(betLabel);
   return true;
@@ -636,7 +650,11 @@ bool PlayCardAvatar::init() {
 void PlayCardAvatar::setBetMoney(std::int64_t money) {
   const bool wasHidden = !betBackground->isVisible();
   betMoney = money;
+  betLabel->setFontSize(betBackground->getContentSize().height * 0.9f);
   betLabel->setString(Common::convertLongToMoneyViewK(money));
+  if (const engine::Node* action = betBackground->getChildByTag(kBetStatusTag)) {
+    MLabel::fitInto(betLabel, betBackground->getContentSize().width - action->getContentSize().width);
+  }
   const bool show = money != 0;
   betLabel->setVisible(show);
   betBackground->setVisible(show);

@@ -31,6 +31,10 @@ class Avatar : public engine::Node, public ChatSeat {
   static constexpr int kPassUpTag = 13;
   // The win, lose and draw marks of a match end.
   static constexpr int kResultTag = 14;
+  // The win glow's depth: behind the disc, picture, plate and owner badge.
+  static constexpr int kGlowZOrder = -3;
+  // The points over every mark that darkens the picture.
+  static constexpr int kPointZOrder = 2;
   // Picture ids from this one on show the first picture.
   static constexpr int kFirstUnknownPicture = 100022;
   static constexpr int kFallbackPicture = 100000;

@@ -1,12 +1,14 @@
 // Where a seat's chat bubble goes: beside the seat that speaks, on the
-// first side where it covers no seat and no bet slider's panel and stays
-// on the screen.
+// first side where it covers no seat, no card, no button and no bet
+// slider's panel and stays on the screen.
 #pragma once
 
 #include <vector>
 
 #include "engine/Node.h"
 #include "engine/Types.h"
+
+class Avatar;
 
 namespace table {
 
@@ -21,8 +23,21 @@ engine::Rect drawnBox(const engine::Node* node);
 engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
                         const engine::Rect& view, float gap);
 
+// Where a figure `size` big (world units) that rises `rise` from `seat`
+// starts, in `space`'s coordinates: the middle of its lower edge. Above the
+// seat's picture, owner badge and name plate, else below, right or left of
+// them: the first side where, all along its rise, it covers no other seat
+// and no button under `root`.
+engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise, const engine::Node* root,
+                               const engine::Node* space);
+
 // The shown bet sliders' panels below `root`: what a bubble must not lie
 // under or over.
 std::vector<engine::Rect> sliderPanels(const engine::Node* root);
+
+// The shown cards below `root` (faces and backs, wherever they lie: hands,
+// seats' piles, the table) and the shown buttons: what a bubble must not
+// hide either.
+std::vector<engine::Rect> cardsAndButtons(const engine::Node* root);
 
 }  // namespace table

@@ -171,11 +171,11 @@ void LoginScene::buildTopBar() {
   userNameField = MEditBox::create(fieldSize, 0.6f * frame.height);
   passwordField = MEditBox::createPassword(fieldSize, 0.6f * frame.height);
   if (!userNameField || !passwordField) return;
-  userNameField->setPlaceHolder(getLanguageStringWithKey("TXT_ENTERUSERNAME"));
+  MEditBox::setFittedPlaceholder(userNameField, getLanguageStringWithKey("TXT_ENTERUSERNAME"));
   userNameField->setTag(kUserNameTag);
   userNameField->setMaxLength(kMaxNameLength);
   userNameField->setText(getPrefString(KEY_USER_NAME));
-  passwordField->setPlaceHolder(getLanguageStringWithKey("CR_ROOM_PASSWORD"));
+  MEditBox::setFittedPlaceholder(passwordField, getLanguageStringWithKey("CR_ROOM_PASSWORD"));
   passwordField->setTag(kPasswordTag);
   passwordField->setMaxLength(kMaxPasswordLength);
   passwordField->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);

@@ -31,7 +31,7 @@ bool TablePasswordForm::build(engine::Node* frame, const char* titleKey, engine:
   if (!field) return false;
   field->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
   field->setMaxLength(kMaxLength);
-  field->setPlaceHolder(getLanguageStringWithKey("CR_ROOM_INPUT_PASSWORD"));
+  MEditBox::setFittedPlaceholder(field, getLanguageStringWithKey("CR_ROOM_INPUT_PASSWORD"));
   field->setPlaceholderFontColor(engine::Color3B(131, 194, 223));
   field->setFontColor(engine::Color3B(131, 194, 223));
   field->setAnchorPoint(Vec2(0.5f, 0.5f));

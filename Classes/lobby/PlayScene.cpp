@@ -236,6 +236,7 @@ void PlayScene::placeChatBubble(Avatar* seat) {
   }
   if (!bubble || !bubble->getBackground() || !bubble->getParent()) return;
   std::vector<engine::Rect> obstacles = table::sliderPanels(this);
+  for (const engine::Rect& r : table::cardsAndButtons(this)) obstacles.push_back(r);
   for (Avatar* other : avatars) {
     if (other && other != seat && other->isVisible()) obstacles.push_back(table::drawnBox(other));
   }

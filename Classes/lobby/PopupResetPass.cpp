@@ -91,7 +91,7 @@ engine::ui::EditBox* PopupResetPass::createField(const FieldRow& field, const en
   if (!box) return nullptr;
   box->setMaxLength(field.maxLength);
   if (field.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
-  box->setPlaceHolder(getLanguageStringWithKey(field.placeholder));
+  MEditBox::setFittedPlaceholder(box, getLanguageStringWithKey(field.placeholder));
   box->setFontColor(engine::Color3B(131, 194, 223));
   box->setPlaceholderFontColor(engine::Color3B(131, 194, 223));
   box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -64,8 +64,8 @@ engine::ui::EditBox* addFieldRow(engine::Node* panel, const FieldRow& row, engin
                                           : MEditBox::create(fieldSize, rowSize.height / 3);
   if (!box) return nullptr;
   if (row.password) box->setInputFlag(engine::ui::EditBox::InputFlag::PASSWORD);
-  box->setPlaceHolder(getLanguageStringWithKey(row.placeholder));
   box->setPlaceholderFont(kit::kFontBold, static_cast<float>(static_cast<int>(0.4f * rowSize.height)));
+  MEditBox::setFittedPlaceholder(box, getLanguageStringWithKey(row.placeholder));
   box->setMaxLength(maxLength);
   box->setDelegate(delegate);
   box->setTag(row.tag);

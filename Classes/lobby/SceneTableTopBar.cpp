@@ -3,6 +3,8 @@
 // the shortcut popups.
 #include "SceneTable.h"
 
+#include <algorithm>
+
 #include "Common.h"
 #include "MButton.h"
 #include "MLabel.h"
@@ -181,12 +183,23 @@ void SceneTable::addTopBarButtons() {
 void SceneTable::addMailBadge(MButton* mail) {
   mailBadge = MSprite::create("bb67766e4be5b9df88cdb2b5ada2b0b4/bg_songuoixem.txt");
   if (!mailBadge) return;
-  mailBadge->setPosition(mail->getWidth(), mail->getHeight());
+  // Centred on the button's top right corner; the buttons stand near the
+  // screen's top edge, so it comes down as far as it must to stay whole
+  // below the bar's top, which is the screen's.
+  const engine::Size badge = mailBadge->getContentSize();
+  mailBadge->setAnchorPoint(Vec2(0.5f, 0.5f));
+  float y = mail->getHeight();
+  if (topBar && mail->getParent() == topBar) {
+    const Vec2 barTop = mail->convertToNodeSpace(topBar->convertToWorldSpace(Vec2(0, topBar->getContentSize().height)));
+    y = std::min(y, barTop.y - badge.height / 2);
+  }
+  mailBadge->setPosition(mail->getWidth(), y);
   mailBadge->setVisible(false);
   mail->addChild(mailBadge);
   mailBadgeLabel = MLabel::create("", 0.6f * mailBadge->getContentSize().height, false);
   if (mailBadgeLabel) {
-    mailBadgeLabel->setPosition(mailBadge->getContentSize().width / 2, mailBadge->getContentSize().height / 2);
+    mailBadgeLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    mailBadgeLabel->setPosition(badge.width / 2, badge.height / 2);
     mailBadge->addChild(mailBadgeLabel);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ArgumentList.h"
@@ -78,6 +79,26 @@ TEST_F(MauBinhRoundTest, DealsThirteenCardsAndComparesAfterTheFinishedArrangemen
   ASSERT_TRUE(round->handle(1011, turn({{"arrangeStatus", "isFinishArrange"}}), table, out, note));
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(round->handle(1021, std::string(), table, out, note));
+}
+
+// A user who finishes at once still sees every regular finish before the
+// first branch is compared, as a real server has it.
+TEST_F(MauBinhRoundTest, TheComparisonWaitsForEveryFinish) {
+  int lastFinish = 0;
+  for (const RoundReply& r : round->afterSeating(table)) {
+    if (r.typeId == 1011) lastFinish = std::max(lastFinish, r.afterMs);
+  }
+  ASSERT_GT(lastFinish, 0);
+  std::vector<RoundReply> out;
+  std::string note;
+  ASSERT_TRUE(round->handle(1011, turn({{"arrangeStatus", "isFinishArrange"}}), table, out, note));
+  bool compared = false;
+  for (const RoundReply& r : out) {
+    if (r.typeId != 1017) continue;
+    compared = true;
+    EXPECT_GT(r.afterMs, lastFinish);
+  }
+  EXPECT_TRUE(compared);
 }
 
 TEST_F(MauBinhRoundTest, NotFinishedIsConfirmedAndBadBranchesFallBackToTheDeal) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "ArgumentList.h"
 #include "GameData.h"
 #include "match_end.pb.h"
@@ -80,6 +85,27 @@ TEST_F(XiToRoundTest, TheChoiceThenOneActionEndsTheMatch) {
   EXPECT_EQ(end.winninguserids(0), kUser);
   EXPECT_NE(argOf(end.args(), "currentCards").find("49,50,51"), std::string::npos);
   EXPECT_EQ(end.textemoticons_size(), kRegularCount + 1);
+  // Each name says what three cards make: values by the table's rule (id
+  // minus four, the suits turned one step; four faces a value).
+  const velkro::ArgumentReader endArgs(end.args());
+  auto hands = endArgs.getJson("currentCards");
+  ASSERT_TRUE(hands);
+  for (const BINTextEmoticon& e : end.textemoticons()) {
+    const std::string id = std::to_string(e.userid());
+    SCOPED_TRACE(id + " " + e.message());
+    ASSERT_TRUE(hands.value().HasMember(id.c_str()));
+    std::map<int, int> sameValue;
+    std::stringstream ids(hands.value()[id.c_str()].GetString());
+    for (std::string c; std::getline(ids, c, ',');) {
+      int m = std::stoi(c) - 4;
+      if (m <= 0) m += 52;
+      m = m % 4 == 0 ? m - 3 : m + 1;
+      ++sameValue[(m - 1) / 4];
+    }
+    int most = 0;
+    for (const auto& [value, n] : sameValue) most = std::max(most, n);
+    EXPECT_EQ(e.message(), most == 3 ? "Sám cô" : most == 2 ? "Đôi" : "Mậu thầu");
+  }
   EXPECT_TRUE(refused(turn({{"turnXiToType", "2"}})));
   EXPECT_FALSE(round->handle(1021, std::string(), table, out, note));
 }

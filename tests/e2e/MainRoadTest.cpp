@@ -313,7 +313,7 @@ const GameWalk kGameWalks[] = {
     // Ba Cay: a regular's bet with the host, the user's bet, the compare
     // (its button comes with the deal) and the result.
     {"BaCayRound", VELKRO_BACAY_SCRIPT, nullptr, kToTable("ThreeCardsScene"),
-     {"seen 1.500", "tap 2000 1004", "tap 2000 1009", "saw 4 | điểm", "seen điểm"},
+     {"seen 1.500", "tap 2000 1004", "tap 2000 1009", "saw 8 | điểm", "seen điểm"},
      {"1031 ba cay bet type 1", "1011 ba cay compare, match end"}},
     // Tai Xiu from the lobby's bubble: the new session, a regular's bet, the
     // own bet on Tai with the keypad and its stake, the dice paying the win.

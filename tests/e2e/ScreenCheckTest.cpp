@@ -521,6 +521,16 @@ TEST(ScreenCheckAllowances, ReadTheFileAndCoverOnlyTheirPlace) {
   EXPECT_FALSE(hits[2].allowed);
   EXPECT_FALSE(hits[3].allowed);
 
+  // A line may name what the text lies under rather than the text.
+  std::vector<runner::Allowance> under;
+  ASSERT_TRUE(runner::parseAllowances("overlap\tShowGame\t\"background_toast\"\ta notice over the list\n", under, error));
+  std::vector<runner::ScreenHit> rows(2);
+  rows[0] = {HitKind::Overlap, "ShowGame", "Popup/Label", "\"hoa_mai\"", "67% of it under Sprite \"background_toast\"", false};
+  rows[1] = {HitKind::Overlap, "ShowGame", "Popup/Label", "\"hoa_mai\"", "67% of it under Sprite \"avatar0\"", false};
+  runner::applyAllowances(under, rows);
+  EXPECT_TRUE(rows[0].allowed);
+  EXPECT_FALSE(rows[1].allowed);
+
   for (const char* bad : {"overlap\tX\ttext\n", "blur\tX\ttext\twhy\n", "overlap\t\ttext\twhy\n"}) {
     std::vector<runner::Allowance> none;
     EXPECT_FALSE(runner::parseAllowances(bad, none, error)) << bad;

@@ -8,6 +8,7 @@
 
 #include "texts/GameTexts.h"
 #include "AppRegistry.h"
+#include "Card.h"
 #include "ChatBubblePlace.h"
 #include "MChat.h"
 #include "NetworkManager.h"
@@ -15,7 +16,10 @@
 #include "PlaySceneHooks.h"
 #include "UIPopup.h"
 #include "TableFixture.h"
+#include "engine/Sight.h"
 #include "engine/Skeleton.h"
+#include "engine/Sprite.h"
+#include "engine/Widgets.h"
 #include "enter_zone.pb.h"
 #include "exit_room.pb.h"
 #include "harness/PicturePack.h"
@@ -97,6 +101,32 @@ class PlaySceneTest : public ::testing::Test {
     r->set_senderuserid(me);
     r->set_instantmessage("line " + std::to_string(n));
     reply(r, 1215);
+  }
+
+  // A chat line of this room from `sender`.
+  void say(int zone, std::int64_t sender, const std::string& text) {
+    auto* r = new BINInstantMessageResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(zone);
+    r->set_scope(2);
+    r->set_roomindex(7);
+    r->set_senderuserid(sender);
+    r->set_instantmessage(text);
+    reply(r, 1215);
+  }
+
+  // Where the table's chat bubbles are drawn.
+  std::vector<engine::Rect> bubbleBoxes() const {
+    std::vector<engine::Rect> out;
+    for (engine::Node* child : table->getChildren()) {
+      if (auto* bubble = dynamic_cast<MChat*>(child)) out.push_back(table::drawnBox(bubble->getBackground()));
+    }
+    return out;
+  }
+  // Two boxes that at most touch.
+  static bool apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.getMaxX() <= b.getMinX() + 1 || b.getMaxX() <= a.getMinX() + 1 || a.getMaxY() <= b.getMinY() + 1 ||
+           b.getMaxY() <= a.getMinY() + 1;
   }
 
   void press() {
@@ -269,35 +299,103 @@ TEST_F(PlaySceneTest, ChatBubblesCoverNoSeat) {
     const std::vector<std::int64_t> ids{me, 7001, 7002, 7003};
     table->seatPlayers(ids);
     h.frames(1);
-    for (std::int64_t id : ids) {
-      auto* r = new BINInstantMessageResponse();
-      r->set_responsecode(true);
-      r->set_zoneid(zone);
-      r->set_scope(2);
-      r->set_roomindex(7);
-      r->set_senderuserid(id);
-      r->set_instantmessage("Chào cả nhà, hôm nay bàn này đỏ lắm :)");
-      reply(r, 1215);
-    }
+    for (std::int64_t id : ids) say(zone, id, "Chào cả nhà, hôm nay bàn này đỏ lắm :)");
     const engine::Rect view(engine::Director::getInstance()->getVisibleOrigin(),
                             engine::Director::getInstance()->getVisibleSize());
-    int bubbles = 0;
-    for (engine::Node* child : table->getChildren()) {
-      auto* bubble = dynamic_cast<MChat*>(child);
-      if (!bubble) continue;
-      ++bubbles;
-      const engine::Rect box = table::drawnBox(bubble->getBackground());
+    const std::vector<engine::Rect> boxes = bubbleBoxes();
+    for (const engine::Rect& box : boxes) {
       EXPECT_TRUE(view.containsPoint(box.origin) && view.containsPoint(engine::Vec2(box.getMaxX(), box.getMaxY())))
-          << zone << " " << bubble->getLabelMessage()->getString();
+          << zone;
       for (Avatar* seat : table->avatars) {
-        const engine::Rect other = table::drawnBox(seat);
-        const bool apart = box.getMaxX() <= other.getMinX() + 1 || other.getMaxX() <= box.getMinX() + 1 ||
-                           box.getMaxY() <= other.getMinY() + 1 || other.getMaxY() <= box.getMinY() + 1;
-        EXPECT_TRUE(apart) << "zone " << zone << ": a bubble over seat " << seat->getPositionIndex();
+        EXPECT_TRUE(apart(box, table::drawnBox(seat))) << "zone " << zone << ": a bubble over seat "
+                                                       << seat->getPositionIndex();
       }
     }
-    EXPECT_EQ(bubbles, 4) << zone;
+    EXPECT_EQ(boxes.size(), 4u) << zone;
   }
+}
+
+// Cards beside every seat (a pile, hole cards, a meld laid down) and the
+// table's buttons: a bubble hides none of them.
+TEST_F(PlaySceneTest, ChatBubblesHideNoCardAndNoButton) {
+  harness::installPicturePack();
+  open(3);
+  const std::vector<std::int64_t> ids{me, 7001, 7002, 7003};
+  table->seatPlayers(ids);
+  std::vector<engine::Node*> cards;
+  for (Avatar* seat : table->avatars) {
+    const engine::Rect box = table::drawnBox(seat);
+    // Above and below the seat, where a bubble would go first.
+    for (float y : {box.getMaxY() + 4, box.getMinY() - 4 - 80}) {
+      engine::Sprite* card = engine::Sprite::createWithSpriteFrameName(Card::frameName(5));
+      ASSERT_NE(card, nullptr);
+      card->setAnchorPoint(engine::Vec2::ZERO);
+      card->setScale(80 / card->getContentSize().height);
+      card->setPosition(table->convertToNodeSpace(engine::Vec2(box.getMidX() - 25, y)));
+      table->addChild(card);
+      cards.push_back(card);
+    }
+  }
+  h.frames(1);
+  for (std::int64_t id : ids) say(3, id, "Hôm nay bàn này đỏ lắm :)");
+  std::vector<engine::Rect> hidden;
+  for (engine::Node* c : cards) hidden.push_back(table::drawnBox(c));
+  for (engine::ui::Button* b : h.findAll<engine::ui::Button>(table)) {
+    if (harness::Harness::visibleInTree(b)) hidden.push_back(table::drawnBox(b));
+  }
+  const std::vector<engine::Rect> boxes = bubbleBoxes();
+  for (const engine::Rect& box : boxes) {
+    for (const engine::Rect& other : hidden) {
+      EXPECT_TRUE(apart(box, other)) << "a bubble at (" << box.getMinX() << "," << box.getMinY() << ") over ("
+                                     << other.getMinX() << "," << other.getMinY() << ")-(" << other.getMaxX() << ","
+                                     << other.getMaxY() << ")";
+    }
+  }
+  EXPECT_EQ(boxes.size(), 4u);
+}
+
+// A winner's glow shines from behind the seat: the seat's name and balance
+// read through it, at the start and when it has grown; the marks over a
+// seat's picture keep off them too.
+TEST_F(PlaySceneTest, SeatMarksLeaveTheNameAndBalanceReadable) {
+  harness::installPicturePack();
+  open(4);
+  table->seatPlayers({me, 7001, 7002, 7003});
+  h.frames(1);
+  Avatar* winner = table->avatars[2];
+  winner->setWin(5);
+  for (int ms : {0, 1200}) {
+    h.advance(ms);
+    for (const engine::Node* n : {static_cast<const engine::Node*>(winner->getNameLabel()),
+                                  static_cast<const engine::Node*>(winner->getMoneyLabel())}) {
+      const engine::Sight sight = engine::sightOf(n);
+      EXPECT_TRUE(sight.seen()) << ms << " ms: " << engine::toString(sight.verdict) << " " << sight.why;
+    }
+  }
+  // The marks that cover a seat's picture leave its name and balance too.
+  Avatar* done = table->avatars[1];
+  done->showXong(true);
+  done->setDraw(5);
+  // A lost seat, also drawn smaller as the betting tables draw theirs.
+  table->avatars[0]->setLose(5);
+  table->avatars[3]->zoom();
+  table->avatars[3]->setLose(5);
+  h.frames(1);
+  for (Avatar* seat : {done, table->avatars[0], table->avatars[3]}) {
+    for (const engine::Label* n : {seat->getNameLabel(), seat->getMoneyLabel()}) {
+      const engine::Sight sight = engine::sightOf(n);
+      EXPECT_TRUE(sight.seen() && sight.coveredShare == 0.f) << "a mark over " << n->getString() << ": " << sight.why;
+    }
+  }
+  // The banner is in front of the picture.
+  bool banner = false;
+  for (const engine::DrawnNode& d : engine::drawnNodes()) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(d.node);
+    if (!sprite || sprite->getImageName().find("bkg_thang") == std::string::npos) continue;
+    banner = true;
+    EXPECT_TRUE(engine::sightOf(sprite).seen()) << engine::sightOf(sprite).why;
+  }
+  EXPECT_TRUE(banner);
 }
 
 TEST_F(PlaySceneTest, ChatHistoryReplyKeepsItsLastTwenty) {

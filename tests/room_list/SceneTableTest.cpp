@@ -4,6 +4,8 @@
 
 #include "MButton.h"
 #include "RoomListFixture.h"
+#include "engine/Director.h"
+#include "harness/Layout.h"
 #include "enter_zone.pb.h"
 #include "filter_room.pb.h"
 #include "update_money.pb.h"
@@ -234,6 +236,13 @@ TEST_F(RoomListTest, MailBadgeCountsUpToNinePlus) {
     EXPECT_EQ(list->getMailBadge()->isVisible(), c.visible) << c.unread;
     if (c.text) {
       EXPECT_EQ(list->getMailBadgeLabel()->getString(), c.text);
+      // The count is read on the screen: the badge stands whole inside it.
+      engine::Director* d = engine::Director::getInstance();
+      const engine::Rect screen(d->getVisibleOrigin().x, d->getVisibleOrigin().y, d->getVisibleSize().width,
+                                d->getVisibleSize().height);
+      EXPECT_TRUE(harness::within(harness::worldBox(list->getMailBadge()), screen));
+      EXPECT_TRUE(harness::within(harness::worldBox(list->getMailBadgeLabel()), screen));
+      EXPECT_TRUE(harness::within(list->getMailBadgeLabel(), list->getMailBadge())) << "the count is on its badge";
     }
   }
 }

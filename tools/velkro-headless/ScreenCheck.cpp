@@ -816,7 +816,8 @@ bool parseAllowances(const std::string& text, std::vector<Allowance>& out, std::
 void applyAllowances(const std::vector<Allowance>& allowances, std::vector<ScreenHit>& hits) {
   for (ScreenHit& h : hits) {
     for (const Allowance& a : allowances) {
-      const std::string place = h.where + " " + h.texts;
+      // The why names what a text lies over or under, so a line can name that.
+      const std::string place = h.where + " " + h.texts + " " + h.why;
       if (a.kind == h.kind && (a.screen == "*" || a.screen == h.screen) && place.find(a.text) != std::string::npos) {
         h.allowed = true;
       }

@@ -23,11 +23,6 @@ namespace {
 
 constexpr float kEmoticonGap = 5.f;
 
-float labelWidth(const std::string& text, float size) {
-  engine::Label* l = MLabel::create(text, size, false);
-  return l ? l->getContentSize().width : 0.f;
-}
-
 }  // namespace
 
 bool isOwnLine(const ItemChat& line) { return line.getSenderUserId() == Common::getInstance()->getUserId(); }
@@ -72,15 +67,20 @@ engine::Node* emoticonSprite(int emoticonId) {
   return sprite;
 }
 
-int spacesWiderThan(float width, float textSize) {
-  // The count straight from one space's advance, then checked against the
-  // measured run, so it matches growing the run a space at a time.
-  const float one = labelWidth(" ", textSize);
-  if (one <= 0.f) return 1;
-  int n = std::max(1, static_cast<int>(std::floor(width / one)) + 1);
-  while (labelWidth(std::string(static_cast<std::size_t>(n), ' '), textSize) <= width) ++n;
-  while (n > 1 && labelWidth(std::string(static_cast<std::size_t>(n - 1), ' '), textSize) > width) --n;
-  return n;
+std::pair<std::string, std::string> splitFirstLine(const std::string& text, float firstWidth, float textSize) {
+  engine::Label* probe = MLabel::create(text, textSize, false);
+  if (!probe || firstWidth <= 0.f) return {std::string(), text};
+  probe->setDimensions(firstWidth, 0);
+  const std::vector<std::string>& laid = probe->getLines();
+  if (laid.size() <= 1) return {text, std::string()};
+  std::string first = laid.front();
+  if (text.compare(0, first.size(), first) != 0) return {std::string(), text};
+  const bool brokenWord = first.size() < text.size() && text[first.size()] != ' ' &&
+                          text[first.size()] != '\n' && first.find(' ') == std::string::npos;
+  if (brokenWord) return {std::string(), text};
+  std::string rest = text.substr(first.size());
+  rest.erase(0, rest.find_first_not_of(" \n"));
+  return {first, rest};
 }
 
 engine::ui::ScrollView* makeHistoryView(const engine::Size& size) {
@@ -142,17 +142,30 @@ engine::Node* ChatRows::makeRow(const ItemChat& line, int index) const {
     picture->setPosition(nameWidth + kEmoticonGap, h / 2);
     row->addChild(picture);
   } else {
-    // The text starts after the name and wraps under it.
-    const std::string spaces(static_cast<std::size_t>(spacesWiderThan(nameWidth, size)), ' ');
+    // The text starts right of the name, by the name's measured width, and
+    // wraps under it.
+    const float width = area.width - area.height / 10;
     const std::string text = line.getEmoticonId() != 0 ? std::string() : line.getMessageChat();
-    engine::Label* body = MLabel::create(spaces + text, size, engine::Color3B::WHITE, false);
-    if (!body) return nullptr;
-    body->setDimensions(area.width - area.height / 10, 0);
-    const engine::Size s(area.width - area.height / 10, body->getContentSize().height);
+    auto [first, rest] = splitFirstLine(text, width - nameWidth, size);
+    engine::Label* head = MLabel::create(first, size, engine::Color3B::WHITE, false);
+    engine::Label* tail = rest.empty() ? nullptr : MLabel::create(rest, size, engine::Color3B::WHITE, false);
+    if (!head || (!rest.empty() && !tail)) return nullptr;
+    const float headHeight = std::max(head->getContentSize().height, nameLabel->getContentSize().height);
+    float tailHeight = 0.f;
+    if (tail) {
+      tail->setDimensions(width, 0);
+      tailHeight = tail->getContentSize().height;
+    }
+    const engine::Size s(width, headHeight + tailHeight);
     row->setContentSize(s);
-    body->setAnchorPoint(engine::Vec2::ZERO);
-    body->setPosition(engine::Vec2::ZERO);
-    row->addChild(body);
+    head->setAnchorPoint(engine::Vec2(0.f, 1.f));
+    head->setPosition(nameWidth, s.height);
+    row->addChild(head);
+    if (tail) {
+      tail->setAnchorPoint(engine::Vec2::ZERO);
+      tail->setPosition(engine::Vec2::ZERO);
+      row->addChild(tail);
+    }
     nameLabel->setAnchorPoint(engine::Vec2(0.f, 1.f));
     nameLabel->setPosition(0.f, s.height);
   }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChatPanel.h"
@@ -49,8 +50,11 @@ int emoticonNumber(int emoticonId);
 std::string emoticonPicture(int emoticonId);
 // The picture as a sprite; null when it cannot be read.
 engine::Node* emoticonSprite(int emoticonId);
-// The fewest spaces whose label at `textSize` is wider than `width`.
-int spacesWiderThan(float width, float textSize);
+// `text` cut where its first line ends when that line is only `firstWidth`
+// wide (the room right of a name) at `textSize`: that line and the rest,
+// which wraps under the name. A first word too long for the room leaves the
+// first line empty.
+std::pair<std::string, std::string> splitFirstLine(const std::string& text, float firstWidth, float textSize);
 
 // The sixteen emoticon buttons of a `panel`-sized grid on `parent`: squares
 // a quarter of the panel wide, tagged with their emoticon number, in four

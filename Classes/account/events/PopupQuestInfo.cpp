@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ArgumentList.h"
+#include "Common.h"
 #include "MLabel.h"
 #include "MSprite.h"
 #include "MessageTypes.h"
@@ -43,18 +45,26 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 
 namespace quests {
 
+namespace {
+// An amount the server sends as a decimal reads grouped; any other text as sent.
+std::string shownAmount(const std::string& text) {
+  const velkro::ParseResult<std::int64_t> value = velkro::parseInt64(text);
+  return value.ok() ? Common::numberFormat(value.value()) : text;
+}
+}  // namespace
+
 Reward rewardOf(const BINQuest& quest) {
   Reward r;
   for (const BINMapFieldEntry& arg : quest.args()) {
     const std::string& key = arg.key();
     if (key == "cash" || key == "vqmm") {
       r.picture = bonusPicture(key == "cash" ? "mon_bonus.txt" : "vqmm_bonus.txt");
-      r.amount = arg.value();
+      r.amount = shownAmount(arg.value());
       break;
     }
     if (key == "cardProTurn") {
       r.picture = bonusPicture("card_bonus.txt");
-      r.amount = arg.value();
+      r.amount = shownAmount(arg.value());
     } else if (key == "cardProPer") {
       r.picture = bonusPicture("card_bonus.txt");
       r.percent = arg.value();

@@ -61,7 +61,7 @@ void NodeGuiAdmin::build(float width, float height, const std::string& title) {
   engine::ui::EditBox* titleBox = MEditBox::create(tf, tf.height / 3.f);
   titleBox->setMaxLength(kMaxTitle);
   titleBox->setPlaceholderFontColor(kPlaceholderColour);
-  if (title.empty()) titleBox->setPlaceHolder(kit::text("LBL_SEND_TITLE"));
+  if (title.empty()) MEditBox::setFittedPlaceholder(titleBox, kit::text("LBL_SEND_TITLE"));
   else titleBox->setText(title);
   titleBox->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
   titleBox->setPosition(titleFrame->getPosition() - engine::Vec2(0.f, 0.5f * tf.height));

@@ -384,7 +384,7 @@ bool NodeCaptCha::init() {
   frameSprite->addChild(answerFrame);
   answerBox_ = MEditBox::create(a * 0.8f, a.height / 2.f);
   if (!answerBox_) return false;
-  answerBox_->setPlaceHolder(kit::text("TXT_INPUT_CAPTCHA"));
+  MEditBox::setFittedPlaceholder(answerBox_, kit::text("TXT_INPUT_CAPTCHA"));
   answerBox_->setPlaceholderFontColor(engine::Color3B::WHITE);
   answerBox_->setFontColor(engine::Color3B::WHITE);
   answerBox_->setInputMode(engine::ui::EditBox::InputMode::NUMERIC);

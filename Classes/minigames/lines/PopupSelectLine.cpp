@@ -128,29 +128,37 @@ void PopupSelectLine::showLine(std::vector<int> lines) {
   const engine::Size size = scrollView->getContentSize();
   const float cellWidth = size.width / kColumns;
   const float rowHeight = size.height / kRows;
+  // With numbers in front of the buttons, the grid moves right by what a
+  // two-digit number needs beyond the first cell's margin (at most the last
+  // cell's margin): every number keeps one size and stays whole.
+  float shift = 0.f;
   for (int i = 0; i < kLineCount; ++i) {
     const int line = i + 1;
     const int column = i % kColumns;
     const int row = i / kColumns;
-    const float centreX = cellWidth * (static_cast<float>(column) + 0.5f);
-    const float rowY = size.height - rowHeight * (static_cast<float>(row) + 0.5f);
     const bool selected = std::find(lines.begin(), lines.end(), line) != lines.end();
     const std::string pattern = lineTemplate(type, selected);
     MButton* button = MButton::create(linePicture(pattern, line), line, false);
     button->setName(pattern);
     button->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
     const float halfWidth = button->getContentSize().width / 2;
+    const float numberSize = button->getContentSize().height / 2.8f;
+    if (i == 0 && type != SELECT_LINE_5X3) {
+      const float margin = std::max(0.f, cellWidth / 2 - halfWidth);
+      engine::Label* widest = MLabel::create(std::to_string(kLineCount), numberSize, kNumberColor, true);
+      if (widest) shift = std::clamp(1.2f * widest->getContentSize().width - margin, 0.f, margin);
+    }
+    const float centreX = cellWidth * (static_cast<float>(column) + 0.5f) + shift;
+    const float rowY = size.height - rowHeight * (static_cast<float>(row) + 0.5f);
     button->setPosition(Vec2(centreX + halfWidth, rowY));
     button->addTouchEventListener([this](engine::Ref* sender, TouchEventType event) { lineCallBack(sender, event); });
     scrollView->addChild(button);
     if (type == SELECT_LINE_5X3) {
       button->setScale(0.85f);
     } else {
-      engine::Label* number =
-          MLabel::create(std::to_string(line), button->getContentSize().height / 2.8f, kNumberColor, true);
+      engine::Label* number = MLabel::create(std::to_string(line), numberSize, kNumberColor, true);
       number->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
-      // Two-digit numbers of the first column would start left of the view
-      // and be clipped: they shrink to the room left of the button.
+      // A cell too narrow even so: the number shrinks to the room it has.
       const float room = centreX - halfWidth;
       const float wanted = 1.2f * number->getContentSize().width;
       if (wanted > room && wanted > 0.f) number->setScale(std::max(0.f, room) / wanted);

@@ -186,7 +186,8 @@ void Slot5x3::addBottomBar(engine::Sprite* bar) {
 
   auto captionOn = [&](engine::Node* button, const std::string& text) {
     const engine::Size size = button->getContentSize();
-    engine::Label* label = MLabel::create(kFont, text, 0.3f * size.height);
+    // The buttons are small: their figure keeps to a size a phone reads.
+    engine::Label* label = MLabel::create(kFont, text, std::max(0.3f * size.height, MLabel::kReadableSize));
     label->setAnchorPoint(cfg.betLabelBottom ? Vec2::ANCHOR_MIDDLE_BOTTOM : Vec2::ANCHOR_MIDDLE);
     label->setPosition(size.width / 2, cfg.betLabelY * size.height);
     label->setColor(kYellow);

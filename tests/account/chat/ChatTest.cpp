@@ -121,25 +121,59 @@ TEST_F(ChatTest, EmoticonIdsMapIntoTheSixteenPictures) {
 }
 
 TEST_F(ChatTest, TextStartsAfterTheNameAndWrapsUnderIt) {
-  harness::Held<PopupChat> popup(PopupChat::createPopup(2, {line(42, "Nguyễn Văn Lan", std::string(60, 'a'))}));
-  engine::ui::ScrollView* view = popup->getHistoryView();
-  engine::Node* row = rowsOf(view).at(0);
-  auto labels = labelsOf(row);
-  ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[0]->getString(), "Nguyễn Vă...: ") << "cut between characters";
-  const std::string body = labels[1]->getString();
-  const std::size_t spaces = body.find_first_not_of(' ');
-  const float size = view->getContentSize().height / 15;
-  // The fewest spaces wider than the name, as growing the run would find.
-  int grown = 1;
-  while (MLabel::create(std::string(grown, ' '), size, false)->getContentSize().width <=
-         labels[0]->getContentSize().width)
-    ++grown;
-  EXPECT_EQ(spaces, static_cast<std::size_t>(grown));
-  EXPECT_EQ(body.substr(spaces), std::string(60, 'a'));
-  const engine::Size area = view->getContentSize();
-  EXPECT_FLOAT_EQ(row->getContentSize().width, area.width - area.height / 10);
-  EXPECT_GT(labels[1]->getStringNumLines(), 1);
+  // The text is laid out from the name's measured edge, never by a run of
+  // spaces (spaces are narrower on screen than the name they stand for).
+  struct Case {
+    const char* name;
+    std::string text;
+    bool wraps;
+  } cases[] = {
+      {"short line", "Tài lên", false},
+      {"words that wrap under the name", "một hai ba bốn năm sáu bảy tám chín mười mười một mười hai", true},
+      {"one word longer than the room", std::string(60, 'a'), true},
+  };
+  for (const Case& c : cases) {
+    harness::Held<PopupChat> popup(PopupChat::createPopup(2, {line(42, "Nguyễn Văn Lan", c.text)}));
+    harness::Held<MiniChat> mini(MiniChat::createPopup(2, {line(42, "Nguyễn Văn Lan", c.text)}));
+    for (engine::ui::ScrollView* view : {popup->getHistoryView(), mini->getHistoryView()}) {
+      engine::Node* row = rowsOf(view).at(0);
+      auto labels = labelsOf(row);
+      ASSERT_GE(labels.size(), 2u) << c.name;
+      engine::Label* name = labels[0];
+      EXPECT_EQ(name->getString(), "Nguyễn Vă...: ") << "cut between characters";
+      std::string shown;
+      for (std::size_t i = 1; i < labels.size(); ++i) {
+        engine::Label* body = labels[i];
+        if (body->getString().empty()) continue;
+        EXPECT_EQ(body->getString().find_first_not_of(' '), 0u) << c.name << ": no run of spaces";
+        const engine::Rect nameBox(name->getPosition().x, name->getPosition().y - name->getContentSize().height,
+                                   name->getContentSize().width, name->getContentSize().height);
+        const engine::Vec2 a = body->getAnchorPoint();
+        const engine::Rect bodyBox(body->getPosition().x - a.x * body->getContentSize().width,
+                                   body->getPosition().y - a.y * body->getContentSize().height,
+                                   body->getContentSize().width, body->getContentSize().height);
+        const float overlapX = std::min(nameBox.getMaxX(), bodyBox.getMaxX()) - std::max(nameBox.getMinX(), bodyBox.getMinX());
+        const float overlapY = std::min(nameBox.getMaxY(), bodyBox.getMaxY()) - std::max(nameBox.getMinY(), bodyBox.getMinY());
+        EXPECT_FALSE(overlapX > 0.5f && overlapY > 0.5f) << c.name << ": text over the name";
+        EXPECT_LE(bodyBox.getMaxX(), row->getContentSize().width + 0.5f) << c.name;
+      }
+      // The head line first, then what wraps under the name.
+      std::vector<engine::Label*> bodies(labels.begin() + 1, labels.end());
+      std::sort(bodies.begin(), bodies.end(),
+                [](engine::Label* x, engine::Label* y) { return x->getPositionY() > y->getPositionY(); });
+      for (engine::Label* body : bodies) {
+        if (body->getString().empty()) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += body->getString();
+      }
+      EXPECT_EQ(shown, c.text) << c.name;
+      int lines = 0;
+      for (engine::Label* body : bodies) lines += body->getString().empty() ? 0 : body->getStringNumLines();
+      EXPECT_EQ(lines > 1, c.wraps) << c.name;
+      const engine::Size area = view->getContentSize();
+      EXPECT_FLOAT_EQ(row->getContentSize().width, area.width - area.height / 10);
+    }
+  }
 }
 
 TEST_F(ChatTest, TwentyRowsAtMostRenumberedFromTheOldest) {

@@ -717,6 +717,10 @@ TEST(QuestReward, TheScanStopsAtCashOrWheelTurns) {
       {{{"vqmm", "3"}, {"cash", "500"}}, "903f61d73d7880e9bde29e0b4c6f415c/vqmm_bonus.txt", "3", false},
       {{{"cardProTurn", "2"}, {"other", "x"}}, "903f61d73d7880e9bde29e0b4c6f415c/card_bonus.txt", "2", false},
       {{}, "", "", false},
+      // A decimal amount reads grouped; any other text as the server sent it.
+      {{{"cash", "20000"}}, "903f61d73d7880e9bde29e0b4c6f415c/mon_bonus.txt", "20.000", false},
+      {{{"cardProTurn", "1500"}}, "903f61d73d7880e9bde29e0b4c6f415c/card_bonus.txt", "1.500", false},
+      {{{"vqmm", "x2"}}, "903f61d73d7880e9bde29e0b4c6f415c/vqmm_bonus.txt", "x2", false},
   };
   for (const auto& c : cases) {
     BINQuest q;

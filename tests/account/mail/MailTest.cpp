@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AccountFixture.h"
+#include "MLabel.h"
 #include "MailHooks.h"
 #include "NodeConfirm.h"
 #include "PopupMessageBox.h"
@@ -532,6 +533,25 @@ TEST_F(MailTest, ClaimingAnswersTheQuestionAndReloadsOnSuccess) {
   EXPECT_TRUE(h.findAll<NodeReadMail>().empty());
   EXPECT_EQ(senders.count(kFilter), before + 1);
   EXPECT_EQ(lastFilter().firstresult(), 0);
+}
+
+// The answer field shows its hint whole, inside the field.
+TEST_F(MailTest, TheQuestionsAnswerHintFitsItsField) {
+  NodeReadMail* view = readMail(MailSpec{kBigId, "Quà", 0, "", 4, "3 + 4 = ?"});
+  ASSERT_NE(view, nullptr);
+  NodeCaptCha* q = claimQuestion(view);
+  ASSERT_NE(q, nullptr);
+  engine::ui::EditBox* box = q->getAnswerBox();
+  const std::string hint = harness::gameText("TXT_INPUT_CAPTCHA");
+  engine::Label* shown = nullptr;
+  for (engine::Node* n : box->getProtectedChildren()) {
+    auto* label = dynamic_cast<engine::Label*>(n);
+    if (label && label->getString() == hint && label->isVisible()) shown = label;
+  }
+  ASSERT_NE(shown, nullptr) << "the empty field shows its hint";
+  engine::Label* drawn = MLabel::create(hint, shown->getSystemFontSize(), false);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_LE(drawn->getContentSize().width, box->getContentSize().width);
 }
 
 // A claim's answer does not say which mail it is for: one claim until its

@@ -10,13 +10,17 @@
 
 #include "BettingTableFixture.h"
 #include "MButton.h"
+#include "MLabel.h"
+#include "harness/Layout.h"
 #include "harness/PicturePack.h"
 #include "harness/WidgetHarness.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/Widgets.h"
 #include "lieng/LiengScene.h"
 #include "poker/PokerScene.h"
 #include "prepare_new_match.pb.h"
+#include "update_money.pb.h"
 #include "ready_to_play.pb.h"
 #include "xito/XitoScene.h"
 
@@ -189,6 +193,125 @@ TYPED_TEST(RaiseTablesTest, LossAndDrawBadgesLeaveTheNamesAndBalancesReadable) {
     EXPECT_NEAR(badge->getContentSize().width * badge->getScaleX(),
                 picture->getContentSize().width * picture->getScaleX(), 0.5f);
     for (engine::Node* part : badge->getChildren()) EXPECT_TRUE(harness::seenAtLeastPartly(part, 0.5f));
+  }
+}
+
+TYPED_TEST(RaiseTablesTest, TheWinnersGlowLeavesHisNameAndBalanceReadable) {
+  harness::installPicturePack();
+  this->openThree();
+  this->start(0);
+  this->h.advance(2000);
+  this->matchEnd({this->me, this->A}, {this->B}, {});
+  // The glow has grown to its full size; the banner is up.
+  this->h.advance(1200);
+  for (std::int64_t id : {this->me, this->A}) {
+    SCOPED_TRACE(id);
+    Avatar* seat = this->table->findAvatarOfPlayer(id);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(harness::seen(seat->getNameLabel()));
+    EXPECT_TRUE(harness::seen(seat->getMoneyLabel()));
+  }
+}
+
+TYPED_TEST(RaiseTablesTest, ABetReadsInsideItsPlateBesideTheActionPicture) {
+  harness::installPicturePack();
+  const char* const bets[] = {"500", "4000", "2500000", "1250000000"};
+  for (const char* bet : bets) {
+    SCOPED_TRACE(bet);
+    this->openThree();
+    this->start(this->A);
+    this->turn(this->A, this->B, {{Keys<TypeParam>::turnType, "2"}, {"currentMoneyBet", bet}});
+    this->h.advance(500);  // the plate has popped
+    auto* seat = dynamic_cast<PlayCardAvatar*>(this->table->findAvatarOfPlayer(this->A));
+    ASSERT_NE(seat, nullptr);
+    engine::Label* label = seat->getBetLabel();
+    engine::Sprite* plate = seat->getBgBetMoney();
+    const engine::Node* action = plate->getChildByTag(PlayCardAvatar::kBetStatusTag);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(harness::Harness::visibleInTree(label));
+    EXPECT_EQ(harness::Harness::text(label).find("…"), std::string::npos) << harness::Harness::text(label);
+    EXPECT_TRUE(harness::within(label, plate));
+    EXPECT_FALSE(harness::overlaps(label, action));
+    EXPECT_GE(label->getFontSize() * plate->getScaleY(), MLabel::kReadableSize);
+  }
+}
+
+TYPED_TEST(RaiseTablesTest, ASecondMoneyChangeOverASeatReplacesTheFirst) {
+  harness::installPicturePack();
+  this->openThree();
+  for (std::int64_t change : {-1000, -500}) {
+    auto* r = new BINUpdateMoneyResponse();
+    r->set_responsecode(true);
+    r->set_zoneid(TypeParam::kZone);
+    BINMoneyBox* b = r->add_moneyboxes();
+    b->set_userid(this->A);
+    b->set_iscash(this->vip);
+    b->set_currentmoney(400000);
+    b->set_displaychangemoney(change);
+    this->reply(r, 1018);
+    this->h.advance(300);
+  }
+  std::vector<std::string> shown;
+  for (engine::Node* child : this->table->getChildren()) {
+    auto* l = dynamic_cast<engine::Label*>(child);
+    if (l && (l->getString() == "-1.000" || l->getString() == "-500")) shown.push_back(l->getString());
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"-500"});
+}
+
+TYPED_TEST(RaiseTablesTest, AMoneyChangeRisesClearOfTheSeat) {
+  harness::installPicturePack();
+  this->openThree();
+  Avatar* owner = this->table->findAvatarOfPlayer(this->A);
+  ASSERT_NE(owner, nullptr);
+  owner->showChuong(true);
+  auto* r = new BINUpdateMoneyResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(TypeParam::kZone);
+  for (std::int64_t id : {this->me, this->A, this->B}) {
+    BINMoneyBox* b = r->add_moneyboxes();
+    b->set_userid(id);
+    b->set_iscash(this->vip);
+    b->set_currentmoney(400000);
+    b->set_displaychangemoney(id == this->me ? 2500 : -1000000);
+  }
+  this->reply(r, 1018);
+  std::vector<engine::Label*> rising;
+  for (engine::Node* child : this->table->getChildren()) {
+    auto* l = dynamic_cast<engine::Label*>(child);
+    if (l && (l->getString() == "+2.500" || l->getString() == "-1.000.000")) rising.push_back(l);
+  }
+  ASSERT_EQ(rising.size(), 3u);
+  // The shown buttons: the menu's, the empty seats'.
+  std::vector<const engine::Node*> buttons;
+  std::vector<const engine::Node*> level{this->table};
+  while (!level.empty()) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n->isVisible()) continue;
+      if (dynamic_cast<const engine::ui::Button*>(n)) buttons.push_back(n);
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  ASSERT_FALSE(buttons.empty());
+  // From its start to the end of its rise, no figure lies on a seat's
+  // picture, frame, ring or owner badge, nor on a button.
+  int elapsed = 0;
+  for (int step : {0, 500, 1000}) {
+    this->h.advance(step);
+    elapsed += step;
+    const int ms = elapsed;
+    for (engine::Label* l : rising) {
+      for (Avatar* seat : this->table->getSeats()) {
+        SCOPED_TRACE(l->getString() + " at " + std::to_string(ms) + " ms, seat " + std::to_string(seat->getUserId()));
+        EXPECT_FALSE(harness::overlaps(l, seat->getPicture()));
+        if (harness::Harness::visibleInTree(seat->getOwnerBadge())) {
+          EXPECT_FALSE(harness::overlaps(l, seat->getOwnerBadge()));
+        }
+      }
+      for (const engine::Node* b : buttons) EXPECT_FALSE(harness::overlaps(l, b)) << l->getString();
+    }
   }
 }
 

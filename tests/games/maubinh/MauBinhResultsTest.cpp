@@ -1,4 +1,6 @@
 #include "MauBinhFixture.h"
+#include "MLabel.h"
+#include "engine/Label.h"
 #include "match_end.pb.h"
 #include "prepare_new_match.pb.h"
 
@@ -112,8 +114,8 @@ TEST_F(MauBinhResultsTest, ANewDealWithoutAPreparationShowsNothingOfTheLastMatch
   EXPECT_FALSE(done && harness::Harness::visibleInTree(done));
 }
 
-// The banners' words are sized by the banner's height; a long name would run
-// over the cards beside it.
+// The banners' words are sized by the banner's height and fitted into it by
+// the labels' one rule; a long name would run over the cards beside it.
 TEST_F(MauBinhResultsTest, AResultNameStaysInsideItsBanner) {
   harness::registerPictureSize("effect_culu.txt", 200, 44);
   const std::vector<int> five = {c(2, 0), c(2, 1), c(5, 0), c(7, 1), c(9, 2)};
@@ -130,6 +132,14 @@ TEST_F(MauBinhResultsTest, AResultNameStaysInsideItsBanner) {
     const float right = text->convertToWorldSpace(engine::Vec2(text->getContentSize().width, 0)).x;
     EXPECT_GE(left, b->convertToWorldSpace(engine::Vec2(0, 0)).x);
     EXPECT_LE(right, b->convertToWorldSpace(engine::Vec2(b->getContentSize().width, 0)).x);
+    const float bottom = text->convertToWorldSpace(engine::Vec2(0, 0)).y;
+    const float top = text->convertToWorldSpace(engine::Vec2(0, text->getContentSize().height)).y;
+    EXPECT_GE(bottom, b->convertToWorldSpace(engine::Vec2(0, 0)).y - 1);
+    EXPECT_LE(top, b->convertToWorldSpace(engine::Vec2(0, b->getContentSize().height)).y + 1);
+    // Fitted, never shrunk past reading.
+    auto* label = dynamic_cast<engine::Label*>(text);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->getFontSize() * text->getScale(), MLabel::kReadableSize);
     if (words == "Thắng") {
       EXPECT_FLOAT_EQ(text->getScale(), 1.f) << "a short name keeps its size";
     }

@@ -1,5 +1,6 @@
 #include "texts/GameTexts.h"
 #include "harness/PicturePack.h"
+#include "MLabel.h"
 #include "PhomTableFixture.h"
 #include "engine/Sight.h"
 #include "match_begin.pb.h"
@@ -543,6 +544,38 @@ TEST_F(PhomTableTest, WireframeOfADealtTable) {
     EXPECT_TRUE(harness::seen(table->getActionButton(tag))) << tag;
   }
   EXPECT_TRUE(harness::seen(table->getHighlightArrow()));
+}
+
+// The draw pile's count is written on its plate in a size a person reads,
+// whatever the count the draws leave.
+TEST_F(PhomTableTest, TheDrawPilesCountIsWrittenOnItsPlate) {
+  harness::installPicturePack();
+  openThree();
+  startMatch({{"currentCards", "1,2,9,10,11,15,30,40,52"}, {"mainCardCount", "23"}});
+  h.advance(3000);
+  for (int count : {23, 7, 33, 5}) {
+    auto* draw = new BINTurnResponse();
+    draw->set_responsecode(true);
+    draw->set_zoneid(PhomScene::kZone);
+    draw->set_currentturnuserid(kMinh);
+    draw->set_nextturnuserid(kMinh);
+    for (const auto& [k, v] : Args{{"action", "2"}, {"turnCards", ""}, {"mainCount", std::to_string(count)}}) {
+      BINMapFieldEntry* e = draw->add_args();
+      e->set_key(k);
+      e->set_value(v);
+    }
+    reply(draw, 1011);
+    h.advance(500);
+    const engine::Sight shown = engine::sightOf(table->getDeckLabel());
+    const engine::Sight plate = engine::sightOf(table->getDeckIcon());
+    ASSERT_TRUE(shown.seen() && plate.seen()) << count << " " << shown.why << plate.why;
+    EXPECT_TRUE(plate.box.containsPoint(shown.box.origin) &&
+                plate.box.containsPoint(engine::Vec2(shown.box.getMaxX(), shown.box.getMaxY())))
+        << count << ": the count " << shown.box.origin.x << "-" << shown.box.getMaxX() << " off its plate "
+        << plate.box.origin.x << "-" << plate.box.getMaxX();
+    EXPECT_GE(table->getDeckLabel()->getFontSize(), MLabel::kReadableSize) << count;
+    EXPECT_EQ(table->getDeckLabel()->getString(), std::to_string(count));
+  }
 }
 
 }  // namespace

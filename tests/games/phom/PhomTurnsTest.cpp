@@ -1,6 +1,7 @@
 // The Phom table's turns, its rebuild from a kept enter-room reply and the
 // match end, driven as a person and the server would.
 #include "PhomTableFixture.h"
+#include "engine/Sight.h"
 
 #include <algorithm>
 #include <set>
@@ -720,6 +721,22 @@ TEST_F(PhomMatchEndTest, OrderBadgesAndTheCompensationPlayer) {
   r->set_message("Ván đã kết thúc");
   reply(r, 1017);
   EXPECT_EQ(h.find(PhomScene::kMatchEndLayerTag), nullptr);
+}
+
+// A loser's points read on the dark plate of his finishing order.
+TEST_F(PhomMatchEndTest, ThePointsReadOverTheOrderBadge) {
+  harness::installPicturePack();
+  dealt();
+  matchEnd(2000, {{"totalPoint", json({{kLan, "12"}})}, {"orderEnding", json({{kMinh, "1"}, {kLan, "2"}})}}, {kMinh});
+  h.advance(100);
+  Avatar* lan = table->findAvatarOfPlayer(kLan);
+  ASSERT_EQ(picturesUnder(lan, "bg_avatar.txt"), 1);
+  int points = 0;
+  for (const engine::LabelSight& l : engine::labelSights("12", lan)) {
+    ++points;
+    EXPECT_TRUE(l.sight.seen()) << l.sight.why;
+  }
+  EXPECT_EQ(points, 1);
 }
 
 // A table in the middle of a match, with the build's pictures.

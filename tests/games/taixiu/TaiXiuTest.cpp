@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "RequestBook.h"
 #include "LanguageManager.h"
 #include "MButton.h"
+#include "MLabel.h"
 #include "MToast.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
@@ -443,6 +445,89 @@ TEST_F(TaiXiuTest, OnlyTheOwnBetsAndBoxesMoveTheBalance) {
   EXPECT_EQ(Common::getInstance()->getGold(), 2000000 - 2500);
   ASSERT_EQ(host->reports.size(), 1u);
   EXPECT_EQ(host->reports[0], std::make_pair(false, 2000000LL - 2500));
+}
+
+// Where a node is drawn on the screen.
+engine::Rect screenBox(const engine::Node* n) {
+  const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2::ZERO);
+  const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(n->getContentSize().width, n->getContentSize().height));
+  return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+  const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+  const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+  return w > 0.5f && h > 0.5f;
+}
+
+bool shownOnScreen(const engine::Node* n) {
+  for (; n; n = n->getParent()) {
+    if (!n->isVisible()) return false;
+  }
+  return true;
+}
+
+TEST_F(TaiXiuTest, TheMoneyChangeRisesClearOfTheBowlTimerAndKeys) {
+  // The stake taken as the keypad stays open, and a win shown at the result.
+  for (bool atResult : {false, true}) {
+    SCOPED_TRACE(atResult ? "win at the result" : "stake in the betting");
+    TamXiNgau* t = open({{"sessionId", "41"}});
+    ASSERT_NE(t, nullptr);
+    matchBegin(20000);
+    std::string text;
+    if (!atResult) {
+      menu(t, TamXiNgau::kTaiGateTag);
+      ASSERT_TRUE(t->getKeypad()->isVisible());
+      press(t, TamXiNgau::kFirstQuickTag + 2);
+      menu(t, TamXiNgau::kConfirmTag);
+      betReply(me, 1, 1000, "1-1000-1");
+      text = "-1.000";
+    } else {
+      h.advance(20100);
+      turn({{"tableStage", "2"}});
+      turn({{"tableStage", "3"}, {"diceValues", "6-5-4"}, {"totalValue", "15"}});
+      h.advance(1300);
+      BINUpdateMoneyResponse win;
+      win.set_responsecode(true);
+      win.set_zoneid(17);
+      BINMoneyBox* b = win.add_moneyboxes();
+      b->set_userid(me);
+      b->set_iscash(true);
+      b->set_currentmoney(1002000);
+      b->set_displaychangemoney(2000);
+      route(win, message_type::kUpdateMoney);
+      text = "+2.000";
+    }
+    engine::Label* money = nullptr;
+    for (engine::Node* n : t->getPanel()->getChildren()) {
+      auto* l = dynamic_cast<engine::Label*>(n);
+      if (l && l->getString() == text) money = l;
+    }
+    ASSERT_NE(money, nullptr) << text;
+    std::vector<engine::Node*> beside = {t->getPlate(), t->getBowl(), t->getCountDownLabel(), t->getMiniCircle(),
+                                         t->getCurrencyButton(), t->getTaiButton(), t->getXiuButton()};
+    for (int tag = TamXiNgau::kFirstDigitTag; tag <= TamXiNgau::kAllTag; ++tag) beside.push_back(t->findKey(tag));
+    for (int ms : {0, 300, 600, 900, 1200}) {
+      for (engine::Node* n : beside) {
+        if (!n || !shownOnScreen(n)) continue;
+        EXPECT_FALSE(overlaps(screenBox(money), screenBox(n))) << text << " at " << ms << " ms over " << n->kind();
+      }
+      h.advance(300);
+    }
+    host->removeAllChildren();
+  }
+}
+
+TEST_F(TaiXiuTest, TheGateLabelsReadOnAPhone) {
+  TamXiNgau* t = open();
+  ASSERT_NE(t, nullptr);
+  for (UIXiNgauGate* g : {t->getTaiGate(), t->getXiuGate()}) {
+    for (engine::Label* l : {g->getUserCountLabel(), g->getTotalBetLabel(), g->getTotalPlayerBetLabel(),
+                             g->getExtraBetLabel()}) {
+      const float drawn = l->getFontSize() * screenBox(l).size.height / std::max(1.f, l->getContentSize().height);
+      EXPECT_GE(drawn, MLabel::kReadableSize) << l->getString();
+    }
+  }
 }
 
 // --- keypad ---

@@ -9,6 +9,7 @@
 #include "AppRegistry.h"
 #include "Common.h"
 #include "MButton.h"
+#include "MLabel.h"
 #include "NetworkManager.h"
 #include "PopupViewPlayerOutsite.h"
 #include "TableSenders.h"
@@ -19,6 +20,7 @@
 #include "enter_room.pb.h"
 #include "exit_room.pb.h"
 #include "harness/Harness.h"
+#include "harness/Layout.h"
 #include "harness/SceneFixture.h"
 #include "harness/RecordingSenders.h"
 #include "harness/WidgetHarness.h"
@@ -374,6 +376,47 @@ TEST_F(XocXocSceneTest, AResultBlinksTheWinnersAndJoinsTheStrip) {
   EXPECT_EQ(table->getBowl()->getPosition(), table->getPlate()->getPosition());
   EXPECT_EQ(table->getDiceValue(), -1);
   EXPECT_FALSE(table->getCoins()[0]->isVisible());
+}
+
+TEST_F(XocXocSceneTest, StripDigitsAndMoneyChangesRead) {
+  ASSERT_TRUE(open(room(3)));
+  // Every result's digit on its small coin is one a phone reads.
+  for (int v : {0, 1, 2, 3, 4}) table->updateListMatchResult(v);
+  int digits = 0;
+  for (engine::Node* entry : table->getStripBackground()->getChildren()) {
+    for (engine::Node* child : entry->getChildren()) {
+      auto* digit = dynamic_cast<engine::Label*>(child);
+      if (!digit) continue;
+      ++digits;
+      const float drawn = digit->getFontSize() * table->getStripBackground()->getScaleY() * entry->getScaleY();
+      EXPECT_GE(drawn, MLabel::kReadableSize) << digit->getString();
+    }
+  }
+  EXPECT_EQ(digits, 5);
+
+  // A money change rises from above its seat and never lies on a picture.
+  auto* r = new BINUpdateMoneyResponse();
+  r->set_responsecode(true);
+  r->set_zoneid(21);
+  for (Avatar* a : table->getAvatars()) {
+    BINMoneyBox* box = r->add_moneyboxes();
+    box->set_userid(a->getUserId());
+    box->set_iscash(false);
+    box->set_currentmoney(40000);
+    box->set_displaychangemoney(-1000000);
+  }
+  reply(r, 1018);
+  std::vector<engine::Label*> rising;
+  for (engine::Node* child : table->getChildren()) {
+    auto* l = dynamic_cast<engine::Label*>(child);
+    if (l && l->getString() == "-1.000.000") rising.push_back(l);
+  }
+  ASSERT_EQ(rising.size(), table->getAvatars().size());
+  for (engine::Label* l : rising) {
+    for (Avatar* a : table->getAvatars()) {
+      EXPECT_FALSE(harness::overlaps(l, a->getPicture())) << a->getUserId();
+    }
+  }
 }
 
 }  // namespace

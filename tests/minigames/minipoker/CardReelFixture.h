@@ -67,6 +67,19 @@ class CardTest : public minitest::MiniGameTest<> {
     return t->args_size() == 1 && t->args(0).key() == "turnSlotType" ? t->args(0).value() : "(bad args)";
   }
 
+  // Every reel's shown card stands whole inside the clipped card window.
+  void expectCardsWholeInTheWindow() {
+    for (std::size_t i = 0; i < game->reelCount(); ++i) {
+      const engine::Sprite* card = game->reel(i).at(0);
+      const engine::Size window = card->getParent()->getContentSize();
+      const engine::Rect box = card->getBoundingBox();
+      EXPECT_GE(box.getMinX(), 0.f) << "reel " << i;
+      EXPECT_GE(box.getMinY(), 0.f) << "reel " << i;
+      EXPECT_LE(box.getMaxX(), window.width) << "reel " << i;
+      EXPECT_LE(box.getMaxY(), window.height) << "reel " << i;
+    }
+  }
+
   CardReelGame* game = nullptr;
 };
 

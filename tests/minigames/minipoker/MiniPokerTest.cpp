@@ -51,6 +51,11 @@ TEST(CardStrips, DistinctIdsStartingWithTheFinalCardAndGoldenForASeed) {
   EXPECT_EQ(cards::drawStrip(9, 60, a).size(), 52u);
 }
 
+TEST_F(MiniPokerTest, TheCardsStandWholeInTheirWindow) {
+  ASSERT_NE(open(MiniPoker::kZone), nullptr);
+  expectCardsWholeInTheWindow();
+}
+
 TEST_F(MiniPokerTest, OpensWithStakesJackpotAndTheRollFollowsTheSeed) {
   ASSERT_NE(open(MiniPoker::kZone), nullptr);
   EXPECT_EQ(game->getRoomIndex(), 3);
@@ -270,6 +275,16 @@ TEST_F(MiniPokerTest, Controls) {
   EXPECT_EQ(senders.count(message_type::kTurn), 0);
   EXPECT_EQ(toastText(), harness::gameText("MESSAGE_NOTENOUGHMONEY1") + harness::gameText("TXT_COIN") +
                              harness::gameText("MESSAGE_NOTENOUGHMONEY2"));
+}
+
+TEST_F(MiniPokerTest, TheAutoSwitchIsNamedOnceOffAndOn) {
+  open(MiniPoker::kZone);
+  h.frames(1);
+  const std::string name = harness::gameText("TXT_AUTO_SPIN");
+  EXPECT_EQ(minitest::timesShown(game, name), 1) << "off";
+  ASSERT_TRUE(h.tap(game->getAutoButton()));
+  ASSERT_TRUE(game->isAutoSpin());
+  EXPECT_EQ(minitest::timesShown(game, name), 1) << "on";
 }
 
 TEST_F(MiniPokerTest, BrokenResultsEndTheSpinAndTheNextIsAccepted) {

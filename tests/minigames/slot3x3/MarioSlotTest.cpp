@@ -72,6 +72,26 @@ TEST_F(MarioSlotTest, LineOperationsAndWhatASpinSends) {
   }
 }
 
+TEST_F(MarioSlotTest, AChosenLinesMarkerLooksApartFromAnUnchosenOne) {
+  open();
+  slot->onEvent(1014, 1);  // the even lines
+  const auto& pack = harness::picturePack();
+  auto look = [&](int line) {
+    const auto picture = pack.find(slot->getMarker(line)->getName());
+    return picture == pack.end() ? std::string("(none)") : picture->second.kind + "|" + picture->second.caption;
+  };
+  EXPECT_NE(look(2), look(1));
+}
+
+TEST_F(MarioSlotTest, TheAutoSwitchIsNamedOnceOffAndOn) {
+  open();
+  const std::string name = harness::gameText("TXT_AUTO_SPIN");
+  EXPECT_EQ(minitest::timesShown(slot, name), 1) << "off";
+  ASSERT_TRUE(h.tap(slot->getAutoButton()));
+  ASSERT_TRUE(slot->isAutoSpin());
+  EXPECT_EQ(minitest::timesShown(slot, name), 1) << "on";
+}
+
 TEST_F(MarioSlotTest, NoLineRefusesTheButtonButNotAutoSpin) {
   open();
   slot->onEvent(1014, 4);

@@ -88,9 +88,17 @@ TEST_F(SelectLineTest, GridFiveByFour) {
     engine::Node* b = p->getLineButton(line);
     ASSERT_NE(b, nullptr);
     const int column = (line - 1) % 5, row = (line - 1) / 5;
-    // Anchored middle-right, so the picture's centre sits in its cell.
+    // Anchored middle-right, so the picture's centre sits in its cell: the
+    // grid evenly spaced, moved right less than a cell's margin to make room
+    // for the first column's numbers, and inside the view.
     const float centreX = b->getPositionX() - b->getContentSize().width / 2;
-    EXPECT_NEAR(centreX, size.width / 5 * (column + 0.5f), 0.01f) << line;
+    const float margin = size.width / 10 - b->getContentSize().width / 2;
+    EXPECT_GE(centreX, size.width / 5 * (column + 0.5f) - 0.01f) << line;
+    EXPECT_LE(centreX, size.width / 5 * (column + 0.5f) + margin + 0.01f) << line;
+    EXPECT_NEAR(centreX - p->getLineButton(1 + row * 5)->getPositionX(),
+                size.width / 5 * column - b->getContentSize().width / 2, 0.01f)
+        << line;
+    EXPECT_LE(b->getPositionX(), size.width + 0.01f) << line;
     EXPECT_NEAR(b->getPositionY(), size.height - size.height / 4 * (row + 0.5f), 0.01f) << line;
   }
   EXPECT_EQ(p->getScrollView()->getItemsInContainer().size(), 40u) << "with the number labels";
@@ -104,6 +112,7 @@ TEST_F(SelectLineTest, GridFiveByFour) {
     const float left = number->getPositionX();
     const float right = left + number->getContentSize().width * number->getScaleX();
     EXPECT_GE(left, 0.f) << line;
+    EXPECT_FLOAT_EQ(number->getScaleX(), 1.f) << line << ": every number the same size";
     EXPECT_LE(right, p->getLineButton(line)->getPositionX() - p->getLineButton(line)->getContentSize().width) << line;
     EXPECT_NEAR(number->getPositionY(), p->getLineButton(line)->getPositionY(), 0.01f) << line;
   }

@@ -13,6 +13,7 @@
 #include "AppRegistry.h"
 #include "BaseScene.h"
 #include "Common.h"
+#include "MLabel.h"
 #include "MToast.h"
 #include "MessageTypes.h"
 #include "NetworkManager.h"
@@ -100,6 +101,10 @@ TEST_P(Slot5x3Test, TheScreenRightAfterTheBuild) {
   EXPECT_EQ(slot->getWinLabel()->getString(), "0");
   EXPECT_EQ(slot->getTotalLabel()->getString(), "0");
   EXPECT_EQ(slot->getBetLabel()->getString(), "100");
+  // The small bet and line buttons' figures still read on a phone.
+  for (const engine::Label* figure : {slot->getBetLabel(), slot->getCountLabel()}) {
+    EXPECT_GE(figure->getFontSize(), MLabel::kReadableSize) << figure->getString();
+  }
   EXPECT_EQ(slot->getBalanceLabel()->getString(), Common::numberFormat(1000000));
   EXPECT_EQ(slot->getChipCaption(1), "1K");
   for (int line = 1; line <= 20; ++line) {

@@ -22,6 +22,7 @@
 #include "NetworkManager.h"
 #include "TableSenders.h"
 #include "engine/Engine.h"
+#include "engine/Label.h"
 #include "enter_room.pb.h"
 #include "harness/Harness.h"
 #include "harness/PicturePack.h"
@@ -73,6 +74,21 @@ inline BINGameHistory historyRow(const std::vector<std::string>& columns) {
 inline std::string toastOf(const engine::Node* overlay) {
   auto* toast = overlay ? dynamic_cast<MToast*>(overlay->getChildByTag(640)) : nullptr;
   return toast ? toast->getLabelMessage()->getString() : "";
+}
+
+// How many of the shown texts under `root` hold `text`: the labels' and the
+// captions the stand-in pictures draw.
+inline int timesShown(const engine::Node* root, const std::string& text) {
+  if (!root || !root->isVisible()) return 0;
+  int n = 0;
+  if (const auto* label = dynamic_cast<const engine::Label*>(root)) {
+    n += label->getString().find(text) != std::string::npos ? 1 : 0;
+  }
+  const auto& pack = harness::picturePack();
+  const auto picture = pack.find(root->describeImage());
+  if (picture != pack.end() && picture->second.caption.find(text) != std::string::npos) ++n;
+  for (const engine::Node* child : root->getChildren()) n += timesShown(child, text);
+  return n;
 }
 
 // `Base` is ::testing::Test or a parameterised test.

@@ -18,6 +18,11 @@ TEST(MiniThreeCardsPictures, CardIdsToFrames) {
   for (const auto& c : cases) EXPECT_EQ(MiniThreeCards::cardPicture(c.id), c.frame) << c.id;
 }
 
+TEST_F(MiniThreeCardsTest, TheCardsStandWholeInTheirWindow) {
+  ASSERT_NE(open(MiniThreeCards::kZone), nullptr);
+  expectCardsWholeInTheWindow();
+}
+
 TEST_F(MiniThreeCardsTest, ResultAtFourAndAQuarterAndTheNextAutoSpinTwoSecondsLater) {
   ASSERT_NE(open(MiniThreeCards::kZone), nullptr);
   ASSERT_EQ(game->reelCount(), 3u);

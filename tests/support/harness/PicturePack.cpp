@@ -42,6 +42,8 @@ const Pack& pack() {
       cells >> pic.width >> pic.height >> pic.kind >> sheet;
       if (pic.kind == "sheet") p->sheets.insert(name);
       if (sheet != "-") pic.sheet = sheet;
+      std::string caption;
+      if (cells.get() == '\t' && std::getline(cells, caption) && caption != "-") pic.caption = caption;
       p->pictures[name] = pic;
     }
     return p;

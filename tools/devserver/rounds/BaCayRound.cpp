@@ -2,7 +2,12 @@
 // opens, the second regular bets with the host and puts into the chicken
 // pot; the user's bet with the host deals the three cards; his "compare"
 // shows every hand, and the match end pays him and gives him the pot.
+// Every bet leaves its better's balance as it is made; a win against the
+// host gives the stake back with as much again, and the pot goes whole to
+// its winner.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Round.h"
 #include "bet.pb.h"
@@ -20,11 +25,14 @@ constexpr int kBettingMs = 15000;
 constexpr std::uint16_t kStartMatch = 1010, kTurn = 1011, kMatchEnd = 1017, kUpdateMoney = 1018, kBet = 1031;
 constexpr int kBetWithHost = 1, kBetChicken = 2, kBetOffer = 3, kBetAccept = 4;
 
-// The hands: the user's, then the host's and the second regular's.
+// The hands: the user's, then the host's and the second regular's. Ids
+// run A, 2, ... K, four each; a hand's point is the last digit of its sum,
+// tens and faces counting nothing: 2 6 10 makes 8, A 4 8 makes 3, 3 7 Q
+// makes 0.
 const char* const kUserCards = "5,22,40";
-constexpr int kUserPoint = 7;
+constexpr int kUserPoint = 8;
 const char* const kRegularCards[kRegularCount] = {"2,15,31", "9,26,47"};
-constexpr int kRegularPoints[kRegularCount] = {4, 2};
+constexpr int kRegularPoints[kRegularCount] = {3, 0};
 const char* const kTypeName = "điểm";
 
 std::shared_ptr<BINBetResponse> betReply(std::int64_t source, int type, std::int64_t money, std::int64_t target = 0) {
@@ -35,6 +43,25 @@ std::shared_ptr<BINBetResponse> betReply(std::int64_t source, int type, std::int
   r->set_betmoney(money);
   if (target) r->set_targetuserid(target);
   return r;
+}
+
+// A money update of boxes (user id, balance after, change), all for one
+// reason. A bet's stake is on its plate already: only the result's change
+// is announced.
+std::shared_ptr<BINUpdateMoneyResponse> moneyOf(const RoundTable& t, const std::string& reason,
+                                                const std::vector<std::array<std::int64_t, 3>>& boxes) {
+  auto money = okReply<BINUpdateMoneyResponse>();
+  money->set_zoneid(kZone);
+  for (const auto& [userId, balance, change] : boxes) {
+    BINMoneyBox* box = money->add_moneyboxes();
+    box->set_userid(userId);
+    box->set_iscash(t.table.currency == Currency::Cash);
+    box->set_changemoney(change);
+    box->set_currentmoney(balance);
+    box->set_displaychangemoney(reason == "matchEnd" ? change : 0);
+    box->set_reason(reason);
+  }
+  return money;
 }
 
 class BaCayRound : public Round {
@@ -51,8 +78,11 @@ class BaCayRound : public Round {
     addArg(*start, "sid", "1301");
     out.push_back({1500, kStartMatch, start});
     const std::int64_t second = regular(1).userId;
+    const std::int64_t secondMoney = balanceOf(t, 1);
     out.push_back({2200, kBet, betReply(second, kBetWithHost, 3 * m)});
+    out.push_back({2200, kUpdateMoney, moneyOf(t, "betWithHost", {{second, secondMoney - 3 * m, -3 * m}})});
     out.push_back({2600, kBet, betReply(second, kBetChicken, m)});
+    out.push_back({2600, kUpdateMoney, moneyOf(t, "betContributeChicken", {{second, secondMoney - 4 * m, -m}})});
     chicken_ = m;
     return out;
   }
@@ -103,6 +133,7 @@ class BaCayRound : public Round {
       case kBetWithHost: {
         bet_ = req.betmoney() >= m && req.betmoney() <= 10 * m ? req.betmoney() : m;
         out.push_back({0, kBet, betReply(t.userId, kBetWithHost, bet_)});
+        out.push_back({0, kUpdateMoney, moneyOf(t, "betWithHost", {{t.userId, take(t, bet_), -bet_}})});
         // Every bet is in: the deal.
         dealt_ = true;
         auto deal = okReply<BINStartMatchResponse>();
@@ -117,6 +148,7 @@ class BaCayRound : public Round {
       case kBetChicken:
         chicken_ += m;
         out.push_back({0, kBet, betReply(t.userId, kBetChicken, m)});
+        out.push_back({0, kUpdateMoney, moneyOf(t, "betContributeChicken", {{t.userId, take(t, m), -m}})});
         break;
       case kBetOffer:
       case kBetAccept:
@@ -175,19 +207,27 @@ class BaCayRound : public Round {
     addArg(*end, "winBetContributeChicken", me);
     out.push_back({900, kMatchEnd, end});
 
-    const std::int64_t won = bet_ + chicken_;
-    if (t.userMoney) *t.userMoney += won;
-    auto money = okReply<BINUpdateMoneyResponse>();
-    money->set_zoneid(kZone);
-    BINMoneyBox* box = money->add_moneyboxes();
-    box->set_userid(t.userId);
-    box->set_iscash(t.table.currency == Currency::Cash);
-    box->set_currentmoney(t.userMoney ? *t.userMoney : won);
-    box->set_displaychangemoney(won);
-    box->set_reason("matchEnd");
-    out.push_back({1000, kUpdateMoney, money});
+    // The user: his stake back and the host's as much, and the pot. The
+    // host: the second regular's stake, less what he pays the user.
+    const std::int64_t won = 2 * bet_ + chicken_;
+    const std::int64_t hostWon = 3 * t.table.minBet - bet_;
+    out.push_back({1000, kUpdateMoney,
+                   moneyOf(t, "matchEnd",
+                           {{t.userId, take(t, -won), won},
+                            {regular(0).userId, balanceOf(t, 0) + hostWon, hostWon}})});
     note = "1011 ba cay compare, match end";
     return true;
+  }
+
+  // A regular's balance in the table's currency before the match.
+  static std::int64_t balanceOf(const RoundTable& t, int i) {
+    return t.table.currency == Currency::Cash ? regular(i).cash : regular(i).gold;
+  }
+  // The user's balance after `amount` leaves it.
+  static std::int64_t take(const RoundTable& t, std::int64_t amount) {
+    if (!t.userMoney) return -amount;
+    *t.userMoney -= amount;
+    return *t.userMoney;
   }
 
   std::int64_t bet_ = 0;

@@ -62,6 +62,46 @@ class LiengRound : public Round {
     return out;
   }
 
+  // Back at the table after the match began: the own cards are open
+  // (table status 2), said before the hand so that it is laid open. Then
+  // the pot and each player's bet: the ante, or what his last turn made it.
+  void reentry(const std::vector<RoundReply>& happened, const RoundTable& t, BINEnterRoomResponse& reply) const override {
+    const bool begun = std::any_of(happened.begin(), happened.end(), [](const RoundReply& r) {
+      return dynamic_cast<const BINMatchBeginResponse*>(r.message.get()) != nullptr;
+    });
+    if (begun) addArg(reply, "tableStatus", "2");
+    Round::reentry(happened, t, reply);
+    const std::string pot = lastArg(happened, "totalMoneyBet");
+    if (pot.empty()) return;
+    // Per player: his bet (the ante before he has acted) and his last
+    // action's code, for those who have acted.
+    struct Bet {
+      std::int64_t id;
+      std::string money, type;
+    };
+    std::vector<Bet> bets{{t.userId, std::to_string(t.table.minBet), ""}};
+    for (int i = 0; i < kRegularCount; ++i) bets.push_back({regular(i).userId, std::to_string(t.table.minBet), ""});
+    for (const RoundReply& r : happened) {
+      const auto* turn = dynamic_cast<const BINTurnResponse*>(r.message.get());
+      if (!turn) continue;
+      for (Bet& b : bets) {
+        if (b.id != turn->currentturnuserid()) continue;
+        for (const auto& e : turn->args()) {
+          if (e.key() == "currentMoneyBet") b.money = e.value();
+          if (e.key() == "turnLiengType") b.type = e.value();
+        }
+      }
+    }
+    std::string money, types;
+    for (const Bet& b : bets) {
+      money += (money.empty() ? "{" : ",") + idKey(b.id) + b.money;
+      if (!b.type.empty()) types += (types.empty() ? "{" : ",") + idKey(b.id) + b.type;
+    }
+    addArg(reply, "currentMoneyBet", money + "}");
+    if (!types.empty()) addArg(reply, "turnLiengType", types + "}");
+    addArg(reply, "totalMoneyBet", pot);
+  }
+
   bool handle(std::uint16_t typeId, const std::string& body, const RoundTable& t, std::vector<RoundReply>& out,
               std::string& note) override {
     if (typeId != kTurn) return false;

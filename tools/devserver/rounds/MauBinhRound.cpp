@@ -2,6 +2,7 @@
 // regulars report their arrangement, and once the user reports his (or the
 // deadline passes) the branches are compared step by step.
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
 
@@ -95,8 +96,9 @@ class MauBinhRound : public Round {
     sid->set_value("1201");
     out.push_back({kStartAfterMs, 1010, start});
     // The regulars are quick.
+    seatedAt_ = std::chrono::steady_clock::now();
     for (int i = 0; i < kRegularCount; ++i)
-      out.push_back({kStartAfterMs + 4000 + 1000 * i, 1011, finishedReply(regular(i).userId, true)});
+      out.push_back({regularFinishMs(i), 1011, finishedReply(regular(i).userId, true)});
     (void)table;
     return out;
   }
@@ -165,7 +167,11 @@ class MauBinhRound : public Round {
     static const char* const kUserTexts[3] = {"Thua chi đầu", "Thua chi giữa", "Thắng chi cuối"};
     static const char* const kRegularTexts[kRegularCount][3] = {{"Thắng chi đầu", "Thắng chi giữa", "Thua chi cuối"},
                                                                 {"Thua chi đầu", "Thắng chi giữa", "Thắng chi cuối"}};
-    int at = 1000;
+    // Branches are compared once every player has finished: no finish may
+    // come after the comparison has begun.
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seatedAt_);
+    const long long lastFinish = regularFinishMs(kRegularCount - 1);
+    int at = static_cast<int>(std::max<long long>(1000, lastFinish - since.count() + 500));
     for (int b = 0; b < 3; ++b, at += kStepMs) {
       auto step = std::make_shared<BINMatchEndResponse>();
       step->set_responsecode(true);
@@ -222,8 +228,11 @@ class MauBinhRound : public Round {
     out.push_back({at + 3500, 1019, prepare});
   }
 
+  static int regularFinishMs(int i) { return kStartAfterMs + 4000 + 1000 * i; }
+
   Hand userHand_ = kUserHand;
   bool compared_ = false;
+  std::chrono::steady_clock::time_point seatedAt_;
 };
 
 }  // namespace

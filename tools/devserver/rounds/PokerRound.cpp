@@ -27,7 +27,7 @@ const char* const kBoard = "12,25,51,37,44";
 const char* const kUserBest = "49,50,51,37,44";
 const char* const kRegularBest[kRegularCount] = {"9,13,12,25,37", "6,7,51,44,37"};
 const char* const kUserHand = "Sám cô";
-const char* const kRegularHands[kRegularCount] = {"Đôi", "Mậu thầu"};
+const char* const kRegularHands[kRegularCount] = {"Đôi", "Đôi"};
 
 
 class PokerRound : public Round {

@@ -26,9 +26,9 @@ const int kUserCards[] = {49, 50};
 const char* const kRegularCards[kRegularCount] = {"9,13", "6,7"};
 const char* const kRegularFaceUp[kRegularCount] = {"13", "7"};
 const char* const kUserThird = "51";
-const char* const kRegularThird[kRegularCount] = {"14", "8"};
+const char* const kRegularThird[kRegularCount] = {"14", "20"};
 const char* const kUserHandName = "Sám cô";
-const char* const kRegularHands[kRegularCount] = {"Mậu thầu", "Mậu thầu"};
+const char* const kRegularHands[kRegularCount] = {"Đôi", "Đôi"};
 
 std::string entry(std::int64_t id, const std::string& cards) { return idKey(id) + "\"" + cards + "\""; }
 

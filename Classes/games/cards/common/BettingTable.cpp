@@ -1,6 +1,9 @@
 #include "BettingTable.h"
 
+#include <string>
+
 #include "Avatar.h"
+#include "ChatBubblePlace.h"
 #include "Common.h"
 #include "MLabel.h"
 #include "Player.h"
@@ -11,6 +14,8 @@ namespace betting {
 
 namespace {
 constexpr int kMoneyLabelZOrder = 42;
+// How far a money change rises before it is gone.
+constexpr float kMoneyRise = 25.f;
 }
 
 void applyMoneyBox(engine::Node* layer, Player& player, Avatar* seat, const BINMoneyBox& box, bool roomIsCash,
@@ -29,7 +34,14 @@ void applyMoneyBox(engine::Node* layer, Player& player, Avatar* seat, const BINM
   seat->setMoney(box.currentmoney());
   if (box.displaychangemoney() == 0 || !ownZone || !layer) return;
   if (engine::Label* rising = MLabel::createUpdateMoney(box.displaychangemoney(), 0.25f)) {
-    rising->setPosition(seat->getPositionX(), seat->getPositionY() + seat->getHeight() * seat->getScale() / 2);
+    // One change at a time over a seat: the newest replaces one still rising.
+    const std::string name = "money_change_" + std::to_string(box.userid());
+    layer->removeChildByName(name);
+    rising->setName(name);
+    rising->setAnchorPoint(engine::Vec2(0.5f, 0));
+    const engine::Size size(rising->getContentSize().width * rising->getScale(),
+                            rising->getContentSize().height * rising->getScale());
+    rising->setPosition(table::risingFigureStart(seat, size, kMoneyRise, layer, layer));
     layer->addChild(rising, kMoneyLabelZOrder);
   }
 }

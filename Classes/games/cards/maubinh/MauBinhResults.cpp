@@ -77,17 +77,16 @@ float addBannerText(engine::Sprite* banner, const std::string& text, bool positi
   label->setPosition(0.5f * bs.width, 0.4f * bs.height);
   label->setColor(positive ? engine::Color3B(255, 255, 0) : engine::Color3B(127, 206, 239));
   label->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(4, -4));
-  // A long result name shrinks to its banner rather than run over the cards.
-  const float width = label->getContentSize().width;
-  const float fit = width > 0.9f * bs.width ? 0.9f * bs.width / width : 1.f;
-  label->setScale(2 * fit);
+  // A long result name fits its banner rather than run over the cards.
+  MLabel::fitInto(label, 0.9f * bs.width, bs.height);
+  label->setScale(2);
   label->setOpacity(0);
   label->setName("result_text");
   banner->addChild(label, 2);
   label->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
                                             engine::Spawn::create(engine::FadeIn::create(0.2f),
-                                                                  engine::ScaleTo::create(0.2f, fit))));
-  return width * fit;
+                                                                  engine::ScaleTo::create(0.2f, 1))));
+  return label->getContentSize().width;
 }
 
 void addCentreDot(engine::Sprite* banner, const std::string& picture) {

@@ -180,11 +180,23 @@ void PhomScene::buildDeck() {
 
   deckCountLabel = MLabel::create("0", small / 2, true);
   if (deckCountLabel) {
+    deckCountSize = small / 2;
     deckCountLabel->setAnchorPoint(engine::Vec2(0, 0));
     const engine::Size s = deckCountLabel->getContentSize();
     deckCountLabel->setPosition(MVec2(W / 2 - s.width / 2, 0.48f * H - 0.55f * s.height));
     addChild(deckCountLabel, kDeckZOrder);
+    placeDeckCount();
   }
+}
+
+void PhomScene::placeDeckCount() {
+  if (!deckCountLabel || !deckIcon) return;
+  // The count is written on its plate: fitted into it and centred on it.
+  const engine::Rect plate = deckIcon->getBoundingBox();
+  deckCountLabel->setFontSize(deckCountSize);
+  MLabel::fitInto(deckCountLabel, plate.size.width, plate.size.height);
+  deckCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  deckCountLabel->setPosition(plate.getMidX(), plate.getMidY());
 }
 
 void PhomScene::initGame() {
@@ -534,7 +546,11 @@ void PhomScene::showDeck(bool visible) {
 void PhomScene::setDeckCount(int count) {
   if (!deckCountLabel) return;
   deckCountLabel->setString(std::to_string(count));
-  deckCountLabel->setPositionX(originX + visibleSize.width / 2 - deckCountLabel->getContentSize().width / 2);
+  if (deckIcon) {
+    placeDeckCount();
+  } else {
+    deckCountLabel->setPositionX(originX + visibleSize.width / 2 - deckCountLabel->getContentSize().width / 2);
+  }
 }
 
 // --- shared steps of the handlers ---

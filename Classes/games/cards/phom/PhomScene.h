@@ -142,6 +142,7 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   void layoutInit();
   // The draw pile, its icon and its count, hidden until a deal.
   void buildDeck();
+  void placeDeckCount();
   void initGame();
 
   // --- players ---
@@ -314,6 +315,7 @@ class PhomScene : public CardTableScene, public CardSpriteMoveDelegate {
   MButton* btnSend = nullptr;
   MButton* btnU = nullptr;
   engine::Label* deckCountLabel = nullptr;
+  float deckCountSize = 0.f;  // the count's font size before it is fitted to its plate
   engine::Node* deckNode = nullptr;
   engine::Sprite* deckIcon = nullptr;
   std::vector<PhomPlayer> players;

@@ -1,5 +1,7 @@
 #include "TaiXiuGate.h"
 
+#include <algorithm>
+
 #include "Common.h"
 #include "JackpotLabel.h"
 #include "LanguageManager.h"
@@ -16,6 +18,10 @@ float nameHeight() {
   return h > 0 ? h : 40.f;
 }
 
+// The small labels of a gate are sized from the name picture; on a small
+// picture they keep to the size a phone still reads.
+float readable(float size) { return std::max(size, MLabel::kReadableSize); }
+
 std::string blankGrouped(std::int64_t v) { return " " + Common::numberFormatWithCommas(v); }
 
 }  // namespace
@@ -25,12 +31,12 @@ UIXiNgauGate::UIXiNgauGate(GateInfo* g) : gate(g) {
   const int count = gate ? gate->getUserCount() : 0;
   const std::int64_t total = gate ? gate->getTotalBet() : 0;
   const std::int64_t own = gate ? gate->getTotalPlayerBet() : 0;
-  userCountLabel = MLabel::create(std::to_string(count), h * 0.3f, false);
-  totalBetLabel = MLabel::create(std::to_string(total), h * 0.5f, engine::Color3B::YELLOW, false);
+  userCountLabel = MLabel::create(std::to_string(count), readable(h * 0.3f), false);
+  totalBetLabel = MLabel::create(std::to_string(total), readable(h * 0.5f), engine::Color3B::YELLOW, false);
   totalBetLabel->enableShadow(engine::Color4B::BLACK, engine::Size(3, -3));
   totalBetLabel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
-  playerBetLabel = MLabel::create(Common::convertLongToMoneyView(own), h * 0.4f, false);
-  extraBetLabel = MLabel::create("0", h * 0.3f, engine::Color3B(0, 255, 246), false);
+  playerBetLabel = MLabel::create(Common::convertLongToMoneyView(own), readable(h * 0.4f), false);
+  extraBetLabel = MLabel::create("0", readable(h * 0.3f), engine::Color3B(0, 255, 246), false);
   for (engine::Label* l : {userCountLabel, totalBetLabel, playerBetLabel, extraBetLabel}) l->retain();
   shownTotalBet = total;
   shownPlayerBet = own;

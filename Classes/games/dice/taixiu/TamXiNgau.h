@@ -81,6 +81,10 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   static constexpr float kBowlOpenAt = 0.65f;  // of the bowl's width
   static constexpr int kBoardZOrder = 50;
   static constexpr std::size_t kMaxChatLines = 20;
+  // The floating money change: how far it rises (MLabel::createUpdateMoney)
+  // and the room it keeps from what it rises beside.
+  static constexpr float kMoneyRise = 25.f;
+  static constexpr float kMoneyGap = 4.f;
   static constexpr std::size_t kMaxResults = 100;
   static constexpr int kStripCount = 14;
   static constexpr int kChatScope = 2;
@@ -156,6 +160,7 @@ class TamXiNgau : public MiniGameView, public EventHandlerMessageMiniGame {
   std::int64_t getEnteredAmount() const { return enteredAmount; }
   int getSessionId() const { return sessionId; }
   bool isCashFlag() const { return cashFlag; }
+  bool isLastMoneyCash() const { return lastMoneyCash; }
   int getSelectedGate() const { return selectedGate; }
   bool isQuickMode() const { return quickMode; }
   bool isBetAllowed() const { return betAllowed; }

@@ -252,9 +252,21 @@ void TamXiNgau::showMoneyChange(std::int64_t amount) {
   if (!label) return;
   // Dark edged: it may float over the light bowl.
   label->enableOutline(engine::Color4B(0, 0, 0, 255), 2);
-  label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
-  const float drop = plate->getContentSize().height * (lastMoneyCash ? 0.5f : 1.f / 6);
-  label->setPosition(plate->getPositionX(), plate->getPositionY() - drop);
+  // It rises clear of the bowl, the dice and the timer: from above the plate
+  // while the keypad fills the space under it, else from under the plate
+  // and its currency button, ending its rise a gap below them.
+  const float halfPlate = plate->getContentSize().height * 0.5f;
+  if (keypad && keypad->isVisible()) {
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_BOTTOM);
+    label->setPosition(plate->getPositionX(), plate->getPositionY() + halfPlate + kMoneyGap);
+  } else {
+    float below = plate->getPositionY() - halfPlate;
+    if (currencyButton && currencyButton->isVisible()) {
+      below = std::min(below, currencyButton->getPositionY() - currencyButton->getHeight() * 0.5f);
+    }
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE_TOP);
+    label->setPosition(plate->getPositionX(), below - kMoneyGap - kMoneyRise);
+  }
   panel->addChild(label, 2);
 }
 

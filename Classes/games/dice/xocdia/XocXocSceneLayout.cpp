@@ -356,8 +356,10 @@ void XocXocScene::updateListMatchResult(int v) {
     stripBackground->addChild(entry);
     const engine::Size es = entry->getContentSize();
     const int shown = r == 0 ? 4 : (r == 4 ? 0 : r);
-    engine::Label* number = odd ? MLabel::create(std::to_string(shown), es.height / 1.75f, false)
-                                : MLabel::create(std::to_string(shown), es.height / 1.75f, Color3B::BLACK, false);
+    // One digit on a small coin: never below what a phone still reads.
+    const float size = std::max(es.height / 1.75f, MLabel::kReadableSize);
+    engine::Label* number = odd ? MLabel::create(std::to_string(shown), size, false)
+                                : MLabel::create(std::to_string(shown), size, Color3B::BLACK, false);
     if (!number) continue;
     number->setAnchorPoint(Vec2(0.5f, 0.5f));
     number->setPosition(es.width / 2, es.height * 0.425f);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ChatBubblePlace.h"
 #include "Common.h"
 #include "MLabel.h"
 #include "MSprite.h"
@@ -204,8 +205,11 @@ void XocXocScene::updateMoneyLabel(std::int64_t userId, bool isCash, std::int64_
       const std::string name = "money_change_" + std::to_string(userId);
       removeChildByName(name);
       label->setName(name);
-      label->setPosition(avatar->getPositionX(),
-                         avatar->getPositionY() + avatar->getHeight() * avatar->getScale() / 2);
+      label->setAnchorPoint(Vec2(0.5f, 0));
+      // It rises 40 before it is gone.
+      const engine::Size size(label->getContentSize().width * label->getScale(),
+                              label->getContentSize().height * label->getScale());
+      label->setPosition(table::risingFigureStart(avatar, size, 40.f, this, this));
       addChild(label, kMoneyLabelZOrder);
     }
   }

@@ -16,6 +16,7 @@ struct PackPicture {
   int height = 0;
   std::string kind;   // a picture's kind, or "sheet" / "texture" for a sprite sheet and its texture
   std::string sheet;  // a frame's or texture's sheet; empty for a file of its own
+  std::string caption;  // the text drawn on it; empty for none
 };
 
 // The build's picture pack by name: files by path, sheets, their textures
