@@ -71,6 +71,19 @@ engine::Sprite* packArt(Stage& s, const std::string& name, const std::string& ca
   return sprite;
 }
 
+// A chat bubble `width` wide at `at` holding `line`, in a part of its own
+// drawn over the table.
+void chatBubble(Stage& s, const std::string& line, int width, const Vec2& at) {
+  engine::Node* chat = engine::Node::create();
+  s.layer->addChild(chat, 4);
+  engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", width, 40);
+  bubble->setPosition(at);
+  chat->addChild(bubble);
+  engine::Label* said = text(line);
+  said->setPosition(width / 2.f, 20);
+  bubble->addChild(said);
+}
+
 struct CheckCase {
   const char* name;
   std::function<void(Stage&)> arrange;
@@ -265,14 +278,7 @@ const CheckCase kCases[] = {
        engine::Sprite* avatar = packArt(s, "a1/avatar0.txt", " ", "avatar", 80, 80);
        avatar->setPosition(200, 550);
        seat->addChild(avatar);
-       engine::Node* chat = engine::Node::create();
-       s.layer->addChild(chat, 4);
-       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 240, 40);
-       bubble->setPosition(300, 560);
-       chat->addChild(bubble);
-       engine::Label* line = text("Hôm nay đỏ lắm");
-       line->setPosition(120, 20);
-       bubble->addChild(line);
+       chatBubble(s, "Hôm nay đỏ lắm", 240, Vec2(300, 560));
      },
      {HitKind::Overlap}, "its frame Sprite \"background_toast\" lies over"},
     {"ABubbleOverACaptionedButton",
@@ -280,14 +286,7 @@ const CheckCase kCases[] = {
        engine::Sprite* button = packArt(s, "a1/btn_take_a_picture.txt", "Ảnh", "button", 60, 60);
        button->setPosition(1150, 650);
        s.layer->addChild(button, 3);
-       engine::Node* chat = engine::Node::create();
-       s.layer->addChild(chat, 4);
-       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 400, 40);
-       bubble->setPosition(1000, 660);
-       chat->addChild(bubble);
-       engine::Label* line = text("Chào bạn, vào chơi luôn nhé!");
-       line->setPosition(200, 20);
-       bubble->addChild(line);
+       chatBubble(s, "Chào bạn, vào chơi luôn nhé!", 400, Vec2(1000, 660));
      },
      {HitKind::Overlap}, "lies over"},
     {"AButtonsLabelOnItsPanel",
