@@ -530,6 +530,23 @@ TEST(ScreenCheckAllowances, ReadTheFileAndCoverOnlyTheirPlace) {
   EXPECT_TRUE(rows[0].allowed);
   EXPECT_FALSE(rows[1].allowed);
 
+  // "*" joins parts that must all come, in order: a chip on a gate, not a
+  // text on a gate nor a gate on a chip.
+  std::vector<runner::Allowance> chips;
+  ASSERT_TRUE(runner::parseAllowances("overlap\tXocdiaScene\tits frame MSprite \"chip*lies over*of UIXocDiaGate\tchips land on gates\n",
+                                      chips, error));
+  std::vector<runner::ScreenHit> gates(3);
+  gates[0] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/MSprite", "\"5\"",
+              "its frame MSprite \"chip5\" lies over 40% of UIXocDiaGate tag 146 \"khung_cuoc_le\"", false};
+  gates[1] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/UIXocDiaGate/Label", "\"0\" | \"2\"",
+              "two texts drawn over each other; the other at [2000 146] XocdiaScene/UIXocDiaGate/Label", false};
+  gates[2] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/UIXocDiaGate/Sprite", "\"CHẴN\"",
+              "of UIXocDiaGate tag 146 lies over its frame MSprite \"chip5\"", false};
+  runner::applyAllowances(chips, gates);
+  EXPECT_TRUE(gates[0].allowed);
+  EXPECT_FALSE(gates[1].allowed);
+  EXPECT_FALSE(gates[2].allowed);
+
   for (const char* bad : {"overlap\tX\ttext\n", "blur\tX\ttext\twhy\n", "overlap\t\ttext\twhy\n"}) {
     std::vector<runner::Allowance> none;
     EXPECT_FALSE(runner::parseAllowances(bad, none, error)) << bad;
