@@ -71,6 +71,19 @@ engine::Sprite* packArt(Stage& s, const std::string& name, const std::string& ca
   return sprite;
 }
 
+// A chat bubble `width` wide at `at` holding `line`, in a part of its own
+// drawn over the table.
+void chatBubble(Stage& s, const std::string& line, int width, const Vec2& at) {
+  engine::Node* chat = engine::Node::create();
+  s.layer->addChild(chat, 4);
+  engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", width, 40);
+  bubble->setPosition(at);
+  chat->addChild(bubble);
+  engine::Label* said = text(line);
+  said->setPosition(width / 2.f, 20);
+  bubble->addChild(said);
+}
+
 struct CheckCase {
   const char* name;
   std::function<void(Stage&)> arrange;
@@ -265,14 +278,7 @@ const CheckCase kCases[] = {
        engine::Sprite* avatar = packArt(s, "a1/avatar0.txt", " ", "avatar", 80, 80);
        avatar->setPosition(200, 550);
        seat->addChild(avatar);
-       engine::Node* chat = engine::Node::create();
-       s.layer->addChild(chat, 4);
-       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 240, 40);
-       bubble->setPosition(300, 560);
-       chat->addChild(bubble);
-       engine::Label* line = text("Hôm nay đỏ lắm");
-       line->setPosition(120, 20);
-       bubble->addChild(line);
+       chatBubble(s, "Hôm nay đỏ lắm", 240, Vec2(300, 560));
      },
      {HitKind::Overlap}, "its frame Sprite \"background_toast\" lies over"},
     {"ABubbleOverACaptionedButton",
@@ -280,14 +286,7 @@ const CheckCase kCases[] = {
        engine::Sprite* button = packArt(s, "a1/btn_take_a_picture.txt", "Ảnh", "button", 60, 60);
        button->setPosition(1150, 650);
        s.layer->addChild(button, 3);
-       engine::Node* chat = engine::Node::create();
-       s.layer->addChild(chat, 4);
-       engine::Sprite* bubble = packArt(s, "background_toast.png", " ", "panel", 400, 40);
-       bubble->setPosition(1000, 660);
-       chat->addChild(bubble);
-       engine::Label* line = text("Chào bạn, vào chơi luôn nhé!");
-       line->setPosition(200, 20);
-       bubble->addChild(line);
+       chatBubble(s, "Chào bạn, vào chơi luôn nhé!", 400, Vec2(1000, 660));
      },
      {HitKind::Overlap}, "lies over"},
     {"AButtonsLabelOnItsPanel",
@@ -530,6 +529,23 @@ TEST(ScreenCheckAllowances, ReadTheFileAndCoverOnlyTheirPlace) {
   runner::applyAllowances(under, rows);
   EXPECT_TRUE(rows[0].allowed);
   EXPECT_FALSE(rows[1].allowed);
+
+  // "*" joins parts that must all come, in order: a chip on a gate, not a
+  // text on a gate nor a gate on a chip.
+  std::vector<runner::Allowance> chips;
+  ASSERT_TRUE(runner::parseAllowances("overlap\tXocdiaScene\tits frame MSprite \"chip*lies over*of UIXocDiaGate\tchips land on gates\n",
+                                      chips, error));
+  std::vector<runner::ScreenHit> gates(3);
+  gates[0] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/MSprite", "\"5\"",
+              "its frame MSprite \"chip5\" lies over 40% of UIXocDiaGate tag 146 \"khung_cuoc_le\"", false};
+  gates[1] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/UIXocDiaGate/Label", "\"0\" | \"2\"",
+              "two texts drawn over each other; the other at [2000 146] XocdiaScene/UIXocDiaGate/Label", false};
+  gates[2] = {HitKind::Overlap, "XocdiaScene", "XocdiaScene/UIXocDiaGate/Sprite", "\"CHẴN\"",
+              "of UIXocDiaGate tag 146 lies over its frame MSprite \"chip5\"", false};
+  runner::applyAllowances(chips, gates);
+  EXPECT_TRUE(gates[0].allowed);
+  EXPECT_FALSE(gates[1].allowed);
+  EXPECT_FALSE(gates[2].allowed);
 
   for (const char* bad : {"overlap\tX\ttext\n", "blur\tX\ttext\twhy\n", "overlap\t\ttext\twhy\n"}) {
     std::vector<runner::Allowance> none;

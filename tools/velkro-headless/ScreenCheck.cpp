@@ -813,12 +813,32 @@ bool parseAllowances(const std::string& text, std::vector<Allowance>& out, std::
   return true;
 }
 
+namespace {
+
+// Whether the pieces of `pattern` between its "*"s come in `place` in order.
+bool matchesInOrder(const std::string& place, const std::string& pattern) {
+  std::size_t at = 0, start = 0;
+  while (true) {
+    const std::size_t star = pattern.find('*', start);
+    const std::string piece = pattern.substr(start, star == std::string::npos ? std::string::npos : star - start);
+    if (!piece.empty()) {
+      const std::size_t found = place.find(piece, at);
+      if (found == std::string::npos) return false;
+      at = found + piece.size();
+    }
+    if (star == std::string::npos) return true;
+    start = star + 1;
+  }
+}
+
+}  // namespace
+
 void applyAllowances(const std::vector<Allowance>& allowances, std::vector<ScreenHit>& hits) {
   for (ScreenHit& h : hits) {
     for (const Allowance& a : allowances) {
       // The why names what a text lies over or under, so a line can name that.
       const std::string place = h.where + " " + h.texts + " " + h.why;
-      if (a.kind == h.kind && (a.screen == "*" || a.screen == h.screen) && place.find(a.text) != std::string::npos) {
+      if (a.kind == h.kind && (a.screen == "*" || a.screen == h.screen) && matchesInOrder(place, a.text)) {
         h.allowed = true;
       }
     }

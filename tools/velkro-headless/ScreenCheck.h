@@ -63,7 +63,7 @@ bool foreignCaption(const std::string& caption, const std::string& pictureName);
 struct Allowance {
   HitKind kind = HitKind::Overlap;
   std::string screen;  // "*": any
-  std::string text;    // a part of the hit's node path, texts or why
+  std::string text;    // parts of the hit's node path, texts or why, in order, between "*"s
   std::string reason;
 };
 bool parseAllowances(const std::string& text, std::vector<Allowance>& out, std::string& error);
