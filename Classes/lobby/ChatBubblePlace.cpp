@@ -6,7 +6,6 @@
 
 #include "Avatar.h"
 #include "Card.h"
-#include "MChat.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -161,10 +160,6 @@ engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise
       if (const auto* other = dynamic_cast<const Avatar*>(n); other && other != seat) obstacles.push_back(seatBox(other));
       if (dynamic_cast<const engine::ui::Button*>(n)) {
         obstacles.push_back(drawnBox(n));
-        continue;
-      }
-      if (const auto* bubble = dynamic_cast<const MChat*>(n); bubble && bubble->getBackground()) {
-        obstacles.push_back(drawnBox(bubble->getBackground()));
         continue;
       }
       next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());

@@ -46,7 +46,7 @@ std::vector<engine::Rect> shownPieces(const engine::Node* root, const engine::No
 // starts, in `space`'s coordinates: the middle of its lower edge. Above the
 // seat's picture, owner badge and name plate, else below, right or left of
 // them: the first side where, all along its rise, it covers no other seat
-// and no card, button or chat bubble under `root`.
+// and no card or button under `root` (a chat bubble there makes way).
 engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise, const engine::Node* root,
                                const engine::Node* space);
 
