@@ -74,31 +74,59 @@ engine::Rect drawnBox(const engine::Node* node) {
   return box;
 }
 
-engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
-                        const engine::Rect& view, float gap) {
+float coverOf(const engine::Rect& at, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles) {
+  float cover = overlapArea(at, seat);
+  for (const engine::Rect& o : obstacles) cover += overlapArea(at, o);
+  return cover;
+}
+
+BubbleSpot bubbleSpot(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
+                      const engine::Rect& view, float gap) {
   const float w = bubble.size.width, h = bubble.size.height;
-  // The lower-left corner of each side, then kept inside the view.
+  const float above = seat.getMaxY() + gap, below = seat.getMinY() - gap - h;
+  const float right = seat.getMaxX() + gap, left = seat.getMinX() - gap - w;
+  // The lower-left corner of each side centred on the seat, then slid to
+  // either end of it; each kept inside the view.
   const engine::Vec2 corners[] = {
-      {seat.getMidX() - w / 2, seat.getMaxY() + gap},  // above
-      {seat.getMidX() - w / 2, seat.getMinY() - gap - h},  // below
-      {seat.getMaxX() + gap, seat.getMidY() - h / 2},  // right
-      {seat.getMinX() - gap - w, seat.getMidY() - h / 2},  // left
+      {seat.getMidX() - w / 2, above}, {seat.getMidX() - w / 2, below},
+      {right, seat.getMidY() - h / 2}, {left, seat.getMidY() - h / 2},
+      {seat.getMinX(), above},         {seat.getMaxX() - w, above},
+      {seat.getMinX(), below},         {seat.getMaxX() - w, below},
+      {right, seat.getMaxY() - h},     {right, seat.getMinY()},
+      {left, seat.getMaxY() - h},      {left, seat.getMinY()},
   };
-  engine::Vec2 best = bubble.origin;
-  float bestCover = -1;
-  for (engine::Vec2 c : corners) {
+  BubbleSpot best{engine::Vec2(0, 0), -1};
+  const auto consider = [&](engine::Vec2 c) {
     c.x = std::min(std::max(c.x, view.getMinX() + gap), view.getMaxX() - gap - w);
     c.y = std::min(std::max(c.y, view.getMinY() + gap), view.getMaxY() - gap - h);
-    const engine::Rect at(c.x, c.y, w, h);
-    float cover = overlapArea(at, seat);
-    for (const engine::Rect& o : obstacles) cover += overlapArea(at, o);
-    if (bestCover < 0 || cover < bestCover) {
-      bestCover = cover;
-      best = c;
-    }
-    if (cover == 0) break;
+    const float cover = coverOf(engine::Rect(c.x, c.y, w, h), seat, obstacles);
+    if (best.cover < 0 || cover < best.cover) best = BubbleSpot{c - bubble.origin, cover};
+    return cover == 0;
+  };
+  for (const engine::Vec2& c : corners) {
+    if (consider(c)) return best;
   }
-  return best - bubble.origin;
+  // No side is free: the nearest free place around the seat, nearest first.
+  constexpr float kStep = 20.f, kReach = 320.f;
+  std::vector<engine::Vec2> ring;
+  for (float dx = -kReach - w; dx <= kReach; dx += kStep) {
+    for (float dy = -kReach - h; dy <= kReach; dy += kStep) ring.emplace_back(seat.getMidX() + dx, seat.getMidY() + dy);
+  }
+  const auto distance = [&](const engine::Vec2& c) {
+    const float x = c.x + w / 2 - seat.getMidX(), y = c.y + h / 2 - seat.getMidY();
+    return x * x + y * y;
+  };
+  std::stable_sort(ring.begin(), ring.end(),
+                   [&](const engine::Vec2& a, const engine::Vec2& b) { return distance(a) < distance(b); });
+  for (const engine::Vec2& c : ring) {
+    if (consider(c)) break;
+  }
+  return best;
+}
+
+engine::Vec2 bubbleMove(const engine::Rect& bubble, const engine::Rect& seat, const std::vector<engine::Rect>& obstacles,
+                        const engine::Rect& view, float gap) {
+  return bubbleSpot(bubble, seat, obstacles, view, gap).move;
 }
 
 namespace {
@@ -138,6 +166,7 @@ engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise
     }
     level.swap(next);
   }
+  for (const engine::Rect& r : cardsAndButtons(root)) obstacles.push_back(r);
   engine::Director* director = engine::Director::getInstance();
   const engine::Rect view(director->getVisibleOrigin(), director->getVisibleSize());
   const engine::Rect figure(own.getMidX() - size.width / 2, own.getMaxY() + kGap, size.width, size.height + rise);
@@ -146,12 +175,46 @@ engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise
 }
 
 std::vector<engine::Rect> sliderPanels(const engine::Node* root) {
-  return shownBoxes(root, [root](const engine::Node* n) -> std::optional<engine::Rect> {
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Size v = director->getVisibleSize();
+  const float ground = 0.25f * v.width * v.height;
+  return shownBoxes(root, [root, ground](const engine::Node* n) -> std::optional<engine::Rect> {
     if (!dynamic_cast<const engine::ui::Slider*>(n)) return std::nullopt;
-    // The panel the slider sits on, or the slider itself on its own.
-    const engine::Node* panel = n->getParent() && n->getParent() != root ? n->getParent() : n;
-    return drawnBox(panel);
+    // The picture the slider sits on, or the slider itself on its own; a
+    // layer as large as the screen that holds it is no panel.
+    for (const engine::Node* up = n->getParent(); up && up != root; up = up->getParent()) {
+      if (!dynamic_cast<const engine::Sprite*>(up)) continue;
+      const engine::Rect box = drawnBox(up);
+      if (box.size.width * box.size.height < ground) return box;
+      break;
+    }
+    return ownBox(n);
   });
+}
+
+std::vector<engine::Rect> shownPieces(const engine::Node* root, const engine::Node* skip) {
+  engine::Director* director = engine::Director::getInstance();
+  const engine::Size v = director->getVisibleSize();
+  const float ground = 0.25f * v.width * v.height;
+  std::vector<engine::Rect> out;
+  std::vector<const engine::Node*> level{root};
+  for (int depth = 0; depth < 32 && !level.empty(); ++depth) {
+    std::vector<const engine::Node*> next;
+    for (const engine::Node* n : level) {
+      if (!n || n == skip || !n->isVisible()) continue;
+      const auto* label = dynamic_cast<const engine::Label*>(n);
+      const bool drawn = (label && !label->getString().empty()) || dynamic_cast<const engine::Sprite*>(n) ||
+                         dynamic_cast<const engine::ui::Button*>(n);
+      if (drawn && n != root) {
+        const engine::Rect box = ownBox(n);
+        const float area = box.size.width * box.size.height;
+        if (area > 0 && area < ground) out.push_back(box);
+      }
+      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
+    }
+    level.swap(next);
+  }
+  return out;
 }
 
 std::vector<engine::Rect> cardsAndButtons(const engine::Node* root) {

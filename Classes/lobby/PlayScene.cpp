@@ -2,12 +2,14 @@
 // are the same at every table.
 #include "PlayScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "AppRegistry.h"
 #include "ChatBubblePlace.h"
 #include "MChat.h"
+#include "TextBox.h"
 #include "Card.h"
 #include "Common.h"
 #include "MNotify.h"
@@ -229,23 +231,80 @@ void PlayScene::chatResponse() {
   }
 }
 
+std::vector<engine::Rect> PlayScene::bubbleObstacles(const MChat* bubble, const Avatar* seat) const {
+  std::vector<engine::Rect> obstacles = table::sliderPanels(this);
+  for (const engine::Rect& r : table::cardsAndButtons(this)) obstacles.push_back(r);
+  for (const engine::Rect& r : table::shownPieces(this, bubble)) obstacles.push_back(r);
+  for (Avatar* other : avatars) {
+    if (other && other != seat && other->isVisible()) obstacles.push_back(table::drawnBox(other));
+  }
+  return obstacles;
+}
+
 void PlayScene::placeChatBubble(Avatar* seat) {
   MChat* bubble = nullptr;
   for (engine::Node* child : getChildren()) {
     if (auto* b = dynamic_cast<MChat*>(child)) bubble = b;  // the newest
   }
   if (!bubble || !bubble->getBackground() || !bubble->getParent()) return;
-  std::vector<engine::Rect> obstacles = table::sliderPanels(this);
-  for (const engine::Rect& r : table::cardsAndButtons(this)) obstacles.push_back(r);
-  for (Avatar* other : avatars) {
-    if (other && other != seat && other->isVisible()) obstacles.push_back(table::drawnBox(other));
-  }
+  placeChatBubble(bubble, seat);
+  chatBubbles.emplace_back(bubble, seat);
+  // After every scene's own replies of the frame, which may open a panel
+  // or raise a figure where the bubble is.
+  if (!isScheduled(kBubbleWatchKey)) schedule([this](float) { keepChatBubblesClear(); }, 0.f, kBubbleWatchKey);
+}
+
+void PlayScene::placeChatBubble(MChat* bubble, Avatar* seat) {
+  const std::vector<engine::Rect> obstacles = bubbleObstacles(bubble, seat);
   engine::Director* director = engine::Director::getInstance();
   const engine::Rect view(director->getVisibleOrigin(), director->getVisibleSize());
-  const engine::Vec2 move = table::bubbleMove(table::drawnBox(bubble->getBackground()), table::drawnBox(seat), obstacles,
-                                              view, MChat::kShakeReach);
+  const engine::Rect seatBox = table::drawnBox(seat);
+  // Where the whole line covers something, a narrower box (more lines)
+  // may find a free place.
+  bubble->wrapAt(bubble->firstWrapWidth());
+  const float full = bubble->getLabelMessage() ? bubble->getLabelMessage()->getContentSize().width : 0.f;
+  float bestWidth = full;
+  table::BubbleSpot best{engine::Vec2(0, 0), -1};
+  for (float share : {1.f, 0.75f, 0.5f}) {
+    bubble->wrapAt(share * full);
+    const table::BubbleSpot spot =
+        table::bubbleSpot(table::drawnBox(bubble->getBackground()), seatBox, obstacles, view, MChat::kShakeReach);
+    if (best.cover < 0 || spot.cover < best.cover) {
+      best = spot;
+      bestWidth = share * full;
+    }
+    if (spot.cover == 0) break;
+  }
+  bubble->wrapAt(bestWidth);
+  const engine::Vec2 move =
+      table::bubbleSpot(table::drawnBox(bubble->getBackground()), seatBox, obstacles, view, MChat::kShakeReach).move;
   const engine::Vec2 world = getParent() ? convertToWorldSpace(bubble->getPosition()) : bubble->getPosition();
   bubble->setPosition(convertToNodeSpace(world + move));
+}
+
+void PlayScene::keepChatBubblesClear() {
+  if (chatBubbles.empty()) {
+    unschedule(kBubbleWatchKey);
+    return;
+  }
+  // Only bubbles still on the table are looked at through their pointers.
+  const auto& children = getChildren();
+  std::vector<std::pair<MChat*, Avatar*>> live;
+  for (const auto& [bubble, seat] : chatBubbles) {
+    const bool shown = std::find(children.begin(), children.end(), bubble) != children.end();
+    const bool seated = std::find(avatars.begin(), avatars.end(), seat) != avatars.end();
+    if (shown && seated) live.emplace_back(bubble, seat);
+  }
+  chatBubbles.swap(live);
+  for (const auto& [bubble, seat] : chatBubbles) {
+    engine::Node* box = bubble->getBackground();
+    // Moving it while it shakes would leave it off its place.
+    if (!box || box->getActionByTag(kit::detail::kShakeActionTag)) continue;
+    // Something came onto or over it since: it moves away.
+    if (table::coverOf(table::drawnBox(box), table::drawnBox(seat), bubbleObstacles(bubble, seat)) > 0) {
+      placeChatBubble(bubble, seat);
+    }
+  }
 }
 
 void PlayScene::chatHistoryResponse() {

@@ -23,6 +23,8 @@
 #include "enter_room.pb.h"
 #include "player.pb.h"
 
+class MChat;
+
 class MButton;
 class MNotify;
 namespace engine {
@@ -180,6 +182,11 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   // Moves the bubble just shown for `seat` beside it, clear of the other
   // seats and the bet slider.
   void placeChatBubble(Avatar* seat);
+  void placeChatBubble(MChat* bubble, Avatar* seat);
+  // What a bubble over `seat` must not cover.
+  std::vector<engine::Rect> bubbleObstacles(const MChat* bubble, const Avatar* seat) const;
+  void keepChatBubblesClear();
+  static constexpr const char* kBubbleWatchKey = "chat_bubbles";
   void chatHistoryResponse();
   void lockRoomResponse();
   void enterRoomResponseOfMiniGame();
@@ -197,6 +204,8 @@ class PlayScene : public BaseScene, public MiniGameIconDelegate {
   std::vector<BINPlayer> playerList;
   std::vector<BINPlayer> waitingPlayerList;
   std::vector<Avatar*> avatars;
+  // The table's text bubbles and their speakers, kept clear while shown.
+  std::vector<std::pair<MChat*, Avatar*>> chatBubbles;
   int capacity = 4;
   int myTableIndex = -1;
   bool passWordRequired = false;

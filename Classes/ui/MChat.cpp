@@ -1,5 +1,7 @@
 #include "MChat.h"
 
+#include <algorithm>
+
 #include "MToast.h"
 #include "TextBox.h"
 
@@ -24,6 +26,7 @@ void MChat::initUI() {
 void MChat::showWithWrap(const char* text, float seconds) {
   kit::detail::TextBoxStyle style;
   style.wrapWidth = background ? background->getContentSize().width - 20.f : 0.f;
+  firstWrap = style.wrapWidth;
   style.widthExtra = 20.f;
   style.heightExtra = 20.f;
   style.fadeSeconds = 0.3f;
@@ -33,6 +36,7 @@ void MChat::showWithWrap(const char* text, float seconds) {
 void MChat::show(const char* text, float seconds) {
   kit::detail::TextBoxStyle style;
   style.wrapWidth = background ? 2.f * background->getContentSize().width - 20.f : 0.f;
+  firstWrap = style.wrapWidth;
   style.widthExtra = 20.f;
   style.heightExtra = 20.f;
   style.fadeSeconds = 0.3f;
@@ -59,6 +63,17 @@ void MChat::keepInside(const engine::Rect& area) {
   if (move.x == 0 && move.y == 0) return;
   const engine::Vec2 world = getParent()->convertToWorldSpace(getPosition());
   setPosition(getParent()->convertToNodeSpace(world + move));
+}
+
+void MChat::wrapAt(float width) {
+  if (!background || !labelMessage || firstWrap <= 0) return;
+  width = std::min(width, firstWrap);
+  labelMessage->setDimensions(0, 0);
+  if (labelMessage->getContentSize().width > width) labelMessage->setDimensions(width, 0);
+  const engine::Size text = labelMessage->getContentSize();
+  background->setContentSize(engine::Size(text.width + 20.f, text.height + 20.f));
+  const engine::Size box = background->getContentSize();
+  labelMessage->setPosition(0.5f * box.width, 0.45f * box.height);
 }
 
 void MChat::onHideToast() {

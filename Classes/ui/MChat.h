@@ -29,6 +29,12 @@ class MChat : public engine::LayerColor {
   // Moves the bubble, once it has its text and its parent, so that its box
   // (with room for the shake) lies inside `area`, a rectangle in world space.
   void keepInside(const engine::Rect& area);
+  // Wraps the shown text again at `width` (no wider than the first wrap)
+  // and fits the box to it, keeping the box's middle; where the bubble has
+  // little room.
+  void wrapAt(float width);
+  // The width the text first wrapped at.
+  float firstWrapWidth() const { return firstWrap; }
   void onHideToast();
 
   engine::ui::Scale9Sprite* getBackground() const { return background; }
@@ -41,4 +47,5 @@ class MChat : public engine::LayerColor {
 
   engine::ui::Scale9Sprite* background = nullptr;
   engine::Label* labelMessage = nullptr;
+  float firstWrap = 0.f;
 };

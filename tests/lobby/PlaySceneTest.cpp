@@ -11,6 +11,7 @@
 #include "Card.h"
 #include "ChatBubblePlace.h"
 #include "MChat.h"
+#include "MLabel.h"
 #include "NetworkManager.h"
 #include "PlayScene.h"
 #include "PlaySceneHooks.h"
@@ -352,6 +353,71 @@ TEST_F(PlaySceneTest, ChatBubblesHideNoCardAndNoButton) {
     }
   }
   EXPECT_EQ(boxes.size(), 4u);
+}
+
+// What the table shows where a bubble is, or comes there while it is shown:
+// a rising money figure, a bet slider's panel, a captioned chip. The bubble
+// leaves it clear, shrinking to more lines where the room is narrow.
+TEST_F(PlaySceneTest, ChatBubblesKeepOffWhatTheTableShows) {
+  harness::installPicturePack();
+  struct Case {
+    const char* what;
+    bool before;  // shown before the line comes, else while the bubble is up
+  };
+  for (const Case& c : {Case{"figure", true}, Case{"figure", false}, Case{"panel", false}, Case{"chip", true},
+                        Case{"chip", false}}) {
+    SCOPED_TRACE(std::string(c.what) + (c.before ? " before" : " after"));
+    open(3);
+    table->seatPlayers({me, 7001, 7002, 7003});
+    h.frames(1);
+    Avatar* seat = table->avatars[1];
+    // A wide band around the seat: every side but one narrow gap is taken.
+    const auto lay = [&](engine::Rect at) {
+      engine::Node* thing = nullptr;
+      if (std::string(c.what) == "figure") {
+        thing = MLabel::create("-2.500", 40, false);
+      } else if (std::string(c.what) == "panel") {
+        auto* panel = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
+        auto* slider = engine::ui::Slider::create();
+        panel->addChild(slider);
+        thing = panel;
+      } else {
+        auto* chip = engine::Sprite::createWithSpriteFrameName(Card::coverFrame());
+        chip->addChild(MLabel::create("5", 20, false));
+        thing = chip;
+      }
+      thing->setAnchorPoint(engine::Vec2::ZERO);
+      thing->setScaleX(at.size.width / std::max(1.f, thing->getContentSize().width));
+      thing->setScaleY(at.size.height / std::max(1.f, thing->getContentSize().height));
+      thing->setPosition(table->convertToNodeSpace(at.origin));
+      table->addChild(thing, 1);
+      return table::drawnBox(thing);
+    };
+    std::vector<engine::Rect> shown;
+    const engine::Rect box = table::drawnBox(seat);
+    const auto layAll = [&] {
+      for (const engine::Rect& bubble : bubbleBoxes()) shown.push_back(lay(bubble));
+      if (c.before) {
+        shown.push_back(lay(engine::Rect(box.getMinX() - 40, box.getMaxY() + 4, box.size.width + 80, 70)));
+        shown.push_back(lay(engine::Rect(box.getMinX() - 40, box.getMinY() - 74, box.size.width + 80, 70)));
+      }
+    };
+    if (c.before) layAll();
+    say(3, 7001, "Chào bạn, vào chơi luôn nhé!");
+    ASSERT_EQ(bubbleBoxes().size(), 1u);
+    if (!c.before) layAll();
+    h.advance(400);
+    h.frames(2);
+    ASSERT_EQ(bubbleBoxes().size(), 1u);
+    const engine::Rect bubble = bubbleBoxes().front();
+    for (const engine::Rect& other : shown) {
+      EXPECT_TRUE(apart(bubble, other)) << "a bubble at (" << bubble.getMinX() << "," << bubble.getMinY() << ")-("
+                                        << bubble.getMaxX() << "," << bubble.getMaxY() << ") over ("
+                                        << other.getMinX() << "," << other.getMinY() << ")-(" << other.getMaxX()
+                                        << "," << other.getMaxY() << ")";
+    }
+    for (Avatar* other : table->avatars) EXPECT_TRUE(apart(bubble, table::drawnBox(other)));
+  }
 }
 
 // A winner's glow shines from behind the seat: the seat's name and balance

@@ -231,6 +231,12 @@ void PopupChat::openPanel(int tabTag) {
   if (!node) return;
   node->setPosition(historyArea->getPosition());
   background->addChild(node, 2, smiles ? kEmoticonPanelTag : kPhrasePanelTag);
+  showHistoryUnlessPanel();
+}
+
+void PopupChat::showHistoryUnlessPanel() {
+  // A panel lies on the history area: the lines would show through it.
+  scrollView->setVisible(!panel(kEmoticonPanelTag) && !panel(kPhrasePanelTag));
 }
 
 void PopupChat::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
@@ -255,6 +261,7 @@ void PopupChat::menuPopupCallBack(engine::Ref* sender, TouchEventType type) {
     self->loadDecryptTextTure(popupPicture(smiles ? kSmileInactive : kPhraseInactive));
     background->removeChildByTag(own, true);
   }
+  showHistoryUnlessPanel();
 }
 
 void PopupChat::showDefaultEmoticonChat() {
@@ -289,6 +296,7 @@ void PopupChat::editBoxEditingDidEnd(engine::ui::EditBox* box) {
     background->removeChildByTag(kEmoticonPanelTag, true);
     tab(kEmoticonTabTag)->loadDecryptTextTure(popupPicture(kSmileInactive));
   }
+  showHistoryUnlessPanel();
   send(0, *line);
   box->setText("");
   disappear();
@@ -300,6 +308,8 @@ void PopupChat::onEventClickTextEmoticonChat(int id, std::string text, bool send
   } else {
     tab(kPhraseTabTag)->loadDecryptTextTure(popupPicture(kPhraseInactive));
   }
+  // The panel that chose removes itself right after this.
+  scrollView->setVisible(true);
   if (!sendIt) return;
   send(id, text);
   disappear();

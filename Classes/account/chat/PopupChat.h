@@ -116,6 +116,7 @@ class PopupChat : public Popup,
  private:
   void send(int emoticonId, const std::string& text);
   void openPanel(int tabTag);
+  void showHistoryUnlessPanel();
   MButton* tab(int tag) const;
   engine::Node* panel(int tag) const;
 

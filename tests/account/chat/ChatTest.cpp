@@ -307,6 +307,45 @@ TEST_F(ChatTest, TappingTheOpenTabClosesItsPanel) {
   EXPECT_EQ(senders.count(1215), 0);
 }
 
+// Shown on the screen: the node and every node above it are visible.
+bool onScreen(const engine::Node* n) {
+  for (; n; n = n->getParent()) {
+    if (!n->isVisible()) return false;
+  }
+  return true;
+}
+
+// The history's lines a person sees: none while a panel lies over them.
+bool historyShown(PopupChat* popup, const std::string& text) {
+  bool shown = false;
+  for (engine::Node* row : rowsOf(popup->getHistoryView())) {
+    for (engine::Label* l : labelsOf(row)) shown = shown || (onScreen(l) && l->getString().find(text) != std::string::npos);
+  }
+  return shown;
+}
+
+TEST_F(ChatTest, AnOpenPanelHidesTheHistoryUnderIt) {
+  openTable();
+  tableChat("Chào bạn");
+  PopupChat* popup = openChat();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(h.find(popup, PopupChat::kEmoticonPanelTag), nullptr);
+  EXPECT_FALSE(historyShown(popup, "Chào bạn")) << "under the emoticons";
+  tableChat("còn đây");
+  EXPECT_FALSE(historyShown(popup, "còn đây")) << "a line that comes while the panel is open";
+  h.tap(h.find(popup, PopupChat::kPhraseTabTag));
+  ASSERT_NE(h.find(popup, PopupChat::kPhrasePanelTag), nullptr);
+  EXPECT_FALSE(historyShown(popup, "Chào bạn")) << "under the phrases";
+  h.tap(h.find(popup, PopupChat::kPhraseTabTag));
+  ASSERT_EQ(h.find(popup, PopupChat::kPhrasePanelTag), nullptr);
+  EXPECT_TRUE(historyShown(popup, "Chào bạn")) << "back once no panel is open";
+  EXPECT_TRUE(historyShown(popup, "còn đây"));
+  h.tap(h.find(popup, PopupChat::kEmoticonTabTag));
+  EXPECT_FALSE(historyShown(popup, "Chào bạn"));
+  h.tap(h.find(popup, PopupChat::kEmoticonTabTag));
+  EXPECT_TRUE(historyShown(popup, "Chào bạn"));
+}
+
 TEST_F(ChatTest, TheTableHandsItsLinesToTheOpenPopup) {
   openTable();
   tableChat("before");
