@@ -151,21 +151,12 @@ engine::Vec2 risingFigureStart(const Avatar* seat, engine::Size size, float rise
   if (!seat || !space) return engine::Vec2(0, 0);
   constexpr float kGap = 2.f;
   const engine::Rect own = seatBox(seat);
-  std::vector<engine::Rect> obstacles;
-  std::vector<const engine::Node*> level{root};
-  for (int depth = 0; depth < 8 && !level.empty(); ++depth) {
-    std::vector<const engine::Node*> next;
-    for (const engine::Node* n : level) {
-      if (!n || !n->isVisible()) continue;
-      if (const auto* other = dynamic_cast<const Avatar*>(n); other && other != seat) obstacles.push_back(seatBox(other));
-      if (dynamic_cast<const engine::ui::Button*>(n)) {
-        obstacles.push_back(drawnBox(n));
-        continue;
-      }
-      next.insert(next.end(), n->getChildren().begin(), n->getChildren().end());
-    }
-    level.swap(next);
-  }
+  std::vector<engine::Rect> obstacles =
+      shownBoxes(root, [seat](const engine::Node* n) -> std::optional<engine::Rect> {
+        const auto* other = dynamic_cast<const Avatar*>(n);
+        if (!other || other == seat) return std::nullopt;
+        return seatBox(other);
+      });
   for (const engine::Rect& r : cardsAndButtons(root)) obstacles.push_back(r);
   engine::Director* director = engine::Director::getInstance();
   const engine::Rect view(director->getVisibleOrigin(), director->getVisibleSize());
